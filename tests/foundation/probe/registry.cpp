@@ -1,0 +1,7 @@
+#include "probe/registry.h"
+
+QStringList &probeRegistry()
+{
+    static QStringList names;
+    return names;
+}

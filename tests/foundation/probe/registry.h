@@ -1,0 +1,5 @@
+#pragma once
+#include <QStringList>
+
+// Names registered by static objects of this library.
+QStringList &probeRegistry();

@@ -1,0 +1,34 @@
+#pragma once
+// Answers the next modal dialog (a message box or any dialog) from a timer, so tests can drive code
+// that runs exec(). The answer runs once the dialog is the active modal widget.
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace velnor::test {
+
+// Clicks `button` on the next modal QMessageBox and records its text and detailed text.
+class MessageBoxAnswerer
+{
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok, int timeoutMs = 5000);
+    // Calls `action` with the next active modal widget (for dialogs other than message boxes).
+    explicit MessageBoxAnswerer(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+    bool answered() const { return *m_answered; }
+    QString text() const { return *m_text; }
+    QString detailedText() const { return *m_details; }
+    QString title() const { return *m_title; }
+
+private:
+    void arm(std::function<void(QWidget *)> action, int timeoutMs);
+    std::shared_ptr<bool> m_answered = std::make_shared<bool>(false);
+    std::shared_ptr<QString> m_text = std::make_shared<QString>();
+    std::shared_ptr<QString> m_details = std::make_shared<QString>();
+    std::shared_ptr<QString> m_title = std::make_shared<QString>();
+};
+
+} // namespace velnor::test
