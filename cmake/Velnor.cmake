@@ -7,6 +7,7 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${_velnor_base};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
 endif()
 
+set(VELNOR_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql Qt5::Xml Qt5::Network)
 set(VELNOR_UNITY_BATCH 12 CACHE STRING "Sources per unity translation unit")
 
 # Areas whose static objects register topics, forms or pages; linked whole so no registrar is dropped.
@@ -34,9 +35,14 @@ function(velnor_area)
     list(FILTER _src EXCLUDE REGEX "${_ex}")
   endforeach()
   set(_t velnor_${A_NAME})
+  if(NOT _src)
+    # An area that has no code yet still gives its target, so dependants configure.
+    set(_src "${CMAKE_BINARY_DIR}/generated/velnor_${A_NAME}_empty.cpp")
+    file(WRITE "${_src}" "// ${A_NAME}: no sources yet\n")
+  endif()
   add_library(${_t} STATIC ${_src})
   target_include_directories(${_t} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
-  target_link_libraries(${_t} PUBLIC ${A_DEPS})
+  target_link_libraries(${_t} PUBLIC ${A_DEPS} ${VELNOR_QT_LIBS})
   _velnor_common(${_t})
   set_property(GLOBAL APPEND PROPERTY VELNOR_AREAS ${_t})
   if(A_REGISTERING)
@@ -44,25 +50,27 @@ function(velnor_area)
   endif()
 endfunction()
 
-# Links every area into an executable; registering areas are linked whole-archive.
-function(velnor_link_all_areas target)
-  get_property(_areas GLOBAL PROPERTY VELNOR_AREAS)
-  get_property(_reg GLOBAL PROPERTY VELNOR_REGISTERING_AREAS)
-  foreach(_a ${_areas})
-    if(_a IN_LIST _reg)
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_a}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${_a})
-    endif()
-  endforeach()
+# Registering areas are linked whole (every object, so no registrar is dropped) ahead of the normal
+# link line; they still appear there as ordinary dependencies of other areas without clashing.
+function(_velnor_whole_archive target lib)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+  add_dependencies(${target} ${lib})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${lib}>")
+  target_link_libraries(${target} PRIVATE ${lib})
 endfunction()
 
-# Links the given registering libraries whole-archive and the others normally.
+# Links every area into an executable.
+function(velnor_link_all_areas target)
+  get_property(_areas GLOBAL PROPERTY VELNOR_AREAS)
+  velnor_link(${target} ${_areas})
+endfunction()
+
+# Links the given libraries; registering ones whole-archive.
 function(velnor_link target)
   get_property(_reg GLOBAL PROPERTY VELNOR_REGISTERING_AREAS)
   foreach(_a ${ARGN})
     if(_a IN_LIST _reg)
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_a}>")
+      _velnor_whole_archive(${target} ${_a})
     else()
       target_link_libraries(${target} PRIVATE ${_a})
     endif()
