@@ -11,6 +11,10 @@
 #include <cstring>
 #include <memory>
 
+// The program's process-wide random source (core/random.h). Declared weak so test programs that do
+// not link the core library still link; where it is linked every test process starts from testSeed().
+__attribute__((weak)) void seedRandom(unsigned seed);
+
 namespace velnor::test {
 
 std::vector<TestClassEntry> &testClasses()
@@ -70,6 +74,8 @@ int main(int argc, char *argv[])
     app.setApplicationName("Theorant");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qsrand(testSeed());
+    if (&seedRandom)
+        seedRandom(testSeed());
     for (auto &hook : startupHooks())
         hook();
 
