@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 
 class QEvent;
 
@@ -64,6 +65,11 @@ class TTraceScope
 {
 public:
     explicit TTraceScope(const QString &name, const QLoggingCategory *category = nullptr);
+    // Takes a category as declared by Q_LOGGING_CATEGORY (a function).
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<const QLoggingCategory &, F>>>
+    TTraceScope(const QString &name, F category) : TTraceScope(name, &category())
+    {
+    }
     ~TTraceScope();
     TTraceScope(const TTraceScope &) = delete;
     TTraceScope &operator=(const TTraceScope &) = delete;
@@ -84,6 +90,10 @@ class TDurationLog
 {
 public:
     TDurationLog(const QString &name, const QLoggingCategory *category = nullptr, int enabled = 1);
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<const QLoggingCategory &, F>>>
+    TDurationLog(const QString &name, F category, int enabled = 1) : TDurationLog(name, &category(), enabled)
+    {
+    }
     ~TDurationLog();
     TDurationLog(const TDurationLog &) = delete;
     TDurationLog &operator=(const TDurationLog &) = delete;
