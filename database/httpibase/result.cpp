@@ -1,0 +1,127 @@
+#include "database/httpibase/result.h"
+
+#include "database/httpibase/driver.h"
+#include "database/httpibase/encoding.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace THttpIBase {
+
+Result::Result(const QSqlDriver *driver) : QSqlResult(driver) {}
+
+Result::~Result() = default;
+
+void Result::clearRows()
+{
+    m_current = QSqlRecord();
+    m_template = QSqlRecord();
+    m_rows.clear();
+    setActive(false);
+    setAt(QSql::BeforeFirstRow);
+}
+
+void Result::setFieldTemplate(const QSqlRecord &fields)
+{
+    m_template = fields;
+    m_current = fields;
+}
+
+void Result::setLastError(const QSqlError &error)
+{
+    QSqlResult::setLastError(error);
+    // The driver's task result follows every error set on a query (also the empty one that starts each
+    // execution).
+    if (const QSqlDriver *d = driver()) {
+        if (auto *tunnel = qobject_cast<Driver *>(const_cast<QSqlDriver *>(d)))
+            tunnel->setLastError(error);
+    }
+}
+
+void Result::setQuery(const QString &query)
+{
+    QSqlResult::setQuery(query);
+    setSelect(THttpIBase::isSelect(query));
+}
+
+bool Result::exec()
+{
+    return reset(lastQuery());
+}
+
+bool Result::prepare(const QString &query)
+{
+    clearRows();
+    setQuery(query);
+    return QSqlResult::prepare(query);
+}
+
+QVariant Result::data(int index)
+{
+    return m_current.value(index);
+}
+
+bool Result::isNull(int index)
+{
+    return m_current.isNull(index);
+}
+
+bool Result::reset(const QString &query)
+{
+    clearRows();
+    auto *tunnel = qobject_cast<Driver *>(const_cast<QSqlDriver *>(driver()));
+    if (!tunnel) {
+        setOwnError(QSqlError(QStringLiteral("reset error"), QStringLiteral("no cloud driver"),
+                              QSqlError::StatementError));
+        return false;
+    }
+    const QString message = tunnel->executeStatement(this, query);
+    if (!message.isEmpty()) {
+        setOwnError(QSqlError(QStringLiteral("reset error"), message, QSqlError::StatementError));
+        return false;
+    }
+    if (isSelect())
+        setActive(true);
+    return true;
+}
+
+bool Result::fetch(int index)
+{
+    if (index < 0)
+        return false;
+    if (index >= m_rows.size()) {
+        m_current = m_template;
+        setAt(QSql::AfterLastRow);
+        return false;
+    }
+    m_current = m_rows.at(index);
+    setAt(index);
+    return true;
+}
+
+bool Result::fetchFirst()
+{
+    return fetch(0);
+}
+
+bool Result::fetchLast()
+{
+    return fetch(m_rows.size() - 1);
+}
+
+int Result::size()
+{
+    return m_rows.size();
+}
+
+int Result::numRowsAffected()
+{
+    return 0;
+}
+
+QSqlRecord Result::record() const
+{
+    return m_current;
+}
+
+} // namespace THttpIBase
