@@ -1,0 +1,66 @@
+#pragma once
+// The program's entry to its databases: the embedded Firebird environment, the local database
+// extracted from the resources, named connections, versions, upgrades and the login queries.
+#include "core/taskresult.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+class TDatabase
+{
+    Q_DECLARE_TR_FUNCTIONS(TDatabase)
+public:
+    // Environment of the embedded engine; called before the application object exists. FIREBIRD is
+    // set only when a Firebird folder is bundled beside the program (exe + "/../lib/firebird").
+    static void initialiseEnvironment(const char *argv0);
+    static QString serverHost();
+    static bool isCloudConnection(const QSqlDatabase &connection);
+    static bool isLocalConnection(const QSqlDatabase &connection);
+
+    static QSqlDatabase addConnection(const QString &connectionName, const QString &host, const QString &databaseName,
+                                      const QString &user, const QString &password, int port,
+                                      const QString &driverName);
+    static QSqlDatabase addFirebirdConnection(const QString &connectionName, const QString &host,
+                                              const QString &databaseName, const QString &user,
+                                              const QString &password, int port = 3050);
+
+    // Copies ":/database/" + entry out of the database resource into the target file; with the flag
+    // the file becomes readable and writable by its owner only.
+    static bool extractDatabase(TTaskResult &result, const QString &targetFile, const QString &entryName,
+                                bool setPermissions);
+    static int databaseVersion(TTaskResult &result, const QSqlDatabase &connection);
+    static bool readVersions(TTaskResult &result, const QSqlDatabase &connection, int &databaseVersion,
+                             int &contentVersion);
+
+    // Upgrades with the needed resources registered; the returned text is empty on success.
+    static QString upgradeDatabase(QSqlDatabase &connection, int fromVersion, int toVersion, int contentVersion,
+                                   int contentLimit, QWidget *progressWindow = nullptr);
+    // The bytes are run only when they came over HTTPS (`source`) and their SHA-256 equals the digest
+    // that the loaded versions document gives for the content version.
+    static QString applyContentUpdate(QSqlDatabase &connection, int contentVersion, const QByteArray &updateBytes,
+                                      const QUrl &source, QWidget *progressWindow = nullptr);
+    static QString executeScript(QSqlDatabase &connection, const QString &scriptFile);
+
+    // Login queries and passwords.
+    static bool checkLogin(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
+                           const QString &loginName, const QString &password, int &userNumber, int &accessLevel,
+                           QString &firstName, QString &lastName);
+    static bool readUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, QString &loginName,
+                         int &accessLevel, QString &firstName, QString &lastName);
+    static bool findUserNumber(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName,
+                               int &userNumber);
+    static bool verifyCurrentPassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
+                                      const QString &password);
+    static bool changePassword(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
+                               int userNumber, const QString &currentPassword, const QString &newPassword);
+    static bool usesLocalPasswords(TTaskResult &result, const QSqlDatabase &connection, int number);
+
+private:
+    static bool cloudChangePassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
+                                    const QString &currentPassword, const QString &newPassword);
+};

@@ -1,0 +1,277 @@
+#include "database/dbupgrade.h"
+
+#include "core/filehelpers.h"
+#include "database/dbconstants.h"
+#include "database/fbengine.h"
+#include "database/versionsfile.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <typeinfo>
+
+namespace {
+// The progress display stays live, but no user input reaches windows while the database is closed.
+void upgradeProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+TDBUpgrade::TDBUpgrade() = default;
+
+TDBUpgrade::~TDBUpgrade()
+{
+    taskElement = QDomElement();
+    taskDocument = QDomDocument();
+    engineStatement.reset();
+    engineTransaction.reset();
+    engineDatabase.reset();
+}
+
+void connectUpgradeProgress(TDBUpgrade *upgrade, QWidget *progressWindow)
+{
+    if (!progressWindow)
+        return;
+    QPointer<QWidget> window(progressWindow);
+    QObject::connect(upgrade, &TDBUpgrade::upgradeProgress, progressWindow, [window](qint64 done, qint64 total) {
+        if (window)
+            QMetaObject::invokeMethod(window, "setProgressValueMaximum", Qt::DirectConnection,
+                                      Q_ARG(int, int(done)), Q_ARG(int, int(total)));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries
+
+QString TDBUpgrade::DBUpgrade(QSqlDatabase &db, int from, int to, int content, int limit)
+{
+    connection = db;
+    contentVersion = content;
+    contentLimit = limit;
+    toVersion = to;
+    fromVersion = from;
+    db.close();
+    QString result = run();
+    if (!db.open()) {
+        if (!result.isEmpty())
+            result += QLatin1Char('\n');
+        result += tr("Unable to reopen database");
+    }
+    if (!result.isEmpty())
+        result.prepend(QStringLiteral("DBUpgrade: "));
+    return result;
+}
+
+QString TDBUpgrade::update_content(QSqlDatabase &db, int content)
+{
+    connection = db;
+    contentVersion = content;
+    db.close();
+    QString result = run();
+    if (!db.open()) {
+        if (!result.isEmpty())
+            result += QLatin1Char('\n');
+        result += tr("Unable to reopen database");
+    }
+    if (!result.isEmpty())
+        result.prepend(QStringLiteral("update_content: "));
+    return result;
+}
+
+QString TDBUpgrade::db_execute(QSqlDatabase &db, const QString &script)
+{
+    connection = db;
+    scriptFile = script;
+    db.close();
+    QString result = run();
+    if (!result.isEmpty())
+        result.prepend(QStringLiteral("db_execute: "));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TDBUpgrade::releaseEngine()
+{
+    engineStatement.reset();
+    engineTransaction.reset(); // rolls back what was not committed
+    engineDatabase.reset();
+}
+
+QString TDBUpgrade::run()
+{
+    QString result;
+    bool failed = true;
+    try {
+        result = execute();
+        failed = false;
+    } catch (const FbEngine::Error &e) {
+        result = QString::fromUtf8(e.what()) + QLatin1Char('\n')
+                 + tr("Engine Code : %2.").arg(QString::number(e.engineCode));
+    } catch (const FbEngine::LogicError &e) {
+        result = QString::fromUtf8(e.what()) + QLatin1Char('\n') + tr("Not an engine error.");
+    } catch (const std::exception &e) {
+        result = QString::fromUtf8(e.what()) + QLatin1Char('\n')
+                 + tr("A std::exception '%2' has occured.").arg(QString::fromLatin1(typeid(e).name()));
+    } catch (const char *text) {
+        result = tr("An error occurred - message was:\n") + QString::fromUtf8(text);
+    } catch (...) {
+        result = tr("An unknown system exception occured.");
+    }
+    if (failed)
+        releaseEngine();
+    if (statementLine > 0) {
+        QString lineText;
+        const int at = result.lastIndexOf(QLatin1String(" line "));
+        if (at >= 0) {
+            const int start = at + 6;
+            const int comma = result.indexOf(QLatin1Char(','), start);
+            const QString number = comma < 0 ? QString() : result.mid(start, comma - start);
+            bool ok = false;
+            const int n = number.toInt(&ok, 10);
+            if (!number.isEmpty() && ok && n >= 2)
+                lineText = QLatin1Char(':') + QString::number(statementLine + n - 1);
+        }
+        result += QLatin1Char('\n')
+                  + tr("At %2%3 (statement starting on line %1).").arg(statementLine).arg(scriptFile, lineText);
+    }
+    return result;
+}
+
+QString TDBUpgrade::execute()
+{
+    upgradeProcessEvents();
+    QString user = connection.userName();
+    QString password = connection.password();
+    const QString host = connection.hostName();
+    const QString name = connection.databaseName();
+    if (user.isEmpty()) {
+        user = firebirdUser;
+        password = host.isEmpty() ? QString() : firebirdPassword();
+    }
+    releaseEngine();
+    engineDatabase = std::make_unique<FbEngine::Database>(host, name, user, password);
+    if (scriptFile.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0) {
+        engineDatabase->create(QStringLiteral("PAGE_SIZE 4096 DEFAULT CHARACTER SET UTF8"));
+        engineDatabase->disconnect();
+        return QString();
+    }
+    engineDatabase->connect();
+    engineTransaction = std::make_unique<FbEngine::Transaction>(*engineDatabase);
+    engineStatement = std::make_unique<FbEngine::Statement>(*engineTransaction);
+    QString result;
+    if (!scriptFile.isEmpty()) {
+        engineTransaction->start();
+        result = runScript(false);
+        if (result.isEmpty())
+            engineTransaction->commit();
+        else
+            engineTransaction->rollback();
+    } else if (toVersion >= 1) {
+        result = upgradeVersions();
+    } else {
+        result = upgradeContentVersion(contentVersion);
+    }
+    engineStatement.reset();
+    if (engineTransaction->isStarted())
+        engineTransaction->rollback();
+    engineTransaction.reset();
+    engineDatabase->disconnect();
+    return result;
+}
+
+QString TDBUpgrade::upgradeVersions()
+{
+    const QByteArray bytes = readFileBytes(versionsFile);
+    if (bytes.isEmpty())
+        return tr("versions.xml missing in database upgrade.");
+    if (!loadVersionsDocument(versionsDocument, bytes))
+        return tr("versions.xml invalid in database upgrade.");
+    const int from = fromVersion;
+    const int to = toVersion;
+    if (from >= 101) {
+        if (contentVersion <= 0)
+            return tr("Content version not specified for database upgrade.");
+        int min = 0, max = 0;
+        const bool found = dbVersionContentRange(versionsDocument, from, min, max);
+        if (!found || contentVersion < min || (max != 0 && contentVersion > max))
+            return tr("Content version %1 specified for database upgrade does not match the range of %2 to %3 for "
+                      "database version %4.")
+                .arg(contentVersion)
+                .arg(min)
+                .arg(max)
+                .arg(from);
+        if (max > 0 && !(from == to && contentLimit == -1)) {
+            const QString text = contentCatchUp(max);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    for (int v = from; v < to; ++v) {
+        const int n = v + 1;
+        if (!((n >= 50 && n <= 73) || n >= 100))
+            continue;
+        const QString text = upgradeDatabaseVersion(n);
+        if (!text.isEmpty())
+            return text;
+        if (n >= 101) {
+            int min = 0, max = 0;
+            if (!dbVersionContentRange(versionsDocument, n, min, max))
+                return tr("Unable to get content version for upgrade version %1.").arg(n);
+            if (max > 0 && !(n == to && contentLimit == -1)) {
+                contentVersion = min;
+                const QString catchUp = contentCatchUp(max);
+                if (!catchUp.isEmpty())
+                    return catchUp;
+            }
+        }
+    }
+    return QString();
+}
+
+QString TDBUpgrade::contentCatchUp(int maximum)
+{
+    while (contentVersion < maximum && (contentLimit <= 0 || contentVersion < contentLimit)) {
+        ++contentVersion;
+        if (contentVersionUrl(versionsDocument, contentVersion).isEmpty())
+            continue;
+        const QString text = upgradeContentVersion(contentVersion);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+QString TDBUpgrade::upgradeDatabaseVersion(int version)
+{
+    taskFolder = QStringLiteral(":/upgrade_%1/upgrade/%1/").arg(version);
+    blobFolder = QStringLiteral(":/upgrade_%1/blobs/").arg(version);
+    stepsRun.append(taskFolder);
+    return runTaskFile();
+}
+
+QString TDBUpgrade::upgradeContentVersion(int version)
+{
+    taskFolder = QStringLiteral(":/content_%1/upgrade_content/%1/").arg(version);
+    blobFolder = QStringLiteral(":/content_%1/blobs/").arg(version);
+    stepsRun.append(taskFolder);
+    return runTaskFile();
+}
+
+void TDBUpgrade::commitAndRestart()
+{
+    if (engineTransaction->isStarted()) {
+        engineTransaction->commit();
+        engineTransaction->start();
+    }
+}
+
+bool TDBUpgrade::objectExists(const QString &query)
+{
+    engineStatement->execute(query);
+    return engineStatement->fetch();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Brings a Firebird database up to the program's version and applies content updates, from task
+// files and SQL scripts kept in resources; also runs a single script and creates a database.
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace FbEngine {
+class Database;
+class Transaction;
+class Statement;
+} // namespace FbEngine
+
+class TDBUpgrade : public QObject
+{
+    Q_OBJECT
+public:
+    TDBUpgrade();
+    ~TDBUpgrade() override;
+
+    // Entries: each returns an empty text on success, else the failure's message.
+    QString DBUpgrade(QSqlDatabase &connection, int fromVersion, int toVersion, int contentVersion, int contentLimit);
+    QString update_content(QSqlDatabase &connection, int contentVersion);
+    QString db_execute(QSqlDatabase &connection, const QString &scriptFile);
+
+    QString run();
+    QString execute();
+    QString upgradeVersions();
+    QString upgradeDatabaseVersion(int version);
+    QString upgradeContentVersion(int version);
+    QString runTaskFile();
+    QString runBlobTask();
+    QString runScript(bool guarded);
+    bool statementNeeded();
+    QString runIntervalsTask();
+    void insertIntervalRows(FbEngine::Statement &insert, int group);
+    bool hasColumn(const QString &name) const;
+
+    QSqlDatabase connection;
+    QString taskFolder;
+    QString blobFolder;
+    QString statement;
+    QString scriptFile;
+    int statementLine = 0;
+    int fromVersion = 0;
+    int toVersion = 0;
+    int contentVersion = 0;
+    int contentLimit = 0;
+    bool insertAsUpsert = true;
+    std::unique_ptr<FbEngine::Database> engineDatabase;
+    std::unique_ptr<FbEngine::Transaction> engineTransaction;
+    std::unique_ptr<FbEngine::Statement> engineStatement;
+    QDomDocument taskDocument;
+    QDomElement taskElement;
+    bool compoundColumns = false;
+    bool unisonColumn = false;
+    QString columnPrefix;
+
+    // Where the versions file is read from (the database resource's copy).
+    QString versionsFile = QStringLiteral(":/database/versions.xml");
+    // The task folders of the steps run, in order.
+    QStringList stepsRun;
+
+signals:
+    void upgradeProgress(qint64 processed, qint64 total);
+
+private:
+    QString contentCatchUp(int maximum);
+    void commitAndRestart();
+    bool objectExists(const QString &query);
+    void releaseEngine();
+};
+
+// Shows the upgrade's progress in the given progress window (its setProgressValueMaximum slot).
+void connectUpgradeProgress(TDBUpgrade *upgrade, QWidget *progressWindow);

@@ -1,0 +1,51 @@
+#include "database/userpassword.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <argon2.h>
+
+TUserPassword::~TUserPassword() = default;
+
+TUserPassword *TUserPassword::create(bool localDatabase)
+{
+    Q_UNUSED(localDatabase)
+    return new Local;
+}
+
+int TUserPassword::verify(const QString &typed, const QString &stored) const
+{
+    if (stored.startsWith(QLatin1String("$argon2i"))) {
+        const QStringList parts = stored.split(QLatin1Char('$'));
+        if (parts.size() < 3 || !parts.at(0).isEmpty() || parts.at(1) != QLatin1String("argon2i"))
+            return InvalidHash;
+        const QByteArray encoded = stored.toLatin1();
+        const QByteArray password = normalised(typed).toUtf8();
+        const int rc = argon2i_verify(encoded.constData(), password.constData(), size_t(password.size()));
+        return rc == ARGON2_OK ? Match : NoMatch;
+    }
+    // Plain stored text (trimmed, upper case): accepted once, then rewritten as a hash.
+    if (normalised(typed).toUpper() == stored.toUpper())
+        return acceptsPlainText ? MatchRewrite : MatchMustChange;
+    return NoMatch;
+}
+
+QString TUserPassword::Local::encode(const QString &password) const
+{
+    const QByteArray utf8 = normalised(password).toUtf8();
+    quint32 saltWords[4];
+    QRandomGenerator::system()->fillRange(saltWords);
+    const uint32_t timeCost = 3;
+    const uint32_t memoryCost = 1u << 12;
+    const uint32_t parallelism = 1;
+    const size_t hashLength = 32;
+    const size_t encodedLength = argon2_encodedlen(timeCost, memoryCost, parallelism, sizeof saltWords, hashLength,
+                                                   Argon2_i);
+    QByteArray encoded(int(encodedLength), '\0');
+    const int rc = argon2i_hash_encoded(timeCost, memoryCost, parallelism, utf8.constData(), size_t(utf8.size()),
+                                        saltWords, sizeof saltWords, hashLength, encoded.data(), encodedLength);
+    if (rc != ARGON2_OK)
+        return QString();
+    return QString::fromLatin1(encoded.constData());
+}
