@@ -1,0 +1,107 @@
+#pragma once
+// Drill options: one G_DRILL_OPTIONS row with its G_DRILL_SOLFEGE, G_DRILL_CHORD_SYMBOL and
+// G_DRILL_TIME_SIG_GROUPING children. Syllabi, courses and users each own one; a plain value type.
+#include "core/taskresult.h"
+#include "records/catalogue/solfegesyllables.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QSqlQuery;
+class QSqlRecord;
+class TSqlQuery;
+
+// Column positions of a G_DRILL_OPTIONS result, found once per result; -1 for a missing column.
+struct TDrillOptionsColumns
+{
+    void fill(const QSqlRecord &record);
+    int drillOptionsNum = -1, rhythmUS = -1, rhythmUK = -1, solfegeDoStyle = -1, instrumentNumber = -1,
+        randomInstrument = -1, drumNumber = -1, drumNumberTap = -1, drumNumberTapLeft = -1,
+        drumNumberTapRight = -1, metronomeStart = -1, metronomeBeat = -1, cadenceTerminology = -1;
+};
+
+// Column positions of a G_DRILL_SOLFEGE result.
+struct TDrillSolfegeColumns
+{
+    void fill(const QSqlRecord &record);
+    int drillOptionsNum = -1, syllablesMovable = -1;
+    int base[7] = {-1, -1, -1, -1, -1, -1, -1};
+    int sharp[7] = {-1, -1, -1, -1, -1, -1, -1};
+    int flat[7] = {-1, -1, -1, -1, -1, -1, -1};
+};
+
+// Column positions of a G_DRILL_CHORD_SYMBOL result.
+struct TDrillChordSymbolColumns
+{
+    void fill(const QSqlRecord &record);
+    int drillOptionsNum = -1, symbolNum = -1, enabled = -1;
+};
+
+// Column positions of a G_DRILL_TIME_SIG_GROUPING result.
+struct TDrillGroupingColumns
+{
+    void fill(const QSqlRecord &record);
+    int drillOptionsNum = -1, timeSigNum = -1, groupingNum = -1;
+};
+
+class TDrillOptions
+{
+    Q_DECLARE_TR_FUNCTIONS(TDrillOptions)
+public:
+    TDrillOptions() = default;
+
+    bool rhythmUS() const { return rhythmUSFlag; }
+    bool rhythmUK() const { return rhythmUKFlag; }
+
+    // Reading: the positions of a result's columns once (…Fields), then each row by position (…Row).
+    static TDrillOptionsColumns readFields(const QSqlQuery &query);
+    void readRow(const QSqlQuery &query, const TDrillOptionsColumns &columns);
+    void readRow(const QSqlQuery &query);
+    static TDrillSolfegeColumns readSolfegeFields(const QSqlQuery &query);
+    void readSolfegeRow(const QSqlQuery &query, const TDrillSolfegeColumns &columns);
+    static TDrillChordSymbolColumns readChordSymbolFields(const QSqlQuery &query);
+    void readChordSymbolRow(const QSqlQuery &query, const TDrillChordSymbolColumns &columns);
+    static TDrillGroupingColumns readGroupingFields(const QSqlQuery &query);
+    void readGroupingRow(const QSqlQuery &query, const TDrillGroupingColumns &columns);
+
+    // The options of a user (G_USER.DRILL_OPTIONS_NUM) with their children.
+    bool loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber);
+    // A new DRILL_OPTIONS_NUM whose row (with the defaults) already exists.
+    static bool newKey(TTaskResult &result, TSqlQuery &query, int &key);
+    // Writes what changed; options without a key get one and write everything. Runs on the caller's
+    // query (and transaction); on failure the change flags stay as they were.
+    bool save(TTaskResult &result, TSqlQuery &query);
+
+    // Mapping between the database's TIME_SIG_NUM and the time-signature type the grouping map is
+    // keyed by; identity until the time-signature tables provide the mapping.
+    static int timeSigTypeOfNumber(int timeSigNum) { return timeSigNum; }
+    static int timeSigNumberOfType(int timeSigType) { return timeSigType; }
+
+    int drillOptionsNum = 0;
+    bool rhythmUSFlag = true;   // RHYTHM_US: American rhythm names (quarter note ...)
+    bool rhythmUKFlag = false;  // RHYTHM_UK: British rhythm names (crotchet ...)
+    TSolfegeSyllables solfege;
+    int instrumentNumber = 1;
+    bool randomInstrument = false;
+    int drumNumber = 38;          // Acoustic Snare
+    int drumNumberTap = 39;       // Hand Clap
+    int drumNumberTapLeft = 56;   // Cowbell
+    int drumNumberTapRight = 39;  // Hand Clap
+    int metronomeStart = 76;      // Hi Wood Block
+    int metronomeBeat = 77;       // Low Wood Block
+    int cadenceTerminology = 0;
+    QMap<int, bool> chordSymbols;                 // SYMBOL_NUM -> ENABLED
+    QMap<int, QList<int>> timeSigGroupings;       // time-signature type -> GROUPING_NUM values
+
+    bool rowModified = false;
+    bool solfegeModified = false;
+    bool chordSymbolsModified = false;
+    bool groupingsModified = false;
+
+private:
+    bool writeSolfege(TTaskResult &result, TSqlQuery &query) const;
+    bool writeChordSymbols(TTaskResult &result, TSqlQuery &query) const;
+    bool writeGroupings(TTaskResult &result, TSqlQuery &query) const;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// A G_TOPICS row and the helpers over lists of shared topic references. Topics are shared between
+// the manager's lists and the groups' lists.
+#include "database/datarecord.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class QSqlRecord;
+
+struct TTopicLinkTable
+{
+    QString linkTableName;  // LINK_TABLE_NAME, e.g. "L_CONTENT_QUESTION"
+    int dbVersionFrom = 0;  // DB_VERSION_FROM
+};
+
+// Positions of the G_TOPICS columns in a result, -1 when missing; filled once per result.
+struct TTopicColumns
+{
+    void fill(const QSqlRecord &record);
+    int topicNum = -1, topicName = -1, topicNameFormatted = -1, drumNeeded = -1, metronomeNeeded = -1,
+        defaultTempoComp = -1, defaultTempoSimp = -1, databaseName = -1, replays = -1, replays2 = -1,
+        expandDrillForm = -1, expandResultForm = -1, usesComplexScoring = -1, customTopic = -1, singing = -1,
+        defaultMarks = -1, defaultRangeType = -1, defaultRangeStart = -1, defaultRangeFinish = -1;
+};
+
+class TTopic : public TDataRecord
+{
+    Q_DECLARE_TR_FUNCTIONS(TTopic)
+public:
+    TTopic() = default;
+    ~TTopic() override;
+
+    bool save(TTaskResult &result, TSqlQuery &query) override;
+    QString keyText() const override { return QString::number(TOPIC_NUM); }
+    QString tableName() const override { return QStringLiteral("G_TOPICS"); }
+    void bindValues(TSqlQuery &query, bool keysOnly) const override;
+
+    void readRow(const QSqlQuery &query, const TTopicColumns &columns);
+    QString validate() const;
+    QString plainFormattedName() const;
+
+    static int nameMaxLength(const QSqlDatabase &connection);
+    static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
+
+    int TOPIC_NUM = 0;
+    QString TOPIC_NAME;
+    QString storedName;
+    QString TOPIC_NAME_FORMATTED;
+    QString storedFormattedName;
+    bool DRUM_NEEDED = false;
+    bool METRONOME_NEEDED = false;
+    int DEFAULT_TEMPO_SIMP = 0;
+    int DEFAULT_TEMPO_COMP = 0;
+    QString DATABASE_NAME;
+    // The default range as stored ("U", "D", "V" or "C" and the two note texts); "C" reads as unused.
+    QString defaultRangeType = QStringLiteral("U");
+    QString defaultRangeStart;
+    QString defaultRangeFinish;
+    bool REPLAYS = false;
+    bool REPLAYS_2 = false;
+    bool EXPAND_DRILL_FORM = false;
+    bool EXPAND_RESULT_FORM = false;
+    bool USES_COMPLEX_SCORING = false;
+    bool CUSTOM_TOPIC = false;
+    bool SINGING = false;
+    int DEFAULT_MARKS = 5;
+    QString code;
+    int lessonSetNum = 0;
+    QList<TTopicLinkTable> linkTables;
+    int edition = 0;
+};
+
+using TTopicRef = QSharedPointer<TTopic>;
+using TTopicList = QList<TTopicRef>;
+
+TTopicRef findTopicInList(const TTopicList &list, int topicNumber);
+int topicIndexInList(const TTopicList &list, int topicNumber);
+int topicNameClashIndex(const TTopicList &list, int topicNumber, const QString &name);
+void sortTopicsByName(TTopicList &list);

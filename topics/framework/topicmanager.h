@@ -1,0 +1,65 @@
+#pragma once
+// The topics and topic groups of the running edition as loaded from the database, and the changes
+// that the topic administration makes to them (each written in one transaction, then mirrored in
+// memory). Until the topic modules register their topic classes, every G_TOPICS row counts as a
+// topic the program can run.
+#include "core/taskresult.h"
+#include "topics/framework/topic.h"
+#include "topics/framework/topicgroup.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSqlDatabase>
+
+#include <functional>
+
+class TTopicManager
+{
+    Q_DECLARE_TR_FUNCTIONS(TTopicManager)
+public:
+    // Answers the shown name of a syllabus that has levels of the topic, empty when none does.
+    using SyllabusUsingTopic = std::function<QString(int topicNumber)>;
+
+    TTopicManager() = default;
+    virtual ~TTopicManager();
+    TTopicManager(const TTopicManager &) = delete;
+    TTopicManager &operator=(const TTopicManager &) = delete;
+
+    // edition 0 (administration, and editions 3 and 4) reads the groups of every edition.
+    bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly = false);
+    void retranslate();
+    void sortTopics();
+    void addTopic(const TTopicRef &topic);
+    TTopicRef findTopic(int topicNumber) const;
+
+    bool newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                  int &topicNumber);
+    bool deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic);
+    bool MoveTopic(TTaskResult &result, const QSqlDatabase &connection, int topicNumber, int edition,
+                   int fromGroup, int toGroup);
+    bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset);
+    bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                          int topicNumber, int offset);
+
+    // The names the session uses for the same operations.
+    bool removeTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic)
+    {
+        return deleteTopics(result, connection, edition, groupNumber, topicNumbers, syllabusUsingTopic);
+    }
+    bool swapGroups(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset)
+    {
+        return moveGroup(result, connection, edition, groupNumber, offset);
+    }
+    bool swapTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                    int topicNumber, int offset)
+    {
+        return moveTopicInGroup(result, connection, edition, groupNumber, topicNumber, offset);
+    }
+    void sortLists() { sortTopics(); }
+
+    TTopicGroupList groups;
+    TTopicList topics;
+    TTopicList allTopics;
+};
