@@ -67,10 +67,12 @@ private slots:
         HttpServer server;
         QVERIFY(server.listen());
         QString url = server.url("/");
+        // Qt's HTTP client sends a request again once when the connection drops before any reply, so
+        // a dropped connection is scripted for every request.
         if (kind == 0)
-            server.enqueue(HttpResponse::reset());
+            server.setHandler([](const HttpRequest &) { return HttpResponse::reset(); });
         else if (kind == 1)
-            server.enqueue(HttpResponse::close());
+            server.setHandler([](const HttpRequest &) { return HttpResponse::close(); });
         else if (kind == 2)
             server.enqueue(HttpResponse::withStatus(500, "<html>boom</html>"));
         else
