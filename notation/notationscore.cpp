@@ -1,0 +1,34 @@
+#include "notation/notationscore.h"
+
+#include "sound/audiosystem.h"
+#include "sound/midiplay.h"
+
+TNotationScore::TNotationScore(QObject *parent) : QObject(parent) {}
+
+TNotationScore::~TNotationScore() = default;
+
+void TNotationScore::setPlayEvents(int eventCount, int lengthMs)
+{
+    m_eventCount = qMax(0, eventCount);
+    m_lengthMs = qMax(0, lengthMs);
+}
+
+bool TNotationScore::playAll()
+{
+    TAudioSystem *audio = TAudioSystem::instance();
+    TMidiPlay *player = audio->midiPlay();
+    player->stop();
+    audio->stopWavePlay();
+    if (m_eventCount <= 0)
+        return false;
+    // One receiver only: the score that plays now.
+    disconnect(player, &TMidiPlay::NotationCallback, nullptr, nullptr);
+    connect(player, &TMidiPlay::NotationCallback, this, &TNotationScore::notationCallback);
+    player->startPlayback(m_lengthMs);
+    return true;
+}
+
+void TNotationScore::notationCallback(int ticks)
+{
+    m_lastTicks = ticks;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Busy indicator: twelve capsules like the spokes of a wheel, turned one step per timer tick.
+#include <QColor>
+#include <QRect>
+#include <QWidget>
+
+class QProgressIndicator : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int delay READ animationDelay WRITE setAnimationDelay)
+    Q_PROPERTY(bool displayedWhenStopped READ isDisplayedWhenStopped WRITE setDisplayedWhenStopped)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+public:
+    explicit QProgressIndicator(QWidget *parent = nullptr);
+    ~QProgressIndicator() override;
+
+    bool isAnimated() const { return m_timerId >= 0; }
+    bool isDisplayedWhenStopped() const { return m_displayedWhenStopped; }
+    int animationDelay() const { return m_delay; }
+    QColor color() const { return m_color; }
+    int angle() const { return m_angle; }
+
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+
+    // Capsule of a widget size (relative to the centre) and its corner radius.
+    static QRect capsuleRect(const QSize &size, int *radius);
+
+public slots:
+    void startAnimation();
+    void stopAnimation();
+    void setAnimationDelay(int delay);
+    void setDisplayedWhenStopped(bool state);
+    void setColor(const QColor &color);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_angle = 0;
+    int m_timerId = -1;
+    int m_delay = 40;
+    bool m_displayedWhenStopped = false;
+    QColor m_color = Qt::black;
+};
