@@ -1,0 +1,289 @@
+#pragma once
+// The one settings object of the process: the machine's preferences from the ini file, the edition's
+// G_SETTINGS row, the values of the cloud session and the learning-platform launch. Members are read
+// and written directly; a second instance keeps the built-in defaults.
+#include "app/ltilaunchparams.h"
+#include "core/taskresult.h"
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QMap>
+#include <QPageSize>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+class TCloudSessionInfo;
+
+class TProxySettings
+{
+public:
+    TProxySettings() = default;
+
+    static QString typeName(int index);
+    void setTypeName(const QString &name);
+    void readFrom(QSettings &settings);
+    void writeTo(QSettings &settings) const;
+
+    bool operator==(const TProxySettings &o) const
+    {
+        return enabled == o.enabled && host == o.host && password == o.password && port == o.port
+               && type == o.type && useAuth == o.useAuth && userName == o.userName;
+    }
+    bool operator!=(const TProxySettings &o) const { return !(*this == o); }
+
+    bool enabled = false;
+    QString host;
+    QString password;
+    quint16 port = 0;
+    qint32 type = 0; // 0 HTTP, 1 SOCKS5
+    bool useAuth = false;
+    QString userName;
+};
+
+class TProgramSettings
+{
+public:
+    // Sound switch bits.
+    enum SoundEffect {
+        seStartup = 0,
+        seClosing = 1,
+        seCorrect = 2,
+        seIncorrect = 3,
+        seWaveFadeupStart = 4,
+        seWaveExtractAdjustStartZero = 5,
+        SoundEffectCount = 6
+    };
+
+    TProgramSettings();
+    TProgramSettings(const TProgramSettings &) = default;
+    TProgramSettings &operator=(const TProgramSettings &) = default;
+    ~TProgramSettings() = default;
+
+    // ---- identity and instances
+    static TProgramSettings *instance();
+    static TProgramSettings *defaultSettings();
+    static void setInstance(const TProgramSettings &settings);
+    static void destroyInstances();
+
+    int appNum() const { return m_appNum; }
+    bool isAdminProgram() const { return m_appNum == 0; }
+    const QString &programName() const { return m_programName; }
+    void setAppNum(int appNum);
+    static QString appName(int appNum);
+    bool sameDatabaseSettings(const TProgramSettings &other) const;
+
+    // ---- folders and sounds
+    static QString userFolder();
+    static QString userDataFolder();
+    QString localDatabasePath() const;
+    QString cacheFolder() const;
+    QString soundFileName(bool right, int number) const;
+    bool soundEffect(int bit) const;
+    void setSoundEffect(int bit, bool value);
+    bool userMayChooseSounds() const;
+    bool usesMachineSounds() const;
+    bool cloudWithLocalContent() const;
+
+    // ---- ini file
+    static QString iniFileName(bool withExtension);
+    QString iniFilePath() const;
+    static QString userIniFilePath();
+    QSettings *openSystemIni() const;
+    static QSettings *openUserIni();
+    void load();
+    bool save();
+    void loadCloudSettings();
+    bool saveCloudSettings(bool withSounds);
+    static QString cloudUrlFromHost(const QString &host);
+    static QString cloudHostFromUrl(const QString &url);
+    static void readVolumeMap(QSettings &settings, const QString &arrayName, QMap<QString, int> &map);
+    static void writeVolumeMap(QSettings &settings, const QString &arrayName, const QMap<QString, int> &map);
+
+    // ---- G_SETTINGS row of the edition
+    bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    bool saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection);
+    bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
+    bool setUserSingleShowCorrect(TTaskResult &result, const QSqlDatabase &connection, bool value);
+    void setReportPaper(const QString &paper);
+    // The administrator password is kept as an argon2 hash in adminPasswordEnc. An empty password
+    // clears it.
+    void setAdminPassword(const QString &password);
+    bool hasAdminPassword() const { return !adminPasswordEnc.isEmpty(); }
+    // Whether the typed password is the administrator password. A value stored in the older scrambled
+    // form is accepted and replaced by a hash (marked changed, so the caller saves the row).
+    bool verifyAdminPassword(const QString &typed);
+
+    // ---- rules derived from the members
+    bool isGermanLanguage() const { return isGermanLanguage(langCurrent); }
+    static bool isGermanLanguage(const QString &language);
+    bool isEnglishLanguage() const { return isEnglishLanguage(langCurrent); }
+    static bool isEnglishLanguage(const QString &language);
+    bool reportPaperFlag() const;
+    void setReportPaperFlag(bool flag);
+    QString reportPaperName() const;
+    QPageSize::PageSizeId reportPageSize() const;
+    QByteArray answerSound(bool correct) const;
+    QByteArray testAnswerSound() const;
+    QByteArray startupSound() const;
+    QByteArray closingSound() const;
+    void setUserIsStudent(bool student) { userIsStudent = student; }
+    void setMidiEmphasis(bool softwareSynthesizer);
+    quint32 effectiveMediaItemSizeLimit() const;
+    quint32 effectiveMediaItemSizeWarningLimit() const;
+    bool isMicrophoneSetUp(const QString &deviceName) const;
+    bool canLogout() const;
+    void applyProxy() const;
+    void takeCloudSession(const TCloudSessionInfo &session);
+    bool isCloud() const { return databaseCloud; }
+    bool isLocal() const { return !databaseCloud; }
+    bool needsBrowserContent() const;
+    bool hasBrowserContent() const;
+    bool newCourseForBrowser() const;
+    bool showsPlatformChoice() const;
+    bool browserLibraryAvailable() const;
+    QSet<int> browserTopicSet() const;
+    bool loadBrowserContent(TTaskResult &result, const QByteArray &content);
+
+    // ---- local database state
+    qint32 localDatabaseVersion = 0;
+    qint32 localContentVersion = 0;
+    bool contactInstructorOnError = false;
+    bool databaseSettingsChanged = false;
+
+    QString programNameLower;
+    qint32 rightSoundCount = 0;
+    qint32 wrongSoundCount = 0;
+
+    // ---- machine preferences (ini)
+    bool programRunOnce = false;
+    QString iniVersion;
+    bool includeCloudOnlyLanguages = false;
+    bool loadVelnorDataFromCloud = false;
+    bool mediaAllowEditingWithQuestions = false;
+    quint32 mediaItemSizeLimit = 10240;
+    quint32 mediaItemSizeWarningLimit = 2048;
+    qint32 delayBeforePlayMsecs = 1000;
+    qint32 delayAfterStopMsecs = 200;
+    qint32 playProgressUpdateInterval = 30;
+    bool playSlidingScroll = false;
+    bool midiGmReset = true;
+    QString midiOutputDevice;
+    QString midiInputDevice;
+    QString micInputDevice;
+    bool micInput = true;
+    bool midiOutputForTapping = false;
+    qint32 midiOutputLatencyAdjust = 0;
+    bool waveAutoSwitch = true;
+    QString waveOutputDevice;
+    QString soundFontFilename;
+    double fluidsynthGain = 1.0;
+    bool fluidsynthReverb = false;
+    bool fluidsynthChorus = false;
+    bool fluidsynthLoadFonts = true;
+    bool wavePlayFadeupStart = false;
+    qint32 wavePlayFadeupMs = 100;
+    bool waveExtractAdjustStartZero = false;
+    qint32 midiEmphRhy = 40;
+    qint32 midiEmphMet = 32;
+    qint32 midiEmphCho = 0;
+    qint32 midiEmphMel = 30;
+    qint32 midiVolume = 100;
+    qint32 midiDefaultVolume = 100;
+    bool midiMacDlsSynth = false;
+    qint32 midiMacDlsVolumeDecibels = 10;
+    QMap<QString, int> midiMasterVolumes;
+    QMap<QString, int> microphoneVolumes;
+    QMap<QString, int> soundOutputDeviceVolumes;
+
+    // ---- sound switches
+    QBitArray soundEffects;
+    QBitArray iniSoundEffects;
+    bool iniSoundsPresent = false;
+    bool userIsStudent = false;
+
+    // ---- database connection (ini)
+    bool databaseRemote = false;
+    QString databaseName;
+    QString databaseServer;
+    QString databaseLoginName;
+    QString databasePassword;
+    qint32 databasePort = 3050;
+    bool databaseCloud = false;
+    QString cloudHost;
+    QString cloudSchool;
+    bool cloudV2UseSSL = true;
+    bool cloudUserCanChangeSettings = true;
+    bool cloudProxyHideDetails = false;
+    bool showPopupIfCloudReconnecting = false;
+    TProxySettings proxy;
+
+    // ---- cloud session
+    qint32 cloudUserNum = -2;
+    QString cloudLoginName;
+    QString cloudPassword;
+    QString cloudSessionId;
+    QStringList cloudDownloadUrls;
+    qint32 cloudMediaItemSizeLimit = 0;
+    qint32 cloudMediaItemSizeWarningLimit = 0;
+    bool cloudBrowserEnabled = false;
+    bool cloudLmsLaunchChooser = false;
+    bool ltiLaunch = false;
+    TLtiLaunchParams ltiLaunchParams;
+
+    // ---- browser content
+    bool browserLibrary = false;
+    QSet<int> browserTopics;
+
+    // ---- wave devices in use (not saved)
+    QString currentWaveInputDevice;
+    QString currentWaveOutputDevice;
+
+    QString settingsFolder;
+
+    // ---- G_SETTINGS row
+    qint32 securityLevel = 2;
+    QString adminPasswordEnc;
+    bool formsOnlyLoginName = false;
+    QString reportPaper;
+    bool reportsOnlyLoginName = false;
+    qint32 userAutoNum = 0;
+    QString userAutoPasswordEnc;
+    bool userAutoEnrol = true;
+    bool userChangeDetails = true;
+    bool userChangeDetailsClass = true;
+    qint32 userSingleVoice = 3;
+    bool userSingleShowCorrect = true;
+    bool userLoginFriendly = false;
+    bool userCanChangeName = true;
+    bool userCanChangeEmail = true;
+    bool userCanChangeInstrument = true;
+    qint32 pwsLength = 8;
+    bool pwsUpperLower = false;
+    bool pwsNumbers = false;
+    bool pwsPunctuation = false;
+    QString langCurrent = QStringLiteral("en_US");
+    qint32 langRhythm = -1;
+    bool langChoPro = false;
+    bool langGermanNotation = false;
+    qint32 langCadence = 0;
+    bool cloudCanChangeSounds = true;
+    bool midiOutput = true;
+    bool midiInput = true;
+    bool midiThrough = true;
+    bool midiStopUponInput = false;
+    qint32 resultPicture = 1;
+    qint32 scoreDisplay = 2;
+    bool scoreRetryWrong = false;
+    bool scoreContentPerNote = true;
+
+private:
+    void enforceCloudConfiguration();
+    static QString systemSettingsFolder(bool canonical);
+
+    qint32 m_appNum = -1;
+    QString m_programName;
+};
