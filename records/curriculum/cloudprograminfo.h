@@ -1,0 +1,41 @@
+#pragma once
+// One program entry of the cloud session reply: the content packs the school bought for the program
+// and what they allow. Without content packs nothing is restricted; the "custom_*" flags say whether
+// a school's own courses, syllabi and tests are offered (true when the reply says nothing).
+#include <QString>
+#include <QVector>
+
+class QXmlStreamAttributes;
+
+class TCloudProgramInfo
+{
+public:
+    TCloudProgramInfo() = default;
+
+    // Fills the entry from the attributes of a program element of the session reply.
+    void readAttributes(const QXmlStreamAttributes &attributes);
+
+    bool restrictsCourses() const { return !contentPackNames.isEmpty(); }
+    bool restrictsSyllabi() const { return !contentPackNames.isEmpty(); }
+    bool restrictsTests() const { return !contentPackNames.isEmpty(); }
+    bool isCourseAllowed(int number) const { return !restrictsCourses() || allowedCourses.contains(number); }
+    bool isTestAllowed(int number) const { return !restrictsTests() || allowedTests.contains(number); }
+    bool allowsSyllabus(int number) const { return !restrictsSyllabi() || allowedSyllabi.contains(number); }
+    QString allowedCoursesSql(const QString &column) const;
+    QString allowedTestsSql(const QString &column) const;
+
+    // The entry of the running program; a default entry (nothing restricted) until a cloud session
+    // supplies one.
+    static TCloudProgramInfo &current();
+
+    QString contentPackNames;
+    QVector<int> allowedCourses;
+    QVector<int> allowedSyllabi;
+    QVector<int> allowedTests;
+    bool customCourses = true;
+    bool customSyllabi = true;
+    bool customTests = true;
+
+private:
+    static QString allowedSql(const QString &column, const QVector<int> &allowed);
+};

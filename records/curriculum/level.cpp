@@ -1,0 +1,371 @@
+#include "records/curriculum/level.h"
+
+#include "core/texthelpers.h"
+#include "database/dbtranslate.h"
+#include "database/schemacache.h"
+
+#include <QSqlRecord>
+
+namespace {
+// Translation contexts of the level texts.
+const char kLevelNameContext[] = "g_level.level_name";
+const char kLevelDescContext[] = "g_level.level_desc";
+
+int contextIndexOfName(const char *name)
+{
+    for (int i = 0; i <= 73; ++i) {
+        const char *context = translationContextName(i);
+        if (context && qstrcmp(context, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int levelNameLengthCache = 0;
+int levelDescLengthCache = 0;
+} // namespace
+
+TLevel::~TLevel() = default;
+
+TLevel::ColumnIndexes TLevel::findColumns(const QSqlRecord &record)
+{
+    ColumnIndexes c;
+    c.LEVEL_DEF_NUM = record.indexOf(QStringLiteral("LEVEL_DEF_NUM"));
+    c.SYLLABUS_NUM = record.indexOf(QStringLiteral("SYLLABUS_NUM"));
+    c.USER_NUM = record.indexOf(QStringLiteral("USER_NUM"));
+    c.TOPIC_NUM = record.indexOf(QStringLiteral("TOPIC_NUM"));
+    c.LEVEL_SEQ_NUM = record.indexOf(QStringLiteral("LEVEL_SEQ_NUM"));
+    c.LEVEL_NAME = record.indexOf(QStringLiteral("LEVEL_NAME"));
+    c.LEVEL_DESC = record.indexOf(QStringLiteral("LEVEL_DESC"));
+    c.TEST_ONLY = record.indexOf(QStringLiteral("TEST_ONLY"));
+    c.USE_CONTENT_PERCENTAGE = record.indexOf(QStringLiteral("USE_CONTENT_PERCENTAGE"));
+    c.IS_DEPRECATED = record.indexOf(QStringLiteral("IS_DEPRECATED"));
+    return c;
+}
+
+void TLevel::readRow(const TSqlQuery &query, const ColumnIndexes &c, bool translateTexts)
+{
+    LEVEL_DEF_NUM = query.valueIntAt(c.LEVEL_DEF_NUM);
+    SYLLABUS_NUM = query.valueIntAt(c.SYLLABUS_NUM);
+    USER_NUM = query.valueIntAt(c.USER_NUM);
+    TOPIC_NUM = query.valueIntAt(c.TOPIC_NUM);
+    LEVEL_SEQ_NUM = query.valueIntAt(c.LEVEL_SEQ_NUM);
+    storedName = LEVEL_NAME = query.valueStringAt(c.LEVEL_NAME);
+    storedDescription = LEVEL_DESC = query.valueStringAt(c.LEVEL_DESC);
+    TEST_ONLY = query.valueBoolAt(c.TEST_ONLY);
+    USE_CONTENT_PERCENTAGE = query.valueIntAt(c.USE_CONTENT_PERCENTAGE);
+    IS_DEPRECATED = query.valueBoolAt(c.IS_DEPRECATED);
+    if (translateTexts)
+        translate();
+}
+
+void TLevel::translate()
+{
+    static const int nameIndex = contextIndexOfName(kLevelNameContext);
+    static const int descIndex = contextIndexOfName(kLevelDescContext);
+    LEVEL_NAME = nameIndex >= 0 ? translateDatabaseText(nameIndex, storedName) : storedName;
+    LEVEL_DESC = descIndex >= 0 ? translateDatabaseText(descIndex, storedDescription) : storedDescription;
+}
+
+bool TLevel::readByNumber(TTaskResult &result, const QSqlDatabase &connection, int levelNumber, bool translateTexts)
+{
+    TSqlQuery query(connection);
+    if (!query.prepare(result, QStringLiteral("select * from G_LEVEL where LEVEL_DEF_NUM = :LEVEL_DEF_NUM")))
+        return false;
+    query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), levelNumber);
+    if (!query.exec(result))
+        return false;
+    if (!query.next())
+        return result.set(QStringLiteral("Level %1 not on file").arg(levelNumber), TTaskResult::etGeneralError);
+    readRow(query, findColumns(query.record()), translateTexts);
+    return true;
+}
+
+void TLevel::bindValues(TSqlQuery &query, bool keysOnly) const
+{
+    query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), LEVEL_DEF_NUM);
+    if (keysOnly)
+        return;
+    query.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM, true, 0);
+    query.bindInt(QStringLiteral(":USER_NUM"), USER_NUM, true, 0);
+    query.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
+    query.bindInt(QStringLiteral(":LEVEL_SEQ_NUM"), LEVEL_SEQ_NUM);
+    query.bindBool(QStringLiteral(":TEST_ONLY"), TEST_ONLY);
+    query.bindInt(QStringLiteral(":USE_CONTENT_PERCENTAGE"), USE_CONTENT_PERCENTAGE);
+    query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
+    // Supplied syllabi keep their source texts; the shown ones may be translations.
+    const bool supplied = isSuppliedNumber(SYLLABUS_NUM);
+    query.bindString(QStringLiteral(":LEVEL_NAME"), supplied ? storedName : LEVEL_NAME);
+    query.bindString(QStringLiteral(":LEVEL_DESC"), supplied ? storedDescription : LEVEL_DESC);
+}
+
+QString TLevel::validate(const QSqlDatabase &connection) const
+{
+    if (LEVEL_NAME.trimmed().isEmpty())
+        return tr("Each level must have a name!");
+    const int maxLength = descriptionLength(connection);
+    if (LEVEL_DESC.length() > maxLength)
+        return tr("Your level description is too long - you have %1 characters too many.")
+            .arg(LEVEL_DESC.length() - maxLength);
+    return QString();
+}
+
+int TLevel::descriptionLength(const QSqlDatabase &connection)
+{
+    if (levelDescLengthCache == 0)
+        levelDescLengthCache = fieldLength(connection, QStringLiteral("G_LEVEL"), QStringLiteral("LEVEL_DESC"));
+    return levelDescLengthCache;
+}
+
+int TLevel::nameLength(const QSqlDatabase &connection)
+{
+    if (levelNameLengthCache == 0)
+        levelNameLengthCache = fieldLength(connection, QStringLiteral("G_LEVEL"), QStringLiteral("LEVEL_NAME"));
+    return levelNameLengthCache;
+}
+
+int TLevel::newKey(TTaskResult &result, const QSqlDatabase &connection)
+{
+    TSqlQuery query(connection);
+    return query.getTableKey(result, QStringLiteral("G_LEVEL"));
+}
+
+int TLevel::runCopy(TTaskResult &result, const QSqlDatabase &connection, const QString &statement, int sourceLevel,
+                    int newSequence, int targetSyllabus, const QString &newName)
+{
+    const int key = newKey(result, connection);
+    if (key < 1)
+        return key;
+    TSqlQuery query(connection);
+    if (!query.prepare(result, statement))
+        return -1;
+    query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), sourceLevel);
+    query.bindInt(QStringLiteral(":NEW_SEQ_NUM"), newSequence);
+    query.bindInt(QStringLiteral(":NEW_DEF_NUM"), key);
+    if (targetSyllabus > 0) {
+        query.bindInt(QStringLiteral(":NEW_SYLLABUS_NUM"), targetSyllabus);
+        query.bindString(QStringLiteral(":NEW_LEVEL_NAME"), newName);
+    }
+    if (!query.exec(result))
+        return -1;
+    return key;
+}
+
+int TLevel::copyLevel(TTaskResult &result, int sourceLevel, int newSequence, const QSqlDatabase &connection)
+{
+    return runCopy(result, connection,
+                   QStringLiteral("execute procedure PROC_LEVEL_COPY(:LEVEL_DEF_NUM,:NEW_SEQ_NUM,:NEW_DEF_NUM)"),
+                   sourceLevel, newSequence, 0, QString());
+}
+
+int TLevel::copyToSyllabus(TTaskResult &result, int sourceLevel, int newSequence, int targetSyllabus,
+                           const QString &newName, const QSqlDatabase &connection)
+{
+    return runCopy(result, connection,
+                   QStringLiteral("execute procedure PROC_LEVEL_COPY_TO_SYLLABUS(:LEVEL_DEF_NUM,:NEW_SEQ_NUM,"
+                                  ":NEW_DEF_NUM,:NEW_SYLLABUS_NUM,:NEW_LEVEL_NAME)"),
+                   sourceLevel, newSequence, targetSyllabus, newName);
+}
+
+int TLevel::nextUserSequence(TTaskResult &result, TSqlQuery &query, int topicNumber)
+{
+    if (!query.prepare(result, QStringLiteral("select max(LEVEL_SEQ_NUM) from G_LEVEL where TOPIC_NUM = :TOPIC "
+                                              "and SYLLABUS_NUM is null")))
+        return 0;
+    query.bindInt(QStringLiteral(":TOPIC"), topicNumber);
+    if (!query.exec(result) || !query.next())
+        return 0;
+    return query.valueIntAt(0) + 1;
+}
+
+bool TLevel::runMove(TTaskResult &result, const QString &procedure, int syllabusNumber, int topicNumber,
+                     int sequence, const QSqlDatabase &connection)
+{
+    TSqlQuery query(connection);
+    if (!query.prepare(result, QStringLiteral("execute procedure %1(:SYLLABUS_NUM,:TOPIC_NUM,:LEVEL_SEQ_NUM)")
+                                   .arg(procedure)))
+        return false;
+    query.bindInt(QStringLiteral(":SYLLABUS_NUM"), syllabusNumber);
+    query.bindInt(QStringLiteral(":TOPIC_NUM"), topicNumber);
+    query.bindInt(QStringLiteral(":LEVEL_SEQ_NUM"), sequence);
+    return query.exec(result);
+}
+
+bool TLevel::moveUp(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
+                    const QSqlDatabase &connection)
+{
+    return runMove(result, QStringLiteral("LEVEL_MOVEUP"), syllabusNumber, topicNumber, sequence, connection);
+}
+
+bool TLevel::moveDown(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
+                      const QSqlDatabase &connection)
+{
+    return runMove(result, QStringLiteral("LEVEL_MOVEDOWN"), syllabusNumber, topicNumber, sequence, connection);
+}
+
+// ---------------------------------------------------------------------------------------------- list
+
+TLevelList::TLevelList(const TLevelList &other) : TDataRecordList<TLevel>(true)
+{
+    assign(other);
+}
+
+TLevelList &TLevelList::operator=(const TLevelList &other)
+{
+    if (this != &other)
+        assign(other);
+    return *this;
+}
+
+void TLevelList::assign(const TLevelList &other)
+{
+    if (this == &other)
+        return;
+    clear();
+    owning = true;
+    for (const TLevel *level : other)
+        append(new TLevel(*level));
+    SYLLABUS_NUM = other.SYLLABUS_NUM;
+    TOPIC_NUM = other.TOPIC_NUM;
+}
+
+bool TLevelList::loadWith(TTaskResult &result, const QSqlDatabase &connection, const QString &statement,
+                          const QString &parameter, int value, bool translateTexts)
+{
+    clear();
+    owning = true;
+    TSqlQuery query(connection);
+    if (!query.prepare(result, statement))
+        return false;
+    query.bindInt(parameter, value);
+    if (!query.exec(result))
+        return false;
+    const TLevel::ColumnIndexes columns = TLevel::findColumns(query.record());
+    while (query.next()) {
+        auto *level = new TLevel;
+        level->readRow(query, columns, translateTexts);
+        append(level);
+    }
+    return true;
+}
+
+bool TLevelList::loadSyllabusLevels(TTaskResult &result, const QSqlDatabase &connection, int syllabusNumber,
+                                    bool translateTexts)
+{
+    return loadWith(result, connection,
+                    QStringLiteral("select * from G_LEVEL") + QStringLiteral(" where SYLLABUS_NUM = :SYLLABUS_NUM")
+                        + QStringLiteral(" order by TOPIC_NUM, LEVEL_SEQ_NUM"),
+                    QStringLiteral(":SYLLABUS_NUM"), syllabusNumber, translateTexts);
+}
+
+bool TLevelList::loadUserLevels(TTaskResult &result, const QSqlDatabase &connection, int userNumber)
+{
+    return loadWith(result, connection,
+                    QStringLiteral("select * from G_LEVEL") + QStringLiteral(" where USER_NUM = :USER_NUM")
+                        + QStringLiteral(" order by LEVEL_NAME"),
+                    QStringLiteral(":USER_NUM"), userNumber, false);
+}
+
+void TLevelList::translate()
+{
+    for (TLevel *level : qAsConst(items))
+        level->translate();
+}
+
+TLevel *TLevelList::find(int levelNumber) const
+{
+    const int i = indexOfLevel(levelNumber);
+    return i < 0 ? nullptr : items.at(i);
+}
+
+int TLevelList::indexOfLevel(int levelNumber) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i)->LEVEL_DEF_NUM == levelNumber)
+            return i;
+    return -1;
+}
+
+int TLevelList::indexOfSequence(int sequence) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i)->LEVEL_SEQ_NUM == sequence)
+            return i;
+    return -1;
+}
+
+int TLevelList::indexOfName(const QString &name) const
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const TLevel *level = items.at(i);
+        if (!level->deleted && level->LEVEL_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TLevelList::indexOfDuplicateName(int position) const
+{
+    if (position < 0 || position >= items.size())
+        return -1;
+    const QString &name = items.at(position)->LEVEL_NAME;
+    for (int i = 0; i < items.size(); ++i) {
+        const TLevel *level = items.at(i);
+        if (i != position && !level->deleted && level->LEVEL_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TLevelList::findByTopicAndName(int topicNumber, const QString &name) const
+{
+    for (const TLevel *level : items)
+        if (level->TOPIC_NUM == topicNumber && level->LEVEL_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return level->LEVEL_DEF_NUM;
+    return -1;
+}
+
+TIntTextList TLevelList::levelNames() const
+{
+    TIntTextList names(items.size());
+    for (const TLevel *level : items)
+        names.append(TIntText(level->LEVEL_DEF_NUM, level->LEVEL_NAME));
+    return names;
+}
+
+int TLevelList::maxSequence() const
+{
+    int highest = 0;
+    for (const TLevel *level : items)
+        highest = qMax(highest, level->LEVEL_SEQ_NUM);
+    return highest;
+}
+
+void TLevelList::deleteLevelAt(int position)
+{
+    if (position < 0 || position >= items.size())
+        return;
+    const TLevel *gone = items.at(position);
+    items.at(position)->deleted = true;
+    // Only the sequence the level belonged to closes its gap: a list may hold several topics.
+    for (int i = position + 1; i < items.size(); ++i) {
+        TLevel *level = items.at(i);
+        if (level->TOPIC_NUM != gone->TOPIC_NUM || level->SYLLABUS_NUM != gone->SYLLABUS_NUM)
+            continue;
+        level->LEVEL_SEQ_NUM -= 1;
+        level->modified = true;
+    }
+}
+
+int TLevelList::practiceLevelsFrom(TLevelList &target, int startLevelNumber, int currentLevelNumber) const
+{
+    target.clear();
+    target.owning = false;
+    const TLevel *start = find(startLevelNumber);
+    const int startSequence = start ? start->LEVEL_SEQ_NUM : 1;
+    for (TLevel *level : items)
+        if (level->LEVEL_SEQ_NUM >= startSequence && !level->TEST_ONLY)
+            target.append(level);
+    const int current = target.indexOfLevel(currentLevelNumber);
+    return current < 0 ? 0 : current;
+}

@@ -1,0 +1,290 @@
+#include "records/curriculum/syllabus.h"
+
+#include "app/i18nsystem.h"
+#include "core/programsettings.h"
+#include "core/texthelpers.h"
+#include "database/dbtranslate.h"
+#include "database/schemacache.h"
+#include "records/curriculum/cloudprograminfo.h"
+#include "topics/framework/topicmanager.h"
+
+#include <QTranslator>
+
+namespace {
+int syllabusContextIndex(const char *name)
+{
+    for (int i = 0; i <= 73; ++i) {
+        const char *context = translationContextName(i);
+        if (context && qstrcmp(context, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString syllabusTranslated(const char *context, const QString &text)
+{
+    const int index = syllabusContextIndex(context);
+    return index >= 0 ? translateDatabaseText(index, text) : text;
+}
+} // namespace
+
+TSyllabus::TSyllabus(const TSyllabus &other)
+    : TDataRecord(),
+      SYLLABUS_NUM(other.SYLLABUS_NUM),
+      SYLLABUS_NAME(other.SYLLABUS_NAME),
+      countries(other.countries),
+      storedName(other.storedName),
+      SYLLABUS_COUNTRY(other.SYLLABUS_COUNTRY),
+      SYLLABUS_DESC(other.SYLLABUS_DESC),
+      storedDescription(other.storedDescription),
+      drillOptions(other.drillOptions),
+      EDITABLE(other.EDITABLE),
+      ALLOW_TERMINOLOGY_CHANGE(other.ALLOW_TERMINOLOGY_CHANGE),
+      ENABLE_USERS(other.ENABLE_USERS),
+      ENABLE_ADMIN(other.ENABLE_ADMIN),
+      COPYRIGHT_MESSAGE(other.COPYRIGHT_MESSAGE),
+      storedCopyright(other.storedCopyright),
+      ALLOW_SOLFEGE_CHANGE(other.ALLOW_SOLFEGE_CHANGE),
+      IMPORTED(other.IMPORTED),
+      LOCK_WHEN_IMPORTED(other.LOCK_WHEN_IMPORTED),
+      TRANSLATE(other.TRANSLATE),
+      CREATED_BY(other.CREATED_BY),
+      HIDDEN(other.HIDDEN),
+      SORT_KEY(other.SORT_KEY),
+      IS_DEPRECATED(other.IS_DEPRECATED),
+      untranslated(other.untranslated)
+{
+    for (const TSyllabusTopic *topic : other.topics)
+        topics.append(new TSyllabusTopic(*topic));
+}
+
+TSyllabus::~TSyllabus() = default;
+
+bool TSyllabus::isChanged() const
+{
+    return TDataRecord::isChanged() || drillOptions.drillOptionsNum == 0 || drillOptions.rowModified
+           || drillOptions.solfegeModified || drillOptions.chordSymbolsModified || drillOptions.groupingsModified;
+}
+
+bool TSyllabus::save(TTaskResult &result, TSqlQuery &query)
+{
+    if (!deleted) {
+        // A syllabus without options takes the number its options are about to get.
+        if (drillOptions.drillOptionsNum == 0)
+            modified = true;
+        if (!drillOptions.save(result, query))
+            return false;
+    }
+    return TDataRecord::save(result, query);
+}
+
+void TSyllabus::bindValues(TSqlQuery &query, bool keysOnly) const
+{
+    query.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM);
+    if (keysOnly)
+        return;
+    const bool supplied = isSuppliedNumber(SYLLABUS_NUM);
+    query.bindString(QStringLiteral(":SYLLABUS_NAME"), supplied ? storedName : SYLLABUS_NAME);
+    query.bindString(QStringLiteral(":SYLLABUS_DESC"), supplied ? storedDescription : SYLLABUS_DESC);
+    query.bindString(QStringLiteral(":COPYRIGHT_MESSAGE"), supplied ? storedCopyright : COPYRIGHT_MESSAGE);
+    query.bindString(QStringLiteral(":SYLLABUS_COUNTRY"), SYLLABUS_COUNTRY);
+    query.bindBool(QStringLiteral(":EDITABLE"), EDITABLE);
+    query.bindBool(QStringLiteral(":ENABLE_USERS"), ENABLE_USERS);
+    query.bindBool(QStringLiteral(":ENABLE_ADMIN"), ENABLE_ADMIN);
+    query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptions.drillOptionsNum);
+    query.bindBool(QStringLiteral(":ALLOW_TERMINOLOGY_CHANGE"), ALLOW_TERMINOLOGY_CHANGE);
+    query.bindBool(QStringLiteral(":ALLOW_SOLFEGE_CHANGE"), ALLOW_SOLFEGE_CHANGE);
+    query.bindBool(QStringLiteral(":IMPORTED"), IMPORTED);
+    query.bindBool(QStringLiteral(":LOCK_WHEN_IMPORTED"), LOCK_WHEN_IMPORTED);
+    query.bindBool(QStringLiteral(":TRANSLATE"), TRANSLATE);
+    query.bindInt(QStringLiteral(":CREATED_BY"), CREATED_BY, true, 0);
+    query.bindBool(QStringLiteral(":HIDDEN"), HIDDEN);
+    query.bindString(QStringLiteral(":SORT_KEY"), SORT_KEY);
+    query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
+}
+
+bool TSyllabus::isTranslated() const
+{
+    return isSuppliedNumber(SYLLABUS_NUM) || TRANSLATE;
+}
+
+void TSyllabus::translate()
+{
+    if (!isTranslated())
+        return;
+    SYLLABUS_NAME = syllabusTranslated("g_syllabus.syllabus_name", storedName);
+    SYLLABUS_DESC = syllabusTranslated("g_syllabus.syllabus_desc", storedDescription);
+    COPYRIGHT_MESSAGE = syllabusTranslated("g_syllabus.copyright_message", storedCopyright);
+    for (TSyllabusTopic *topic : topics)
+        topic->translate();
+    Ti18nSystem *i18n = Ti18nSystem::instance();
+    if (!i18n->programTranslator()) {
+        untranslated = false;
+    } else {
+        const QByteArray source = storedName.toLatin1();
+        untranslated = i18n->translation("g_syllabus.syllabus_name", source.constData()).isNull();
+    }
+}
+
+QString TSyllabus::validate(const QSqlDatabase &connection) const
+{
+    if (SYLLABUS_NAME.trimmed().isEmpty())
+        return tr("Each syllabus must have a name!");
+    if (!drillOptions.rhythmUS() && !drillOptions.rhythmUK())
+        return tr("You must choose at least one rhythm terminology!");
+    const int descMax = descriptionLength(connection);
+    if (SYLLABUS_DESC.length() > descMax)
+        return tr("Your syllabus description is too long - you have %1 characters too many.")
+            .arg(SYLLABUS_DESC.length() - descMax);
+    const int copyrightMax = copyrightLength(connection);
+    if (COPYRIGHT_MESSAGE.length() > copyrightMax)
+        return tr("Your syllabus copyright message is too long - you have %1 characters too many.")
+            .arg(COPYRIGHT_MESSAGE.length() - copyrightMax);
+    return QString();
+}
+
+int TSyllabus::nameLength(const QSqlDatabase &connection)
+{
+    return fieldLength(connection, QStringLiteral("G_SYLLABUS"), QStringLiteral("SYLLABUS_NAME"));
+}
+
+int TSyllabus::descriptionLength(const QSqlDatabase &connection)
+{
+    return fieldLength(connection, QStringLiteral("G_SYLLABUS"), QStringLiteral("SYLLABUS_DESC"));
+}
+
+int TSyllabus::copyrightLength(const QSqlDatabase &connection)
+{
+    return fieldLength(connection, QStringLiteral("G_SYLLABUS"), QStringLiteral("COPYRIGHT_MESSAGE"));
+}
+
+void TSyllabus::addCountry(const QString &code)
+{
+    countries.append(code);
+}
+
+TLevelList *TSyllabus::topicLevels(int topicNumber) const
+{
+    for (TSyllabusTopic *topic : topics)
+        if (topic->TOPIC_NUM == topicNumber)
+            return topic;
+    return nullptr;
+}
+
+TLevelList *TSyllabus::ensureTopicLevels(int topicNumber, const TTopicList &knownTopics)
+{
+    if (TLevelList *existing = topicLevels(topicNumber))
+        return existing;
+    if (findTopicInList(knownTopics, topicNumber).isNull())
+        return nullptr;
+    auto *topic = new TSyllabusTopic(SYLLABUS_NUM, topicNumber);
+    topics.append(topic);
+    return topic;
+}
+
+TLevelList *TSyllabus::ensureTopicLevels(int topicNumber, const TTopicManager *manager)
+{
+    if (TLevelList *existing = topicLevels(topicNumber))
+        return existing;
+    if (!manager || manager->findTopic(topicNumber).isNull())
+        return nullptr;
+    auto *topic = new TSyllabusTopic(SYLLABUS_NUM, topicNumber);
+    topics.append(topic);
+    return topic;
+}
+
+TLevel *TSyllabus::findLevel(int topicNumber, int levelNumber) const
+{
+    const TLevelList *list = topicLevels(topicNumber);
+    return list ? list->find(levelNumber) : nullptr;
+}
+
+TLevel *TSyllabus::findLevelInAnyTopic(int levelNumber) const
+{
+    for (const TSyllabusTopic *topic : topics)
+        if (TLevel *level = topic->find(levelNumber))
+            return level;
+    return nullptr;
+}
+
+QList<int> TSyllabus::topicsWithLevels(const QList<int> &excluded) const
+{
+    QList<int> numbers;
+    for (const TSyllabusTopic *topic : topics)
+        if (!topic->isEmpty() && !excluded.contains(topic->TOPIC_NUM))
+            numbers.append(topic->TOPIC_NUM);
+    return numbers;
+}
+
+int TSyllabus::collectTopicLevels(QList<TLevelList *> &output, int topicNumber) const
+{
+    if (topicNumber > 0) {
+        TLevelList *list = topicLevels(topicNumber);
+        if (!list)
+            return 0;
+        output.append(list);
+        return list->count();
+    }
+    int total = 0;
+    for (TSyllabusTopic *topic : topics) {
+        output.append(topic);
+        total += topic->count();
+    }
+    return total;
+}
+
+bool TSyllabus::levelsChanged() const
+{
+    for (const TSyllabusTopic *topic : topics)
+        for (const TLevel *level : *topic)
+            if (level->isChanged())
+                return true;
+    return false;
+}
+
+bool TSyllabus::saveLevels(TTaskResult &result, TSqlQuery &query)
+{
+    for (TSyllabusTopic *topic : topics)
+        if (!saveTopicLevels(result, query, *topic))
+            return false;
+    return true;
+}
+
+bool TSyllabus::saveTopicLevels(TTaskResult &result, TSqlQuery &query, TSyllabusTopic &topic)
+{
+    // The list's save deletes the levels marked deleted (last first), then writes the others, and
+    // keeps every record as it was when a write fails, so that a retry after a rollback writes again.
+    return topic.save(result, query);
+}
+
+bool TSyllabus::isOffered(const TCloudProgramInfo &cloud) const
+{
+    if (!isSuppliedNumber(SYLLABUS_NUM))
+        return cloud.customSyllabi;
+    if (cloud.restrictsSyllabi())
+        return cloud.allowsSyllabus(SYLLABUS_NUM);
+    const int edition = TProgramSettings::instance()->appNum();
+    return !(HIDDEN && edition != 0 && edition != 3);
+}
+
+bool TSyllabus::isAvailable(const TCloudProgramInfo &cloud, const QString &countryCode, int origin,
+                            int topicNumber) const
+{
+    bool available;
+    if (!isSuppliedNumber(SYLLABUS_NUM)) {
+        available = origin != roSupplied && cloud.customSyllabi;
+    } else if (cloud.restrictsSyllabi()) {
+        available = cloud.allowsSyllabus(SYLLABUS_NUM);
+    } else {
+        const int edition = TProgramSettings::instance()->appNum();
+        available = !(HIDDEN && edition != 0 && edition != 3) && origin != roSchool && countries.contains(countryCode);
+    }
+    if (available && topicNumber > 0)
+        available = topicLevels(topicNumber) != nullptr;
+    return available;
+}
+
+bool TSyllabus::isAvailable(const QString &countryCode, int origin, int topicNumber) const
+{
+    return isAvailable(TCloudProgramInfo::current(), countryCode, origin, topicNumber);
+}
