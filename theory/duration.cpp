@@ -41,7 +41,7 @@ const ValueNames *namesOf(int value)
     return nullptr;
 }
 
-QString tr(const char *text)
+QString durationTr(const char *text)
 {
     return QCoreApplication::translate("TDuration", text);
 }
@@ -220,13 +220,13 @@ QString TDuration::valueName(int value, bool isRest, int dots, int terminology)
             base = QLatin1String(terminology == Fraction ? names->fraction : names->american)
                    + QLatin1String(isRest ? " rest" : " note");
         } else {
-            base = tr(isRest ? names->britishRest : names->british);
+            base = durationTr(isRest ? names->britishRest : names->british);
         }
     }
     if (dots == 1)
-        return tr(QT_TRANSLATE_NOOP("TDuration", "dotted %1")).arg(base);
+        return durationTr(QT_TRANSLATE_NOOP("TDuration", "dotted %1")).arg(base);
     if (dots == 2)
-        return tr(QT_TRANSLATE_NOOP("TDuration", "double dotted %1")).arg(base);
+        return durationTr(QT_TRANSLATE_NOOP("TDuration", "double dotted %1")).arg(base);
     return base;
 }
 
@@ -266,12 +266,12 @@ QString TDuration::markupText(const QString &body, int terminology)
     QString text = valueName(value, isRest, 0, terminology);
     if (article) {
         if (text.startsWith(QLatin1Char('e')))
-            text = tr(QT_TRANSLATE_NOOP("TDuration", "an %1")).arg(text);
+            text = durationTr(QT_TRANSLATE_NOOP("TDuration", "an %1")).arg(text);
         else
-            text = tr(QT_TRANSLATE_NOOP("TDuration", "a %1")).arg(text);
+            text = durationTr(QT_TRANSLATE_NOOP("TDuration", "a %1")).arg(text);
     }
     if (plural)
-        text = tr(QT_TRANSLATE_NOOP("TDuration", "%1s")).arg(text);
+        text = durationTr(QT_TRANSLATE_NOOP("TDuration", "%1s")).arg(text);
     switch (caseChange) {
     case caseUpper:
         text = text.toUpper();
