@@ -1,0 +1,231 @@
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "support/testmain.h"
+#include "ui/buttonimages.h"
+#include "ui/velnorform.h"
+
+namespace {
+
+class SampleDialog : public TVelnorForm
+{
+public:
+    explicit SampleDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags())
+        : TVelnorForm(parent, flags)
+    {
+        auto *layout = new QVBoxLayout(this);
+        label = new QLabel(this);
+        layout->addWidget(label);
+        auto *ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        retranslate();
+    }
+    void retranslate() override
+    {
+        ++retranslations;
+        label->setText(QStringLiteral("Hello"));
+    }
+    QLabel *label = nullptr;
+    int retranslations = 0;
+};
+
+class SampleShowForm : public TVelnorShowForm
+{
+public:
+    explicit SampleShowForm(QWidget *parent = nullptr) : TVelnorShowForm(parent, Qt::Window)
+    {
+        auto *layout = new QHBoxLayout(this);
+        hidden = new QPushButton(QStringLiteral("Hidden"), this);
+        hidden->setDefault(true);
+        hidden->hide();
+        layout->addWidget(hidden);
+        button = new QPushButton(QStringLiteral("Go"), this);
+        button->setDefault(true);
+        layout->addWidget(button);
+        other = new QPushButton(QStringLiteral("Other"), this);
+        other->setDefault(true);
+        layout->addWidget(other);
+        tool = new QToolButton(this);
+        tool->setObjectName(QStringLiteral("btnPrint"));
+        layout->addWidget(tool);
+        image = new QPushButton(this);
+        image->setObjectName(QStringLiteral("btnOK"));
+        layout->addWidget(image);
+        texted = new QPushButton(QStringLiteral("Print"), this);
+        texted->setObjectName(QStringLiteral("btnPrintNow"));
+        layout->addWidget(texted);
+        optOut = new QToolButton(this);
+        optOut->setObjectName(QStringLiteral("btnHelp"));
+        optOut->setProperty("no-add-image", true);
+        layout->addWidget(optOut);
+    }
+    void retranslate() override { ++retranslations; }
+    QPushButton *hidden;
+    QPushButton *button;
+    QPushButton *other;
+    QToolButton *tool;
+    QPushButton *image;
+    QPushButton *texted;
+    QToolButton *optOut;
+    int retranslations = 0;
+};
+
+} // namespace
+
+class TstVelnorForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escapeNeverCloses()
+    {
+        SampleDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(rejected.count(), 0);
+        // With a modifier the dialog's own handling runs.
+        QTest::keyClick(&dialog, Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(!dialog.isVisible());
+
+        SampleShowForm form;
+        form.show();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+    }
+
+    void returnClicksFirstVisibleDefaultButton()
+    {
+        SampleShowForm form;
+        form.show();
+        QSignalSpy go(form.button, &QPushButton::clicked);
+        QSignalSpy other(form.other, &QPushButton::clicked);
+        QTest::keyClick(&form, Qt::Key_Return);
+        QCOMPARE(go.count(), 1);
+        QCOMPARE(other.count(), 0);
+        QTest::keyClick(&form, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(go.count(), 2);
+        QTest::keyClick(&form, Qt::Key_Enter); // main keyboard Enter is not Return
+        QCOMPARE(go.count(), 2);
+        form.button->setEnabled(false);
+        QTest::keyClick(&form, Qt::Key_Return); // consumed, nothing clicked
+        QCOMPARE(go.count(), 2);
+        QCOMPARE(other.count(), 0);
+    }
+
+    void polishGivesButtonImages()
+    {
+        SampleShowForm form;
+        form.show();
+        QVERIFY(!form.tool->icon().isNull());
+        QVERIFY(!form.image->icon().isNull());
+        QVERIFY(form.image->hasMouseTracking());
+        QVERIFY(form.texted->icon().isNull());
+        QVERIFY(form.optOut->icon().isNull());
+    }
+
+    void noAdjustSizeKeepsTheSize()
+    {
+        SampleDialog dialog;
+        dialog.setProperty("no-adjust-size", true);
+        dialog.resize(640, 480);
+        dialog.show();
+        QCOMPARE(dialog.size(), QSize(640, 480));
+
+        SampleDialog adjusted;
+        adjusted.resize(640, 480);
+        adjusted.show();
+        QVERIFY(adjusted.size() != QSize(640, 480));
+    }
+
+    void preferredSizeWidensTheHint()
+    {
+        SampleDialog dialog;
+        const QSize hint = dialog.QDialog::sizeHint();
+        dialog.setPreferredSize(hint.width() + 100, 1);
+        QCOMPARE(dialog.sizeHint(), QSize(hint.width() + 100, hint.height()));
+        dialog.setPreferredSize(0, 0);
+        QCOMPARE(dialog.sizeHint(), hint);
+        QCOMPARE(dialog.property("mobile").toBool(), false);
+        QCOMPARE(dialog.owner, nullptr);
+    }
+
+    void doneEmitsFinishedAndAcceptedOrRejected_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("accepted");
+        QTest::addColumn<int>("rejected");
+        QTest::newRow("accept") << 1 << 1 << 0;
+        QTest::newRow("reject") << 0 << 0 << 1;
+        QTest::newRow("other") << 2 << 0 << 0;
+    }
+    void doneEmitsFinishedAndAcceptedOrRejected()
+    {
+        QFETCH(int, result);
+        SampleShowForm form;
+        form.show();
+        QSignalSpy finished(&form, &TVelnorShowForm::finished);
+        QSignalSpy accepted(&form, &TVelnorShowForm::accepted);
+        QSignalSpy rejected(&form, &TVelnorShowForm::rejected);
+        form.done(result);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), result);
+        QTEST(accepted.count(), "accepted");
+        QTEST(rejected.count(), "rejected");
+    }
+
+    void languageChangeRetranslates()
+    {
+        SampleDialog dialog;
+        const int before = dialog.retranslations;
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&dialog, &change);
+        QCOMPARE(dialog.retranslations, before + 1);
+    }
+
+    void followsTheMainWindow()
+    {
+        SampleShowForm shown;
+        SampleShowForm hidden;
+        shown.show();
+        shown.mainWindowMinimised(true);
+        hidden.mainWindowMinimised(true);
+        QVERIFY(!shown.isVisible());
+        QVERIFY(shown.hiddenByMinimise());
+        QVERIFY(!hidden.hiddenByMinimise());
+        shown.mainWindowMinimised(false);
+        hidden.mainWindowMinimised(false);
+        QVERIFY(shown.isVisible());
+        QVERIFY(!hidden.isVisible());
+        QCOMPARE(shown.showCount(), 2);
+    }
+
+    void placedOverTheParent()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 100, 600, 400);
+        parent.show();
+        SampleShowForm form(&parent);
+        form.resize(200, 100);
+        form.setProperty("no-adjust-size", true);
+        form.setProperty("no-adjust-size", false);
+        form.show();
+        // Offscreen windows have no frame, so the allowances 10 and 40 are used.
+        QCOMPARE(frameAllowances(), QSize(10, 40));
+        const QPoint centre = parent.mapToGlobal(QPoint(300, 200));
+        QCOMPARE(form.pos(), QPoint(centre.x() - form.width() / 2 - 10, centre.y() - form.height() / 2 - 40));
+    }
+};
+
+VELNOR_TEST_CLASS(TstVelnorForm);
+#include "tst_velnorform.moc"

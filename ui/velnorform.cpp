@@ -1,0 +1,275 @@
+#include "ui/velnorform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopWidget>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include "ui/buttonimages.h"
+
+void applyButtonImages(QWidget *widget)
+{
+    if (!widget)
+        return;
+    const auto buttons = widget->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons) {
+        if (!b->icon().isNull() || b->property("no-add-image").toBool())
+            continue;
+        if (qobject_cast<QToolButton *>(b)) {
+            TButtonImages::instance()->applyToWidget(b);
+        } else if (auto *push = qobject_cast<QPushButton *>(b)) {
+            if (push->text().isEmpty())
+                TButtonImages::instance()->applyToWidget(push);
+        }
+    }
+}
+
+QSize frameAllowances()
+{
+    int extraW = 0;
+    int extraH = 0;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (extraW != 0 && extraH != 0)
+            break;
+        if (!w->isVisible())
+            continue;
+        const QRect frame = w->frameGeometry();
+        const QRect client = w->geometry();
+        extraW = qMax(extraW, client.left() - frame.left());
+        extraH = qMax(extraH, client.top() - frame.top());
+    }
+    if (extraW == 0 || extraH == 0 || extraW >= 10 || extraH >= 40) {
+        extraW = 10;
+        extraH = 40;
+    }
+    return QSize(extraW, extraH);
+}
+
+void positionOverParent(QWidget *window, QWidget *parent)
+{
+    if (!window)
+        return;
+    QWidget *reference = parent ? parent->window() : nullptr;
+    QScreen *screen = nullptr;
+    if (reference) {
+        screen = reference->screen();
+    } else if (QApplication::desktop()->isVirtualDesktop()) {
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    }
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+    const QSize extra = frameAllowances();
+    const QPoint centre = reference
+        ? reference->mapToGlobal(QPoint(0, 0)) + QPoint(reference->width() / 2, reference->height() / 2)
+        : QPoint(desk.x() + desk.width() / 2, desk.y() + desk.height() / 2);
+    int x = centre.x() - window->width() / 2 - extra.width();
+    int y = centre.y() - window->height() / 2 - extra.height();
+    if (x + extra.width() + window->width() > desk.x() + desk.width())
+        x = desk.x() + desk.width() - window->width() - extra.width();
+    if (x < desk.x())
+        x = desk.x();
+    if (y + extra.height() + window->height() > desk.y() + desk.height())
+        y = desk.y() + desk.height() - window->height() - extra.height();
+    if (y < desk.y())
+        y = desk.y();
+    window->move(x, y);
+}
+
+namespace {
+// The size hint rule shared by both bases.
+QSize velnorFormSizeHint(const QSize &hint, const QSize &preferred)
+{
+    if (preferred.width() == 0 && preferred.height() == 0)
+        return hint;
+    return hint.expandedTo(preferred);
+}
+
+void velnorFormPolish(QWidget *form)
+{
+    applyButtonImages(form);
+    if (!form->property("no-adjust-size").toBool())
+        form->adjustSize();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TVelnorForm
+
+TVelnorForm::TVelnorForm(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
+{
+    setProperty("mobile", false);
+}
+
+void TVelnorForm::setPreferredSize(int width, int height)
+{
+    m_preferredSize = QSize(width, height);
+    updateGeometry();
+}
+
+void TVelnorForm::setParent(QWidget *parent)
+{
+    QDialog::setParent(parent);
+    owner = parent;
+}
+
+QSize TVelnorForm::sizeHint() const
+{
+    return velnorFormSizeHint(QDialog::sizeHint(), m_preferredSize);
+}
+
+bool TVelnorForm::event(QEvent *e)
+{
+    const bool result = QDialog::event(e);
+    if (e->type() == QEvent::Polish)
+        velnorFormPolish(this);
+    return result;
+}
+
+void TVelnorForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TVelnorForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+}
+
+void TVelnorForm::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVelnorShowForm
+
+TVelnorShowForm::TVelnorShowForm(QWidget *parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
+{
+    setProperty("mobile", false);
+}
+
+void TVelnorShowForm::setPreferredSize(int width, int height)
+{
+    m_preferredSize = QSize(width, height);
+    updateGeometry();
+}
+
+void TVelnorShowForm::setParent(QWidget *parent)
+{
+    QFrame::setParent(parent);
+    owner = parent;
+}
+
+QSize TVelnorShowForm::sizeHint() const
+{
+    return velnorFormSizeHint(QFrame::sizeHint(), m_preferredSize);
+}
+
+bool TVelnorShowForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::Show) {
+        ++m_showCount;
+        bool place;
+        if (inherits("TLessonViewer"))
+            place = m_showCount == 1;
+        else if (inherits("TfrmNotePalette"))
+            place = false;
+        else
+            place = !property("no-adjust-size").toBool();
+        // Only windows are placed over their parent; a form embedded in a layout stays put.
+        if (place && isWindow())
+            positionOverParent(this, parentWidget());
+    }
+    const bool result = QFrame::event(e);
+    if (e->type() == QEvent::Polish)
+        velnorFormPolish(this);
+    return result;
+}
+
+void TVelnorShowForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    const bool isReturn = e->key() == Qt::Key_Return && e->modifiers() == Qt::NoModifier;
+    const bool isEnter = e->key() == Qt::Key_Enter && (e->modifiers() & Qt::KeypadModifier);
+    if (isReturn || isEnter) {
+        const auto buttons = findChildren<QPushButton *>();
+        for (QPushButton *b : buttons) {
+            if (b->isDefault() && b->isVisible()) {
+                if (b->isEnabled())
+                    b->click();
+                e->accept();
+                return;
+            }
+        }
+    }
+    QFrame::keyPressEvent(e);
+}
+
+void TVelnorShowForm::closeEvent(QCloseEvent *e)
+{
+    QFrame::closeEvent(e);
+    emit finished(m_result);
+    if (m_result == 1)
+        emit accepted();
+    else if (m_result == 0)
+        emit rejected();
+}
+
+void TVelnorShowForm::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(e);
+}
+
+void TVelnorShowForm::accept()
+{
+    done(1);
+}
+
+void TVelnorShowForm::reject()
+{
+    done(0);
+}
+
+void TVelnorShowForm::done(int r)
+{
+    m_result = r;
+    hide();
+    close();
+}
+
+void TVelnorShowForm::mainWindowMinimised(bool minimised)
+{
+    if (minimised) {
+        if (!isHidden()) {
+            m_hiddenByMinimise = true;
+            hide();
+        }
+    } else if (m_hiddenByMinimise) {
+        m_hiddenByMinimise = false;
+        show();
+    }
+}
