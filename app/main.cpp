@@ -1,80 +1,97 @@
 // Program entry of the music-theory edition. Until the application shell exists this opens the local
-// embedded database (extracting it on first run) and shows its versions.
+// embedded database (extracting it on first run, upgrading an older one) and shows its versions.
+#include "core/taskresult.h"
+#include "database/database.h"
+#include "database/dbconstants.h"
+#include "database/resourcefiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
-#include <QResource>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStatusBar>
 
 namespace {
 
-QString resourceFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath() + "/../share/theorant").absolutePath();
-}
+const int programDatabaseVersion = 114;
 
-QString extractDatabase(QString &error)
+// Opens the local database as the main connection; fills the versions or the error text.
+bool openLocalDatabase(int &databaseVersion, int &contentVersion, QString &error)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + "/Velnor Software";
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString target = folder + "/velnor5.fdb";
-    if (QFile::exists(target))
-        return target;
-    if (!QResource::registerResource(resourceFolder() + "/database.rcc")) {
-        error = QObject::tr("The database resource %1 could not be read.").arg(resourceFolder() + "/database.rcc");
-        return {};
+                           + QStringLiteral("/Velnor Software");
+    const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + localDatabaseFileName);
+    const QString host = TDatabase::serverHost();
+    QSqlDatabase db = TDatabase::addFirebirdConnection(mainConnectionName, host, path, firebirdUser,
+                                                       host.isEmpty() ? QString() : firebirdPassword());
+    TTaskResult result;
+    if (!QFile::exists(path) && !TDatabase::extractDatabase(result, path, localDatabaseFileName, true)) {
+        error = result.fullText();
+        return false;
     }
-    if (!QFile::copy(":/database/velnor5.fdb", target)) {
-        error = QObject::tr("The database could not be copied to %1.").arg(target);
-        return {};
+    if (!db.open()) {
+        error = QObject::tr("%1 (code %2)").arg(db.lastError().text(), db.lastError().nativeErrorCode());
+        return false;
     }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
+    if (!TDatabase::readVersions(result, db, databaseVersion, contentVersion)) {
+        error = result.fullText();
+        return false;
+    }
+    if (databaseVersion > programDatabaseVersion) {
+        error = QObject::tr("The database has version %1; this program needs version %2.")
+                    .arg(databaseVersion)
+                    .arg(programDatabaseVersion);
+        return false;
+    }
+    if (databaseVersion < programDatabaseVersion) {
+        error = TDatabase::upgradeDatabase(db, databaseVersion, programDatabaseVersion, contentVersion, -1);
+        if (!error.isEmpty())
+            return false;
+        if (!TDatabase::readVersions(result, db, databaseVersion, contentVersion)) {
+            error = result.fullText();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    TDatabase::initialiseEnvironment(argc > 0 ? argv[0] : nullptr);
     QApplication app(argc, argv);
-    app.setOrganizationName("Velnor Software");
-    app.setApplicationName(VELNOR_PROGRAM_NAME);
+    app.setOrganizationName(QStringLiteral("Velnor Software"));
+    app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
+    initialiseResourceSearchPaths();
+
+    // The embedded engine's temporary files and lock table live in the user's temporary location.
+    const QString temporary = QDir::tempPath();
+    if (qEnvironmentVariableIsEmpty(firebirdTmpVariable.toLatin1().constData()))
+        qputenv(firebirdTmpVariable.toLatin1().constData(), QFile::encodeName(temporary));
+    if (qEnvironmentVariableIsEmpty(firebirdLockVariable.toLatin1().constData()))
+        qputenv(firebirdLockVariable.toLatin1().constData(),
+                QFile::encodeName(temporary + QStringLiteral("/velnor-firebird-") + qgetenv("USER")));
 
     QMainWindow window;
-    window.setWindowTitle(VELNOR_PROGRAM_NAME);
+    window.setWindowTitle(QStringLiteral(VELNOR_PROGRAM_NAME));
     auto *label = new QLabel(&window);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     window.setCentralWidget(label);
     window.resize(800, 600);
 
+    int databaseVersion = -1;
+    int contentVersion = -1;
     QString error;
-    const QString path = extractDatabase(error);
     QString status;
-    if (!path.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "local");
-        db.setDatabaseName(path);
-        db.setUserName("SYSDBA");
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec("select VERSION_NUM, CONTENT_VERSION_NUM from G_VERSION") && q.next())
-                status = QObject::tr("Database version %1, content version %2")
-                             .arg(q.value(0).toInt()).arg(q.value(1).toInt());
-            else
-                error = q.lastError().text();
-        } else {
-            error = db.lastError().text();
-        }
-    }
-    label->setText(error.isEmpty() ? QObject::tr("Welcome to %1").arg(VELNOR_PROGRAM_NAME) : error);
+    if (openLocalDatabase(databaseVersion, contentVersion, error))
+        status = QObject::tr("Database version %1, content version %2").arg(databaseVersion).arg(contentVersion);
+    label->setText(error.isEmpty() ? QObject::tr("Welcome to %1").arg(QStringLiteral(VELNOR_PROGRAM_NAME)) : error);
     window.statusBar()->showMessage(status);
     window.show();
     return app.exec();

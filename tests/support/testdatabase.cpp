@@ -1,7 +1,14 @@
 #include "support/testdatabase.h"
 
+#include "core/taskresult.h"
+#include "database/database.h"
+#include "database/dbconstants.h"
+#include "database/resourcefiles.h"
+#include "database/schemacache.h"
+
 #include <QAtomicInt>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace velnor::test {
@@ -22,26 +29,26 @@ QString TestDatabase::databaseResourcePath()
 
 TestDatabase::TestDatabase()
 {
-    const QString source = initialDatabasePath();
-    if (source.isEmpty() || !QFile::exists(source)) {
-        m_error = QStringLiteral("initial database not found (VELNOR_INIT_DB=%1)").arg(source);
+    const QString resource = databaseResourcePath();
+    if (resource.isEmpty() || !QFile::exists(resource)) {
+        m_error = QStringLiteral("database resource not found (VELNOR_DATABASE_RCC=%1)").arg(resource);
         return;
     }
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder: %1").arg(m_dir.errorString());
         return;
     }
-    m_path = m_dir.path() + "/velnor5.fdb";
-    if (!QFile::copy(source, m_path)) {
-        m_error = QStringLiteral("could not copy %1 to %2").arg(source, m_path);
-        return;
-    }
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    setResourceFolder(QFileInfo(resource).absolutePath());
+    m_path = m_dir.path() + "/" + localDatabaseFileName;
+    TTaskResult result;
+    if (!TDatabase::extractDatabase(result, m_path, localDatabaseFileName, true))
+        m_error = result.fullText();
 }
 
 TestDatabase::~TestDatabase()
 {
     if (!m_connection.isEmpty()) {
+        dropSchema(m_connection);
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
             if (db.isOpen())
@@ -56,10 +63,8 @@ QSqlDatabase TestDatabase::open()
     if (!m_connection.isEmpty())
         return QSqlDatabase::database(m_connection);
     m_connection = QStringLiteral("testdb_%1").arg(s_counter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", m_connection);
-    db.setDatabaseName(m_path);
-    db.setUserName("SYSDBA");
-    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    QSqlDatabase db = TDatabase::addFirebirdConnection(m_connection, TDatabase::serverHost(), m_path, firebirdUser,
+                                                       TDatabase::serverHost().isEmpty() ? QString() : firebirdPassword());
     if (!db.open())
         m_error = db.lastError().text();
     return db;

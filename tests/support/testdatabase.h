@@ -1,5 +1,6 @@
 #pragma once
-// A fresh copy of the built initial database in a temporary folder, for one test.
+// A fresh copy of the built initial database in a temporary folder, for one test: extracted from the
+// database resource and opened exactly as the program does it (TDatabase).
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,8 +10,8 @@ namespace velnor::test {
 class TestDatabase
 {
 public:
-    // Copies the initial database (VELNOR_INIT_DB) into a new temporary folder; `ok` tells whether
-    // that worked and `error` why not.
+    // Extracts the initial database from the built database resource (VELNOR_DATABASE_RCC) into a new
+    // temporary folder; `ok` tells whether that worked and `error` why not.
     TestDatabase();
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
@@ -22,11 +23,13 @@ public:
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
 
-    // Opens (once) and returns a plain QIBASE connection to the copy, named uniquely for this fixture.
+    // Opens (once) and returns a connection to the copy made by TDatabase, named uniquely for this
+    // fixture; its schema is dropped from the schema cache when the fixture ends.
     QSqlDatabase open();
     QString connectionName() const { return m_connection; }
 
-    // The built initial database file and database resource.
+    // The built initial database file and database resource. The resource folder of the process is
+    // set to the resource's folder, so "database:" finds it.
     static QString initialDatabasePath();
     static QString databaseResourcePath();
 

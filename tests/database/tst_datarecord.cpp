@@ -1,0 +1,298 @@
+// Record base, record lists, new keys, link tables and list queries on the embedded database.
+#include "database/datarecord.h"
+#include "database/schemacache.h"
+
+#include "core/inttext.h"
+#include "dbtestutil.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+using velnor::test::TestDatabase;
+
+namespace {
+
+int recordDestroyed = 0;
+
+class TestRecord : public TDataRecord
+{
+public:
+    ~TestRecord() override { ++recordDestroyed; }
+    QString keyText() const override { return QString::number(number); }
+    QString tableName() const override { return QStringLiteral("T_REC"); }
+    QStringList excludedFields() const override { return {QStringLiteral("NOTE")}; }
+    void bindValues(TSqlQuery &q, bool keysOnly) const override
+    {
+        q.bindInt(":REC_NUM", number);
+        if (keysOnly)
+            return;
+        q.bindString(":NAME", name, true);
+        q.bindInt(":AMOUNT", amount);
+        q.bindValue(":PRICE", price);
+        q.bindDate(":BORN", QDate());
+        q.bindDateTime(":STAMP", QDateTime());
+        q.bindBool(":FLAG", false);
+        q.bindValue(":BIG", qlonglong(0));
+        q.bindString(":CODE", QString());
+    }
+    int number = 0;
+    QString name;
+    int amount = 0;
+    double price = 0;
+};
+
+class TestRecordList : public TDataRecordList<TestRecord>
+{
+public:
+    explicit TestRecordList(bool owning = true) : TDataRecordList<TestRecord>(owning) {}
+};
+
+} // namespace
+
+class DataRecordTest : public QObject
+{
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase m_db;
+
+    int rows(const QString &where = QString())
+    {
+        return dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC" + (where.isEmpty() ? QString() : " WHERE " + where));
+    }
+    TestRecord *make(int number, const QString &name = "n")
+    {
+        auto *r = new TestRecord;
+        r->number = number;
+        r->name = name;
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
+        m_db = m_fixture.open();
+        QVERIFY(m_db.isOpen());
+        QVERIFY(dbtest::createRecordTable(m_db, "T_REC"));
+        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_LINK (A INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY (A, B))"));
+        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_NAMES (NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE ID_T_ZERO RETURNS (ID INTEGER) AS BEGIN ID = 0; SUSPEND; END"));
+        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE ID_T_EMPTY RETURNS (ID INTEGER) AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
+    }
+    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_REC")); }
+
+    void saveByFlags_data()
+    {
+        QTest::addColumn<bool>("newRecord");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("amountAfter");
+        // The row 1 exists with amount 5 before each save.
+        QTest::newRow("unchanged") << false << false << false << 1 << 5;
+        QTest::newRow("new and deleted") << true << false << true << 1 << 5;
+        QTest::newRow("modified") << false << true << false << 1 << 9;
+        QTest::newRow("deleted") << false << true << true << 0 << -1;
+        QTest::newRow("new") << true << false << false << 2 << 5;
+    }
+    void saveByFlags()
+    {
+        QFETCH(bool, newRecord);
+        QFETCH(bool, modified);
+        QFETCH(bool, deleted);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, amountAfter);
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME, AMOUNT, NOTE) VALUES (1, 'one', 5, 'kept')"));
+        TestRecord r;
+        r.number = newRecord ? 2 : 1;
+        r.name = "x";
+        r.amount = 9;
+        r.newRecord = newRecord;
+        r.modified = modified;
+        r.deleted = deleted;
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY2(r.save(result, q), qPrintable(result.fullText()));
+        QVERIFY(!r.isChanged());
+        QCOMPARE(rows(), rowsAfter);
+        QCOMPARE(dbtest::count(m_db, "SELECT AMOUNT FROM T_REC WHERE REC_NUM = 1"), amountAfter);
+        if (rowsAfter > 0 && amountAfter > 0)
+            QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NOTE = 'kept'"), 1); // excluded column
+    }
+
+    void failedSaveKeepsFlags()
+    {
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (7)"));
+        TestRecord r;
+        r.number = 7; // duplicate key
+        r.newRecord = true;
+        r.modified = true;
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(!r.save(result, q));
+        QVERIFY(result.message.startsWith("Executing query: "));
+        QVERIFY(result.message.endsWith("\nT_REC key=7"));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        QVERIFY(r.newRecord && r.modified); // a retry writes again
+        QVERIFY(dbtest::run(m_db, "DELETE FROM T_REC"));
+        result.clear();
+        QVERIFY(r.save(result, q));
+        QVERIFY(!r.isChanged());
+        QCOMPARE(rows(), 1);
+    }
+
+    void listDeletesFirst()
+    {
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME) VALUES (10, 'same')"));
+        recordDestroyed = 0;
+        TestRecordList list;
+        TestRecord *gone = make(10);
+        gone->deleted = true;
+        list.append(gone);
+        TestRecord *added = make(10, "again"); // the same key: works only when the delete ran first
+        added->newRecord = true;
+        list.append(added);
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY2(list.save(result, q), qPrintable(result.fullText()));
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.at(0), added);
+        QCOMPARE(recordDestroyed, 1);
+        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NAME = 'again'"), 1);
+    }
+
+    void failedListSaveLosesNothing()
+    {
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (20)"));
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (21)"));
+        TestRecordList list;
+        TestRecord *gone = make(20);
+        gone->deleted = true;
+        TestRecord *clash = make(21); // new record whose key exists: fails
+        clash->newRecord = true;
+        TestRecord *fresh = make(22);
+        fresh->newRecord = true;
+        list.append(gone);
+        list.append(fresh);
+        list.append(clash);
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        {
+            TTransaction tx(m_db);
+            QVERIFY(!list.save(result, q));
+        } // rolled back
+        QCOMPARE(list.count(), 3);
+        QVERIFY(gone->deleted && fresh->newRecord && clash->newRecord);
+        QCOMPARE(rows(), 2);
+        // The caller fixes the clash and saves again: everything is written.
+        clash->number = 23;
+        result.clear();
+        TTransaction tx(m_db);
+        QVERIFY2(list.save(result, q), qPrintable(result.fullText()));
+        QVERIFY(tx.commit(result));
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(rows(), 3); // 21, 22, 23
+        QCOMPARE(rows("REC_NUM = 20"), 0);
+    }
+
+    void owningAndNonOwningLists()
+    {
+        recordDestroyed = 0;
+        {
+            TestRecordList owning;
+            owning.append(make(1));
+            owning.append(make(2));
+            TestRecordList view(false);
+            view.append(owning.at(0));
+            view.clear();
+            QCOMPARE(recordDestroyed, 0);
+            owning.clear();
+            QCOMPARE(recordDestroyed, 2);
+            QVERIFY(owning.isEmpty());
+            owning.append(make(3));
+        }
+        QCOMPARE(recordDestroyed, 3);
+    }
+
+    void newKeys()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        TestRecord r;
+        const int first = r.newKey(result, q);
+        QCOMPARE(first, 1000000);
+        QCOMPARE(q.getTableKey(result, "T_REC"), 1000001);
+        QVERIFY(result.isOk());
+        QCOMPARE(q.getTableKey(result, "T_ZERO"), -1);
+        QCOMPARE(result.message, QString("getTableKey: Invalid value 0 returned."));
+        QCOMPARE(result.details, QString("SELECT * FROM ID_T_ZERO"));
+        result.clear();
+        QCOMPARE(q.getTableKey(result, "T_EMPTY"), -1);
+        QCOMPARE(result.message, QString("getTableKey: Next failed."));
+        result.clear();
+        QCOMPARE(q.getTableKey(result, "T_NO_PROCEDURE"), -1);
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+    }
+
+    void sqliteKeys()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "keys-sqlite");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        QVERIFY(dbtest::run(db, "ATTACH DATABASE ':memory:' AS userdata"));
+        QVERIFY(dbtest::run(db, "CREATE TABLE userdata.U (K INTEGER PRIMARY KEY AUTOINCREMENT, V TEXT)"));
+        {
+            TTaskResult result;
+            TSqlQuery q(db);
+            QCOMPARE(q.getTableKey(result, "U"), 1); // no row in the sequence table yet
+            QVERIFY(dbtest::run(db, "INSERT INTO userdata.U (V) VALUES ('a')"));
+            QCOMPARE(q.getTableKey(result, "U"), 2);
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("keys-sqlite");
+    }
+
+    void linksAndLists()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.replaceLinks(result, "T_LINK", "A", 1, "B", {5, 3, 4}));
+        QVERIFY(q.replaceLinks(result, "T_LINK", "A", 2, "B", {9}));
+        QList<int> numbers;
+        QVERIFY(q.selectIntList(result, "T_LINK", "A", 1, "B", numbers));
+        QCOMPARE(numbers, (QList<int>{3, 4, 5}));
+        QVERIFY(q.replaceLinks(result, "T_LINK", "A", 1, "B", {}));
+        QVERIFY(q.selectIntList(result, "T_LINK", "A", 1, "B", numbers));
+        QVERIFY(numbers.isEmpty());
+        QVERIFY(q.selectIntList(result, "T_LINK", QString(), QVariant(), "B", numbers));
+        QCOMPARE(numbers, QList<int>{9});
+        QVERIFY(q.deleteWhere(result, "T_LINK", "A", 2));
+        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_LINK"), 0);
+        QVERIFY(!q.selectIntList(result, "T_NO_TABLE", "A", 1, "B", numbers));
+    }
+
+    void numberNames()
+    {
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (2, 'beta')"));
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (1, 'Alpha')"));
+        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (3, 'alpha')"));
+        TTaskResult result;
+        TIntTextList list;
+        list.append(TIntText(0, "zeta")); // the list is not emptied first
+        QVERIFY(TSqlQuery::selectNumberNames(result, m_db, list, "T_NAMES", "NUM", "NAME", "NUM < 10", -1));
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list.at(0).value, 1);
+        QCOMPARE(list.at(1).value, 3);
+        QCOMPARE(list.at(2).value, 2);
+        QCOMPARE(list.at(3).value, 0);
+        TSqlQuery q(m_db);
+        TIntTextList none;
+        QVERIFY(!q.selectNumberNames(result, none, "T_NAMES", "NUM", "NAME", "NOPE = 1", 2));
+        QVERIFY(result.details.contains("from T_NAMES where NOPE = 1"));
+    }
+};
+VELNOR_TEST_CLASS(DataRecordTest);
+
+#include "tst_datarecord.moc"

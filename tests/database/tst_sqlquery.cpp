@@ -1,0 +1,239 @@
+// Query wrapper and transaction guard on the embedded database.
+#include "database/sqlquery.h"
+
+#include "dbtestutil.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QSqlDriver>
+#include <QTest>
+
+using velnor::test::TestDatabase;
+
+class SqlQueryTest : public QObject
+{
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase m_db;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
+        m_db = m_fixture.open();
+        QVERIFY2(m_db.isOpen(), qPrintable(m_fixture.error()));
+        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_BIND (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, S VARCHAR(20), "
+                                  "D DATE, DT TIMESTAMP, B SMALLINT)"));
+    }
+
+    void bindNames()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.prepare(result, "INSERT INTO T_BIND (ID, I) VALUES (:ID, :I)"));
+        q.bindValue("ID", 1);     // without the colon
+        q.bindValue(":I", 42);    // with it
+        QVERIFY2(q.exec(result), qPrintable(result.fullText()));
+        QCOMPARE(dbtest::count(m_db, "SELECT I FROM T_BIND WHERE ID = 1"), 42);
+        QCOMPARE(q.database.connectionName(), m_db.connectionName());
+    }
+
+    void nullRules_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("expectNull");
+        QTest::newRow("int null flag, equal") << 0 << true;
+        QTest::newRow("int flag clear, equal") << 1 << false;
+        QTest::newRow("string empty is null") << 2 << true;
+        QTest::newRow("string empty kept") << 3 << false;
+        QTest::newRow("invalid date") << 4 << true;
+        QTest::newRow("date forced null") << 5 << true;
+        QTest::newRow("null date-time") << 6 << true;
+        QTest::newRow("bool null flag") << 7 << true;
+    }
+    void nullRules()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, expectNull);
+        const int id = 100 + kind;
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.prepare(result, "INSERT INTO T_BIND (ID, I, S, D, DT, B) VALUES (:ID, :I, :S, :D, :DT, :B)"));
+        q.bindInt("ID", id);
+        q.bindInt("I", 7);
+        q.bindString("S", "x");
+        q.bindDate("D", QDate(2020, 1, 2));
+        q.bindDateTime("DT", QDateTime(QDate(2020, 1, 2), QTime(10, 0)));
+        q.bindBool("B", true);
+        QString column;
+        switch (kind) {
+        case 0: q.bindInt("I", 0, true, 0); column = "I"; break;
+        case 1: q.bindInt("I", 0, false, 0); column = "I"; break;
+        case 2: q.bindString("S", "", true); column = "S"; break;
+        case 3: q.bindString("S", "", false); column = "S"; break;
+        case 4: q.bindDate("D", QDate()); column = "D"; break;
+        case 5: q.bindDate("D", QDate(2020, 1, 2), true); column = "D"; break;
+        case 6: q.bindDateTime("DT", QDateTime()); column = "DT"; break;
+        case 7: q.bindBool("B", false, true, false); column = "B"; break;
+        }
+        QVERIFY2(q.exec(result), qPrintable(result.fullText()));
+        TSqlQuery r(m_db);
+        QVERIFY(r.execSql(result, QString("SELECT %1 FROM T_BIND WHERE ID = %2").arg(column).arg(id)));
+        QVERIFY(r.next());
+        QCOMPARE(r.value(0).isNull(), expectNull);
+    }
+
+    void bindBoolGivesIntegers()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.prepare(result, "INSERT INTO T_BIND (ID, B) VALUES (:ID, :B)"));
+        q.bindInt("ID", 200);
+        q.bindBool("B", true);
+        QCOMPARE(q.boundValue(":B").type(), QVariant::Int);
+        QVERIFY(q.exec(result));
+        q.bindInt("ID", 201);
+        q.bindBool("B", false);
+        QCOMPARE(q.boundValue(":B"), QVariant(0));
+        QVERIFY(q.exec(result));
+        QCOMPARE(dbtest::count(m_db, "SELECT SUM(B) FROM T_BIND WHERE ID IN (200, 201)"), 1);
+    }
+
+    void readers()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.prepare(result, "INSERT INTO T_BIND (ID, I, S, D, DT, B) VALUES (300, 5, 'abc', :D, :DT, 1)"));
+        q.bindDate("D", QDate(2021, 3, 4));
+        q.bindDateTime("DT", QDateTime(QDate(2021, 3, 4), QTime(10, 0)));
+        QVERIFY(q.exec(result));
+        QVERIFY(q.execSql(result, "SELECT ID, I, S, D, DT, B FROM T_BIND WHERE ID = 300"));
+        QVERIFY(q.next());
+        QCOMPARE(q.valueInt("i"), 5);            // names are found without regard to case
+        QCOMPARE(q.valueString("S"), QString("abc"));
+        QCOMPARE(q.valueBool("B"), true);
+        QCOMPARE(q.valueDate("D"), QDate(2021, 3, 4));
+        QCOMPARE(q.valueVariant("ID").toInt(), 300);
+        QCOMPARE(q.valueIntAt(1), 5);
+        QCOMPARE(q.valueStringAt(2), QString("abc"));
+        QCOMPARE(q.valueDateAt(3), QDate(2021, 3, 4));
+        const QDateTime utc = q.valueDateTimeUtcAt(4);
+        QCOMPARE(utc.timeSpec(), Qt::UTC);
+        QCOMPARE(utc.time(), QTime(10, 0)); // the stored clock time, marked as UTC
+        QCOMPARE(q.valueStringAt(99), QString());
+    }
+
+    void failureMessages()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(!q.prepare(result, "SELEKT nothing"));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        QVERIFY(result.message.startsWith("Preparing query: "));
+        QCOMPARE(result.details, QString("SELEKT nothing"));
+
+        result.clear();
+        QVERIFY(!q.execSql(result, "INSERT INTO T_BIND (ID) VALUES (NULL)"));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        QVERIFY(result.message.startsWith("Executing query: "));
+        QCOMPARE(result.details, QString("INSERT INTO T_BIND (ID) VALUES (NULL)"));
+
+        result.clear();
+        QVERIFY(q.prepare(result, "INSERT INTO T_BIND (ID) VALUES (:ID)"));
+        q.bindValue("ID", 400);
+        QVERIFY(q.exec(result));
+        QVERIFY(!q.exec(result)); // duplicate key
+        QVERIFY(result.message.startsWith("Executing query: "));
+        QCOMPARE(result.details, QString("INSERT INTO T_BIND (ID) VALUES (:ID)"));
+    }
+};
+VELNOR_TEST_CLASS(SqlQueryTest);
+
+class TransactionTest : public QObject
+{
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase m_db;
+
+    int rows() { return dbtest::count(m_db, "SELECT COUNT(*) FROM T_TX"); }
+    bool insert(int id)
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        return q.execSql(result, QString("INSERT INTO T_TX (ID) VALUES (%1)").arg(id));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
+        m_db = m_fixture.open();
+        QVERIFY(m_db.isOpen());
+        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_TX (ID INTEGER NOT NULL PRIMARY KEY)"));
+    }
+    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_TX")); }
+
+    void destructionRollsBack()
+    {
+        {
+            TTransaction tx(m_db);
+            QVERIFY(tx.isActive());
+            QVERIFY(insert(1));
+        }
+        QCOMPARE(rows(), 0);
+    }
+
+    void commitTwice()
+    {
+        TTaskResult result;
+        {
+            TTransaction tx(m_db);
+            QVERIFY(insert(2));
+            QVERIFY(tx.commit(result));
+            QVERIFY(!tx.commit(result));
+            QCOMPARE(result.message, QString("Transaction has already been committed."));
+            QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+            QVERIFY(result.details.isEmpty());
+        }
+        QCOMPARE(rows(), 1); // the first commit stands
+    }
+
+    void nestedGuardIsReported()
+    {
+        TTaskResult result;
+        TTransaction outer(m_db);
+        QVERIFY(insert(3));
+        {
+            TTransaction inner(m_db);
+            QVERIFY(!inner.isActive());
+            QVERIFY(!inner.commit(result));
+            QVERIFY(result.message.startsWith("Transaction could not be started: "));
+        }
+        // The inner guard neither committed nor rolled back the outer one's work.
+        QVERIFY(m_db.driver()->hasFeature(QSqlDriver::Transactions));
+        QVERIFY(insert(4));
+        result.clear();
+        QVERIFY(outer.commit(result));
+        QCOMPARE(rows(), 2);
+    }
+
+    void failedCommitRollsBack()
+    {
+        TTaskResult result;
+        TTransaction tx(m_db);
+        QVERIFY(insert(5));
+        m_db.rollback(); // the transaction ends under the guard: its commit must fail
+        QVERIFY(!tx.commit(result));
+        QVERIFY(result.message.startsWith("Commit failed.  "));
+        QCOMPARE(rows(), 0);
+        // The connection is usable afterwards.
+        TTransaction next(m_db);
+        QVERIFY(next.isActive());
+        QVERIFY(insert(6));
+        QVERIFY(next.commit(result));
+        QCOMPARE(rows(), 1);
+    }
+};
+VELNOR_TEST_CLASS(TransactionTest);
+
+#include "tst_sqlquery.moc"
