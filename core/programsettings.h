@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
 class QSettings;
 class TCloudSessionInfo;
 
@@ -105,6 +106,9 @@ public:
     // ---- G_SETTINGS row of the edition
     bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
     bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    // The fix-ups made after reading the row (language, paper and terminology by the locale's
+    // country, hashing an old scrambled administrator password); true when something changed.
+    bool applyRowFixUps(const QLocale &locale);
     bool saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection);
     bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
     bool setUserSingleShowCorrect(TTaskResult &result, const QSqlDatabase &connection, bool value);

@@ -107,6 +107,17 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
     query.finish();
     databaseSettingsChanged = false;
 
+    if (applyRowFixUps(QLocale::system()))
+        changed = true;
+    if (!changed)
+        return true;
+    databaseSettingsChanged = true;
+    return saveDatabaseSettings(result, connection);
+}
+
+bool TProgramSettings::applyRowFixUps(const QLocale &locale)
+{
+    bool changed = false;
     // The administrator password was once kept scrambled (reversible): keep only a hash of it.
     if (!adminPasswordEnc.isEmpty() && !programsettings_db_detail::isPasswordHash(adminPasswordEnc)) {
         setAdminPassword(unscrambleText(adminPasswordEnc, settingsKey()));
@@ -116,7 +127,7 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
         langCurrent = QStringLiteral("en_US");
         changed = true;
     }
-    const bool letter = programsettings_db_detail::usesLetterPaper(QLocale::system());
+    const bool letter = programsettings_db_detail::usesLetterPaper(locale);
     if (reportPaper.isEmpty()) {
         setReportPaper(letter ? QStringLiteral("Letter") : QStringLiteral("A4"));
         changed = true;
@@ -126,10 +137,9 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
         langCadence = letter ? 2 : 0;
         changed = true;
     }
-    if (!changed)
-        return true;
-    databaseSettingsChanged = true;
-    return saveDatabaseSettings(result, connection);
+    if (changed)
+        databaseSettingsChanged = true;
+    return changed;
 }
 
 bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection)

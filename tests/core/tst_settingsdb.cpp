@@ -1,0 +1,282 @@
+#include "core/programsettings.h"
+#include "core/scrambler.h"
+#include "database/sqlquery.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QTest>
+
+class SettingsDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+    static QVariant column(const QSqlDatabase &db, const QString &name, int appNum = 2)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QString("select %1 from G_SETTINGS where APP_NUM = %2").arg(name).arg(appNum)) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+    static int rowCount(const QSqlDatabase &db)
+    {
+        QSqlQuery q(db);
+        q.exec("select count(*) from G_SETTINGS");
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase() { TProgramSettings::instance()->setAppNum(2); }
+
+    void missingRowIsCreated()
+    {
+        velnor::test::TestDatabase fixture;
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        QSqlDatabase db = fixture.open();
+        QVERIFY(db.isOpen());
+        QCOMPARE(rowCount(db), 0);
+
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY2(s.loadDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QCOMPARE(rowCount(db), 1);
+        QVERIFY(!s.databaseSettingsChanged);
+        // The test process runs in the United States.
+        QCOMPARE(column(db, "REPORT_PAPER").toString(), QString("Letter"));
+        QCOMPARE(column(db, "LANG_CURRENT").toString(), QString("en_US"));
+        QCOMPARE(column(db, "LANG_RHYTHM").toInt(), 1);
+        QCOMPARE(column(db, "LANG_CADENCE").toInt(), 2);
+        QCOMPARE(column(db, "SOUND_STARTUP").toInt(), 1);
+        QCOMPARE(column(db, "SOUND_CLOSING").toInt(), 0);
+        QCOMPARE(column(db, "USER_SINGLE_VOICE").toInt(), 3);
+    }
+
+    void fixUpsByCountry_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("rhythm");
+        QTest::addColumn<int>("cadence");
+        QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Letter" << 1 << 2;
+        QTest::newRow("Canada") << QLocale(QLocale::French, QLocale::Canada) << "Letter" << 1 << 2;
+        QTest::newRow("UK") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "A4" << 0 << 0;
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "A4" << 0 << 0;
+    }
+    void fixUpsByCountry()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, paper);
+        QFETCH(int, rhythm);
+        QFETCH(int, cadence);
+        TProgramSettings s;
+        s.langCurrent.clear();
+        QVERIFY(s.applyRowFixUps(locale));
+        QVERIFY(s.databaseSettingsChanged);
+        QCOMPARE(s.reportPaper, paper);
+        QCOMPARE(s.langRhythm, rhythm);
+        QCOMPARE(s.langCadence, cadence);
+        QCOMPARE(s.langCurrent, QString("en_US"));
+        s.databaseSettingsChanged = false;
+        QVERIFY(!s.applyRowFixUps(locale));
+        QVERIFY(!s.databaseSettingsChanged);
+    }
+
+    void roundTripAndUnchangedLoadWritesNothing()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        TProgramSettings s;
+        s.setAppNum(2);
+        s.reportPaper = "A4~";
+        s.langRhythm = 0;
+        s.langCadence = 1;
+        s.langCurrent = "de_DE";
+        s.langChoPro = true;
+        s.pwsLength = 12;
+        s.pwsNumbers = true;
+        s.userAutoNum = 1000005;
+        s.midiStopUponInput = true;
+        s.scoreDisplay = 0;
+        s.resultPicture = 2;
+        s.soundEffects.setBit(1, true);
+        s.soundEffects.setBit(2, false);
+        s.cloudCanChangeSounds = false;
+        s.databaseSettingsChanged = true;
+        TTaskResult result;
+        QVERIFY2(s.saveDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QVERIFY(!s.databaseSettingsChanged);
+
+        QSqlQuery set(db);
+        QVERIFY(set.exec("update G_SETTINGS set LANG_SCADEG = 7 where APP_NUM = 2"));
+
+        TProgramSettings t;
+        t.setAppNum(2);
+        QVERIFY(t.loadDatabaseSettings(result, db));
+        QCOMPARE(t.reportPaper, QString("A4~"));
+        QCOMPARE(t.langCurrent, QString("de_DE"));
+        QVERIFY(t.langChoPro);
+        QCOMPARE(t.pwsLength, 12);
+        QVERIFY(t.pwsNumbers);
+        QCOMPARE(t.userAutoNum, 1000005);
+        QVERIFY(t.midiStopUponInput);
+        QCOMPARE(t.scoreDisplay, 0);
+        QCOMPARE(t.resultPicture, 2);
+        QVERIFY(t.soundEffects.testBit(1));
+        QVERIFY(!t.soundEffects.testBit(2));
+        QVERIFY(!t.cloudCanChangeSounds);
+        QCOMPARE(t.langCadence, 1);
+        // Nothing needed fixing, so nothing was written.
+        QCOMPARE(column(db, "LANG_SCADEG").toInt(), 7);
+        QVERIFY(!t.databaseSettingsChanged);
+
+        QVERIFY(t.saveDatabaseSettings(result, db));
+        QCOMPARE(column(db, "LANG_SCADEG").toInt(), 0);
+    }
+
+    void emptyLanguageIsRewritten()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        QSqlQuery q(db);
+        QVERIFY(q.exec("insert into G_SETTINGS (APP_NUM, LANG_CURRENT, REPORT_PAPER, LANG_RHYTHM) values (2, '', 'A4', 0)"));
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY(s.loadDatabaseSettings(result, db));
+        QCOMPARE(column(db, "LANG_CURRENT").toString(), QString("en_US"));
+        QCOMPARE(column(db, "REPORT_PAPER").toString(), QString("A4"));
+    }
+
+    void rowMissingInSecondDatabaseIsCreated()
+    {
+        velnor::test::TestDatabase first;
+        velnor::test::TestDatabase second;
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY(s.loadDatabaseSettings(result, first.open()));
+        QVERIFY(s.loadDatabaseSettings(result, second.open()));
+        QCOMPARE(rowCount(second.open()), 1);
+    }
+
+    void reportPaper()
+    {
+        TProgramSettings s;
+        s.reportPaper = "A4~";
+        s.setReportPaper("Letter");
+        QCOMPARE(s.reportPaper, QString("Letter~"));
+        QVERIFY(s.databaseSettingsChanged);
+        s.databaseSettingsChanged = false;
+        s.setReportPaper("Letter");
+        QVERIFY(!s.databaseSettingsChanged);
+        s.reportPaper = "A4";
+        s.setReportPaper("Letter");
+        QCOMPARE(s.reportPaper, QString("Letter"));
+    }
+
+    void languageAndStartupSoundUseBinds()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY(s.loadDatabaseSettings(result, db));
+        s.langCurrent = "fr'; delete --";
+        s.soundEffects.setBit(0, false);
+        s.databaseSettingsChanged = true;
+        QVERIFY2(s.saveLanguageAndStartupSound(result, db), qPrintable(result.fullText()));
+        QVERIFY(s.databaseSettingsChanged);
+        QCOMPARE(rowCount(db), 1);
+        QCOMPARE(column(db, "LANG_CURRENT").toString(), s.langCurrent);
+        QCOMPARE(column(db, "SOUND_STARTUP").toInt(), 0);
+    }
+
+    void userAutoPassword()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY(s.loadDatabaseSettings(result, db));
+        for (int level : {0, 2}) {
+            s.securityLevel = level;
+            QVERIFY(s.setUserAutoPassword(result, db, "pw"));
+            QVERIFY(s.userAutoPasswordEnc.isEmpty());
+        }
+        QCOMPARE(column(db, "USER_AUTO_PASSWORD_ENC").toString(), QString());
+        s.securityLevel = 3;
+        QVERIFY(s.setUserAutoPassword(result, db, "pw"));
+        QCOMPARE(s.userAutoPasswordEnc, scrambleText("pw", settingsKey()));
+        QCOMPARE(column(db, "USER_AUTO_PASSWORD_ENC").toString(), s.userAutoPasswordEnc);
+        QSqlQuery(db).exec("update G_SETTINGS set USER_AUTO_PASSWORD_ENC = 'untouched' where APP_NUM = 2");
+        QVERIFY(s.setUserAutoPassword(result, db, "pw")); // unchanged: no write
+        QCOMPARE(column(db, "USER_AUTO_PASSWORD_ENC").toString(), QString("untouched"));
+
+        QVERIFY(s.setUserSingleShowCorrect(result, db, false));
+        QCOMPARE(column(db, "USER_SINGLE_SHOW_CORRECT").toInt(), 0);
+    }
+
+    void adminPasswordIsHashed()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY(s.loadDatabaseSettings(result, db));
+        QVERIFY(!s.verifyAdminPassword(""));
+        s.setAdminPassword("Adm1n pass");
+        QVERIFY(s.adminPasswordEnc.startsWith("$argon2"));
+        QVERIFY(s.verifyAdminPassword("Adm1n pass"));
+        QVERIFY(!s.verifyAdminPassword("adm1n pass"));
+        QVERIFY(s.saveDatabaseSettings(result, db));
+        QVERIFY(column(db, "ADMIN_PASSWORD_ENC").toString().startsWith("$argon2"));
+
+        // An older scrambled value is turned into a hash when the row is read.
+        QSqlQuery q(db);
+        q.prepare("update G_SETTINGS set ADMIN_PASSWORD_ENC = :P where APP_NUM = 2");
+        q.bindValue(":P", scrambleText("legacy", settingsKey()));
+        QVERIFY(q.exec());
+        TProgramSettings t;
+        t.setAppNum(2);
+        QVERIFY(t.loadDatabaseSettings(result, db));
+        const QString stored = column(db, "ADMIN_PASSWORD_ENC").toString();
+        QVERIFY(stored.startsWith("$argon2"));
+        QVERIFY(t.verifyAdminPassword("legacy"));
+
+        // And accepted once, then hashed, when met in memory.
+        TProgramSettings u;
+        u.adminPasswordEnc = scrambleText("old", settingsKey());
+        QVERIFY(!u.verifyAdminPassword("wrong"));
+        QVERIFY(u.verifyAdminPassword("old"));
+        QVERIFY(u.adminPasswordEnc.startsWith("$argon2"));
+        QVERIFY(u.databaseSettingsChanged);
+    }
+
+    void failuresReachTheResult()
+    {
+        velnor::test::TestDatabase fixture;
+        QSqlDatabase db = fixture.open();
+        QSqlQuery(db).exec("drop table G_SETTINGS");
+        TProgramSettings s;
+        s.setAppNum(2);
+        const TProgramSettings before = s;
+        TTaskResult result;
+        QVERIFY(!s.loadDatabaseSettings(result, db));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        QVERIFY(result.message.startsWith("Executing query: "));
+        QCOMPARE(s.reportPaper, before.reportPaper);
+        s.databaseSettingsChanged = true;
+        result.clear();
+        QVERIFY(!s.saveDatabaseSettings(result, db));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        QVERIFY(s.databaseSettingsChanged);
+    }
+};
+
+VELNOR_TEST_CLASS(SettingsDatabaseTest);
+#include "tst_settingsdb.moc"
