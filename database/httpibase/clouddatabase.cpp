@@ -1,5 +1,6 @@
 #include "database/httpibase/clouddatabase.h"
 
+#include "database/database.h"
 #include "database/dbconstants.h"
 #include "database/httpibase/driver.h"
 
@@ -14,27 +15,6 @@ void TCloudDatabase::registerDriver()
 
 namespace {
 
-// Adds a connection of the tunnel driver under the name, replacing (and closing) one of that name.
-QSqlDatabase cdbAddConnection(const QString &connectionName, const QString &host, const QString &databaseName,
-                              const QString &user, const QString &password, int port)
-{
-    if (QSqlDatabase::contains(connectionName)) {
-        {
-            QSqlDatabase old = QSqlDatabase::database(connectionName, false);
-            if (old.isOpen())
-                old.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName);
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(cloudDriverName, connectionName);
-    db.setDatabaseName(databaseName);
-    db.setUserName(user);
-    db.setPassword(password);
-    db.setHostName(host);
-    db.setPort(port);
-    return db;
-}
-
 QString cdbJoinOption(const QString &options, const QString &option)
 {
     return options.isEmpty() ? option : options + QStringLiteral("; ") + option;
@@ -47,7 +27,7 @@ QSqlDatabase TCloudDatabase::addCloudConnection(const QString &connectionName, c
                                                 const QString &host)
 {
     registerDriver();
-    QSqlDatabase db = cdbAddConnection(connectionName, host, databaseName, user, password, port);
+    QSqlDatabase db = TDatabase::addConnection(connectionName, host, databaseName, user, password, port, cloudDriverName);
     if (ssl)
         db.setConnectOptions(cdbJoinOption(db.connectOptions(), useSslOption));
     return db;
@@ -57,7 +37,8 @@ QSqlDatabase TCloudDatabase::addCloudTokenConnection(const QString &connectionNa
                                                      const QString &databaseName, int port, bool ssl)
 {
     registerDriver();
-    QSqlDatabase db = cdbAddConnection(connectionName, host, databaseName, QString(), QString(), port);
+    QSqlDatabase db = TDatabase::addConnection(connectionName, host, databaseName, QString(), QString(), port,
+                                               cloudDriverName);
     QString options = cdbJoinOption(db.connectOptions(), useTokenOption);
     if (ssl)
         options = cdbJoinOption(options, useSslOption);

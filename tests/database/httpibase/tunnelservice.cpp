@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QXmlSimpleReader>
 #include <QXmlStreamWriter>
 
 namespace velnor::test {
@@ -97,7 +98,11 @@ HttpResponse TunnelService::handle(const HttpRequest &http)
         request.scrambled = true;
     }
     QString parseError;
-    if (!request.document.setContent(body, false, &parseError))
+    QXmlInputSource source;
+    source.setData(body);
+    QXmlSimpleReader reader;
+    reader.setFeature("http://qt-project.org/xml/features/report-whitespace-only-CharData", true);
+    if (!request.document.setContent(&source, &reader, &parseError))
         return reply(errorXml(6, "request is not xml: " + parseError));
     request.kind = request.document.documentElement().tagName();
     m_requests.append(request);
