@@ -1,12 +1,14 @@
 #include "core/random.h"
 
+#include <QDateTime>
+
 #include <mutex>
 #include <random>
 
 namespace random_detail {
 struct Source {
     std::mutex mutex;
-    std::mt19937 engine{1u};
+    std::mt19937 engine{clockSeed()};
 };
 Source &source()
 {
@@ -20,6 +22,20 @@ void seedRandom(unsigned seed)
     auto &s = random_detail::source();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.engine.seed(seed);
+}
+
+unsigned clockSeed()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime t = now.time();
+    const quint64 seconds = quint64(now.date().day()) * 86400 + quint64(t.hour()) * 3600 + quint64(t.minute()) * 60
+                            + quint64(t.second());
+    return unsigned(seconds * 1000 + quint64(t.msec()));
+}
+
+void seedRandomFromClock()
+{
+    seedRandom(clockSeed());
 }
 
 int randomValue()

@@ -6,6 +6,10 @@
 
 // Seeds the process-wide generator.
 void seedRandom(unsigned seed);
+// Seeds it from the local clock: ((day of month * 86400 + seconds of the day) * 1000 + milliseconds).
+// The start-up calls it once; until anything seeds it, the generator starts from that clock value.
+void seedRandomFromClock();
+unsigned clockSeed();
 // The generator's next value, 0 .. 2^31-1.
 int randomValue();
 

@@ -5,6 +5,11 @@
 
 Q_LOGGING_CATEGORY(lcTaskResult, "TaskResult", QtCriticalMsg)
 
+namespace taskresult_detail {
+// Task results travel in queued signals (an encoder reports its completion with one).
+const int g_taskResultTypeId = qRegisterMetaType<TTaskResult>("TTaskResult");
+} // namespace taskresult_detail
+
 TTaskResult::TTaskResult(const QString &message, int code, const QString &details)
     : details(details), code(code), message(message)
 {

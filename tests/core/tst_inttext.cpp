@@ -94,6 +94,9 @@ private slots:
             QCOMPARE(randomValue(), first.at(i));
         for (int v : first)
             QVERIFY(v >= 0);
+        // The clock seed counts milliseconds from the start of the month.
+        QVERIFY(clockSeed() < 32u * 86400u * 1000u);
+        seedRandomFromClock();
     }
 
     void ranges()
