@@ -1,0 +1,112 @@
+#include "records/curriculum/timezone.h"
+
+#include "database/dbtranslate.h"
+#include "database/sqlquery.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+int timeZoneNameContext()
+{
+    for (int i = 0; i <= 73; ++i) {
+        const char *context = translationContextName(i);
+        if (context && qstrcmp(context, "g_time_zone.time_zone_name") == 0)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+TTimeZoneList::~TTimeZoneList()
+{
+    clear();
+}
+
+TTimeZoneList &TTimeZoneList::instance()
+{
+    static TTimeZoneList list;
+    return list;
+}
+
+void TTimeZoneList::clear()
+{
+    qDeleteAll(m_zones);
+    m_zones.clear();
+}
+
+bool TTimeZoneList::load(TTaskResult &result, const QSqlDatabase &connection)
+{
+    clear();
+    TSqlQuery query(connection);
+    if (!query.execSql(result, QStringLiteral("select * from G_TIME_ZONE order by UTC_OFFSET_MINS, upper(TIME_ZONE_NAME)")))
+        return false;
+    const QSqlRecord r = query.record();
+    const int cNum = r.indexOf(QStringLiteral("TIME_ZONE_NUM")), cName = r.indexOf(QStringLiteral("TIME_ZONE_NAME")),
+              cUtc = r.indexOf(QStringLiteral("UTC_OFFSET_MINS")),
+              cDaylight = r.indexOf(QStringLiteral("DAYLIGHT_OFFSET_MINS"));
+    while (query.next()) {
+        auto *zone = new TTimeZone;
+        zone->TIME_ZONE_NUM = query.valueIntAt(cNum);
+        zone->storedName = zone->TIME_ZONE_NAME = query.valueStringAt(cName);
+        zone->UTC_OFFSET_MINS = query.valueIntAt(cUtc);
+        zone->DAYLIGHT_OFFSET_MINS = query.valueIntAt(cDaylight);
+        m_zones.append(zone);
+    }
+    translate();
+    return true;
+}
+
+void TTimeZoneList::translate()
+{
+    static const int context = timeZoneNameContext();
+    for (TTimeZone *zone : qAsConst(m_zones))
+        zone->TIME_ZONE_NAME = context >= 0 ? translateDatabaseText(context, zone->storedName) : zone->storedName;
+    std::stable_sort(m_zones.begin(), m_zones.end(), [](const TTimeZone *a, const TTimeZone *b) {
+        if (a->UTC_OFFSET_MINS != b->UTC_OFFSET_MINS)
+            return a->UTC_OFFSET_MINS < b->UTC_OFFSET_MINS;
+        return a->TIME_ZONE_NAME.compare(b->TIME_ZONE_NAME, Qt::CaseInsensitive) < 0;
+    });
+}
+
+TTimeZone *TTimeZoneList::find(int zoneNumber) const
+{
+    const int i = indexOf(zoneNumber);
+    return i < 0 ? nullptr : m_zones.at(i);
+}
+
+int TTimeZoneList::indexOf(int zoneNumber) const
+{
+    for (int i = 0; i < m_zones.size(); ++i)
+        if (m_zones.at(i)->TIME_ZONE_NUM == zoneNumber)
+            return i;
+    return -1;
+}
+
+int TTimeZoneList::utcOffsetMinutes(int zoneNumber, bool daylightSaving, int fallbackMinutes) const
+{
+    if (zoneNumber <= 0)
+        return fallbackMinutes;
+    const TTimeZone *zone = find(zoneNumber);
+    if (!zone)
+        return fallbackMinutes;
+    return zone->UTC_OFFSET_MINS + (daylightSaving ? zone->DAYLIGHT_OFFSET_MINS : 0);
+}
+
+TIntTextList TTimeZoneList::displayNames() const
+{
+    TIntTextList names(m_zones.size());
+    for (const TTimeZone *zone : m_zones)
+        names.append(TIntText(zone->TIME_ZONE_NUM, QStringLiteral("(UTC%1) %2")
+                                                       .arg(utcOffsetText(zone->UTC_OFFSET_MINS), zone->TIME_ZONE_NAME)));
+    return names;
+}
+
+QString utcOffsetText(int minutes)
+{
+    const int magnitude = qAbs(minutes);
+    return QStringLiteral("%1%2:%3")
+        .arg(minutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
