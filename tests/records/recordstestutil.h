@@ -1,0 +1,60 @@
+#pragma once
+// Small helpers shared by the record tests: a fresh embedded database per fixture and one-line
+// statements.
+#include "core/programsettings.h"
+#include "support/testdatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+
+namespace recordstest {
+
+inline bool run(const QSqlDatabase &db, const QString &sql, QString *error = nullptr)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+    return false;
+}
+
+inline QVariant scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+inline int count(const QSqlDatabase &db, const QString &sql)
+{
+    const QVariant v = scalar(db, sql);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+// Password rules and security level of the process-wide settings, restored when the scope ends.
+class SettingsScope
+{
+public:
+    SettingsScope() : m_saved(*TProgramSettings::instance()) {}
+    ~SettingsScope() { TProgramSettings::setInstance(m_saved); }
+    TProgramSettings *operator->() { return TProgramSettings::instance(); }
+
+private:
+    TProgramSettings m_saved;
+};
+
+} // namespace recordstest
+
+#define VERIFY_RUN(db, sql)                                                                          \
+    do {                                                                                             \
+        QString runError_;                                                                           \
+        QVERIFY2(recordstest::run(db, sql, &runError_), qPrintable(runError_));                      \
+    } while (false)
+
+#define VERIFY_OK(result, expr) QVERIFY2((expr), qPrintable((result).fullText()))
