@@ -27,7 +27,7 @@ struct SeenBox
     QString clipboard;
 };
 
-MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false)
+MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false, int timeoutMs = 5000)
 {
     return MessageBoxAnswerer([seen, pressCopy](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
@@ -47,7 +47,7 @@ MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false)
             seen->clipboard = QGuiApplication::clipboard()->text();
         }
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-    });
+    }, timeoutMs);
 }
 } // namespace
 
@@ -131,11 +131,12 @@ private slots:
     {
         SeenBox seen;
         {
-            MessageBoxAnswerer answerer = inspectAndClose(&seen);
+            // A box would block here; the answerer gives up after 100 ms and must not have seen one.
+            MessageBoxAnswerer answerer = inspectAndClose(&seen, false, 100);
             TTaskResult cancelled;
             cancelled.setCancelled();
             showTaskErrorBox(nullptr, QStringLiteral("T"), QStringLiteral("text"), cancelled, false);
-            QTest::qWait(50);
+            QTest::qWait(200);
             QVERIFY(!answerer.answered());
             QCOMPARE(m_quits, 0);
         }

@@ -221,7 +221,7 @@ private slots:
         QTest::newRow("setup wizard") << (int(Qt::Dialog) | title | max | custom) << 9;
         QTest::newRow("plain dialog") << (int(Qt::Dialog) | min) << 11;
         QTest::newRow("plain window") << int(Qt::Window) << 15;
-        QTest::newRow("frameless") << (int(Qt::Dialog) | title | close | Qt::FramelessWindowHint) << 0;
+        QTest::newRow("frameless") << int(int(Qt::Dialog) | title | close | Qt::FramelessWindowHint) << 0;
         QTest::newRow("tool") << int(Qt::Tool) << 31;
         QTest::newRow("custom tool") << (int(Qt::Tool) | title | close | custom) << 19;
         QTest::newRow("popup") << (int(Qt::Popup) | title) << 0;

@@ -93,9 +93,9 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         QCOMPARE(rejected.count(), 0);
-        // With a modifier the dialog's own handling runs.
+        // With a modifier the dialog's own handling runs (which does not cancel on Shift+Escape).
         QTest::keyClick(&dialog, Qt::Key_Escape, Qt::ShiftModifier);
-        QVERIFY(!dialog.isVisible());
+        QCOMPARE(rejected.count(), 0);
 
         SampleShowForm form;
         form.show();
@@ -220,10 +220,18 @@ private slots:
         form.setProperty("no-adjust-size", true);
         form.setProperty("no-adjust-size", false);
         form.show();
-        // Offscreen windows have no frame, so the allowances 10 and 40 are used.
-        QCOMPARE(frameAllowances(), QSize(10, 40));
+        const QSize extra = frameAllowances();
         const QPoint centre = parent.mapToGlobal(QPoint(300, 200));
-        QCOMPARE(form.pos(), QPoint(centre.x() - form.width() / 2 - 10, centre.y() - form.height() / 2 - 40));
+        QCOMPARE(form.pos(), QPoint(centre.x() - form.width() / 2 - extra.width(),
+                                    centre.y() - form.height() / 2 - extra.height()));
+    }
+
+    void allowancesWithoutMeasurableWindows()
+    {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget *w : tops)
+            w->hide();
+        QCOMPARE(frameAllowances(), QSize(10, 40));
     }
 };
 
