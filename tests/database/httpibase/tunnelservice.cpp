@@ -108,7 +108,12 @@ HttpResponse TunnelService::handle(const HttpRequest &http)
     m_requests.append(request);
     if (!m_responders.isEmpty())
         return m_responders.takeFirst()(request);
-    return reply(defaultAnswer(request));
+    HttpResponse response = reply(defaultAnswer(request));
+    if (request.kind == "transaction" && delayNextTransactionReplyMs > 0) {
+        response.delayed(delayNextTransactionReplyMs);
+        delayNextTransactionReplyMs = 0;
+    }
+    return response;
 }
 
 QString TunnelService::defaultAnswer(const TunnelRequest &request)

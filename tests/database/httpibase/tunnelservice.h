@@ -66,6 +66,8 @@ public:
     // Password that the default "changepassword" answer accepts as the current one.
     QString currentPassword = QStringLiteral("old");
     bool scrambleReplies = false;
+    // The next "transaction" is applied but answered only after this delay (a reply lost in time-out).
+    int delayNextTransactionReplyMs = 0;
 
     QList<TunnelRequest> requests() const { return m_requests; }
     TunnelRequest lastRequest() const { return m_requests.isEmpty() ? TunnelRequest() : m_requests.last(); }

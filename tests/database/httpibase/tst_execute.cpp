@@ -1,0 +1,214 @@
+#include "cloudfixture.h"
+
+#include "database/datarecord.h"
+#include "database/sqlquery.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace velnor::test;
+
+namespace {
+
+const char *const exeProbeDdl[] = {
+    "CREATE TABLE T_CLOUD_PROBE (PROBE_NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+    "AMOUNT DOUBLE PRECISION, PRICE NUMERIC(18,2), BORN DATE, STAMP TIMESTAMP, DATA BLOB SUB_TYPE 0, "
+    "BIG BIGINT, NOTE VARCHAR(20))",
+    "CREATE SEQUENCE G_T_CLOUD_PROBE",
+    "ALTER SEQUENCE G_T_CLOUD_PROBE RESTART WITH 1000000",
+    "CREATE PROCEDURE ID_T_CLOUD_PROBE RETURNS (ID INTEGER) AS BEGIN ID = NEXT VALUE FOR G_T_CLOUD_PROBE; "
+    "SUSPEND; END",
+};
+
+bool exeCreateProbe(QSqlDatabase db, QString *error)
+{
+    for (const char *statement : exeProbeDdl) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(statement))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A record class as the program's record code writes them.
+class ExeProbeRecord : public TDataRecord
+{
+public:
+    int probeNum = 0;
+    QString name;
+    double amount = 0;
+    double price = 0;
+    QDate born;
+    QDateTime stamp;
+    QByteArray data;
+    qlonglong big = 0;
+    QString note;
+
+    QString keyText() const override { return QString::number(probeNum); }
+    QString tableName() const override { return QStringLiteral("T_CLOUD_PROBE"); }
+    void bindValues(TSqlQuery &query, bool keysOnly) const override
+    {
+        query.bindInt("PROBE_NUM", probeNum);
+        if (keysOnly)
+            return;
+        query.bindString("NAME", name);
+        query.bindValue("AMOUNT", amount);
+        query.bindValue("PRICE", price);
+        query.bindDate("BORN", born);
+        query.bindDateTime("STAMP", stamp);
+        query.bindValue("DATA", data.isNull() ? QVariant() : QVariant(data));
+        query.bindValue("BIG", big);
+        query.bindString("NOTE", note, true);
+    }
+};
+
+// Saves three new rows, changes one and deletes another, in one transaction; returns the rows read back.
+bool exeRunRecordCode(const QSqlDatabase &db, QList<QSqlRecord> &rows, QString *error)
+{
+    TTaskResult result;
+    TDataRecordList<ExeProbeRecord> list;
+    {
+        TTransaction guard(db);
+        TSqlQuery query(db);
+        for (int i = 0; i < 3; ++i) {
+            auto *r = new ExeProbeRecord;
+            r->probeNum = r->newKey(result, query);
+            if (r->probeNum <= 0) {
+                delete r;
+                *error = "newKey: " + result.fullText();
+                return false;
+            }
+            r->newRecord = true;
+            r->name = i == 1 ? QStringLiteral(" ") : QStringLiteral("Näme %1 <&>").arg(i);
+            r->amount = 2.75 + i;
+            r->price = 0.5 * i;
+            r->born = QDate(2000 + i, 2, 29 - i);
+            r->stamp = QDateTime(QDate(2026, 12, 13), QTime(23, 59, 58, 7 * i));
+            r->data = i == 2 ? QByteArray() : QByteArray("\x00\xff\x10", 3).repeated(i + 1);
+            r->big = (qlonglong(1) << 40) + i;
+            r->note = i == 0 ? QString() : QStringLiteral("n%1").arg(i);
+            list.append(r);
+        }
+        if (!list.save(result, query) || !guard.commit(result)) {
+            *error = "insert: " + result.fullText();
+            return false;
+        }
+    }
+    {
+        // Upsert the first, change the second, delete the third.
+        TTransaction guard(db);
+        TSqlQuery query(db);
+        list.at(1)->name = QStringLiteral("changed");
+        list.at(1)->modified = true;
+        list.at(2)->deleted = true;
+        if (!list.save(result, query)) {
+            *error = "update: " + result.fullText();
+            return false;
+        }
+        if (!query.prepareInsert(result, "T_CLOUD_PROBE", true)) {
+            *error = "upsert prepare: " + result.fullText();
+            return false;
+        }
+        ExeProbeRecord copy = *list.at(0);
+        copy.amount = -1.5;
+        copy.bindValues(query, false);
+        if (!query.exec(result) || !guard.commit(result)) {
+            *error = "upsert: " + result.fullText();
+            return false;
+        }
+    }
+    TSqlQuery read(db);
+    if (!read.execSql(result, "select * from T_CLOUD_PROBE order by PROBE_NUM")) {
+        *error = "read: " + result.fullText();
+        return false;
+    }
+    while (read.next())
+        rows.append(read.record());
+    return true;
+}
+
+} // namespace
+
+// The service in execute mode: the same record code gives the same rows through the tunnel as on the
+// embedded database.
+class TestTunnelExecute : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { installCloudTestUi(); }
+
+    void sameRowsAsEmbedded()
+    {
+        CloudFixture f;
+        QString error;
+        QVERIFY2(f.service.enableExecuteMode(&error), qPrintable(error));
+        QVERIFY2(exeCreateProbe(f.service.database(), &error), qPrintable(error));
+        QVERIFY2(f.start(&error), qPrintable(error));
+
+        TestDatabase local;
+        QVERIFY2(local.ok(), qPrintable(local.error()));
+        QSqlDatabase localDb = local.open();
+        QVERIFY2(localDb.isOpen(), qPrintable(local.error()));
+        QVERIFY2(exeCreateProbe(localDb, &error), qPrintable(error));
+
+        QList<QSqlRecord> viaCloud, viaLocal;
+        QVERIFY2(exeRunRecordCode(f.db, viaCloud, &error), qPrintable("cloud " + error));
+        QVERIFY2(exeRunRecordCode(localDb, viaLocal, &error), qPrintable("local " + error));
+        QCOMPARE(viaCloud.size(), 2);
+        QCOMPARE(viaCloud.size(), viaLocal.size());
+        for (int r = 0; r < viaLocal.size(); ++r) {
+            QCOMPARE(viaCloud[r].count(), viaLocal[r].count());
+            for (int c = 0; c < viaLocal[r].count(); ++c) {
+                const QString where = QStringLiteral("row %1 column %2").arg(r).arg(viaLocal[r].fieldName(c));
+                QCOMPARE(viaCloud[r].fieldName(c), viaLocal[r].fieldName(c));
+                QVERIFY2(viaCloud[r].isNull(c) == viaLocal[r].isNull(c), qPrintable(where));
+                const QVariant a = viaCloud[r].value(c), b = viaLocal[r].value(c);
+                if (b.type() == QVariant::Double)
+                    QVERIFY2(qFuzzyCompare(a.toDouble(), b.toDouble()), qPrintable(where));
+                else
+                    QVERIFY2(a.toString() == b.toString() && a.toByteArray() == b.toByteArray(),
+                             qPrintable(where + ": " + a.toString() + " / " + b.toString()));
+            }
+        }
+        QCOMPARE(viaCloud[0].value("AMOUNT").toDouble(), -1.5);
+        QCOMPARE(viaCloud[1].value("NAME").toString(), QString("changed"));
+        QCOMPARE(viaCloud[0].value("NAME").toString(), QString("Näme 0 <&>"));
+        QVERIFY(viaCloud[0].isNull("NOTE"));
+        QCOMPARE(viaCloud[0].value("PROBE_NUM").toInt(), 1000001); // the key procedure ran on the service
+        // Each transaction went as one request.
+        QVERIFY(f.service.kinds().count("transaction") == 2);
+    }
+
+    void resentTransactionAppliedOnce()
+    {
+        CloudFixture f;
+        QString error;
+        QVERIFY2(f.service.enableExecuteMode(&error), qPrintable(error));
+        QVERIFY2(exeCreateProbe(f.service.database(), &error), qPrintable(error));
+        QVERIFY2(f.start(&error), qPrintable(error));
+        f.driver()->setResponseTimeout(1);
+        // The service applies the transaction but its answer comes too late; Retry resends the same
+        // document, which the service recognises by its session and transaction number.
+        f.service.delayNextTransactionReplyMs = 1500;
+        QVERIFY(f.db.transaction());
+        QSqlQuery q(f.db);
+        QVERIFY(q.exec("insert into T_CLOUD_PROBE (PROBE_NUM, NAME) values (5, 'x')"));
+        cloudUiLog().retryAnswers = {true};
+        QVERIFY2(f.db.commit(), qPrintable(f.driver()->lastResult().message));
+        QSqlQuery count(f.db);
+        QVERIFY(count.exec("select count(*) from T_CLOUD_PROBE"));
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
+        QCOMPARE(f.service.duplicateTransactions(), 1);
+        QCOMPARE(f.service.requests().at(1).attribute("transId"), f.service.requests().at(2).attribute("transId"));
+    }
+};
+VELNOR_TEST_CLASS(TestTunnelExecute);
+
+#include "tst_execute.moc"
