@@ -29,12 +29,34 @@ class SettingsDatabaseTest : public QObject
 private slots:
     void initTestCase() { TProgramSettings::instance()->setAppNum(2); }
 
+    void initialRowsAreCompletedOnFirstRead()
+    {
+        velnor::test::TestDatabase fixture;
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        QSqlDatabase db = fixture.open();
+        QCOMPARE(rowCount(db), 5);
+        QCOMPARE(column(db, "REPORT_PAPER").toString(), QString());
+        QCOMPARE(column(db, "LANG_RHYTHM").toInt(), -1);
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY2(s.loadDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QCOMPARE(column(db, "REPORT_PAPER").toString(), QString("Letter"));
+        QCOMPARE(column(db, "LANG_RHYTHM").toInt(), 1);
+        QCOMPARE(column(db, "REPORT_PAPER", 1).toString(), QString()); // other editions untouched
+        QCOMPARE(s.securityLevel, 2);
+        QVERIFY(s.userAutoEnrol);
+        QCOMPARE(s.pwsLength, 8);
+        QVERIFY(s.scoreContentPerNote);
+    }
+
     void missingRowIsCreated()
     {
         velnor::test::TestDatabase fixture;
         QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
         QSqlDatabase db = fixture.open();
         QVERIFY(db.isOpen());
+        QVERIFY(QSqlQuery(db).exec("delete from G_SETTINGS"));
         QCOMPARE(rowCount(db), 0);
 
         TProgramSettings s;
@@ -140,7 +162,7 @@ private slots:
         velnor::test::TestDatabase fixture;
         QSqlDatabase db = fixture.open();
         QSqlQuery q(db);
-        QVERIFY(q.exec("insert into G_SETTINGS (APP_NUM, LANG_CURRENT, REPORT_PAPER, LANG_RHYTHM) values (2, '', 'A4', 0)"));
+        QVERIFY(q.exec("update G_SETTINGS set LANG_CURRENT = '', REPORT_PAPER = 'A4', LANG_RHYTHM = 0 where APP_NUM = 2"));
         TProgramSettings s;
         s.setAppNum(2);
         TTaskResult result;
@@ -158,7 +180,11 @@ private slots:
         TTaskResult result;
         QVERIFY(s.loadDatabaseSettings(result, first.open()));
         QVERIFY(s.loadDatabaseSettings(result, second.open()));
-        QCOMPARE(rowCount(second.open()), 1);
+        QCOMPARE(rowCount(second.open()), 5);
+        QVERIFY(QSqlQuery(second.open()).exec("delete from G_SETTINGS where APP_NUM = 2"));
+        QVERIFY(s.loadDatabaseSettings(result, first.open()));
+        QVERIFY(s.loadDatabaseSettings(result, second.open()));
+        QCOMPARE(rowCount(second.open()), 5);
     }
 
     void reportPaper()
@@ -189,7 +215,7 @@ private slots:
         s.databaseSettingsChanged = true;
         QVERIFY2(s.saveLanguageAndStartupSound(result, db), qPrintable(result.fullText()));
         QVERIFY(s.databaseSettingsChanged);
-        QCOMPARE(rowCount(db), 1);
+        QCOMPARE(rowCount(db), 5);
         QCOMPARE(column(db, "LANG_CURRENT").toString(), s.langCurrent);
         QCOMPARE(column(db, "SOUND_STARTUP").toInt(), 0);
     }

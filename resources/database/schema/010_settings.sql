@@ -5,7 +5,7 @@ CREATE TABLE G_APPLICATION (
   CONSTRAINT PK_G_APPLICATION PRIMARY KEY (APP_NUM)
 );
 
-/* One row per edition, created by the program on its first read; flags are SMALLINT 0/1.
+/* One row per edition (the program creates a missing one on its first read); flags are SMALLINT 0/1.
    ADMIN_PASSWORD_ENC holds an argon2 encoded hash; USER_AUTO_PASSWORD_ENC the scrambled hex text. */
 CREATE TABLE G_SETTINGS (
   APP_NUM INTEGER NOT NULL,
@@ -58,3 +58,11 @@ INSERT INTO G_APPLICATION (APP_NUM, APP_NAME) VALUES (1, 'Tonvale');
 INSERT INTO G_APPLICATION (APP_NUM, APP_NAME) VALUES (2, 'Theorant');
 INSERT INTO G_APPLICATION (APP_NUM, APP_NAME) VALUES (3, 'VelnorAll');
 INSERT INTO G_APPLICATION (APP_NUM, APP_NAME) VALUES (4, 'VelnorWeb');
+
+/* Each edition's row with the built-in defaults. The report paper and the terminology are left open
+   (empty, -1): the program's first read fills them from the machine's country and writes the row. */
+INSERT INTO G_SETTINGS (APP_NUM) VALUES (0);
+INSERT INTO G_SETTINGS (APP_NUM) VALUES (1);
+INSERT INTO G_SETTINGS (APP_NUM) VALUES (2);
+INSERT INTO G_SETTINGS (APP_NUM) VALUES (3);
+INSERT INTO G_SETTINGS (APP_NUM) VALUES (4);
