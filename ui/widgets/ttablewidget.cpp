@@ -26,6 +26,9 @@ bool TTableWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish) {
         setFont(resolvedFont(QApplication::font()));
+        // The header takes its default from the style when it is polished itself; polish it first so
+        // the shorter rows are not undone by that.
+        verticalHeader()->ensurePolished();
         if (adjustDefaultRowSize)
             verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize() - 12);
     }
