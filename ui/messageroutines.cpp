@@ -12,27 +12,17 @@
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
 
-#if __has_include("core/programsettings.h")
 #include "core/programsettings.h"
-#define VELNOR_HAVE_PROGRAM_SETTINGS 1
-#endif
 
 QString messageProgramName()
 {
-#ifdef VELNOR_HAVE_PROGRAM_SETTINGS
     return TProgramSettings::instance()->programName();
-#else
-    return QGuiApplication::applicationDisplayName();
-#endif
 }
 
 bool messageContactInstructor()
 {
-#ifdef VELNOR_HAVE_PROGRAM_SETTINGS
+    // Set while the program runs on a network server or cloud database.
     return TProgramSettings::instance()->contactInstructorOnError;
-#else
-    return false;
-#endif
 }
 
 namespace velnor::ui {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "support/modalanswerer.h"
+#include "core/programsettings.h"
 #include "support/testmain.h"
 #include "ui/messageroutines.h"
 #include "ui/progressform.h"
@@ -167,6 +168,19 @@ private slots:
         QVERIFY(seen.stayedOpenAfterCopy);
         QCOMPARE(seen.clipboard, QStringLiteral("Reply <b>broken</b>\nraw reply"));
         QCOMPARE(m_quits, 0);
+    }
+
+    void contactSentenceWhileOnASharedDatabase()
+    {
+        TProgramSettings *settings = TProgramSettings::instance();
+        const bool before = settings->contactInstructorOnError;
+        settings->contactInstructorOnError = true;
+        SeenBox seen;
+        MessageBoxAnswerer answerer = inspectAndClose(&seen);
+        showErrorBox(nullptr, QStringLiteral("T"), QStringLiteral("Failed."));
+        settings->contactInstructorOnError = before;
+        QVERIFY(answerer.answered());
+        QCOMPARE(seen.text, QStringLiteral("Failed.\n\nPlease contact your instructor if the problem persists."));
     }
 
     void linksBecomeRichText()
