@@ -37,11 +37,20 @@ QByteArray categoryNameOf(const QLoggingCategory *category)
     return category ? QByteArray(category->categoryName()) : QByteArray("default");
 }
 
-// A category object of our own bearing the given name: it picks up the same filter rules as the
-// original, so enabled levels match.
-std::unique_ptr<QLoggingCategory> makeCategory(const QByteArray &name)
+// A category object of our own bearing the given name, starting from the levels the original has
+// enabled (critical only for "default"); the logging rules then apply to it as to the original.
+std::unique_ptr<QLoggingCategory> makeCategory(const QByteArray &name, const QLoggingCategory *original)
 {
-    return std::make_unique<QLoggingCategory>(name.constData(), QtInfoMsg);
+    QtMsgType lowest = QtCriticalMsg;
+    if (original) {
+        if (original->isDebugEnabled())
+            lowest = QtDebugMsg;
+        else if (original->isInfoEnabled())
+            lowest = QtInfoMsg;
+        else if (original->isWarningEnabled())
+            lowest = QtWarningMsg;
+    }
+    return std::make_unique<QLoggingCategory>(name.constData(), lowest);
 }
 
 QElapsedTimer &traceClock()
@@ -53,7 +62,7 @@ QElapsedTimer &traceClock()
 
 TTraceScope::TTraceScope(const QString &name, const QLoggingCategory *category)
     : m_name(name), m_categoryName(scopeguards_detail::categoryNameOf(category)),
-      m_category(scopeguards_detail::makeCategory(m_categoryName))
+      m_category(scopeguards_detail::makeCategory(m_categoryName, category))
 {
 }
 
@@ -61,7 +70,7 @@ TTraceScope::~TTraceScope() = default;
 
 TDurationLog::TDurationLog(const QString &name, const QLoggingCategory *category, int enabled)
     : m_name(name), m_categoryName(scopeguards_detail::categoryNameOf(category)),
-      m_category(scopeguards_detail::makeCategory(m_categoryName)), m_enabled(enabled)
+      m_category(scopeguards_detail::makeCategory(m_categoryName, category)), m_enabled(enabled)
 {
     m_clock.start();
 }

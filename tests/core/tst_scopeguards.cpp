@@ -7,6 +7,7 @@
 #include <QTest>
 
 Q_LOGGING_CATEGORY(lcGuardTest, "velnor.test.guards")
+Q_LOGGING_CATEGORY(lcGuardQuiet, "velnor.test.quiet", QtCriticalMsg)
 
 namespace {
 QStringList g_guardMessages;
@@ -72,6 +73,8 @@ private slots:
         g_guardMessages.clear();
         QLoggingCategory::setFilterRules("velnor.test.guards.info=false");
         { TDurationLog off("quiet", &lcGuardTest, 1); }
+        { TDurationLog criticalOnly("critical only", lcGuardQuiet, 1); }
+        { TDurationLog noCategory("no category", nullptr, 1); }
         QLoggingCategory::setFilterRules("velnor.test.guards.info=true");
         { TDurationLog disabled("disabled", &lcGuardTest, 0); }
         { TDurationLog on("topics", &lcGuardTest, 1); }
