@@ -74,10 +74,10 @@ QSettings *TProgramSettings::openUserIni()
 {
     const QString path = userIniFilePath();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder)) {
+    if (!QFileInfo::exists(folder))
         makeFileFolder(path);
-        programsettings_ini_detail::restrictToOwner(folder, true);
-    }
+    // Also when another part created the folder first (the local database lives below it).
+    programsettings_ini_detail::restrictToOwner(folder, true);
     auto *settings = new QSettings(path, QSettings::IniFormat);
     settings->setFallbacksEnabled(false);
     return settings;

@@ -89,6 +89,10 @@ private slots:
 
     void saveLoadRoundTrip()
     {
+        // A folder made by someone else first (with the usual umask) is still narrowed to the owner.
+        QDir(TProgramSettings::userFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(TProgramSettings::userDataFolder()));
+        QFile::setPermissions(TProgramSettings::userFolder(), QFileDevice::Permissions(0x7755));
         TProgramSettings s;
         s.programRunOnce = true;
         s.iniVersion = "5.1";
