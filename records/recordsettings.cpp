@@ -3,11 +3,6 @@
 #include "core/programsettings.h"
 
 namespace recordsettingsimpl {
-TContentAllowance &allowance()
-{
-    static TContentAllowance value;
-    return value;
-}
 bool &passwordOptionalFlag()
 {
     static bool value = false;
@@ -86,16 +81,6 @@ bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, co
 bool saveLanguageToDatabase(TTaskResult &result, const QSqlDatabase &connection)
 {
     return TProgramSettings::instance()->saveLanguageAndStartupSound(result, connection);
-}
-
-const TContentAllowance &contentAllowance()
-{
-    return recordsettingsimpl::allowance();
-}
-
-void setContentAllowance(const TContentAllowance &allowance)
-{
-    recordsettingsimpl::allowance() = allowance;
 }
 
 } // namespace recordsettings

@@ -4,7 +4,6 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QVector>
 
 // Password strength rules (G_SETTINGS PWS_* columns).
 struct TPasswordRules
@@ -13,21 +12,6 @@ struct TPasswordRules
     bool upperLower = false; // PWS_UPPERLOWER
     bool numbers = false;    // PWS_NUMBERS
     bool punctuation = false; // PWS_PUNCTUATION
-};
-
-// What the school's cloud program entry allows of the supplied content: without content packs
-// everything; with packs only the listed supplied syllabi, courses and tests (school-made records are
-// always allowed).
-struct TContentAllowance
-{
-    QStringList contentPackNames;
-    QVector<int> allowedCourses;
-    QVector<int> allowedSyllabi;
-    QVector<int> allowedTests;
-
-    bool restrictsSyllabi() const { return !contentPackNames.isEmpty(); }
-    bool restrictsCourses() const { return !contentPackNames.isEmpty(); }
-    bool restrictsTests() const { return !contentPackNames.isEmpty(); }
 };
 
 namespace recordsettings {
@@ -47,9 +31,7 @@ int newCourseTargetPlatform();
 bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
 bool saveLanguageToDatabase(TTaskResult &result, const QSqlDatabase &connection);
 
-// The cloud program entry's allowance (empty: no restriction) and its replacement by the sign-in.
-const TContentAllowance &contentAllowance();
-void setContentAllowance(const TContentAllowance &allowance);
+// Set by the cloud sign-in from the session reply.
 void setPasswordOptional(bool optional);
 
 } // namespace recordsettings

@@ -1,0 +1,162 @@
+#pragma once
+// The one session object of the main window: the two database connections, the signed-in user and
+// the current class, the shared lists of classes, users, syllabi and courses (read on demand), and
+// the change signals that tell open pages to reload.
+#include "core/inttext.h"
+#include "core/taskresult.h"
+#include "records/schoolclass.h"
+#include "records/user.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSharedPointer>
+#include <QSqlDatabase>
+#include <QString>
+
+class TCourse;
+class TCourseList;
+class TSyllabusList;
+class TTopicManager;
+
+class TAppSession : public QObject
+{
+    Q_OBJECT
+public:
+    // With `create` set the session makes its current class and user, its lists and its topic
+    // manager; without it those stay null.
+    explicit TAppSession(bool create = true, QObject *parent = nullptr);
+    ~TAppSession() override;
+
+    virtual QSharedPointer<TClassList> classList() const { return m_classList; }
+    virtual QSharedPointer<TClassList> classList() { return m_classList; }
+    virtual QSharedPointer<TCourseList> courseList() const { return m_courseList; }
+    virtual QSharedPointer<TCourseList> courseList() { return m_courseList; }
+    virtual QSharedPointer<TSyllabusList> syllabusList() const { return m_syllabusList; }
+    virtual QSharedPointer<TSyllabusList> syllabusList() { return m_syllabusList; }
+    virtual QSharedPointer<TTopicManager> topicManager() const { return m_topicManager; }
+    virtual QSharedPointer<TTopicManager> topicManager() { return m_topicManager; }
+    virtual void closeDatabases();
+    virtual QSqlDatabase localDatabase() const { return m_localDatabase; }
+    virtual QSqlDatabase mainDatabase() const { return m_mainDatabase; }
+    virtual bool isCloudDatabase() const;
+    virtual void attachDatabases();
+    virtual QSharedPointer<TClass> currentClass() const { return m_currentClass; }
+    virtual QSharedPointer<TClass> currentClass() { return m_currentClass; }
+    virtual QSharedPointer<TUser> currentUser() const { return m_currentUser; }
+    virtual QSharedPointer<TUser> currentUser() { return m_currentUser; }
+    virtual QString countryCode() const;
+
+    // The outcome of the last read or save of the session.
+    const TTaskResult &result() const { return m_result; }
+    TTaskResult &result() { return m_result; }
+
+    bool readClasses(bool force);
+    bool readCourses(bool force);
+    bool readSyllabi(bool force);
+    bool readUsers(bool force, int selectNum);
+    bool readRestrictedQuestionNumbers();
+    bool refreshAfterAdmin(int id, bool emitSignals);
+    bool refreshCourseTotals(TCourse *course);
+
+    bool saveClasses();
+    bool saveUsers();
+
+    TUserList &userList() { return m_userList; }
+    const TUserList &userList() const { return m_userList; }
+
+    void setCurrentUser(const TUser &user, bool emitSignal, bool needAfterLogin);
+    void applySingleUserDefaults();
+
+    bool isUserLoggedIn() const;
+    bool isStudentLoggedIn() const;
+    bool hasAccess(int accessLevel) const;
+
+    TIntTextList applicationList();
+    TIntTextList userNames(bool loginNameOnly, bool noLoginSuffix, int classNumber, int kind) const;
+    TIntTextList courseNames(bool courses, bool tests, bool lessonSets, int origin, bool ignoreCountry,
+                             bool skipUntranslated) const;
+    TIntTextList syllabiForClasses(const QList<int> &classNumbers, int topicNumber) const;
+    TIntTextList syllabiForCurrentUser(int topicNumber) const;
+
+    bool newCourse(int courseType, const QString &name, int &courseNumber);
+
+    bool deleteTopics(int edition, int groupNumber, const QList<int> &topicNumbers);
+    bool moveTopicToGroup(int topicNumber, int edition, int fromGroup, int toGroup);
+    bool newTopic(int edition, int groupNumber, int &topicNumber);
+    bool swapTopicGroups(int edition, int groupNumber, int offset);
+    bool swapTopicsInGroup(int edition, int groupNumber, int topicNumber, int offset);
+    void resortTopics();
+
+    void rebuildChordNames();
+    void reloadChords();
+    const QMap<int, QString> &chordNames() const { return m_chordNames; }
+
+    const QList<int> &restrictedQuestionNumbers() const { return m_restrictedQuestionNumbers; }
+    bool questionsRestricted() const { return m_questionsRestricted; }
+    int currentSyllabusNumber() const { return m_currentSyllabusNumber; }
+
+    void emitActivityEnded(int type, int key);
+    void emitClassRenamed(int classNum, const QString &name);
+    void emitSyllabusRenamed(int syllabusNum, const QString &name);
+    void emitUserRenamed(int userNum, const QString &name);
+    void emitUsersReloaded(int selectNum);
+    void emitTopicsReloaded();
+    void emitQuestionsChanged(int questionNum);
+
+    void retranslateLists();
+    QString lastFolder();
+    void setLastFolder(const QString &folder) { m_lastFolder = folder; }
+
+signals:
+    void classesReloaded();
+    void contentFilesChanged();
+    void coursesReloaded();
+    void messagesChanged();
+    void questionsChanged(int questionNum);
+    void syllabiReloaded();
+    void topicsReloaded();
+    void usersReloaded(int selectNum);
+    void classRenamed(int classNum, const QString &name);
+    void questionRenamed(int questionNum, const QString &name);
+    void syllabusRenamed(int syllabusNum, const QString &name);
+    void userRenamed(int userNum, const QString &name);
+    void courseDetailsChanged();
+    void courseEntriesChanged(int courseNum);
+    void courseNameGroupChanged();
+    void someResultsCleared();
+    void currentClassChanged();
+    void currentUserChanged(bool needAfterLogin);
+    void activityEnded(int type, int key);
+    void chordsChanged();
+    void languageOptionsChanged();
+
+private:
+    bool reloadCurrentUser();
+    bool reloadCurrentClass();
+    // Records dropped from the non-owning shared lists stay alive (pages may still point at them)
+    // until the session ends.
+    void retireClasses(const QList<TClass *> &items);
+    void retireUsers(const QList<TUser *> &items);
+    void retireCourses();
+
+    TTaskResult m_result;
+    QSqlDatabase m_localDatabase;
+    QSqlDatabase m_mainDatabase;
+    QSharedPointer<TClass> m_currentClass;
+    QSharedPointer<TUser> m_currentUser;
+    QSharedPointer<TSyllabusList> m_syllabusList;
+    QSharedPointer<TTopicManager> m_topicManager;
+    QSharedPointer<TClassList> m_classList;
+    QSharedPointer<TCourseList> m_courseList;
+    TUserList m_userList;
+    QString m_lastFolder;
+    int m_currentSyllabusNumber = 0;
+    QMap<int, QString> m_chordNames;
+    QList<int> m_restrictedQuestionNumbers;
+    bool m_questionsRestricted = false;
+
+    QList<TClass *> m_retiredClasses;
+    QList<TUser *> m_retiredUsers;
+    QList<TCourse *> m_retiredCourses;
+};
