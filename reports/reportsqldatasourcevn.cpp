@@ -1,0 +1,124 @@
+#include "reports/reportsqldatasourcevn.h"
+
+#include "core/texthelpers.h"
+#include "database/dbtranslate.h"
+#include "database/schemacache.h"
+#include "records/curriculum/courseentry.h"
+#include "reports/reportparams.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+int reportContextIndex(const char *name)
+{
+    for (int i = 0; i <= 73; ++i) {
+        const char *context = translationContextName(i);
+        if (context && qstrcmp(context, name) == 0)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+void RKReportSQLDataSourceVN::setQuery(TReportParams *params, const QString &connectionName)
+{
+    m_params = params;
+    setConnectionName(connectionName);
+    if (params)
+        setStatement(params->sql);
+}
+
+int RKReportSQLDataSourceVN::ownIndex(const char *name) const
+{
+    return RKReportSQLDataSource::fieldIndex(QLatin1String(name));
+}
+
+bool RKReportSQLDataSourceVN::open()
+{
+    if (m_params)
+        setStatement(m_params->sql);
+    if (!RKReportSQLDataSource::open())
+        return false;
+    m_ownCount = RKReportSQLDataSource::fieldCount();
+    m_syllabusNum = ownIndex("SYLLABUS_NUM");
+    m_syllabusName = ownIndex("SYLLABUS_NAME");
+    m_levelName = ownIndex("LEVEL_NAME");
+    m_entryType = ownIndex("ENTRY_TYPE");
+    m_topicNum = ownIndex("TOPIC_NUM");
+    m_derivedNames.clear();
+    m_derivedKinds.clear();
+    auto derive = [&](const char *name, int kind) {
+        if (ownIndex(name) < 0) {
+            m_derivedNames << QLatin1String(name);
+            m_derivedKinds << kind;
+        }
+    };
+    derive("SYLLABUS_NAME", dvSyllabusName);
+    derive("LEVEL_NAME", dvLevelName);
+    derive("ENTRY_TYPE_DESC", dvEntryTypeDesc);
+    derive("TOPIC_NAME", dvTopicName);
+    m_topicNames.clear();
+    if (m_topicNum >= 0) {
+        const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        if (tableExists(connection, QStringLiteral("G_TOPICS"))) {
+            QSqlQuery topics(connection);
+            if (topics.exec(QStringLiteral("select TOPIC_NUM, TOPIC_NAME from G_TOPICS")))
+                while (topics.next())
+                    m_topicNames.insert(topics.value(0).toInt(), topics.value(1).toString());
+        }
+    }
+    return true;
+}
+
+int RKReportSQLDataSourceVN::fieldCount() const
+{
+    return m_ownCount + m_derivedNames.size();
+}
+
+int RKReportSQLDataSourceVN::fieldIndex(const QString &name) const
+{
+    const int own = RKReportSQLDataSource::fieldIndex(name);
+    if (own >= 0)
+        return own;
+    const int derived = m_derivedNames.indexOf(name.toUpper());
+    return derived < 0 ? -1 : m_ownCount + derived;
+}
+
+QString RKReportSQLDataSourceVN::fieldName(int position) const
+{
+    if (position < m_ownCount)
+        return RKReportSQLDataSource::fieldName(position);
+    return m_derivedNames.value(position - m_ownCount);
+}
+
+QVariant RKReportSQLDataSourceVN::derivedValue(int kind) const
+{
+    switch (kind) {
+    case dvEntryTypeDesc:
+        return m_entryType >= 0 ? courseEntryTypeName(RKReportSQLDataSource::value(m_entryType).toInt()) : QString();
+    case dvTopicName:
+        return m_topicNum >= 0 ? m_topicNames.value(RKReportSQLDataSource::value(m_topicNum).toInt()) : QString();
+    default:
+        return QString();
+    }
+}
+
+QVariant RKReportSQLDataSourceVN::value(int position) const
+{
+    if (position >= m_ownCount)
+        return derivedValue(m_derivedKinds.value(position - m_ownCount, -1));
+    const QVariant raw = RKReportSQLDataSource::value(position);
+    // Names of supplied syllabi and their levels are shown translated.
+    if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
+        const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);
+        if (!number.isNull() && isSuppliedNumber(number.toInt())) {
+            static const int syllabusContext = reportContextIndex("g_syllabus.syllabus_name");
+            static const int levelContext = reportContextIndex("g_level.level_name");
+            const int context = position == m_syllabusName ? syllabusContext : levelContext;
+            if (context >= 0)
+                return translateDatabaseText(context, raw.toString());
+        }
+    }
+    return raw;
+}

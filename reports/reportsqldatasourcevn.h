@@ -1,0 +1,36 @@
+#pragma once
+// The program's SQL data source: the statement of a report type's parameters on a program
+// connection, with derived columns (names of syllabi, levels, topics and entry types) in the
+// program's texts.
+#include "reportkit/reportdatasource.h"
+
+#include <QHash>
+#include <QStringList>
+
+class TReportParams;
+
+class RKReportSQLDataSourceVN : public RKReportSQLDataSource
+{
+    Q_OBJECT
+public:
+    explicit RKReportSQLDataSourceVN(QObject *parent = nullptr) : RKReportSQLDataSource(parent) {}
+
+    void setQuery(TReportParams *params, const QString &connectionName);
+    bool open() override;
+    int fieldCount() const override;
+    int fieldIndex(const QString &name) const override;
+    QString fieldName(int position) const override;
+    QVariant value(int position) const override;
+
+private:
+    enum Derived { dvSyllabusName, dvLevelName, dvEntryTypeDesc, dvTopicName };
+    QVariant derivedValue(int kind) const;
+    int ownIndex(const char *name) const;
+
+    TReportParams *m_params = nullptr;
+    int m_ownCount = 0;
+    QStringList m_derivedNames;
+    QList<int> m_derivedKinds;
+    int m_syllabusNum = -1, m_syllabusName = -1, m_levelName = -1, m_entryType = -1, m_topicNum = -1;
+    QHash<int, QString> m_topicNames;
+};
