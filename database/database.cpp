@@ -4,6 +4,7 @@
 #include "database/dbupgrade.h"
 #include "database/httpibase/driver.h"
 #include "database/resourcefiles.h"
+#include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
 #include "database/versionsfile.h"
@@ -192,6 +193,8 @@ QString TDatabase::upgradeDatabase(QSqlDatabase &connection, int fromVersion, in
     connectUpgradeProgress(upgrade.get(), progressWindow);
     const QString text = upgrade->DBUpgrade(connection, fromVersion, toVersion, contentVersion, contentLimit);
     upgrade.reset();
+    // The structure may have changed: a schema read before the upgrade is out of date.
+    dropSchema(connection.connectionName());
     return text;
 }
 
@@ -216,6 +219,7 @@ QString TDatabase::applyContentUpdate(QSqlDatabase &connection, int contentVersi
     connectUpgradeProgress(upgrade.get(), progressWindow);
     const QString text = upgrade->update_content(connection, contentVersion);
     upgrade.reset();
+    dropSchema(connection.connectionName());
     return text;
 }
 

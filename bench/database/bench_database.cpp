@@ -1,0 +1,180 @@
+// Record saving against one prepared statement, and a 200-level batch load, on the embedded database.
+//   build/<dir>/bench/bin/bench_database
+#include "database/datarecord.h"
+#include "database/topiclevelbatch.h"
+
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const int recordsPerSave = 10000;
+
+struct BenchDatabase {
+    velnor::test::TestDatabase fixture;
+    QSqlDatabase db;
+    BenchDatabase()
+    {
+        db = fixture.open();
+        QSqlQuery q(db);
+        q.exec("CREATE TABLE B_REC (REC_NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT INTEGER, "
+               "PRICE DOUBLE PRECISION, BORN DATE, STAMP TIMESTAMP, FLAG SMALLINT, NOTE VARCHAR(200), BIG BIGINT, "
+               "CODE VARCHAR(10))");
+        q.exec("CREATE TABLE B_MAIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(40), WEIGHT DOUBLE PRECISION)");
+        for (int level = 1; level <= 200; ++level) {
+            q.exec(QString("INSERT INTO B_MAIN VALUES (%1, 'level %1', 0.5)").arg(level));
+            for (int g = 1; g <= 3; ++g)
+                q.exec(QString("INSERT INTO L_INTERVAL VALUES (%1, %2, %3)").arg(level).arg(g).arg(13 + g));
+        }
+    }
+};
+
+BenchDatabase &benchDatabase()
+{
+    static BenchDatabase database;
+    return database;
+}
+
+class BenchRecord : public TDataRecord
+{
+public:
+    QString keyText() const override { return QString::number(number); }
+    QString tableName() const override { return QStringLiteral("B_REC"); }
+    void bindValues(TSqlQuery &q, bool keysOnly) const override
+    {
+        q.bindInt(":REC_NUM", number);
+        if (keysOnly)
+            return;
+        q.bindString(":NAME", name);
+        q.bindInt(":AMOUNT", number * 3);
+        q.bindValue(":PRICE", number * 0.5);
+        q.bindDate(":BORN", QDate(2000, 1, 1).addDays(number % 1000));
+        q.bindDateTime(":STAMP", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+        q.bindBool(":FLAG", number % 2);
+        q.bindString(":NOTE", name, true);
+        q.bindValue(":BIG", qlonglong(number) * 1000);
+        q.bindString(":CODE", QStringLiteral("C"));
+    }
+    int number = 0;
+    QString name;
+};
+
+class BenchRecordList : public TDataRecordList<BenchRecord>
+{
+};
+
+void clearRecords(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec("DELETE FROM B_REC");
+}
+
+void BM_SaveThroughRecords(benchmark::State &state)
+{
+    QSqlDatabase db = benchDatabase().db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearRecords(db);
+        BenchRecordList list;
+        for (int i = 1; i <= recordsPerSave; ++i) {
+            auto *r = new BenchRecord;
+            r->number = i;
+            r->name = QStringLiteral("record %1").arg(i);
+            r->newRecord = true;
+            list.append(r);
+        }
+        state.ResumeTiming();
+        TTaskResult result;
+        TTransaction tx(db);
+        TSqlQuery q(db);
+        if (!list.save(result, q) || !tx.commit(result))
+            state.SkipWithError(qPrintable(result.fullText()));
+    }
+    state.SetItemsProcessed(state.iterations() * recordsPerSave);
+}
+BENCHMARK(BM_SaveThroughRecords)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_SaveThroughPreparedQuery(benchmark::State &state)
+{
+    QSqlDatabase db = benchDatabase().db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearRecords(db);
+        QVector<QString> names;
+        for (int i = 1; i <= recordsPerSave; ++i)
+            names << QStringLiteral("record %1").arg(i);
+        state.ResumeTiming();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO B_REC (REC_NUM,NAME,AMOUNT,PRICE,BORN,STAMP,FLAG,NOTE,BIG,CODE) "
+                  "VALUES (:REC_NUM,:NAME,:AMOUNT,:PRICE,:BORN,:STAMP,:FLAG,:NOTE,:BIG,:CODE)");
+        for (int i = 1; i <= recordsPerSave; ++i) {
+            q.bindValue(":REC_NUM", i);
+            q.bindValue(":NAME", names[i - 1]);
+            q.bindValue(":AMOUNT", i * 3);
+            q.bindValue(":PRICE", i * 0.5);
+            q.bindValue(":BORN", QDate(2000, 1, 1).addDays(i % 1000));
+            q.bindValue(":STAMP", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+            q.bindValue(":FLAG", i % 2);
+            q.bindValue(":NOTE", names[i - 1]);
+            q.bindValue(":BIG", qlonglong(i) * 1000);
+            q.bindValue(":CODE", QStringLiteral("C"));
+            if (!q.exec()) {
+                state.SkipWithError(qPrintable(q.lastError().text()));
+                break;
+            }
+        }
+        db.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * recordsPerSave);
+}
+BENCHMARK(BM_SaveThroughPreparedQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_LoadTwoHundredLevels(benchmark::State &state)
+{
+    QSqlDatabase db = benchDatabase().db;
+    int selects = 0;
+    for (auto _ : state) {
+        TTopicLevelBatch batch(db);
+        for (int level = 1; level <= 200; ++level)
+            batch.addLevel(level, 208, QStringLiteral("B_MAIN")); // B_MAIN, L_CONTENT_QUESTION, L_INTERVAL
+        const int before = THttpIBase::topicLevelSelectCount();
+        TTaskResult result;
+        if (!batch.load(result, false)) {
+            state.SkipWithError(qPrintable(result.fullText()));
+            break;
+        }
+        selects = THttpIBase::topicLevelSelectCount() - before;
+        TSqlQuery q;
+        for (int level = 1; level <= 200; ++level) {
+            batch.tableQuery(result, q, level, QStringLiteral("L_INTERVAL"));
+            while (q.next())
+                benchmark::DoNotOptimize(q.value(2));
+        }
+    }
+    state.counters["selects_per_load"] = selects;
+}
+BENCHMARK(BM_LoadTwoHundredLevels)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
