@@ -74,7 +74,11 @@ TTextEditor::TTextEditor(QWidget *parent) : QMainWindow(parent)
     updateColorIcon(m_textEdit->textColor());
     updateAlignmentActions(m_textEdit->alignment());
 
+    // The initial font, colour and alignment are no user edit: a new editor is unmodified with
+    // nothing to undo.
     QTextDocument *doc = m_textEdit->document();
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
     connect(doc, &QTextDocument::undoAvailable, m_actionUndo, &QAction::setEnabled);
     connect(doc, &QTextDocument::redoAvailable, m_actionRedo, &QAction::setEnabled);
     m_actionUndo->setEnabled(doc->isUndoAvailable());
