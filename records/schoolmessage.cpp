@@ -1,0 +1,320 @@
+#include "records/schoolmessage.h"
+
+#include "core/texthelpers.h"
+#include "database/schemacache.h"
+#include "database/sqlquery.h"
+#include "records/curriculum/coursetimeslot.h"
+
+#include <QSqlRecord>
+
+namespace schoolmessageimpl {
+
+QString localTimeText(const QDateTime &utc)
+{
+    if (utc.isNull())
+        return QString();
+    QDateTime stamp = utc;
+    stamp.setTimeSpec(Qt::UTC);
+    return stamp.toLocalTime().toString(dayDateTimeFormat());
+}
+
+// The stored times are UTC clock times.
+QDateTime utcAt(const TSqlQuery &query, int position)
+{
+    QDateTime value = query.valueDateTimeAt(position);
+    if (!value.isNull())
+        value.setTimeSpec(Qt::UTC);
+    return value;
+}
+
+TSchoolMessage *messageForRow(const TSchoolMessageList &list, TSchoolMessage *previous, int number)
+{
+    if (previous && previous->MESSAGE_NUM == number)
+        return previous;
+    return list.find(number);
+}
+
+int cachedLength(int &cache, const QSqlDatabase &connection, const char *column)
+{
+    if (cache == 0)
+        cache = fieldLength(connection, QStringLiteral("G_SCHOOL_MESSAGE"), QLatin1String(column));
+    return cache;
+}
+
+} // namespace schoolmessageimpl
+
+void TUserMessage::bindValues(TSqlQuery &q, bool keysOnly) const
+{
+    q.bindInt(QStringLiteral(":MESSAGE_NUM"), MESSAGE_NUM);
+    q.bindInt(QStringLiteral(":USER_NUM"), USER_NUM);
+    if (!keysOnly)
+        q.bindDateTime(QStringLiteral(":MESSAGE_VIEWED_UTC"), MESSAGE_VIEWED_UTC);
+}
+
+QString TUserMessage::viewedText() const
+{
+    return schoolmessageimpl::localTimeText(MESSAGE_VIEWED_UTC);
+}
+
+TUserMessage *TUserMessageList::find(int messageNumber, int userNumber) const
+{
+    const int i = indexOf(messageNumber, userNumber);
+    return i < 0 ? nullptr : items.at(i);
+}
+
+int TUserMessageList::indexOf(int messageNumber, int userNumber) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i)->MESSAGE_NUM == messageNumber && items.at(i)->USER_NUM == userNumber)
+            return i;
+    return -1;
+}
+
+int TUserMessageList::indexOfUser(int userNumber) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i)->USER_NUM == userNumber)
+            return i;
+    return -1;
+}
+
+bool TSchoolMessage::isChanged() const
+{
+    if (editionsChanged || TDataRecord::isChanged())
+        return true;
+    for (const TUserMessage *m : userMessages)
+        if (m->isChanged())
+            return true;
+    return false;
+}
+
+void TSchoolMessage::bindValues(TSqlQuery &q, bool keysOnly) const
+{
+    q.bindInt(QStringLiteral(":MESSAGE_NUM"), MESSAGE_NUM);
+    if (keysOnly)
+        return;
+    q.bindString(QStringLiteral(":MESSAGE_NAME"), MESSAGE_NAME);
+    q.bindString(QStringLiteral(":MESSAGE_TITLE"), MESSAGE_TITLE);
+    q.bindString(QStringLiteral(":MESSAGE_TEXT"), MESSAGE_TEXT);
+    q.bindDateTime(QStringLiteral(":MESSAGE_CREATED_UTC"), MESSAGE_CREATED_UTC);
+    q.bindDateTime(QStringLiteral(":DELIVER_START_UTC"), DELIVER_START_UTC);
+    q.bindDateTime(QStringLiteral(":DELIVER_FINISH_UTC"), DELIVER_FINISH_UTC);
+    q.bindInt(QStringLiteral(":DELIVER_TYPE"), DELIVER_TYPE);
+    q.bindBool(QStringLiteral(":SHOW_POPUP"), SHOW_POPUP);
+}
+
+bool TSchoolMessage::save(TTaskResult &result, TSqlQuery &query)
+{
+    // A deleted message writes only its own row (the database removes its editions and
+    // recipients); the edition mark stays set when a step fails, so a retry writes it again.
+    const bool wasDeleted = deleted;
+    const bool hadEditionsChanged = editionsChanged;
+    if (!TDataRecord::save(result, query))
+        return false;
+    if (wasDeleted)
+        return true;
+    if (editionsChanged) {
+        if (!query.replaceLinks(result, QStringLiteral("G_SCHOOL_MESSAGE_APP"), QStringLiteral("MESSAGE_NUM"), MESSAGE_NUM,
+                                QStringLiteral("APP_NUM"), editions))
+            return false;
+    }
+    if (!userMessages.save(result, query)) {
+        editionsChanged = hadEditionsChanged;
+        return false;
+    }
+    editionsChanged = false;
+    return true;
+}
+
+QString TSchoolMessage::validate() const
+{
+    if (MESSAGE_NAME.trimmed().isEmpty() || MESSAGE_TEXT.trimmed().isEmpty())
+        return tr("Each message must have a name and some text!");
+    if (DELIVER_TYPE == 1 && DELIVER_FINISH_UTC < DELIVER_START_UTC)
+        return tr("The display finish time must be after the start time.");
+    // A window that is not given at both ends would never deliver the message.
+    if (DELIVER_TYPE == 1 && (DELIVER_START_UTC.isNull() || DELIVER_FINISH_UTC.isNull()))
+        return tr("Please give both the display start and finish times.");
+    if (editions.isEmpty())
+        return tr("The message must be enabled for at least one application.");
+    return QString();
+}
+
+QString TSchoolMessage::createdText() const
+{
+    return schoolmessageimpl::localTimeText(MESSAGE_CREATED_UTC);
+}
+
+int TSchoolMessage::newMessageNumber(TTaskResult &result, const QSqlDatabase &connection)
+{
+    TSqlQuery query(connection);
+    return query.getTableKey(result, QStringLiteral("G_SCHOOL_MESSAGE"));
+}
+
+int TSchoolMessage::maxNameLength(const QSqlDatabase &connection)
+{
+    static int length = 0;
+    return schoolmessageimpl::cachedLength(length, connection, "MESSAGE_NAME");
+}
+
+int TSchoolMessage::maxTitleLength(const QSqlDatabase &connection)
+{
+    static int length = 0;
+    return schoolmessageimpl::cachedLength(length, connection, "MESSAGE_TITLE");
+}
+
+TSchoolMessage *TSchoolMessageList::find(int messageNumber) const
+{
+    for (TSchoolMessage *m : items)
+        if (m->MESSAGE_NUM == messageNumber)
+            return m;
+    return nullptr;
+}
+
+int TSchoolMessageList::indexOfName(int skipNumber, const QString &name) const
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const TSchoolMessage *m = items.at(i);
+        if (!m->deleted && m->MESSAGE_NUM != skipNumber && m->MESSAGE_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TIntTextList TSchoolMessageList::messageNames() const
+{
+    TIntTextList list;
+    for (const TSchoolMessage *m : items)
+        list.append(TIntText(m->MESSAGE_NUM, m->MESSAGE_NAME));
+    return list;
+}
+
+bool TSchoolMessageList::load(TTaskResult &result, const QSqlDatabase &connection)
+{
+    using schoolmessageimpl::utcAt;
+    clear();
+    TSqlQuery query(connection);
+    if (!query.execSql(result, QStringLiteral("select * from G_SCHOOL_MESSAGE order by MESSAGE_CREATED_UTC desc")))
+        return false;
+    {
+        const QSqlRecord r = query.record();
+        const int cNum = r.indexOf(QStringLiteral("MESSAGE_NUM")), cName = r.indexOf(QStringLiteral("MESSAGE_NAME")),
+                  cTitle = r.indexOf(QStringLiteral("MESSAGE_TITLE")), cText = r.indexOf(QStringLiteral("MESSAGE_TEXT")),
+                  cCreated = r.indexOf(QStringLiteral("MESSAGE_CREATED_UTC")),
+                  cStart = r.indexOf(QStringLiteral("DELIVER_START_UTC")),
+                  cFinish = r.indexOf(QStringLiteral("DELIVER_FINISH_UTC")),
+                  cType = r.indexOf(QStringLiteral("DELIVER_TYPE")), cPopup = r.indexOf(QStringLiteral("SHOW_POPUP"));
+        while (query.next()) {
+            auto *m = new TSchoolMessage;
+            m->MESSAGE_NUM = query.valueIntAt(cNum);
+            m->MESSAGE_NAME = query.valueStringAt(cName);
+            m->MESSAGE_TITLE = query.valueStringAt(cTitle);
+            m->MESSAGE_TEXT = query.valueStringAt(cText);
+            m->MESSAGE_CREATED_UTC = utcAt(query, cCreated);
+            m->DELIVER_START_UTC = utcAt(query, cStart);
+            m->DELIVER_FINISH_UTC = utcAt(query, cFinish);
+            m->DELIVER_TYPE = query.valueIntAt(cType);
+            m->SHOW_POPUP = query.valueBoolAt(cPopup);
+            m->editions.clear();
+            m->editionsChanged = false;
+            append(m);
+        }
+    }
+    if (!query.execSql(result, QStringLiteral("select * from G_SCHOOL_MESSAGE_APP order by MESSAGE_NUM, APP_NUM")))
+        return false;
+    {
+        const int cNum = query.record().indexOf(QStringLiteral("MESSAGE_NUM"));
+        const int cApp = query.record().indexOf(QStringLiteral("APP_NUM"));
+        TSchoolMessage *previous = nullptr;
+        while (query.next()) {
+            TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, query.valueIntAt(cNum));
+            if (!m)
+                continue;
+            m->editions.append(query.valueIntAt(cApp));
+            previous = m;
+        }
+    }
+    if (!query.execSql(result, QStringLiteral("select * from G_USER_MESSAGE order by MESSAGE_NUM, USER_NUM")))
+        return false;
+    {
+        const QSqlRecord r = query.record();
+        const int cUser = r.indexOf(QStringLiteral("USER_NUM")), cNum = r.indexOf(QStringLiteral("MESSAGE_NUM")),
+                  cViewed = r.indexOf(QStringLiteral("MESSAGE_VIEWED_UTC"));
+        TSchoolMessage *previous = nullptr;
+        while (query.next()) {
+            TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, query.valueIntAt(cNum));
+            if (!m)
+                continue;
+            auto *um = new TUserMessage;
+            um->USER_NUM = query.valueIntAt(cUser);
+            um->MESSAGE_NUM = m->MESSAGE_NUM;
+            um->MESSAGE_VIEWED_UTC = utcAt(query, cViewed);
+            m->userMessages.append(um);
+            previous = m;
+        }
+    }
+    return true;
+}
+
+bool TSchoolMessageList::loadForUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, int edition)
+{
+    using schoolmessageimpl::utcAt;
+    clear();
+    const QString editionFilter = edition >= 0 ? QStringLiteral(" and ma.app_num = %1").arg(edition) : QString();
+    TSqlQuery query(connection);
+    if (!query.prepare(result, QStringLiteral("select sm.message_num, sm.message_title, sm.message_text, sm.show_popup, "
+                                              "um.message_viewed_utc, ma.app_num from G_SCHOOL_MESSAGE sm inner join "
+                                              "G_USER_MESSAGE um on (um.message_num = sm.message_num) inner join "
+                                              "G_SCHOOL_MESSAGE_APP ma on (ma.message_num = sm.message_num) where "
+                                              "um.user_num = :user_num and (sm.deliver_type = %1 or      :time_now "
+                                              "between sm.deliver_start_utc and sm.deliver_finish_utc) %2 order by "
+                                              "sm.message_created_utc desc, sm.message_num")
+                                   .arg(0)
+                                   .arg(editionFilter)))
+        return false;
+    query.bindInt(QStringLiteral(":user_num"), userNumber);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    // The stored times are UTC clock times without a zone: compare clock to clock.
+    now.setTimeSpec(Qt::LocalTime);
+    query.bindDateTime(QStringLiteral(":time_now"), QDateTime(now.date(), now.time()));
+    if (!query.exec(result))
+        return false;
+    TSchoolMessage *previous = nullptr;
+    while (query.next()) {
+        const int number = query.valueIntAt(0);
+        TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, number);
+        if (!m) {
+            m = new TSchoolMessage;
+            m->MESSAGE_NUM = number;
+            m->MESSAGE_TITLE = query.valueStringAt(1);
+            m->MESSAGE_TEXT = query.valueStringAt(2);
+            m->SHOW_POPUP = query.valueBoolAt(3);
+            m->editions.clear();
+            m->editionsChanged = false;
+            append(m);
+            auto *um = new TUserMessage;
+            um->USER_NUM = userNumber;
+            um->MESSAGE_NUM = number;
+            um->MESSAGE_VIEWED_UTC = utcAt(query, 4);
+            m->userMessages.append(um);
+        }
+        m->editions.append(query.valueIntAt(5));
+        previous = m;
+    }
+    return true;
+}
+
+QString TSchoolMessageList::popupText() const
+{
+    QString text;
+    for (const TSchoolMessage *m : items) {
+        if (!m->SHOW_POPUP || m->userMessages.isEmpty() || !m->userMessages.at(0)->MESSAGE_VIEWED_UTC.isNull())
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("<br/>");
+        if (!m->MESSAGE_TITLE.isEmpty())
+            text += QStringLiteral("<h2>") + escapeHtml(m->MESSAGE_TITLE) + QStringLiteral("</h2>");
+        text += QStringLiteral("<p>") + escapeHtml(m->MESSAGE_TEXT) + QStringLiteral("</p>");
+    }
+    return text;
+}
