@@ -52,6 +52,25 @@ private slots:
         QSqlDatabase::removeDatabase("hostport");
     }
 
+    void environment()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.path() + "/bin"));
+        const QByteArray before = qgetenv("FIREBIRD");
+        qunsetenv("FIREBIRD");
+        const QByteArray program = QFile::encodeName(dir.path() + "/bin/theorant");
+        TDatabase::initialiseEnvironment(program.constData());
+        QVERIFY(!qEnvironmentVariableIsSet("FIREBIRD")); // no bundled engine: the system's
+        QVERIFY(QDir().mkpath(dir.path() + "/lib/firebird"));
+        TDatabase::initialiseEnvironment(program.constData());
+        QCOMPARE(qgetenv("FIREBIRD"), QFile::encodeName(dir.path() + "/lib/firebird"));
+        TDatabase::initialiseEnvironment(nullptr);
+        if (before.isNull())
+            qunsetenv("FIREBIRD");
+        else
+            qputenv("FIREBIRD", before);
+    }
+
     void replacingAnOpenConnection()
     {
         TestDatabase first, second;

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 using velnor::test::TestDatabase;
 
@@ -68,6 +69,16 @@ bool catalogueHasColumn(const QSqlDatabase &db, const QString &table, const QStr
     return dbtest::count(db, QString("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
                                      "AND RDB$FIELD_NAME = '%2'").arg(table, column)) == 1;
 }
+
+// Stands in for the progress window: the upgrade finds its slot by name.
+class ProgressProbe : public QWidget
+{
+    Q_OBJECT
+public:
+    QList<QPair<int, int>> calls;
+public slots:
+    void setProgressValueMaximum(int value, int maximum) { calls << qMakePair(value, maximum); }
+};
 
 } // namespace
 
@@ -186,6 +197,16 @@ private slots:
         // The task file's transaction was not committed: the first statement's table is not there.
         QVERIFY(!catalogueHasTable(m_db, "T_BROKEN_FIRST"));
         QCOMPARE(dbtest::count(m_db, "SELECT VERSION_NUM FROM G_VERSION"), 114);
+    }
+
+    void progressWindowShowsScriptLines()
+    {
+        ProgressProbe window;
+        TDBUpgrade upgrade;
+        upgrade.versionsFile = ":/upgradetest/versions.xml";
+        connectUpgradeProgress(&upgrade, &window);
+        upgrade.DBUpgrade(m_db, 200, 201, 1, 0);
+        QCOMPARE(window.calls, (QList<QPair<int, int>>{{0, 6}}));
     }
 
     void progressWindowIsOptional()
