@@ -449,13 +449,17 @@ void TestLineEdits::delayedSignalOnceAfterPause()
     QSignalSpy spy(&edit, &TLineEdit::textEditedDelayed);
     QElapsedTimer clock;
     clock.start();
+    qint64 lastKey = 0;
     for (char c : {'a', 'b', 'c'}) {
+        if (lastKey)
+            QTest::qWait(100);
         QTest::keyClick(&edit, c);
-        QTest::qWait(100);
+        lastKey = clock.elapsed();
+        QCOMPARE(spy.count(), 0);
     }
-    const qint64 lastKey = clock.elapsed() - 100;
     QVERIFY(spy.wait(2000));
-    QVERIFY(clock.elapsed() - lastKey >= 490);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY(clock.elapsed() - lastKey >= 470);
     QTest::qWait(600);
     QCOMPARE(spy.count(), 1);
 }
