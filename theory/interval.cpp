@@ -125,7 +125,7 @@ const TIntervalName bySemitones[24] = {
     I::intMaj6, I::intMin7, I::intMaj7, I::intPer8, I::intMin9, I::intMaj9, I::intMin10, I::intMaj10,
     I::intPer11, I::intCompTritone, I::intPer12, I::intMin13, I::intMaj13, I::intMin14, I::intMaj14, I::intPer15};
 
-const int letterBase[7] = {0, 2, 4, 5, 7, 9, 11};
+const int naturalSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 
 // Semitones of a natural pitch moved to the nearest octave of a target, or false when no octave
 // brings it within two semitones.
@@ -250,14 +250,14 @@ TIntervalName intervalFromC(TNoteName noteName)
     if (int(noteName) < 0 || int(noteName) >= 35)
         return I::intNone;
     const int letter = int(noteName) / 5;
-    return intervalForSteps(letter, letterBase[letter] + int(noteName) % 5 - 2);
+    return intervalForSteps(letter, naturalSemitones[letter] + int(noteName) % 5 - 2);
 }
 
 TNoteName noteNameByLetterOffset(int letter, int offset)
 {
     if (letter < 0 || letter > 6)
         return TNoteNameClass::nnNone;
-    const int accidental = offset - letterBase[letter];
+    const int accidental = offset - naturalSemitones[letter];
     if (accidental < -2 || accidental > 2)
         return TNoteNameClass::nnNone;
     return TNoteName(letter * 5 + accidental + 2);
@@ -361,7 +361,7 @@ TPitch pitchPlusInterval(const TPitch &pitch, TIntervalName interval, TDirection
     const int sign = direction == TDirectionClass::dirDown ? -1 : 1;
     const int letter = noteLetter(pitch.noteName);
     int steps = letter + sign * intervalSteps(interval);
-    int semitones = letterBase[letter] + int(pitch.noteName) % 5 - 2 + sign * intervalSemitones(interval);
+    int semitones = naturalSemitones[letter] + int(pitch.noteName) % 5 - 2 + sign * intervalSemitones(interval);
     int octave = pitch.octave;
     while (steps < 0) {
         steps += 7;
@@ -406,7 +406,7 @@ TNoteName noteNameByInterval(TNoteName noteName, TIntervalName interval, TDirect
     const int letter = noteLetter(noteName);
     const int steps = intervalSteps(columns[column]);
     const int targetLetter = (letter + steps) % 7;
-    const int semis = letterBase[letter] + intervalSemitones(columns[column]) - 12 * ((letter + steps) / 7);
+    const int semis = naturalSemitones[letter] + intervalSemitones(columns[column]) - 12 * ((letter + steps) / 7);
     const TNoteName entry = noteNameByLetterOffset(targetLetter, semis);
     const int accidental = int(entry) % 5 - 2 + int(noteName) % 5 - 2;
     // A result that would need a triple accidental has no spelling.
