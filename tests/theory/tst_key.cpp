@@ -123,6 +123,24 @@ private slots:
         QVERIFY(TKey(T::tonMajorPentatonic, 7, false).isValid());
     }
 
+    void degreeIntervalsOfEveryKey()
+    {
+        using I = TIntervalNameClass;
+        const TIntervalName major[7] = {I::intUnison, I::intMaj2, I::intMaj3, I::intPer4, I::intPer5, I::intMaj6, I::intMaj7};
+        const TIntervalName harmonic[7] = {I::intUnison, I::intMaj2, I::intMin3, I::intPer4, I::intPer5, I::intMin6, I::intMaj7};
+        const TIntervalName natural[7] = {I::intUnison, I::intMaj2, I::intMin3, I::intPer4, I::intPer5, I::intMin6, I::intMin7};
+        for (int s = -7; s <= 7; ++s) {
+            for (int d = 1; d <= 7; ++d) {
+                QCOMPARE(TKey::fromSignedCount(s, T::tonMajor).degreeInterval(TScaDeg(d, 0)), major[d - 1]);
+                QCOMPARE(TKey::fromSignedCount(s, T::tonHarmonicMinor).degreeInterval(TScaDeg(d, 0)), harmonic[d - 1]);
+                QCOMPARE(TKey::fromSignedCount(s, T::tonMelodicMinor).degreeInterval(TScaDeg(d, 0)), natural[d - 1]);
+            }
+            // The relative minor's tonic is the major key's 6th degree.
+            const TKey major = TKey::fromSignedCount(s, T::tonMajor);
+            QCOMPARE(major.relativeKey().tonic(), major.degreeNote(6));
+        }
+    }
+
     void degreesAndSpelling()
     {
         const TKey d(T::tonMajor, 2, true);
@@ -173,12 +191,20 @@ private slots:
             QCOMPARE(a.setTonic(N::nnC, 1), N::nnC);
             QCOMPARE(a.keySignature.accidentals, 0);
             // Every transposition of every major and minor key lands on a key whose tonic is the moved tonic.
-            for (int s = -7; s <= 7; ++s) {
-                for (TTonality ton : {T::tonMajor, T::tonHarmonicMinor}) {
-                    const TKey from = TKey::fromSignedCount(s, ton);
-                    const TKey to = from.transpose(TIntervalNameClass::intMin2, TDirectionClass::dirUp, T::tonNone);
-                    QVERIFY(to.isValid());
-                    QCOMPARE(pcOf(to.tonic()), (pcOf(from.tonic()) + 1) % 12);
+            using I = TIntervalNameClass;
+            for (TIntervalName interval : {I::intMin2, I::intMaj2, I::intMin3, I::intMaj3, I::intPer4, I::intAug4,
+                                           I::intPer5, I::intMin6, I::intMaj6, I::intMin7, I::intMaj7}) {
+                for (TDirection dir : {TDirectionClass::dirUp, TDirectionClass::dirDown}) {
+                    const int shift = (dir == TDirectionClass::dirUp ? 1 : -1) * intervalSemitones(interval);
+                    for (int s = -7; s <= 7; ++s) {
+                        for (TTonality ton : {T::tonMajor, T::tonHarmonicMinor}) {
+                            const TKey from = TKey::fromSignedCount(s, ton);
+                            const TKey to = from.transpose(interval, dir, T::tonNone);
+                            QVERIFY(to.isValid());
+                            QCOMPARE(to.keyTonality, ton);
+                            QCOMPARE(pcOf(to.tonic()), ((pcOf(from.tonic()) + shift) % 12 + 12) % 12);
+                        }
+                    }
                 }
             }
             TKey r;
