@@ -4,6 +4,7 @@
 #include "notation/notationduration.h"
 #include "sound/audiosystem.h"
 #include "sound/midiplay.h"
+#include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,16 @@
 
 TTempoBeat tempoBeatOf(TTimeSigClass::Type timeSig)
 {
+    // The process-wide table once it is loaded from the database; before that the same rule from
+    // the signature's own numbers.
+    const TTimeSigData &table = TTimeSigData::instance();
+    const TTimeSigItem &loaded = table.item(timeSig);
+    if (table.loadedCount > 0 && loaded.type == timeSig && loaded.beatUnit > 0) {
+        TTempoBeat beat;
+        beat.noteValue = loaded.beatUnit;
+        beat.dotted = loaded.dottedBeat;
+        return beat;
+    }
     // Beats and beat type of each time signature, in enumeration order.
     static const int kTempoTimeSigs[][2] = {
         {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2},

@@ -4,7 +4,10 @@
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "support/modalanswerer.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "core/taskresult.h"
+#include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 #include "ui/widgets/tplaycontrols.h"
@@ -366,6 +369,7 @@ private slots:
     void tempoInputUserSelection();
     void beatOfTimeSignature_data();
     void beatOfTimeSignature();
+    void beatFromLoadedTable();
     void toolBarUserMovesSlider();
     void toolBarFollowsPlayerWithoutEcho();
     void playerClamps_data();
@@ -443,6 +447,24 @@ void TestTempoWidgets::beatOfTimeSignature()
     const TTempoBeat beat = tempoBeatOf(TTimeSigClass::Type(timeSig));
     QCOMPARE(beat.noteValue, noteValue);
     QCOMPARE(beat.dotted, dotted);
+}
+
+void TestTempoWidgets::beatFromLoadedTable()
+{
+    velnor::test::TestDatabase db;
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    QSqlDatabase connection = db.open();
+    TTaskResult result;
+    QVERIFY2(TTimeSigData::instance().readDB(result, connection), qPrintable(result.fullText()));
+    QVERIFY(TTimeSigData::instance().loadedCount > 0);
+    TTempoInput input;
+    input.setTempo(TTimeSigClass::ts68, 100);
+    QCOMPARE(input.noteSymbol()->noteValue(), 4);
+    QCOMPARE(input.noteSymbol()->dots(), 1);
+    input.setTempo(TTimeSigClass::ts38, 100);
+    QCOMPARE(input.noteSymbol()->noteValue(), 8);
+    QCOMPARE(input.noteSymbol()->dots(), 0);
+    TTimeSigData::instance().clear();
 }
 
 void TestTempoWidgets::toolBarUserMovesSlider()
