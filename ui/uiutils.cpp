@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QLayout>
@@ -78,7 +79,10 @@ void connectButtonBoxReject(QObject *form, QDialogButtonBox *box)
         return;
     if (!form->inherits("QDialog") && !form->inherits("TVelnorShowForm"))
         return;
+    // Designer forms connect by name, code by member pointer: remove either.
     QObject::disconnect(box, SIGNAL(accepted()), form, SLOT(accept()));
+    if (auto *dialog = qobject_cast<QDialog *>(form))
+        QObject::disconnect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, SIGNAL(rejected()), form, SLOT(reject()));
 }
 
