@@ -161,7 +161,9 @@ void TPopUpDialog::placeFrame(int panelOffset, int sideMargin)
 
 TPopUpMenu::TPopUpMenu(QWidget *parent, QWidget *ignored) : TPopUpDialog(parent, ignored)
 {
-    setObjectName(QStringLiteral("PopUpMenu"));
+    // The form names the pop-up only when it has no name; the base has named it "popup" already.
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("PopUpMenu"));
     resize(371, 562);
     setStyleSheet(QLatin1String(kPopUpMenuStyle));
     m_backgroundWidget = new QWidget(this);
@@ -329,7 +331,8 @@ void TPopUpComboMenu::prepareContents()
 TPopUpTempo::TPopUpTempo(QWidget *parent, QWidget *ignored) : TPopUpDialog(parent, ignored)
 {
     m_updating = true;
-    setObjectName(QStringLiteral("PopUpTempo"));
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("PopUpTempo"));
     resize(753, 317);
     setStyleSheet(QLatin1String(kPopUpTempoStyle));
     m_backgroundWidget = new QWidget(this);

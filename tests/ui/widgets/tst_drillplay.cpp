@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <thread>
 
 class TestDrillButtonBox : public QObject
 {
@@ -158,6 +159,7 @@ private slots:
     void skipBackRestartsSkipForwardDoesNot();
     void stopElsewhereReturnsToPlay();
     void endOfPlaybackReturnsToPlay();
+    void endFromPlayerThreadArrivesQueued();
     void toolTips();
 };
 
@@ -337,6 +339,20 @@ void TestPlayControls::endOfPlaybackReturnsToPlay()
     QVERIFY(bar.isPlaying());
     bar.togglePlay();
     QVERIFY(!bar.isPlaying());
+}
+
+void TestPlayControls::endFromPlayerThreadArrivesQueued()
+{
+    TPlayControls bar;
+    bar.setSoundData(QByteArray("MThd\0\0\0\6", 8));
+    bar.togglePlay();
+    QVERIFY(bar.isPlaying());
+    TMidiPlay *player = TAudioSystem::instance()->midiPlay();
+    std::thread timerThread([player] { emit player->MidiPlayStopped(false); });
+    timerThread.join();
+    // Delivered through the event loop of the GUI thread, not inside the other thread.
+    QVERIFY(bar.isPlaying());
+    QTRY_VERIFY(!bar.isPlaying());
 }
 
 void TestPlayControls::toolTips()
@@ -577,7 +593,7 @@ void TestPopUps::menuRowsAndTrigger()
 {
     Host host(QRect(350, 20, 100, 30));
     TPopUpMenu menu(&host.window);
-    QCOMPARE(menu.objectName(), QStringLiteral("PopUpMenu"));
+    QCOMPARE(menu.objectName(), QStringLiteral("popup"));
     QVERIFY(menu.isHidden());
     QAction a1(QStringLiteral("One"), nullptr), a2(QStringLiteral("Two"), nullptr), a3(QStringLiteral("Three"), nullptr);
     a1.setData(10);
@@ -699,7 +715,7 @@ void TestPopUps::tempoPopUpDoesNotEcho()
 {
     Host host(QRect(350, 20, 100, 30));
     TPopUpTempo popup(&host.window);
-    QCOMPARE(popup.objectName(), QStringLiteral("PopUpTempo"));
+    QCOMPARE(popup.objectName(), QStringLiteral("popup"));
     QCOMPARE(popup.slider()->minimum(), 20);
     QCOMPARE(popup.slider()->maximum(), 360);
     QSignalSpy user(&popup, &TPopUpTempo::userSetTempo);
