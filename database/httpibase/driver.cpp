@@ -17,7 +17,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
-#include <QXmlSimpleReader>
+#include <QXmlStreamReader>
 
 Q_LOGGING_CATEGORY(lcIbaseClient, "ibase.client")
 
@@ -257,6 +257,11 @@ QString Driver::sslErrorDetails() const
 
 bool Driver::sendRequest(QDomDocument &request, QDomDocument &reply)
 {
+    return roundTrip(request, reply, nullptr);
+}
+
+bool Driver::roundTrip(QDomDocument &request, QDomDocument &reply, QByteArray *replyBody)
+{
     const QString kind = request.documentElement().tagName();
     // 2. One round trip at a time: a request made while another waits (or its reply is being read)
     // fails on its own; the waiting request keeps its own outcome.
@@ -381,7 +386,7 @@ bool Driver::sendRequest(QDomDocument &request, QDomDocument &reply)
     // 13.-14.
     QString parseError;
     int parseLine = 0;
-    if (!parseReply(data, reply, this, &parseError, &parseLine)) {
+    if (!parseReply(data, reply, this, &parseError, &parseLine, replyBody != nullptr)) {
         if (!m_pendingResult.isOk())
             return fail();
         return setError(QStringLiteral("invalid xml, line %1 %2").arg(parseLine).arg(parseError),
@@ -414,6 +419,8 @@ bool Driver::sendRequest(QDomDocument &request, QDomDocument &reply)
                         TTaskResult::etInvalidServerResponse, QSqlError::StatementError);
     // 18. The outcome is this request's own, whatever happened to the driver meanwhile.
     setLastError(QSqlError());
+    if (replyBody)
+        *replyBody = data;
     return true;
 }
 
@@ -619,15 +626,18 @@ QString Driver::executeStatement(Result *result, const QString &statement)
         QDomElement root = createRequest(request, Names::sql);
         if (writeStatement(this, result, statement, root)) {
             QDomDocument reply;
-            bool ok = sendRequest(request, reply);
+            // The rows of a SELECT are streamed from the body into the result.
+            QByteArray body;
+            QByteArray *rows = select ? &body : nullptr;
+            bool ok = roundTrip(request, reply, rows);
             if (!ok && select && m_lastResult.isNetworkError()) {
                 // A SELECT changes nothing: try once more at once, then ask.
-                ok = sendRequest(request, reply);
+                ok = roundTrip(request, reply, rows);
                 while (!ok && m_lastResult.isNetworkError() && retryPrompt(true))
-                    ok = sendRequest(request, reply);
+                    ok = roundTrip(request, reply, rows);
             }
             if (ok && select)
-                readSelectReply(result, reply);
+                readSelectReply(result, body);
         }
     } else {
         QDomElement root = m_transactionDoc.documentElement();
@@ -698,6 +708,25 @@ bool Driver::readSelectReply(Result *result, const QDomDocument &reply)
     m_pendingErrorType = QSqlError::StatementError;
     if (readResultSet(m_pendingResult, result, reply.documentElement(), -1, QVariant()))
         return true;
+    const QSqlError::ErrorType type = m_pendingResult.code == TTaskResult::etUserCancelled
+                                          ? QSqlError::ConnectionError
+                                          : QSqlError::StatementError;
+    setError(m_pendingResult.message, m_pendingResult.code, type);
+    return false;
+}
+
+bool Driver::readSelectReply(Result *result, const QByteArray &body)
+{
+    DrvBusyScope busy(m_busy);
+    m_pendingResult.clear();
+    QXmlStreamReader reader(body);
+    reader.setNamespaceProcessing(false);
+    if (reader.readNextStartElement()
+        && readResultSet(m_pendingResult, result, reader, -1, QVariant(), m_waitFlags))
+        return true;
+    if (m_pendingResult.isOk())
+        m_pendingResult.set(QStringLiteral("invalid xml, line %1 %2").arg(reader.lineNumber()).arg(reader.errorString()),
+                            TTaskResult::etInvalidServerResponse);
     const QSqlError::ErrorType type = m_pendingResult.code == TTaskResult::etUserCancelled
                                           ? QSqlError::ConnectionError
                                           : QSqlError::StatementError;

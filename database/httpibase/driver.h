@@ -101,6 +101,8 @@ public:
 
     // Requests without SQL.
     bool readSelectReply(Result *result, const QDomDocument &reply);
+    // The same from the reply body, streamed into the result without building a document.
+    bool readSelectReply(Result *result, const QByteArray &body);
     bool sendLtiResult(TTaskResult &taskResult, const QString &resultText);
     bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
     bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
@@ -136,7 +138,9 @@ protected:
     void setLastError(const QSqlError &error) override;
 
 private:
-    bool sendRequestOnce(QDomDocument &request, QDomDocument &reply, bool *networkFailure);
+    // The round trip; with `body` set only the reply's document element is built and the body is handed
+    // back for streaming.
+    bool roundTrip(QDomDocument &request, QDomDocument &reply, QByteArray *body);
     bool retryPrompt(bool select);
     void setPendingError(const QString &text, int code, QSqlError::ErrorType type);
 

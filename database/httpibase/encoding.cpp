@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace THttpIBase {
@@ -58,6 +59,44 @@ QString encDoubleText(double d, int decimals)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+QString encDateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.toString(encDateFormat);
+    char buf[9];
+    const int y = d.year(), m = d.month(), day = d.day();
+    buf[0] = char('0' + y / 1000);
+    buf[1] = char('0' + y / 100 % 10);
+    buf[2] = char('0' + y / 10 % 10);
+    buf[3] = char('0' + y % 10);
+    buf[4] = char('0' + m / 10);
+    buf[5] = char('0' + m % 10);
+    buf[6] = char('0' + day / 10);
+    buf[7] = char('0' + day % 10);
+    return QString::fromLatin1(buf, 8);
+}
+
+QString encDateTimeText(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 0 || d.year() > 9999)
+        return dt.toString(encDateTimeFormat);
+    char buf[10];
+    const int h = t.hour(), mi = t.minute(), sec = t.second(), ms = t.msec();
+    buf[0] = ' ';
+    buf[1] = char('0' + h / 10);
+    buf[2] = char('0' + h % 10);
+    buf[3] = char('0' + mi / 10);
+    buf[4] = char('0' + mi % 10);
+    buf[5] = char('0' + sec / 10);
+    buf[6] = char('0' + sec % 10);
+    buf[7] = char('0' + ms / 100);
+    buf[8] = char('0' + ms / 10 % 10);
+    buf[9] = char('0' + ms % 10);
+    return encDateText(d) + QString::fromLatin1(buf, 10);
+}
+
 bool encValueText(QVariant::Type type, const QVariant &value, int decimals, QString &text, bool &asAttribute)
 {
     asAttribute = true;
@@ -80,10 +119,10 @@ bool encValueText(QVariant::Type type, const QVariant &value, int decimals, QStr
         text = QString::fromLatin1(value.toByteArray().toHex());
         return true;
     case QVariant::Date:
-        text = value.toDate().toString(encDateFormat);
+        text = encDateText(value.toDate());
         return true;
     case QVariant::DateTime:
-        text = value.toDateTime().toString(encDateTimeFormat);
+        text = encDateTimeText(value.toDateTime());
         return true;
     default:
         return false;
@@ -206,11 +245,38 @@ void writeDateAttribute(QXmlStreamWriter &writer, const QString &name, const QDa
     writer.writeAttribute(name, date.isValid() ? date.toString(encDateFormat) : QString());
 }
 
+namespace {
+bool encValueFromText(const QString &text, QVariant::Type type, QVariant &value);
+}
+
 bool readValue(const QDomElement &element, QVariant::Type type, QVariant &value)
 {
     QString text = element.attribute(Names::v);
     if (text.isEmpty())
         text = element.text();
+    return encValueFromText(text, type, value);
+}
+
+namespace {
+
+// Two decimal digits at `at`, or -1.
+inline int encTwoDigits(const QChar *p)
+{
+    const ushort a = p[0].unicode() - '0', b = p[1].unicode() - '0';
+    return a < 10 && b < 10 ? int(a * 10 + b) : -1;
+}
+
+// "yyyyMMdd" without the general date parser (it is slow for hundreds of thousands of values).
+QDate encParseDate(const QChar *p)
+{
+    const int c = encTwoDigits(p), y = encTwoDigits(p + 2), m = encTwoDigits(p + 4), d = encTwoDigits(p + 6);
+    if (c < 0 || y < 0 || m < 0 || d < 0)
+        return QDate();
+    return QDate(c * 100 + y, m, d);
+}
+
+bool encValueFromText(const QString &text, QVariant::Type type, QVariant &value)
+{
     bool ok = false;
     switch (type) {
     case QVariant::Int: {
@@ -241,22 +307,30 @@ bool readValue(const QDomElement &element, QVariant::Type type, QVariant &value)
             ok = true;
         }
         break;
-    case QVariant::Date: {
-        const QDate d = QDate::fromString(text, encDateFormat);
-        if (d.isValid() && text.size() == 8) {
-            value = d;
-            ok = true;
+    case QVariant::Date:
+        if (text.size() == 8) {
+            const QDate d = encParseDate(text.constData());
+            if (d.isValid()) {
+                value = d;
+                ok = true;
+            }
         }
         break;
-    }
-    case QVariant::DateTime: {
-        const QDateTime dt = QDateTime::fromString(text, encDateTimeFormat);
-        if (dt.isValid() && text.size() == 18) {
-            value = dt;
-            ok = true;
+    case QVariant::DateTime:
+        if (text.size() == 18 && text.at(8) == QLatin1Char(' ')) {
+            const QChar *p = text.constData();
+            const QDate d = encParseDate(p);
+            const int h = encTwoDigits(p + 9), mi = encTwoDigits(p + 11), sec = encTwoDigits(p + 13);
+            const int ms1 = encTwoDigits(p + 15), ms2 = p[17].unicode() - '0';
+            if (d.isValid() && h >= 0 && mi >= 0 && sec >= 0 && ms1 >= 0 && ms2 >= 0 && ms2 < 10) {
+                const QTime t(h, mi, sec, ms1 * 10 + ms2);
+                if (t.isValid()) {
+                    value = QDateTime(d, t);
+                    ok = true;
+                }
+            }
         }
         break;
-    }
     default:
         break;
     }
@@ -264,6 +338,8 @@ bool readValue(const QDomElement &element, QVariant::Type type, QVariant &value)
         value = text;
     return ok;
 }
+
+} // namespace
 
 bool writeStatement(Driver *driver, Result *result, const QString &statement, QDomElement &element)
 {
@@ -342,7 +418,7 @@ bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &e
             QCoreApplication::processEvents(flags);
         if (!taskResult.isOk())
             return false;
-        QSqlRecord row = fields;
+        QVector<QVariant> row(fieldCount);
         QDomElement val = rec.firstChildElement(Names::value);
         for (int i = 0; i < fieldCount; ++i) {
             if (val.isNull())
@@ -350,7 +426,7 @@ bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &e
                                  QStringLiteral("record %1 field %2 missing").arg(number).arg(fields.fieldName(i)),
                                  TTaskResult::etInvalidServerResponse);
             if (val.hasAttribute(Names::null_)) {
-                row.setNull(i);
+                row[i] = QVariant(types.at(i));
             } else {
                 QVariant v;
                 if (!readValue(val, types.at(i), v)) {
@@ -362,7 +438,7 @@ bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &e
                                          .arg(int(types.at(i))),
                                      TTaskResult::etInvalidServerResponse);
                 }
-                row.setValue(i, v);
+                row[i] = v;
             }
             val = val.nextSiblingElement(Names::value);
         }
@@ -372,7 +448,7 @@ bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &e
                              TTaskResult::etInvalidServerResponse);
         bool keep = true;
         if (keyColumn >= 0)
-            keep = keyColumn < fieldCount && encKeyEquals(row.value(keyColumn), keyValue);
+            keep = keyColumn < fieldCount && encKeyEquals(row.at(keyColumn), keyValue);
         if (keep)
             result->appendRow(row);
     }
@@ -508,6 +584,210 @@ bool setInvalidRequest(TTaskResult &taskResult, const QString &message)
 bool setSqlResult(TTaskResult &taskResult, const QSqlError &error)
 {
     return taskResult.set(error.text(), TTaskResult::etDatabaseError, QString());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Streaming forms
+
+namespace {
+
+bool encXmlFailure(TTaskResult &taskResult, const QXmlStreamReader &reader)
+{
+    return setResult(taskResult,
+                     QStringLiteral("invalid xml, line %1 %2").arg(reader.lineNumber()).arg(reader.errorString()),
+                     TTaskResult::etInvalidServerResponse);
+}
+
+} // namespace
+
+bool readResultSet(TTaskResult &taskResult, Result *result, QXmlStreamReader &reader, int keyColumn,
+                   const QVariant &keyValue, QEventLoop::ProcessEventsFlags flags)
+{
+    const QXmlStreamAttributes rootAttributes = reader.attributes();
+    bool ok = false;
+    const int expectedFields = rootAttributes.value(Names::fieldcount).toInt(&ok);
+    const int fieldcountAttr = ok ? expectedFields : 0;
+    const int expectedRows = rootAttributes.value(Names::recordcount).toInt(&ok);
+    const int recordcountAttr = ok ? expectedRows : 0;
+
+    QSqlRecord fields;
+    QVector<QVariant::Type> types;
+    bool haveFields = false;
+    int number = 0;
+    while (reader.readNextStartElement()) {
+        const QStringRef name = reader.name();
+        if (name == Names::fields && !haveFields) {
+            haveFields = true;
+            while (reader.readNextStartElement()) {
+                if (reader.name() != Names::field) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                if (!taskResult.isOk())
+                    return false;
+                const QXmlStreamAttributes a = reader.attributes();
+                const QString fieldName = a.value(Names::name).toString();
+                const QString typeText = a.value(Names::type).toString();
+                const QVariant::Type type = typeFromName(typeText);
+                if (type == QVariant::Invalid)
+                    return setResult(taskResult,
+                                     QStringLiteral("field '%1' unrecognised type '%2'").arg(fieldName, typeText),
+                                     TTaskResult::etInvalidServerResponse);
+                QSqlField field(fieldName, type);
+                const int len = a.value(Names::len).toInt(&ok);
+                field.setLength(ok ? len : 0);
+                const int prec = a.value(Names::prec).toInt(&ok);
+                field.setPrecision(ok ? prec : 0);
+                fields.append(field);
+                types.append(type);
+                reader.skipCurrentElement();
+            }
+            if (reader.hasError())
+                return encXmlFailure(taskResult, reader);
+            if (fieldcountAttr != fields.count())
+                return setResult(taskResult,
+                                 QStringLiteral("mismatching field count, expected %1, received %2")
+                                     .arg(fieldcountAttr)
+                                     .arg(fields.count()),
+                                 TTaskResult::etInvalidServerResponse);
+            result->setFieldTemplate(fields);
+            continue;
+        }
+        if (name != Names::record) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (!haveFields)
+            return setResult(taskResult, QStringLiteral("select missing fields node"),
+                             TTaskResult::etInvalidServerResponse);
+        ++number;
+        if (number % 10 == 0)
+            QCoreApplication::processEvents(flags);
+        if (!taskResult.isOk())
+            return false;
+        const int fieldCount = fields.count();
+        QVector<QVariant> row(fieldCount);
+        int column = 0;
+        while (reader.readNextStartElement()) {
+            if (reader.name() != Names::value) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (column >= fieldCount)
+                return setResult(taskResult,
+                                 QStringLiteral("record %1 field %2 extra").arg(number).arg(reader.attributes().value(Names::name)),
+                                 TTaskResult::etInvalidServerResponse);
+            const QXmlStreamAttributes &a = reader.attributes();
+            if (a.hasAttribute(Names::null_)) {
+                row[column] = QVariant(types.at(column));
+                reader.skipCurrentElement();
+            } else {
+                QString text = a.value(Names::v).toString();
+                if (text.isEmpty())
+                    text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                else
+                    reader.skipCurrentElement();
+                QVariant &v = row[column];
+                if (!encValueFromText(text, types.at(column), v))
+                    return setResult(taskResult,
+                                     QStringLiteral("record %1 field %2 invalid value '%3' type %4")
+                                         .arg(number)
+                                         .arg(fields.fieldName(column), text)
+                                         .arg(int(types.at(column))),
+                                     TTaskResult::etInvalidServerResponse);
+            }
+            ++column;
+        }
+        if (reader.hasError())
+            return encXmlFailure(taskResult, reader);
+        if (column < fields.count())
+            return setResult(taskResult,
+                             QStringLiteral("record %1 field %2 missing").arg(number).arg(fields.fieldName(column)),
+                             TTaskResult::etInvalidServerResponse);
+        bool keep = true;
+        if (keyColumn >= 0)
+            keep = keyColumn < fieldCount && encKeyEquals(row.at(keyColumn), keyValue);
+        if (keep)
+            result->appendRow(row);
+    }
+    if (reader.hasError())
+        return encXmlFailure(taskResult, reader);
+    if (!haveFields)
+        return setResult(taskResult, QStringLiteral("select missing fields node"),
+                         TTaskResult::etInvalidServerResponse);
+    if (keyColumn < 0 && recordcountAttr != result->rowCount())
+        return setResult(taskResult,
+                         QStringLiteral("mismatching record count, expected %1, received %2")
+                             .arg(recordcountAttr)
+                             .arg(result->rowCount()),
+                         TTaskResult::etInvalidServerResponse);
+    // The rest of the document must be well formed too.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return encXmlFailure(taskResult, reader);
+    return true;
+}
+
+bool writeResultSet(TTaskResult &taskResult, QSqlQuery &query, QXmlStreamWriter &writer, const QString &elementName)
+{
+    const QSqlRecord fields = query.record();
+    const int fieldCount = fields.count();
+    if (fieldCount == 0)
+        return setInvalidRequest(taskResult, QStringLiteral("query has not returned any fields"));
+    QVector<QVariant::Type> types(fieldCount);
+    QVector<int> decimals(fieldCount);
+    for (int i = 0; i < fieldCount; ++i) {
+        const QSqlField f = fields.field(i);
+        if (typeName(f.type()).isEmpty())
+            return setInvalidRequest(taskResult, QStringLiteral("field %1 unrecognised variant type %2")
+                                                     .arg(f.name())
+                                                     .arg(int(f.type())));
+        types[i] = f.type();
+        decimals[i] = f.precision() > 0 ? f.precision() : -1;
+    }
+    // The counts stand on the element itself: the rows are collected first.
+    QVector<QVariant> values;
+    int records = 0;
+    while (query.next()) {
+        for (int i = 0; i < fieldCount; ++i)
+            values.append(query.value(i));
+        ++records;
+    }
+    if (query.lastError().isValid())
+        return setSqlResult(taskResult, query.lastError());
+    writer.writeStartElement(elementName);
+    writer.writeAttribute(Names::fieldcount, QString::number(fieldCount));
+    writer.writeAttribute(Names::recordcount, QString::number(records));
+    writer.writeStartElement(Names::fields);
+    for (int i = 0; i < fieldCount; ++i) {
+        const QSqlField f = fields.field(i);
+        writer.writeStartElement(Names::field);
+        writer.writeAttribute(Names::name, f.name());
+        writer.writeAttribute(Names::type, typeName(f.type()));
+        writer.writeAttribute(Names::len, QString::number(f.length()));
+        if (f.precision() != 0)
+            writer.writeAttribute(Names::prec, QString::number(f.precision()));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    for (int r = 0; r < records; ++r) {
+        writer.writeStartElement(Names::record);
+        for (int i = 0; i < fieldCount; ++i) {
+            writer.writeStartElement(Names::value);
+            const QVariant &v = values.at(r * fieldCount + i);
+            if (v.isNull())
+                writer.writeAttribute(Names::null_, Names::trueText);
+            else if (!writeValue(writer, types.at(i), v, decimals.at(i)))
+                return setInvalidRequest(taskResult, QStringLiteral("field %1 unhandled variant type %2")
+                                                         .arg(fields.fieldName(i))
+                                                         .arg(int(types.at(i))));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    return true;
 }
 
 } // namespace THttpIBase

@@ -14,7 +14,6 @@ Result::~Result() = default;
 
 void Result::clearRows()
 {
-    m_current = QSqlRecord();
     m_template = QSqlRecord();
     m_rows.clear();
     setActive(false);
@@ -24,7 +23,22 @@ void Result::clearRows()
 void Result::setFieldTemplate(const QSqlRecord &fields)
 {
     m_template = fields;
-    m_current = fields;
+    // A template without values: null values of the fields' types.
+    m_template.clearValues();
+}
+
+void Result::appendRow(const QSqlRecord &row)
+{
+    QVector<QVariant> values(row.count());
+    for (int i = 0; i < row.count(); ++i)
+        values[i] = row.value(i);
+    m_rows.append(values);
+}
+
+const QVector<QVariant> *Result::currentRow() const
+{
+    const int position = at();
+    return position >= 0 && position < m_rows.size() ? &m_rows.at(position) : nullptr;
 }
 
 void Result::setLastError(const QSqlError &error)
@@ -58,12 +72,16 @@ bool Result::prepare(const QString &query)
 
 QVariant Result::data(int index)
 {
-    return m_current.value(index);
+    if (const QVector<QVariant> *row = currentRow())
+        return row->value(index);
+    return m_template.value(index);
 }
 
 bool Result::isNull(int index)
 {
-    return m_current.isNull(index);
+    if (const QVector<QVariant> *row = currentRow())
+        return index < 0 || index >= row->size() || row->at(index).isNull();
+    return m_template.isNull(index);
 }
 
 bool Result::reset(const QString &query)
@@ -90,11 +108,9 @@ bool Result::fetch(int index)
     if (index < 0)
         return false;
     if (index >= m_rows.size()) {
-        m_current = m_template;
         setAt(QSql::AfterLastRow);
         return false;
     }
-    m_current = m_rows.at(index);
     setAt(index);
     return true;
 }
@@ -121,7 +137,12 @@ int Result::numRowsAffected()
 
 QSqlRecord Result::record() const
 {
-    return m_current;
+    QSqlRecord record = m_template;
+    if (const QVector<QVariant> *row = currentRow()) {
+        for (int i = 0; i < row->size() && i < record.count(); ++i)
+            record.setValue(i, row->at(i));
+    }
+    return record;
 }
 
 } // namespace THttpIBase

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
+#include <QVector>
 
 class QSqlDriver;
 
@@ -25,7 +26,9 @@ public:
     // Filled by the result-set reader.
     void setFieldTemplate(const QSqlRecord &fields);
     const QSqlRecord &fieldTemplate() const { return m_template; }
-    void appendRow(const QSqlRecord &row) { m_rows.append(row); }
+    // One row: a value per field, in field order (a null value keeps its field's type).
+    void appendRow(const QVector<QVariant> &row) { m_rows.append(row); }
+    void appendRow(const QSqlRecord &row);
     int rowCount() const { return m_rows.size(); }
 
     // What the statement writer needs of the framework's bind state.
@@ -62,9 +65,11 @@ protected:
     QSqlRecord record() const override;
 
 private:
-    QSqlRecord m_current;
+    // The rows are kept as plain values; the current record is made only when someone asks for it.
+    const QVector<QVariant> *currentRow() const;
+
     QSqlRecord m_template;
-    QList<QSqlRecord> m_rows;
+    QVector<QVector<QVariant>> m_rows;
 };
 
 } // namespace THttpIBase

@@ -3,7 +3,7 @@
 #include "database/httpibase/driver.h"
 
 #include <QCoreApplication>
-#include <QXmlSimpleReader>
+#include <QXmlStreamReader>
 
 namespace THttpIBase {
 
@@ -12,30 +12,77 @@ TXmlInputSource::TXmlInputSource(const Driver *driver, QEventLoop::ProcessEvents
 {
 }
 
-QChar TXmlInputSource::next()
+bool TXmlInputSource::advance(qint64 characterOffset)
 {
-    ++m_counter;
-    if (m_driver) {
-        if (m_counter % 1000 == 0)
-            QCoreApplication::processEvents(m_flags);
-        if (!m_driver->pendingResult().isOk())
-            return QChar(QXmlInputSource::EndOfDocument);
-    }
-    return QXmlInputSource::next();
+    if (!m_driver)
+        return true;
+    if (characterOffset / 1000 != m_counter / 1000)
+        QCoreApplication::processEvents(m_flags);
+    m_counter = characterOffset;
+    return m_driver->pendingResult().isOk();
 }
 
 bool parseReply(const QByteArray &data, QDomDocument &document, const Driver *driver, QString *errorMessage,
-                int *errorLine)
+                int *errorLine, bool rootOnly)
 {
+    document.clear();
     TXmlInputSource source(driver, driver ? driver->waitFlags() : QEventLoop::AllEvents);
-    source.setData(data);
-    QXmlSimpleReader reader;
-    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
-    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
-    // A value of blanks only is a value: keep whitespace-only text.
-    reader.setFeature(QStringLiteral("http://qt-project.org/xml/features/report-whitespace-only-CharData"), true);
-    int column = 0;
-    return document.setContent(&source, &reader, errorMessage, errorLine, &column);
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    // The document's own node exists only after its first createElement: the root is appended to the
+    // document directly.
+    QDomNode current;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (!source.advance(reader.characterOffset())) {
+            if (errorMessage)
+                *errorMessage = QStringLiteral("parse stopped");
+            if (errorLine)
+                *errorLine = int(reader.lineNumber());
+            return false;
+        }
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            if (rootOnly && depth > 1)
+                return true; // the caller reads the children itself
+            QDomElement element = document.createElement(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
+                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            if (depth == 1)
+                document.appendChild(element);
+            else
+                current.appendChild(element);
+            current = element;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth > 0) {
+                // Whitespace-only text is data too (a value of blanks).
+                if (reader.isCDATA())
+                    current.appendChild(document.createCDATASection(reader.text().toString()));
+                else
+                    current.appendChild(document.createTextNode(reader.text().toString()));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        if (errorMessage)
+            *errorMessage = reader.errorString();
+        if (errorLine)
+            *errorLine = int(reader.lineNumber());
+        return false;
+    }
+    return true;
 }
 
 } // namespace THttpIBase

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlQuery>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 using namespace THttpIBase;
 
@@ -33,6 +35,20 @@ public:
     using Result::fetch;
     using Result::record;
 };
+
+// The streaming reader of the select path over the same text.
+ReadOutcome encReadStream(const QString &xml, int keyColumn = -1, const QVariant &key = QVariant())
+{
+    ReadOutcome out;
+    QXmlStreamReader reader(xml);
+    RowPeek result;
+    if (reader.readNextStartElement())
+        out.ok = readResultSet(out.result, &result, reader, keyColumn, key, QEventLoop::AllEvents);
+    out.fields = result.fieldTemplate();
+    for (int i = 0; result.fetch(i); ++i)
+        out.rows.append(result.record());
+    return out;
+}
 
 ReadOutcome encRead(const QString &xml, int keyColumn = -1, const QVariant &key = QVariant())
 {
@@ -187,6 +203,61 @@ private slots:
         QCOMPARE(out.result.code, int(TTaskResult::etInvalidServerResponse));
         QCOMPARE(out.result.message, message);
         QVERIFY(out.result.details.isEmpty());
+        // The streaming reader of the select path says the same.
+        const ReadOutcome streamed = encReadStream(xml);
+        QVERIFY(!streamed.ok);
+        QCOMPARE(streamed.result.code, int(TTaskResult::etInvalidServerResponse));
+        QCOMPARE(streamed.result.message, message);
+    }
+
+    void streamReaderRowsAndMalformedTail()
+    {
+        const QString good = "<sqlResponse version=\"1023\" fieldcount=\"2\" recordcount=\"2\"><fields>"
+                             "<field name=\"A\" type=\"int\" len=\"4\"/><field name=\"S\" type=\"string\" len=\"9\"/>"
+                             "</fields><record><value v=\"5\"/><value> </value></record>"
+                             "<record><value null=\"true\"/><value>x &amp; y</value></record></sqlResponse>";
+        const ReadOutcome a = encRead(good), b = encReadStream(good);
+        QVERIFY(a.ok && b.ok);
+        QCOMPARE(b.rows.size(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                QCOMPARE(b.rows[r].value(c), a.rows[r].value(c));
+                QCOMPARE(b.rows[r].isNull(c), a.rows[r].isNull(c));
+            }
+        QCOMPARE(b.rows[0].value(1).toString(), QString(" "));
+        const ReadOutcome bad = encReadStream(good.left(good.size() - 5));
+        QVERIFY(!bad.ok);
+        QVERIFY2(bad.result.message.startsWith("invalid xml, line 1 "), qPrintable(bad.result.message));
+    }
+
+    void streamWriterMatchesDocumentWriter()
+    {
+        velnor::test::TestDatabase tdb;
+        QVERIFY2(tdb.ok(), qPrintable(tdb.error()));
+        QSqlDatabase db = tdb.open();
+        const QString sql = "select cast(2.75 as double precision) as D, cast(0.5 as numeric(18,2)) as P, "
+                            "cast(null as integer) as N, cast('' as varchar(10)) as S, "
+                            "cast('2026-01-31 23:59:58.123' as timestamp) as TS from RDB$DATABASE";
+        QSqlQuery q1(db), q2(db);
+        QVERIFY(q1.exec(sql));
+        QVERIFY(q2.exec(sql));
+        QDomDocument doc;
+        QDomElement root = doc.createElement("T");
+        doc.appendChild(root);
+        TTaskResult r;
+        QVERIFY(writeResultSet(r, q1, root));
+        QString streamed;
+        QXmlStreamWriter writer(&streamed);
+        QVERIFY(writeResultSet(r, q2, writer, "T"));
+        const ReadOutcome a = encRead(doc.toString(1)), b = encRead(streamed);
+        QVERIFY2(a.ok && b.ok, qPrintable(a.result.message + b.result.message));
+        QCOMPARE(b.rows.size(), 1);
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(b.rows[0].value(c), a.rows[0].value(c));
+            QCOMPARE(b.rows[0].isNull(c), a.rows[0].isNull(c));
+        }
+        QCOMPARE(b.rows[0].value("TS"), QVariant(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58, 123))));
+        QVERIFY(!b.rows[0].isNull("S"));
     }
 
     void readResultSet_keyFilter()
