@@ -578,13 +578,14 @@ private:
     {
         QWidget window;
         QPushButton *anchor;
+        bool exposed = false;
         Host(const QRect &anchorRect)
         {
             window.resize(800, 600);
             anchor = new QPushButton(QStringLiteral("anchor"), &window);
             anchor->setGeometry(anchorRect);
             window.show();
-            QTest::qWaitForWindowExposed(&window);
+            exposed = QTest::qWaitForWindowExposed(&window);
         }
     };
 };
@@ -592,6 +593,7 @@ private:
 void TestPopUps::menuRowsAndTrigger()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpMenu menu(&host.window);
     QCOMPARE(menu.objectName(), QStringLiteral("popup"));
     QVERIFY(menu.isHidden());
@@ -630,6 +632,7 @@ void TestPopUps::menuRowsAndTrigger()
 void TestPopUps::clickWhileAddingEmitsNothing()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpMenu menu(&host.window);
     QSignalSpy spy(&menu, &TPopUpMenu::triggered);
     QAction a1(QStringLiteral("One"), nullptr);
@@ -644,6 +647,7 @@ void TestPopUps::placementAtEdges()
 {
     for (int x : {760, 0, 350}) {
         Host host(QRect(x, 20, 40, 30));
+        QVERIFY(host.exposed);
         TPopUpMenu menu(&host.window);
         QAction a1(QStringLiteral("A fairly long menu entry"), nullptr);
         menu.addAction(&a1);
@@ -665,6 +669,7 @@ void TestPopUps::placementAtEdges()
 void TestPopUps::anchorTooLowHidesPointer()
 {
     Host host(QRect(350, 560, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpMenu menu(&host.window);
     QAction a1(QStringLiteral("One"), nullptr);
     menu.addAction(&a1);
@@ -681,6 +686,7 @@ void TestPopUps::anchorTooLowHidesPointer()
 void TestPopUps::pressOnBackdropCloses()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpMenu menu(&host.window);
     QAction a1(QStringLiteral("One"), nullptr);
     menu.addAction(&a1);
@@ -696,6 +702,7 @@ void TestPopUps::pressOnBackdropCloses()
 void TestPopUps::comboMenuFollowsCurrentRow()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpComboMenu combo(host.anchor, &host.window);
     QAction a1(QStringLiteral("One"), nullptr), a2(QStringLiteral("Two"), nullptr), a3(QStringLiteral("Three"), nullptr);
     combo.addAction(&a1);
@@ -714,6 +721,7 @@ void TestPopUps::comboMenuFollowsCurrentRow()
 void TestPopUps::tempoPopUpDoesNotEcho()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpTempo popup(&host.window);
     QCOMPARE(popup.objectName(), QStringLiteral("popup"));
     QCOMPARE(popup.slider()->minimum(), 20);
@@ -735,6 +743,7 @@ void TestPopUps::tempoPopUpDoesNotEcho()
 void TestPopUps::menuFitsRows()
 {
     Host host(QRect(350, 20, 100, 30));
+    QVERIFY(host.exposed);
     TPopUpMenu menu(&host.window);
     QList<QAction *> actions;
     for (int i = 0; i < 7; ++i) {

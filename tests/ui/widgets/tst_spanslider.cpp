@@ -13,6 +13,7 @@ struct SpanSliderFixture
 {
     QxtSpanSlider slider;
     QScopedPointer<QStyle> style;
+    bool exposed = false;
     explicit SpanSliderFixture(const QString &styleName = QStringLiteral("fusion"))
     {
         style.reset(QStyleFactory::create(styleName));
@@ -22,7 +23,7 @@ struct SpanSliderFixture
         slider.resize(220, 30);
         slider.setSpan(20, 40);
         slider.show();
-        QTest::qWaitForWindowExposed(&slider);
+        exposed = QTest::qWaitForWindowExposed(&slider);
         calibrate();
     }
 
@@ -133,6 +134,7 @@ void TestSpanSlider::rangeChangeRebounds()
 void TestSpanSlider::trackingOn()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.drag(QxtSpanSlider::LowerSide, {25, 30});
     QCOMPARE(f.slider.lowerValue(), 30);
     f.release(f.pixelFor(30));
@@ -143,6 +145,7 @@ void TestSpanSlider::trackingOn()
 void TestSpanSlider::trackingOff()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.slider.setTracking(false);
     QSignalSpy positions(&f.slider, &QxtSpanSlider::lowerPositionChanged);
     f.drag(QxtSpanSlider::LowerSide, {25, 30});
@@ -170,6 +173,7 @@ void TestSpanSlider::movementModes()
     QFETCH(int, lower);
     QFETCH(int, upper);
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.slider.setHandleMovementMode(QxtSpanSlider::HandleMovementMode(mode));
     QList<int> steps;
     for (int v = 22; v <= 60; v += 2)
@@ -185,6 +189,7 @@ void TestSpanSlider::movementModes()
 void TestSpanSlider::ignoredPresses()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     QMouseEvent twoButtons(QEvent::MouseButtonPress, QPointF(f.centreOf(QxtSpanSlider::LowerSide)), Qt::LeftButton,
                            Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(&f.slider, &twoButtons);
@@ -202,6 +207,7 @@ void TestSpanSlider::dragTooFarSnapsBack()
 {
     // The Windows style limits the drag distance; Fusion does not.
     SpanSliderFixture f(QStringLiteral("windows"));
+    QVERIFY(f.exposed);
     QStyleOptionSlider opt;
     opt.initFrom(&f.slider);
     const int m = f.style->pixelMetric(QStyle::PM_MaximumDragDistance, &opt, &f.slider);
@@ -219,6 +225,7 @@ void TestSpanSlider::dragTooFarSnapsBack()
 void TestSpanSlider::homeAndEnd()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.slider.setFocus();
     QTest::keyClick(&f.slider, Qt::Key_Home);
     QCOMPARE(f.slider.lowerValue(), 0);
@@ -237,6 +244,7 @@ void TestSpanSlider::homeAndEnd()
 void TestSpanSlider::keyboardCommitsWithoutTracking()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.slider.setTracking(false);
     f.slider.setFocus();
     QTest::keyClick(&f.slider, Qt::Key_Right);
@@ -246,6 +254,7 @@ void TestSpanSlider::keyboardCommitsWithoutTracking()
 void TestSpanSlider::paintsWithoutGroove()
 {
     SpanSliderFixture f;
+    QVERIFY(f.exposed);
     f.slider.setDrawGroove(false);
     f.slider.setDrawTickMarks(false);
     QCOMPARE(f.slider.property("drawGoove").toBool(), false);
