@@ -49,6 +49,7 @@ TSqlQuery::TSqlQuery(QSqlResult *result) : QSqlQuery(result)
 bool TSqlQuery::prepare(TTaskResult &result, const QString &statement)
 {
     m_preparedOk = false;
+    m_generatedKind = 0;
     if (!QSqlQuery::prepare(statement))
         return result.setSqlError(QStringLiteral("Preparing query: ") + sqlQueryDriverText(*this), statement);
     m_preparedOk = true;
@@ -64,6 +65,21 @@ bool TSqlQuery::prepareGenerated(TTaskResult &result, const QString &statement)
     return prepare(result, statement);
 }
 
+bool TSqlQuery::generatedStillPrepared(char kind, const QString &table, const QStringList &excluded) const
+{
+    return m_preparedOk && m_preparedSerial != 0 && m_generatedKind == kind && m_generatedTable == table
+           && m_generatedExcluded == excluded && lastQuery() == m_generatedStatement
+           && m_preparedSerial == TTransaction::openSerial(database.connectionName());
+}
+
+void TSqlQuery::rememberGenerated(char kind, const QString &table, const QStringList &excluded)
+{
+    m_generatedKind = kind;
+    m_generatedTable = table;
+    m_generatedExcluded = excluded;
+    m_generatedStatement = lastQuery();
+}
+
 bool TSqlQuery::exec(TTaskResult &result)
 {
     if (!QSqlQuery::exec())
@@ -76,6 +92,7 @@ bool TSqlQuery::exec(TTaskResult &result)
 bool TSqlQuery::execSql(TTaskResult &result, const QString &statement)
 {
     m_preparedOk = false;
+    m_generatedKind = 0;
     if (!QSqlQuery::exec(statement))
         return result.setSqlError(QCoreApplication::translate("TSqlQuery", "Executing query: ")
                                       + sqlQueryDriverText(*this),
@@ -166,6 +183,9 @@ QDateTime TSqlQuery::valueDateTimeUtcAt(int index) const
 
 bool TSqlQuery::prepareInsert(TTaskResult &result, const QString &table, bool upsert, const QStringList &excluded)
 {
+    const char kind = upsert ? 'U' : 'I';
+    if (generatedStillPrepared(kind, table, excluded))
+        return true;
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
     if (!schema)
         return result.setSqlError(QStringLiteral("prepareInsert %1: No schema for connectionName '%2'")
@@ -197,12 +217,17 @@ bool TSqlQuery::prepareInsert(TTaskResult &result, const QString &table, bool up
         result.message = QStringLiteral("prepareInsert %1:  %2").arg(table, sqlQueryDriverText(*this));
         return false;
     }
+    rememberGenerated(kind, table, excluded);
     return true;
 }
 
 bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, bool &prepared, const QStringList &excluded)
 {
     prepared = false;
+    if (generatedStillPrepared('E', table, excluded)) {
+        prepared = true;
+        return true;
+    }
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
     if (!schema)
         return result.setSqlError(QStringLiteral("prepareUpdate %1: No schema for connectionName '%2'")
@@ -231,6 +256,7 @@ bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, bool &p
         result.message = QStringLiteral("prepareUpdate %1:  %2").arg(table, sqlQueryDriverText(*this));
         return false;
     }
+    rememberGenerated('E', table, excluded);
     return true;
 }
 
@@ -248,6 +274,8 @@ bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, const Q
 
 bool TSqlQuery::prepareDelete(TTaskResult &result, const QString &table)
 {
+    if (generatedStillPrepared('D', table, QStringList()))
+        return true;
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
     if (!schema)
         return result.setSqlError(QStringLiteral("prepareDelete %1: No schema for connectionName '%2'")
@@ -267,6 +295,7 @@ bool TSqlQuery::prepareDelete(TTaskResult &result, const QString &table)
         result.message = QStringLiteral("prepareDelete %1:  %2").arg(table, sqlQueryDriverText(*this));
         return false;
     }
+    rememberGenerated('D', table, QStringList());
     return true;
 }
 

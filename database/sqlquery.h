@@ -82,8 +82,15 @@ private:
     // Within one open transaction guard a generated statement that is already prepared on this query
     // is reused instead of prepared again (a record list saves many rows of one table).
     bool prepareGenerated(TTaskResult &result, const QString &statement);
+    // Whether the statement generated for the same kind, table and exclusions is still prepared.
+    bool generatedStillPrepared(char kind, const QString &table, const QStringList &excluded) const;
+    void rememberGenerated(char kind, const QString &table, const QStringList &excluded);
     quint64 m_preparedSerial = 0;
     bool m_preparedOk = false;
+    char m_generatedKind = 0;
+    QString m_generatedTable;
+    QStringList m_generatedExcluded;
+    QString m_generatedStatement;
 };
 
 // Begins a transaction on construction; rolls it back on destruction unless committed. A guard made

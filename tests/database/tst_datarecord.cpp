@@ -215,6 +215,27 @@ private slots:
         QCOMPARE(recordDestroyed, 3);
     }
 
+    void reusedStatementFollowsTheQuery()
+    {
+        // Within one transaction a generated statement is reused, but never after the query ran another.
+        TTaskResult result;
+        TTransaction tx(m_db);
+        TSqlQuery q(m_db);
+        TestRecord a;
+        a.number = 30;
+        a.newRecord = true;
+        QVERIFY(a.save(result, q));
+        QVERIFY(q.exec("SELECT COUNT(*) FROM T_REC"));
+        TestRecord b;
+        b.number = 31;
+        b.newRecord = true;
+        QVERIFY2(b.save(result, q), qPrintable(result.fullText()));
+        QVERIFY(q.prepareInsert(result, "T_REC", false, {"NOTE"}));
+        QVERIFY(q.lastQuery().startsWith("INSERT INTO T_REC"));
+        QVERIFY(tx.commit(result));
+        QCOMPARE(rows(), 2);
+    }
+
     void newKeys()
     {
         TTaskResult result;
