@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
+#include "database/userpassword.h"
 
 #include <QVariant>
 
@@ -106,7 +107,7 @@ void TUser::bindValues(TSqlQuery &q, bool keysOnly) const
 TUser::SaveState TUser::saveState() const
 {
     return {modified, newRecord, deleted, editionsChanged, classesChanged, rememberedEditions,
-            rememberedClass, rememberedAccess, rememberedKeyRange, newPassword};
+            rememberedClass, rememberedAccess, rememberedKeyRange, newPassword, newPasswordHash};
 }
 
 void TUser::restoreSaveState(const SaveState &s)
@@ -121,6 +122,7 @@ void TUser::restoreSaveState(const SaveState &s)
     rememberedAccess = s.rememberedAccess;
     rememberedKeyRange = s.rememberedKeyRange;
     newPassword = s.newPassword;
+    newPasswordHash = s.newPasswordHash;
 }
 
 bool TUser::save(TTaskResult &result, TSqlQuery &query)
@@ -150,18 +152,31 @@ bool TUser::save(TTaskResult &result, TSqlQuery &query)
                                    instrumentKeyRange == 0 ? QList<int>() : QList<int>{instrumentKeyRange}))
             return fail();
         if (!newPassword.isEmpty()) {
-            if (!TDatabase::changePassword(result, query.database, !TDatabase::isCloudConnection(query.database),
-                                           userNum, QString(), newPassword))
-                return fail();
-            // Setting a password for a user (no current password given) keeps the record's
-            // "must change password": only the user's own change clears it.
-            if (mustChangePassword && !TDatabase::isCloudConnection(query.database)) {
-                TSqlQuery flagQuery(query.database);
-                if (!flagQuery.prepare(result, QStringLiteral("update G_USER set MUST_CHANGE_PASSWORD = 1 where USER_NUM = :USER_NUM")))
+            if (TDatabase::isCloudConnection(query.database)) {
+                if (!TDatabase::changePassword(result, query.database, false, userNum, QString(), newPassword))
                     return fail();
-                flagQuery.bindInt(QStringLiteral(":USER_NUM"), userNum);
-                if (!flagQuery.exec(result))
+            } else {
+                // Setting a password for a user (no current password given) keeps the record's
+                // "must change password": only the user's own change clears it.
+                const QString stored =
+                    newPasswordHash.isEmpty() ? TUserPassword::Local().encode(newPassword) : newPasswordHash;
+                if (stored.isEmpty()) {
+                    result.set(tr("The new password could not be encoded."), TTaskResult::etGeneralError);
                     return fail();
+                }
+                TSqlQuery passwordQuery(query.database);
+                if (!passwordQuery.prepare(result, QStringLiteral("update G_USER set PASS_WORD = :password, "
+                                                                  "MUST_CHANGE_PASSWORD = :must where USER_NUM = :num")))
+                    return fail();
+                passwordQuery.bindString(QStringLiteral(":password"), stored);
+                passwordQuery.bindBool(QStringLiteral(":must"), mustChangePassword);
+                passwordQuery.bindInt(QStringLiteral(":num"), userNum);
+                if (!passwordQuery.exec(result))
+                    return fail();
+                if (passwordQuery.numRowsAffected() != 1) {
+                    result.setSqlError(QStringLiteral("User not found"), QString());
+                    return fail();
+                }
             }
             havePassword = true;
         }
@@ -169,6 +184,7 @@ bool TUser::save(TTaskResult &result, TSqlQuery &query)
     editionsChanged = false;
     classesChanged = false;
     newPassword.clear();
+    newPasswordHash.clear();
     rememberedClass = classNum;
     rememberedAccess = userAccess;
     rememberedKeyRange = instrumentKeyRange;

@@ -101,6 +101,7 @@ public:
     QString loginName;
     bool havePassword = false;
     QString newPassword;          // stored at the next save, then emptied
+    QString newPasswordHash;      // its stored form when already made (the import hashes in parallel)
     int userAccess = 0;           // 0 student, 1 teacher, 2 administrator, 3 system administrator
     int voiceType = 3;            // 0 bass, 1 tenor, 2 alto, 3 soprano
     bool rangeCustom = false;
@@ -143,6 +144,7 @@ public:
         QList<int> rememberedEditions;
         int rememberedClass, rememberedAccess, rememberedKeyRange;
         QString newPassword;
+        QString newPasswordHash;
     };
     SaveState saveState() const;
     void restoreSaveState(const SaveState &state);

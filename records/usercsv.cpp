@@ -1,0 +1,436 @@
+#include "records/usercsv.h"
+
+#include "core/filehelpers.h"
+#include "core/texthelpers.h"
+#include "database/database.h"
+#include "database/sqlquery.h"
+#include "database/userpassword.h"
+#include "records/schoolclass.h"
+#include "records/user.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextCodec>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace usercsvimpl {
+
+const char *const kColumnNames[TUserImport::ColumnCount] = {"LOGIN_NAME", "PASSWORD", "CLASS", "FIRST_NAME", "LAST_NAME",
+                                                            "EMAIL", "VOICE", "TONVALE", "THEORANT", "EXTERNAL_ID"};
+
+// One checked line of the file, ready to become a user.
+struct ImportLine
+{
+    int lineNumber = 0;
+    QString fields[TUserImport::ColumnCount];
+    bool hasField[TUserImport::ColumnCount] = {};
+    QString passwordHash;
+};
+
+// Lines of a file's bytes in a Unicode encoding given by a byte-order mark (UTF-8 without one);
+// empty when the text is fine, else the message. Bad UTF-8 is reported by line and byte position,
+// never with the line's content (it may hold a password).
+QString decodeLines(const QString &fileName, const QByteArray &raw, QStringList &lines)
+{
+    lines.clear();
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec *codec = QTextCodec::codecForUtfText(raw.left(512), utf8);
+    if (codec != utf8) {
+        // UTF-16 or UTF-32 with its mark: decode the whole text, then cut it into lines.
+        QString text = codec->toUnicode(raw);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        lines = text.split(QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            lines.removeLast();
+        if (text.isEmpty())
+            lines.clear();
+        return QString();
+    }
+    int start = raw.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const int size = raw.size();
+    while (start < size) {
+        int end = start;
+        while (end < size && raw.at(end) != '\n' && raw.at(end) != '\r')
+            ++end;
+        const QByteArray bytes = raw.mid(start, end - start);
+        QTextCodec::ConverterState state;
+        const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars != 0) {
+            int offset = 0;
+            for (int i = 0; i < bytes.size(); ++i) {
+                QTextCodec::ConverterState probe;
+                utf8->toUnicode(bytes.constData(), i + 1, &probe);
+                if (probe.invalidChars != 0) {
+                    offset = i;
+                    break;
+                }
+            }
+            return QCoreApplication::translate("readUtf8File", "File %1 contains invalid utf-8 on line %2 at byte %3.")
+                .arg(fileName)
+                .arg(lines.size() + 1)
+                .arg(offset + 1);
+        }
+        lines.append(text);
+        if (end < size && raw.at(end) == '\r' && end + 1 < size && raw.at(end + 1) == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return QString();
+}
+
+} // namespace usercsvimpl
+
+using usercsvimpl::ImportLine;
+
+QStringList splitUserCsvLine(const QString &line)
+{
+    QStringList fields;
+    const int n = line.size();
+    int i = 0;
+    bool commaPending = false;
+    auto skipBlanks = [&]() {
+        while (i < n && line.at(i).isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i >= n)
+        return fields;
+    while (true) {
+        skipBlanks();
+        if (i >= n) {
+            if (commaPending)
+                fields.append(QString());
+            break;
+        }
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(',')) {
+            fields.append(QString());
+            commaPending = true;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            QString field;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar q = line.at(i);
+                if (q == QLatin1Char('"')) {
+                    if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                field += q;
+                ++i;
+            }
+            fields.append(field);
+            commaPending = false;
+            if (!closed)
+                break;
+            // Anything between the closing quote and the next comma is dropped.
+            while (i < n && line.at(i) != QLatin1Char(','))
+                ++i;
+            if (i < n) {
+                ++i;
+                commaPending = true;
+            }
+            continue;
+        }
+        int end = line.indexOf(QLatin1Char(','), i);
+        if (end < 0) {
+            fields.append(line.mid(i).trimmed());
+            commaPending = false;
+            break;
+        }
+        fields.append(line.mid(i, end - i).trimmed());
+        i = end + 1;
+        commaPending = true;
+    }
+    return fields;
+}
+
+QString TUserImport::columnName(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return QStringLiteral("?");
+    return QLatin1String(usercsvimpl::kColumnNames[column]);
+}
+
+QStringList TUserImport::columnNames() const
+{
+    QStringList names;
+    for (int column : columns)
+        names.append(columnName(column));
+    return names;
+}
+
+bool TUserImport::isCloudOnlyColumn(int column)
+{
+    return column == Email || column == Tonvale || column == Theorant;
+}
+
+int TUserImport::columnOfHeader(const QString &header)
+{
+    const QString upper = header.toUpper();
+    for (int i = 0; i < ColumnCount; ++i)
+        if (upper == QLatin1String(usercsvimpl::kColumnNames[i]))
+            return i;
+    return -1;
+}
+
+bool TUserImport::readFile(TTaskResult &result, const QString &fileName)
+{
+    lines.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return result.set(QCoreApplication::translate("readUtf8File", "Cannot open file %1").arg(fileName),
+                          TTaskResult::etGeneralError, fileName);
+    const QString problem = usercsvimpl::decodeLines(fileName, file.readAll(), lines);
+    if (!problem.isEmpty())
+        return result.set(problem, TTaskResult::etGeneralError, fileName);
+    if (lines.isEmpty())
+        return result.set(tr("The file is empty"), TTaskResult::etGeneralError, fileName);
+    return true;
+}
+
+QString TUserImport::checkHeader()
+{
+    columns.clear();
+    if (lines.isEmpty())
+        return tr("File is empty.");
+    QString problem;
+    for (const QString &field : splitUserCsvLine(lines.first())) {
+        const int column = columnOfHeader(field);
+        columns.append(column);
+        if (column < 0 && problem.isEmpty())
+            problem = tr("Unknown column header '%1'.").arg(field);
+    }
+    if (problem.isEmpty()) {
+        if (!columns.contains(LoginName))
+            problem = tr("You must include the column header %1.").arg(columnName(LoginName));
+        else if (!columns.contains(Password))
+            problem = tr("You must include the column header %1.").arg(columnName(Password));
+    }
+    return problem;
+}
+
+bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connection)
+{
+    maximumLengths = QVector<int>(ColumnCount, 0);
+    maximumLengths[LoginName] = TUser::maxLoginNameLength(connection);
+    maximumLengths[Password] = TUser::maxPasswordLength();
+    maximumLengths[ClassName] = TClass::maxNameLength(connection);
+    maximumLengths[FirstName] = TUser::maxFirstNameLength(connection);
+    maximumLengths[LastName] = TUser::maxLastNameLength(connection);
+    maximumLengths[Email] = TUser::maxEmailLength(connection);
+    maximumLengths[ExternalId] = TUser::maxExternalIdLength(connection);
+    ignored = 0;
+    inserted = 0;
+    const QString headerProblem = checkHeader();
+    if (!headerProblem.isEmpty())
+        return result.set(headerProblem, TTaskResult::etGeneralError);
+
+    const bool tonvaleColumn = columns.contains(Tonvale);
+    const bool theorantColumn = columns.contains(Theorant);
+    const TIntTextList voiceNames = TUser::voiceTypeList(true);
+    const TPasswordRules rules = recordsettings::passwordRules();
+
+    // Logins already on file and those the file creates, compared without regard to case.
+    QSet<QString> takenLogins;
+    {
+        TSqlQuery query(connection);
+        if (!query.execSql(result, QStringLiteral("select upper(LOGIN_NAME) from G_USER")))
+            return false;
+        while (query.next())
+            takenLogins.insert(query.valueStringAt(0));
+    }
+
+    // First pass: check every line, collect every problem, keep the new users' lines.
+    QStringList problems;
+    QVector<ImportLine> newUsers;
+    int ignoredLines = 0;
+    for (int index = 1; index < lines.size(); ++index) {
+        const int lineNumber = index + 1;
+        const QString line = lines.at(index).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = splitUserCsvLine(line);
+        if (fields.size() != columns.size()) {
+            problems << tr("Line %1:  Expected %2 columns, found %3.").arg(lineNumber).arg(columns.size()).arg(fields.size());
+            continue;
+        }
+        ImportLine entry;
+        entry.lineNumber = lineNumber;
+        bool lineOk = true;
+        for (int f = 0; f < fields.size(); ++f) {
+            const int column = columns.at(f);
+            if (column < 0)
+                continue;
+            const QString trimmed = fields.at(f).trimmed();
+            const bool upperCased = column != Password && column != ClassName && column != Tonvale && column != Theorant;
+            const QString value = upperCased ? trimmed.toUpper() : trimmed;
+            entry.fields[column] = value;
+            entry.hasField[column] = true;
+            // The stored (upper-cased) value is what must fit its column.
+            const int maximum = maximumLengths.at(column);
+            if (maximum > 0 && value.size() > maximum) {
+                lineOk = false;
+                if (column == Password)
+                    problems << tr("Line %1:  %2 length %3 is longer than the maximum allowed %4.")
+                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum);
+                else
+                    problems << tr("Line %1:  %2 \"%5\" length %3 is longer than the maximum allowed %4.")
+                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum).arg(trimmed);
+            }
+        }
+        if (!lineOk)
+            continue;
+        if (entry.fields[LoginName].isEmpty() || entry.fields[Password].isEmpty()) {
+            problems << tr("Line %1:  %2 or %3 value is empty.").arg(lineNumber).arg(columnName(LoginName), columnName(Password));
+            continue;
+        }
+        const QString weakness = TUser::passwordProblems(entry.fields[Password], rules);
+        if (!weakness.isEmpty()) {
+            problems << tr("Line %1:  the password for %2 is not strong enough: %3")
+                            .arg(lineNumber).arg(entry.fields[LoginName], weakness.trimmed());
+            continue;
+        }
+        const QString login = entry.fields[LoginName].toUpper();
+        if (takenLogins.contains(login)) {
+            ++ignoredLines;
+            continue;
+        }
+        takenLogins.insert(login);
+        newUsers.append(entry);
+    }
+    if (!problems.isEmpty())
+        return result.set(problems.join(QLatin1Char('\n')), TTaskResult::etGeneralError);
+
+    // Hashing is the slow part of creating a user: do it for all lines at once, on every core.
+    QtConcurrent::blockingMap(newUsers, [](ImportLine &entry) {
+        entry.passwordHash = TUserPassword::Local().encode(entry.fields[Password]);
+    });
+
+    // Second pass: create the users, all or none.
+    const bool cloud = TDatabase::isCloudConnection(connection);
+    TTransaction transaction(connection);
+    TSqlQuery query(connection);
+    TSqlQuery keyQuery(connection);
+    TUser user;
+    for (const ImportLine &entry : qAsConst(newUsers)) {
+        user.loginName = entry.fields[LoginName];
+        user.newPassword = entry.fields[Password];
+        user.newPasswordHash = cloud ? QString() : entry.passwordHash;
+        user.firstName = entry.fields[FirstName];
+        user.lastName = entry.fields[LastName];
+        user.email = entry.fields[Email];
+        user.externalId = entry.fields[ExternalId];
+        int classNumber = defaultClass;
+        if (!entry.fields[ClassName].isEmpty()) {
+            const int position = indexOfText(classNames, entry.fields[ClassName]);
+            if (position >= 0)
+                classNumber = classNames.at(position).value;
+        }
+        user.classNum = classNumber;
+        user.classes = {classNumber};
+        user.classesChanged = true;
+        user.voiceType = 3;
+        const QString voice = entry.fields[Voice];
+        if (!voice.isEmpty()) {
+            // The shown (translated) names, the stored English names and the numbers 0 to 3 all name
+            // a voice, so a file reads the same under every interface language.
+            user.voiceType = valueOfText(voiceNames, voice, -1);
+            if (user.voiceType < 0) {
+                static const char *const english[] = {"BASS", "TENOR", "ALTO", "SOPRANO"};
+                for (int v = 0; v < 4; ++v)
+                    if (voice == QLatin1String(english[v]) || voice == QString::number(v))
+                        user.voiceType = v;
+            }
+            if (user.voiceType < 0)
+                user.voiceType = 3;
+        }
+        user.mustChangePassword = mustChangePassword;
+        user.useInstrumentForDrills = useInstrumentForDrills;
+        const bool tonvale = tonvaleColumn ? textToBool(entry.fields[Tonvale]) : tonvaleDefault;
+        const bool theorant = theorantColumn ? textToBool(entry.fields[Theorant]) : theorantDefault;
+        user.editions.clear();
+        if (tonvale)
+            user.editions.append(1);
+        if (theorant)
+            user.editions.append(2);
+        user.editionsChanged = true;
+        user.userNum = keyQuery.getTableKey(result, QStringLiteral("G_USER"));
+        if (user.userNum <= 0)
+            return false;
+        user.newRecord = true;
+        user.modified = false;
+        user.deleted = false;
+        if (!user.save(result, query)) {
+            result.prependMessage(tr("Line %1:  the user %2 could not be created.").arg(entry.lineNumber).arg(user.loginName));
+            return false;
+        }
+    }
+    if (!transaction.commit(result))
+        return false;
+    inserted = newUsers.size();
+    ignored = ignoredLines;
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+int TUserList::exportCsv(TTaskResult &result, const QSqlDatabase &connection, const QString &fileName, int full)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.set(QCoreApplication::translate("TUserList", "Unable to open file %1").arg(fileName),
+                   TTaskResult::etGeneralError);
+        return -1;
+    }
+    // The password column is never read for an export.
+    QStringList columns = {QStringLiteral("LOGIN_NAME"), QStringLiteral("CLASS_NAME")};
+    QString statement;
+    if (full == 1) {
+        columns << QStringLiteral("FIRST_NAME") << QStringLiteral("LAST_NAME") << QStringLiteral("EMAIL")
+                << QStringLiteral("VOICE_NAME") << QStringLiteral("EXTERNAL_ID");
+        statement = QStringLiteral("select u.%2, c.%3 , u.%4, u.%5, u.%6, v.%7, u.%8  from G_USER u, G_CLASS c, G_VOICE v "
+                                   "where u.USER_ACCESS = %1 and c.CLASS_NUM = u.CLASS_NUM and v.VOICE_CODE = u.VOICETYPE "
+                                   "order by u.LOGIN_NAME")
+                        .arg(0)
+                        .arg(columns.at(0), columns.at(1), columns.at(2), columns.at(3), columns.at(4), columns.at(5),
+                             columns.at(6));
+    } else {
+        statement = QStringLiteral("select u.%2, c.%3 from G_USER u, G_CLASS c where u.USER_ACCESS = %1 "
+                                   "and c.CLASS_NUM = u.CLASS_NUM order by u.LOGIN_NAME")
+                        .arg(0)
+                        .arg(columns.at(0), columns.at(1));
+    }
+    TSqlQuery query(connection);
+    if (!query.execSql(result, statement))
+        return -1;
+    QVector<int> positions;
+    for (const QString &column : qAsConst(columns))
+        positions.append(query.record().indexOf(column));
+    QByteArray text = csvLine(columns).toUtf8() + '\n';
+    int rows = 0;
+    while (query.next()) {
+        QStringList values;
+        for (int position : qAsConst(positions))
+            values.append(query.valueStringAt(position));
+        text += csvLine(values).toUtf8() + '\n';
+        ++rows;
+    }
+    if (file.write(text) != text.size() || !file.commit()) {
+        result.set(QCoreApplication::translate("TUserList", "Unable to open file %1").arg(fileName),
+                   TTaskResult::etGeneralError);
+        return -1;
+    }
+    return rows;
+}

@@ -1,0 +1,354 @@
+// User CSV files: line splitting, reading files, header checks, the import with every bad input,
+// and the export.
+#include "records/usercsv.h"
+
+#include "core/filehelpers.h"
+#include "database/sqlquery.h"
+#include "records/schoolclass.h"
+#include "records/user.h"
+#include "recordstestutil.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using velnor::test::TestDatabase;
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// An import object over the given text with the classes of the database.
+bool prepareImport(TUserImport &import, const QSqlDatabase &db, const QTemporaryDir &dir, const QByteArray &text,
+                   TTaskResult &result)
+{
+    TClassList classes;
+    if (!classes.load(result, db, false))
+        return false;
+    import.classNames = classes.classNames(true);
+    return import.readFile(result, writeFile(dir, "import.csv", text));
+}
+
+} // namespace
+
+class UserCsvFormatTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void split_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "a,b,c" << QStringList{"a", "b", "c"};
+        QTest::newRow("blanks trimmed") << "  a , b  " << QStringList{"a", "b"};
+        QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
+        QTest::newRow("only commas") << ",," << QStringList{"", "", ""};
+        QTest::newRow("quoted comma") << "\"a,b\",c" << QStringList{"a,b", "c"};
+        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\",x" << QStringList{"say \"hi\"", "x"};
+        QTest::newRow("empty quoted last field") << "a,\"\"" << QStringList{"a", ""};
+        QTest::newRow("blank after closing quote") << "\"x\" ,y" << QStringList{"x", "y"};
+        QTest::newRow("comma after closing quote at end") << "\"x\"," << QStringList{"x", ""};
+        QTest::newRow("blanks kept inside quotes") << "\" a \"" << QStringList{" a "};
+        QTest::newRow("empty line") << "" << QStringList{};
+        QTest::newRow("blank line") << " \t " << QStringList{};
+        QTest::newRow("unclosed quote takes the rest") << "a,\"b,c" << QStringList{"a", "b,c"};
+    }
+    void split()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(splitUserCsvLine(line), fields);
+    }
+
+    void writerAndReaderAgree()
+    {
+        const QList<QStringList> rows = {{"a", "", "c"}, {"", ""}, {"x,y", "say \"no\"", ""}, {"plain"}};
+        for (const QStringList &row : rows)
+            QCOMPARE(splitUserCsvLine(csvLine(row)), row);
+    }
+
+    void readFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("lone cr") << QByteArray("a\rb") << QStringList{"a", "b"};
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" "a\nb") << QStringList{"a", "b"};
+        QTest::newRow("empty lines kept") << QByteArray("a\n\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("utf16 bom") << QByteArray("\xFF\xFE" "a\0\n\0b\0", 8) << QStringList{"a", "b"};
+    }
+    void readFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        VERIFY_OK(result, import.readFile(result, writeFile(dir, "f.csv", bytes)));
+        QCOMPARE(import.lines, lines);
+    }
+
+    void unreadableFiles()
+    {
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        QVERIFY(!import.readFile(result, dir.filePath("missing.csv")));
+        QCOMPARE(result.code, 16);
+        QVERIFY(result.message.startsWith("Cannot open file"));
+        QCOMPARE(result.details, dir.filePath("missing.csv"));
+
+        result.clear();
+        QVERIFY(!import.readFile(result, writeFile(dir, "empty.csv", QByteArray())));
+        QCOMPARE(result.message, QStringLiteral("The file is empty"));
+
+        result.clear();
+        const QString path = writeFile(dir, "bad.csv", "LOGIN_NAME,PASSWORD\nBOB,s\xff" "cret\n");
+        QVERIFY(!import.readFile(result, path));
+        QCOMPARE(result.code, 16);
+        QVERIFY(result.message.contains("invalid utf-8 on line 2"));
+        QVERIFY2(!result.message.contains("cret") && !result.details.contains("cret"), qPrintable(result.fullText()));
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("mixed case and blanks") << " login_name , Password,Class" << QString();
+        QTest::newRow("unknown first only") << "LOGIN_NAME,PASSWORD,Colour,Shoe" << "Unknown column header 'Colour'.";
+        QTest::newRow("blanks inside quotes") << "LOGIN_NAME,\" PASSWORD\"" << "Unknown column header ' PASSWORD'.";
+        QTest::newRow("no login") << "PASSWORD,CLASS" << "You must include the column header LOGIN_NAME.";
+        QTest::newRow("neither") << "CLASS" << "You must include the column header LOGIN_NAME.";
+        QTest::newRow("no password") << "LOGIN_NAME" << "You must include the column header PASSWORD.";
+    }
+    void header()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, problem);
+        TUserImport import;
+        import.lines = QStringList{header};
+        QCOMPARE(import.checkHeader(), problem);
+        TUserImport empty;
+        QCOMPARE(empty.checkHeader(), QStringLiteral("File is empty."));
+    }
+};
+VELNOR_TEST_CLASS(UserCsvFormatTest);
+
+class UserCsvImportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void importCreatesStudents()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        recordstest::SettingsScope settings;
+        settings->pwsLength = 4;
+        VERIFY_RUN(db, "insert into G_CLASS (CLASS_NUM, CLASS_NAME, HIDDEN) values (1000001, 'Choir', 1)");
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'Existing')");
+        TUserImport import;
+        TTaskResult result;
+        const QByteArray text = "login_name,PASSWORD,CLASS,FIRST_NAME,LAST_NAME,VOICE,THEORANT,EMAIL,EXTERNAL_ID\n"
+                                "ann,Secret1,choir,Ann,Lee,alto,yes,ann@x.org,E1\n"
+                                "\n"
+                                "existing,Other99,,,,,,,\n"
+                                "bob,\"Pa,ss\",Nowhere,\"Bob \"\"B\"\"\",,tenor,n,,\n"
+                                "ANN,Another1,,,,,,,\n"
+                                "cy,Cypass,,,,3,0,,\"\"\n";
+        QTemporaryDir dir;
+        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
+        QCOMPARE(import.checkHeader(), QString());
+        VERIFY_OK(result, import.importUsers(result, db));
+        QCOMPARE(import.inserted, 3);
+        QCOMPARE(import.ignored, 2);
+
+        TUserList users;
+        VERIFY_OK(result, users.load(result, db, 0, false, TUser::AllParts));
+        TUser *ann = users.at(users.indexOf(userNumberOfLogin(result, db, "ANN")));
+        QCOMPARE(ann->loginName, QStringLiteral("ANN"));
+        QCOMPARE(ann->firstName, QStringLiteral("ANN"));
+        QCOMPARE(ann->classNum, 1000001);
+        QCOMPARE(ann->classes, QList<int>{1000001});
+        QCOMPARE(ann->voiceType, 2);
+        QCOMPARE(ann->editions, (QList<int>{1, 2}));  // no TONVALE column: the default gives edition 1
+        QCOMPARE(ann->email, QStringLiteral("ANN@X.ORG"));
+        QCOMPARE(ann->externalId, QStringLiteral("E1"));
+        QCOMPARE(ann->userAccess, 0);
+        QVERIFY(ann->havePassword);
+        VERIFY_OK(result, verifyUserPassword(result, db, ann->userNum, "Secret1"));
+
+        TUser *bob = users.find(userNumberOfLogin(result, db, "BOB"));
+        QCOMPARE(bob->classNum, 1);
+        QCOMPARE(bob->firstName, QStringLiteral("BOB \"B\""));
+        QCOMPARE(bob->voiceType, 1);
+        QCOMPARE(bob->editions, QList<int>{1});
+        VERIFY_OK(result, verifyUserPassword(result, db, bob->userNum, "Pa,ss"));
+
+        TUser *cy = users.find(userNumberOfLogin(result, db, "CY"));
+        QCOMPARE(cy->voiceType, 3);
+        QCOMPARE(cy->editions, QList<int>{1});
+    }
+
+    void mustChangeAndEditionDefaults()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        recordstest::SettingsScope settings;
+        settings->pwsLength = 0;
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\nzed,pw\n", result));
+        import.mustChangePassword = true;
+        import.useInstrumentForDrills = true;
+        import.tonvaleDefault = false;
+        import.theorantDefault = false;
+        VERIFY_OK(result, import.importUsers(result, db));
+        QCOMPARE(recordstest::count(db, "select MUST_CHANGE_PASSWORD from G_USER where LOGIN_NAME = 'ZED'"), 1);
+        QCOMPARE(recordstest::count(db, "select USE_INSTRUMENT_FOR_DRILLS from G_USER where LOGIN_NAME = 'ZED'"), 1);
+        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP"), 0);
+    }
+
+    void headerOnlyImportsNothing()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\n", result));
+        VERIFY_OK(result, import.importUsers(result, db));
+        QCOMPARE(import.inserted, 0);
+        QCOMPARE(import.ignored, 0);
+    }
+
+    void badLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("column count") << QByteArray("LOGIN_NAME,PASSWORD\nann,Secret1,extra\n")
+                                      << QStringList{"Line 2:  Expected 2 columns, found 3."};
+        QTest::newRow("commas only, wrong count") << QByteArray("LOGIN_NAME,PASSWORD,CLASS\n,,,\n")
+                                                  << QStringList{"Line 2:  Expected 3 columns, found 4."};
+        QTest::newRow("commas only, right count") << QByteArray("LOGIN_NAME,PASSWORD\n,\n")
+                                                  << QStringList{"Line 2:  LOGIN_NAME or PASSWORD value is empty."};
+        QTest::newRow("empty password") << QByteArray("LOGIN_NAME,PASSWORD\n\nann,\"\"\n")
+                                        << QStringList{"Line 3:  LOGIN_NAME or PASSWORD value is empty."};
+        QTest::newRow("weak password") << QByteArray("LOGIN_NAME,PASSWORD\nann,ab cd\n")
+                                       << QStringList{"Line 2:  the password for ANN is not strong enough: - must be at least 8 characters\n- must not contain spaces"};
+        QTest::newRow("long login") << QByteArray("LOGIN_NAME,PASSWORD\n" + QByteArray(61, 'a') + ",Secret12\n")
+                                    << QStringList{"Line 2:  LOGIN_NAME \"" + QString(61, 'a') + "\" length 61 is longer than the maximum allowed 60."};
+        QTest::newRow("long password masked") << QByteArray("LOGIN_NAME,PASSWORD\nann," + QByteArray(101, 'p') + "\n")
+                                              << QStringList{"Line 2:  PASSWORD length 101 is longer than the maximum allowed 100."};
+        QTest::newRow("grows when upper-cased") << QByteArray("LOGIN_NAME,PASSWORD\n" + QByteArray(59, 'a') + "\xc3\x9f,Secret12\n")
+                                                << QStringList{"Line 2:  LOGIN_NAME \"" + QString(59, 'a') + QString::fromUtf8("\xc3\x9f") + "\" length 61 is longer than the maximum allowed 60."};
+        QTest::newRow("every bad line") << QByteArray("LOGIN_NAME,PASSWORD\ngood,Secret12\nann\nbob,\"\"\ncy,Secret12\n")
+                                        << QStringList{"Line 3:  Expected 2 columns, found 1.",
+                                                       "Line 4:  LOGIN_NAME or PASSWORD value is empty."};
+    }
+    void badLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, messages);
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        recordstest::SettingsScope settings;
+        settings->pwsLength = 8;
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
+        QVERIFY(!import.importUsers(result, db));
+        QCOMPARE(result.code, 16);
+        QCOMPARE(result.message, messages.join('\n'));
+        QVERIFY(result.details.isEmpty());
+        QVERIFY(!result.message.contains("pppp"));
+        // Nothing is written while the file has a bad line.
+        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 0);
+    }
+
+    void passwordStrengthCheckedForDuplicates()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        recordstest::SettingsScope settings;
+        settings->pwsLength = 8;
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'ANN')");
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\nann,short\n", result));
+        QVERIFY(!import.importUsers(result, db));
+        QVERIFY(result.message.contains("not strong enough"));
+    }
+};
+VELNOR_TEST_CLASS(UserCsvImportTest);
+
+class UserCsvExportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exportStudents()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME, LAST_NAME, VOICETYPE, PASS_WORD) "
+                       "values (1000001, 'BOB', 1, 'Bob', 'Smith, Jr', 1, 'TOPSECRET')");
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, EMAIL, VOICETYPE) "
+                       "values (1000002, 'AMY', 1, 'amy@x.org', 3)");
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS) values (1000003, 'TEACH', 1)");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        TTaskResult result;
+        TUserList list;
+        QCOMPARE(list.exportCsv(result, db, path, 1), 2);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(!text.contains("TOPSECRET"));
+        QVERIFY(!text.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(!text.contains('\r'));
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.at(0), QByteArray("LOGIN_NAME,CLASS_NAME,FIRST_NAME,LAST_NAME,EMAIL,VOICE_NAME,EXTERNAL_ID"));
+        QCOMPARE(lines.at(1), QByteArray("AMY,Default Class,\"\",\"\",amy@x.org,Soprano,\"\""));
+        QCOMPARE(lines.at(2), QByteArray("BOB,Default Class,Bob,\"Smith, Jr\",\"\",Tenor,\"\""));
+
+        // The reader gives back exactly the exported values.
+        TUserImport import;
+        VERIFY_OK(result, import.readFile(result, path));
+        QCOMPARE(splitUserCsvLine(import.lines.at(2)),
+                 (QStringList{"BOB", "Default Class", "Bob", "Smith, Jr", "", "Tenor", ""}));
+
+        QCOMPARE(list.exportCsv(result, db, path, 0), 2);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine(), QByteArray("LOGIN_NAME,CLASS_NAME\n"));
+    }
+
+    void exportWithoutStudentsAndFailures()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        QTemporaryDir dir;
+        TTaskResult result;
+        TUserList list;
+        QCOMPARE(list.exportCsv(result, db, dir.filePath("none.csv"), 1), 0);
+        QFile file(dir.filePath("none.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 1);
+        QCOMPARE(list.exportCsv(result, db, dir.filePath("no/such/folder/x.csv"), 1), -1);
+        QCOMPARE(result.code, 16);
+    }
+};
+VELNOR_TEST_CLASS(UserCsvExportTest);
+
+#include "tst_usercsv.moc"
