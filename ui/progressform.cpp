@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,7 +52,8 @@ int g_progressProcessingDepth = 0;
 void TProgressForm::processPendingEvents()
 {
     static TProgressEventGate *gate = nullptr;
-    if (!qApp)
+    // Only the GUI thread may run the GUI's events; progress reported elsewhere arrives queued.
+    if (!qApp || QThread::currentThread() != qApp->thread())
         return;
     if (!gate)
         gate = new TProgressEventGate;

@@ -245,6 +245,28 @@ private slots:
         QCOMPARE(yesCaption, QStringLiteral("Leave"));
     }
 
+    void messageBoxCanBeResized()
+    {
+        TMessageBox box;
+        box.setText(QStringLiteral("A message long enough to need some room in the box."));
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.maximumWidth(), QWIDGETSIZE_MAX);
+        QVERIFY(box.minimumWidth() >= 300);
+        QAbstractButton *ok = box.button(QMessageBox::Ok);
+        QCOMPARE(ok->minimumWidth(), ok->maximumWidth());
+        QCOMPARE(ok->width(), ok->sizeHint().width());
+        box.resize(700, box.height());
+        QCOMPARE(box.width(), 700);
+
+        QWidget fixed;
+        fixed.setFixedWidth(120);
+        unfixMessageBoxWidth(&fixed);
+        QCOMPARE(fixed.minimumWidth(), 300);
+        QCOMPARE(fixed.maximumWidth(), QWIDGETSIZE_MAX);
+    }
+
     void boxHidesProgressWindow()
     {
         QWidget parent;
