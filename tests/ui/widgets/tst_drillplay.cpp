@@ -160,6 +160,7 @@ private slots:
     void stopElsewhereReturnsToPlay();
     void endOfPlaybackReturnsToPlay();
     void endFromPlayerThreadArrivesQueued();
+    void extractThroughContentFetcher();
     void toolTips();
 };
 
@@ -353,6 +354,47 @@ void TestPlayControls::endFromPlayerThreadArrivesQueued()
     // Delivered through the event loop of the GUI thread, not inside the other thread.
     QVERIFY(bar.isPlaying());
     QTRY_VERIFY(!bar.isPlaying());
+}
+
+void TestPlayControls::extractThroughContentFetcher()
+{
+    // The extract record belongs to the content library; the bar and the sound front only pass its
+    // pointer on to the fetcher the library installs.
+    char extractStandIn = 0;
+    auto *extract = reinterpret_cast<TContentExtract *>(&extractStandIn);
+    TPlayControls bar;
+    bar.setExtract(extract);
+    QVERIFY(bar.isEnabled());
+    {
+        velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
+        bar.togglePlay();
+        QVERIFY(answerer.answered());
+        QCOMPARE(answerer.text(), QStringLiteral("The content library is not available."));
+        QVERIFY(!bar.isPlaying());
+    }
+    TContentExtract *asked = nullptr;
+    QWidget *progressParent = nullptr;
+    TAudioSystem::instance()->setContentFetcher([&](TContentExtract *e, QWidget *parent, QByteArray &bytes) {
+        asked = e;
+        progressParent = parent;
+        bytes = playTestWave(5000);
+        return QString();
+    });
+    bar.togglePlay();
+    QCOMPARE(asked, extract);
+    QCOMPARE(progressParent, &bar);
+    QVERIFY(bar.isPlaying());
+    QVERIFY(TAudioSystem::instance()->isWavePlaying());
+    bar.togglePlay();
+    TAudioSystem::instance()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
+        return QStringLiteral("File not found on the media server.");
+    });
+    velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
+    bar.togglePlay();
+    QVERIFY(answerer.answered());
+    QCOMPARE(answerer.text(), QStringLiteral("File not found on the media server."));
+    QVERIFY(!bar.isPlaying());
+    TAudioSystem::instance()->setContentFetcher(nullptr);
 }
 
 void TestPlayControls::toolTips()

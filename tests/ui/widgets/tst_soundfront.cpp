@@ -1,0 +1,138 @@
+#include "notation/notationduration.h"
+#include "notation/notationscore.h"
+#include "sound/audiosystem.h"
+#include "sound/mediasource.h"
+#include "sound/midiplay.h"
+#include "support/testmain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The null-device sound front and the notation playback entry that the play controls stand on.
+class TestSoundFront : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { TAudioSystem::instance()->stopAll(); }
+    void soundDataKinds_data();
+    void soundDataKinds();
+    void emptyAndUnknownData();
+    void waveLengthFromHeader();
+    void stopAllReportsBothOutputs();
+    void mediaSourceOpenCodes();
+    void scorePlaysOnPlayer();
+    void durationGlyphSize();
+};
+
+void TestSoundFront::soundDataKinds_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("smf") << QByteArray("MThd\0\0\0\6", 8) << 1;
+    QTest::newRow("musicxml") << QByteArray("<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\">") << 2;
+    QTest::newRow("zipped") << QByteArray("PK\x03\x04rest") << 3;
+    QTest::newRow("wave") << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) << 5;
+    QTest::newRow("ogg") << QByteArray("OggS\0\2") << 5;
+    QTest::newRow("text") << QByteArray("hello") << 0;
+}
+
+void TestSoundFront::soundDataKinds()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, kind);
+    QCOMPARE(TAudioSystem::soundDataKind(data), kind);
+}
+
+void TestSoundFront::emptyAndUnknownData()
+{
+    TAudioSystem *audio = TAudioSystem::instance();
+    QCOMPARE(audio->playSoundData(QByteArray(), nullptr, 0, 1.0f), QStringLiteral("Sound data is empty."));
+    QCOMPARE(audio->playSoundData(QByteArray("\x01\x02\xff"), nullptr, 0, 1.0f),
+             QStringLiteral("Unknown sound data starting with 0102ff."));
+    QVERIFY(!audio->isWavePlaying());
+    QVERIFY(!audio->midiPlay()->isPlaying());
+    int duration = -1;
+    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), &duration, 0, 1.0f), QString());
+    QVERIFY(duration > 0);
+    QVERIFY(audio->midiPlay()->isPlaying());
+}
+
+void TestSoundFront::waveLengthFromHeader()
+{
+    QByteArray wave("RIFF");
+    wave += QByteArray(4, 0) + "WAVEfmt " + QByteArray("\x10\0\0\0\1\0\1\0", 8);
+    wave += QByteArray("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12); // 8000 Hz, 8000 bytes per second
+    wave += "data" + QByteArray("\x40\x1f\0\0", 4) + QByteArray(8000, char(128));
+    QCOMPARE(TAudioSystem::soundDataLengthMs(wave), 1000);
+    // A truncated header gives the nominal length rather than garbage.
+    QVERIFY(TAudioSystem::soundDataLengthMs(wave.left(20)) > 0);
+}
+
+void TestSoundFront::stopAllReportsBothOutputs()
+{
+    TAudioSystem *audio = TAudioSystem::instance();
+    QSignalSpy midi(audio->midiPlay(), &TMidiPlay::MidiPlayStopped);
+    QSignalSpy wave(audio, &TAudioSystem::wavePlayStopped);
+    audio->stopAll();
+    QCOMPARE(midi.count(), 1);
+    QCOMPARE(midi.at(0).at(0).toBool(), true);
+    QCOMPARE(wave.count(), 1);
+    QCOMPARE(wave.at(0).at(0).toBool(), true);
+    // The end of playback reports false.
+    audio->midiPlay()->startPlayback(10);
+    QVERIFY(midi.wait(1000));
+    QCOMPARE(midi.last().at(0).toBool(), false);
+}
+
+void TestSoundFront::mediaSourceOpenCodes()
+{
+    TAudioSystem *audio = TAudioSystem::instance();
+    QCOMPARE(audio->playMediaSource(nullptr, 0, 1.0f), QStringLiteral("No media to play."));
+    TMediaSource pcm(TMediaSource::kindPcm);
+    pcm.setDurationMs(5000);
+    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
+    QVERIFY(audio->isWavePlaying());
+    // Opening an open source answers 26, which counts as success.
+    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
+    QCOMPARE(pcm.resultCode(), 26);
+    TMediaSource midi(TMediaSource::kindMidi);
+    midi.setDurationMs(5000);
+    QCOMPARE(audio->playMediaSource(&midi, 0, 1.0f), QString());
+    QVERIFY(audio->midiPlay()->isPlaying());
+}
+
+void TestSoundFront::scorePlaysOnPlayer()
+{
+    TNotationScore score;
+    QVERIFY(!score.playAll());
+    score.setPlayEvents(3, 5000);
+    QVERIFY(score.playAll());
+    TMidiPlay *player = TAudioSystem::instance()->midiPlay();
+    QVERIFY(player->isPlaying());
+    emit player->NotationCallback(480);
+    QCOMPARE(score.lastNotationTicks(), 480);
+    // Only the score that plays now receives the callbacks.
+    TNotationScore other;
+    other.setPlayEvents(1, 5000);
+    QVERIFY(other.playAll());
+    emit player->NotationCallback(960);
+    QCOMPARE(score.lastNotationTicks(), 480);
+    QCOMPARE(other.lastNotationTicks(), 960);
+}
+
+void TestSoundFront::durationGlyphSize()
+{
+    QWidget parent;
+    TNotationDuration glyph(&parent, 0, 0, 60, 4, false);
+    const QSize plain = glyph.size();
+    glyph.setDuration(4, 1, false);
+    QVERIFY(glyph.width() > plain.width());
+    QCOMPARE(glyph.minimumSize(), glyph.maximumSize());
+    glyph.setColor(Qt::white);
+    QCOMPARE(glyph.color(), QColor(Qt::white));
+    TNotationDuration big(&parent, 0, 0, 100, 4, false);
+    QVERIFY(big.height() > glyph.height());
+}
+
+VELNOR_TEST_CLASS(TestSoundFront);
+#include "tst_soundfront.moc"
