@@ -1,10 +1,12 @@
 #include "database/httpibase/driver.h"
 
+#include "app/programversion.h"
+#include "core/scopeguards.h"
+#include "ui/messageroutines.h"
+#include "ui/progressform.h"
+
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QSysInfo>
 #include <QWidget>
 
 namespace THttpIBase {
@@ -13,46 +15,43 @@ DriverUi defaultDriverUi()
 {
     DriverUi ui;
     ui.sharedProgressWindow = [](bool *offersCancel) -> QObject * {
+        TProgressForm *shared = TLongRunningTask::progressFormExists() ? TProgressForm::shared() : nullptr;
         if (offersCancel)
-            *offersCancel = false;
-        return nullptr;
+            *offersCancel = shared && !shared->cancelHidden();
+        return shared;
     };
     ui.createProgressWindow = [](const QString &message) -> QWidget * {
-        auto *label = new QLabel(message);
-        label->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
-        label->setMargin(20);
-        return label;
+        return new TProgressForm(nullptr, message, true, TProgressForm::Cloud);
     };
-    ui.resetProgressWindow = [](QWidget *) {};
+    ui.resetProgressWindow = [](QWidget *w) {
+        if (auto *form = qobject_cast<TProgressForm *>(w))
+            form->resetForWait();
+    };
     ui.hideProgressWindow = [](QWidget *w) {
-        if (w)
+        if (auto *form = qobject_cast<TProgressForm *>(w))
+            form->hideNow();
+        else if (w)
             w->hide();
     };
     ui.retryPrompt = [](const QString &title, const QString &text, const QString &details) {
-        QMessageBox box(QApplication::activeWindow());
+        TMessageBox box(QApplication::activeWindow());
         box.setMaximumWidth(300);
         box.setWindowTitle(title);
         box.setText(text);
         box.setDetailedText(details);
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Retry);
+        new TMessageBoxCopyButton(box.text() + "\n" + box.detailedText(),
+                                  QCoreApplication::translate("IMessageRoutines", "Copy Details to Clipboard..."),
+                                  &box);
+        TPlatformScope scope(0);
         return box.exec() == QMessageBox::Retry;
     };
     ui.sessionTimeout = [](const QString &title, const QString &message) {
-        QMessageBox box(nullptr);
-        box.setIcon(QMessageBox::Critical);
-        box.setWindowTitle(title);
-        box.setText(message + "\n\n" + QCoreApplication::translate("THttpIBase::Driver", "%1 will now close.")
-                                           .arg(QCoreApplication::applicationName()));
-        box.exec();
-        QCoreApplication::quit();
+        // Fatal: the program ends once the box is closed.
+        showErrorBox(nullptr, title, message, true);
     };
-    ui.userAgent = []() {
-        static const QString agent = QCoreApplication::applicationName() + QStringLiteral("Cloud/")
-                                     + QCoreApplication::applicationVersion()
-                                     + QStringLiteral(" (%1)").arg(QSysInfo::prettyProductName());
-        return agent;
-    };
+    ui.userAgent = []() { return TProgramVersion::instance()->userAgent(); };
     return ui;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/datarecord.h"
 #include "database/sqlquery.h"
+#include "database/topiclevelbatch.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -34,6 +35,14 @@ bool exeCreateProbe(QSqlDatabase db, QString *error)
         }
     }
     return true;
+}
+
+bool exeTableExists(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.prepare("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N");
+    q.bindValue(":N", table);
+    return q.exec() && q.next();
 }
 
 // A record class as the program's record code writes them.
@@ -207,6 +216,57 @@ private slots:
         QCOMPARE(count.value(0).toInt(), 1);
         QCOMPARE(f.service.duplicateTransactions(), 1);
         QCOMPARE(f.service.requests().at(1).attribute("transId"), f.service.requests().at(2).attribute("transId"));
+    }
+
+    void topicLevelsInOneRequest()
+    {
+        CloudFixture f;
+        QString error;
+        QVERIFY2(f.service.enableExecuteMode(&error), qPrintable(error));
+        QSqlDatabase sdb = f.service.database();
+        QSqlQuery ddl(sdb);
+        QVERIFY(ddl.exec("CREATE TABLE M_PROBELEVEL (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))"));
+        // The batch of a school topic asks for L_CONTENT_QUESTION and L_CONTROLLER as well; the probe
+        // makes them when the schema does not have them (yet).
+        const bool ownController = !exeTableExists(sdb, "L_CONTROLLER");
+        if (!exeTableExists(sdb, "L_CONTENT_QUESTION"))
+            QVERIFY(ddl.exec("CREATE TABLE L_CONTENT_QUESTION (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ INTEGER NOT NULL)"));
+        if (!ownController)
+            QSKIP("L_CONTROLLER is part of the schema now; the probe needs its own table");
+        QVERIFY(ddl.exec("CREATE TABLE L_CONTROLLER (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
+                         "AMOUNT DOUBLE PRECISION, PRIMARY KEY (LEVEL_DEF_NUM, SEQ))"));
+        QVERIFY(ddl.exec("INSERT INTO M_PROBELEVEL VALUES (1000004, 'school level')"));
+        QVERIFY(ddl.exec("INSERT INTO M_PROBELEVEL VALUES (1000005, 'other')"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000004, 2, 0.25)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000004, 1, 1.5)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000005, 1, 9)"));
+        QVERIFY2(f.start(&error), qPrintable(error));
+        const int before = f.service.requestCount();
+
+        TTopicLevelBatch batch(f.db);
+        batch.addLevel(1000004, 1000001, "M_PROBELEVEL");
+        batch.addLevel(1000005, 1000001, "M_PROBELEVEL");
+        const TTaskResult outcome = f.driver()->loadTopicLevels(&batch);
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.message));
+        QCOMPARE(f.service.requestCount(), before + 1);
+        QCOMPARE(f.service.lastRequest().kind, QString("topiclevels"));
+        QCOMPARE(f.service.lastRequest().attribute("level_nums"), QString("1000004,1000005"));
+
+        // Each level reads its own rows, sorted as the local executor sorts them.
+        TTaskResult r;
+        TSqlQuery main;
+        QVERIFY2(batch.tableQuery(r, main, 1000004, "M_PROBELEVEL"), qPrintable(r.message));
+        QVERIFY(main.next());
+        QCOMPARE(main.valueString("TITLE"), QString("school level"));
+        QVERIFY(!main.next());
+        TSqlQuery sub;
+        QVERIFY2(batch.tableQuery(r, sub, 1000004, "L_CONTROLLER"), qPrintable(r.message));
+        QVERIFY(sub.next());
+        QCOMPARE(sub.valueInt("SEQ"), 1);
+        QCOMPARE(sub.valueVariant("AMOUNT").toDouble(), 1.5);
+        QVERIFY(sub.next());
+        QCOMPARE(sub.valueVariant("AMOUNT").toDouble(), 0.25);
+        QVERIFY(!sub.next());
     }
 };
 VELNOR_TEST_CLASS(TestTunnelExecute);

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/httpibase/mediaserveruploadparams.h"
 #include "support/testdatabase.h"
+#include "support/modalanswerer.h"
 #include "support/testmain.h"
 
 #include <QSqlError>
@@ -276,6 +277,24 @@ private slots:
         cloudUiLog().retryAnswers = {true};
         QVERIFY2(q.exec("select A from T"), qPrintable(q.lastError().text()));
         QCOMPARE(cloudUiLog().retryTitles.size(), 2);
+    }
+
+    void programRetryBox()
+    {
+        // The program's own box: title, text, details, Retry and No; answering No ends the retrying.
+        THttpIBase::Driver::ui().retryPrompt = THttpIBase::defaultDriverUi().retryPrompt;
+        CloudFixture f;
+        QVERIFY(f.start());
+        f.service.server().setHandler([](const HttpRequest &) { return HttpResponse::reset(); });
+        MessageBoxAnswerer answer(QMessageBox::No);
+        QSqlQuery q(f.db);
+        QVERIFY(!q.exec("select A from T"));
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.title(), QString("Cloud network error in query"));
+        QCOMPARE(answer.text(), QString("We couldn't connect to your Cloud service.  We recommend that you try again "
+                                        "by clicking the Retry button?"));
+        QVERIFY(answer.detailedText().startsWith(f.driver()->lastResult().message + "\n"));
+        installCloudTestUi();
     }
 
     void insertNetworkFailureNotRetried()
