@@ -4,6 +4,7 @@
 #include "sound/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "core/taskresult.h"
 #include "ui/messageroutines.h"
 #include "ui/velnorform.h"
 
@@ -132,7 +133,10 @@ void TPlayControls::on_btnPlay_clicked()
         return;
     }
     if (!error.isEmpty()) {
-        showErrorBox(this, tr("Could not start playback"), error);
+        // The text may carry a device's or a media server's words: it goes in as the result's own
+        // message, which the error box always shows as plain text.
+        showTaskErrorBox(this, tr("Could not start playback"), QString(),
+                         TTaskResult(error, TTaskResult::etGeneralError));
         return;
     }
     setPlaying(true);

@@ -161,6 +161,7 @@ private slots:
     void endOfPlaybackReturnsToPlay();
     void endFromPlayerThreadArrivesQueued();
     void extractThroughContentFetcher();
+    void serverErrorTextIsPlain();
     void toolTips();
 };
 
@@ -394,6 +395,27 @@ void TestPlayControls::extractThroughContentFetcher()
     QVERIFY(answerer.answered());
     QCOMPARE(answerer.text(), QStringLiteral("File not found on the media server."));
     QVERIFY(!bar.isPlaying());
+    TAudioSystem::instance()->setContentFetcher(nullptr);
+}
+
+void TestPlayControls::serverErrorTextIsPlain()
+{
+    char extractStandIn = 0;
+    TPlayControls bar;
+    bar.setExtract(reinterpret_cast<TContentExtract *>(&extractStandIn));
+    TAudioSystem::instance()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
+        return QStringLiteral("<html><body><a href=\"http://x\">Bad gateway</a></body></html>");
+    });
+    Qt::TextFormat format = Qt::RichText;
+    velnor::test::MessageBoxAnswerer answerer([&](QWidget *w) {
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            format = box->textFormat();
+            box->accept();
+        }
+    });
+    bar.togglePlay();
+    QVERIFY(answerer.answered());
+    QCOMPARE(format, Qt::PlainText);
     TAudioSystem::instance()->setContentFetcher(nullptr);
 }
 
