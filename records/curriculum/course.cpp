@@ -63,27 +63,41 @@ bool TCourse::isChanged() const
 
 bool TCourse::save(TTaskResult &result, TSqlQuery &query)
 {
+    // The caller rolls its transaction back when a step fails: the course then keeps every flag and
+    // its unsaved options, so that saving again writes everything again.
+    const bool wasModified = modified, wasNew = newRecord, wasDeleted = deleted;
+    const bool hadClassChanges = classesChanged, hadTimeslotChanges = timeslotsChanged;
+    const TDrillOptions optionsBefore = drillOptions;
+    auto restore = [&]() {
+        modified = wasModified;
+        newRecord = wasNew;
+        deleted = wasDeleted;
+        classesChanged = hadClassChanges;
+        timeslotsChanged = hadTimeslotChanges;
+        drillOptions = optionsBefore;
+        return false;
+    };
     const bool gone = deleted;
     if (!gone && COURSE_TYPE != ctLessonSet) {
         if (drillOptions.drillOptionsNum == 0)
             modified = true;
         if (!drillOptions.save(result, query))
-            return false;
+            return restore();
     }
     if (!TDataRecord::save(result, query))
-        return false;
+        return restore();
     // A deleted (or never saved) course has no links to write; its rows went with it.
     if (gone)
         return true;
     if (classesChanged && !saveClasses(result, query))
-        return false;
+        return restore();
     if (timeslotsChanged && !saveTimeslots(result, query))
-        return false;
+        return restore();
     if (entries.loaded) {
         for (TCourseEntry *entry : entries)
             entry->COURSE_NUM = COURSE_NUM;
         if (!entries.save(result, query))
-            return false;
+            return restore();
     }
     return true;
 }
@@ -531,6 +545,9 @@ bool TCourse::deleteEntries(TTaskResult &result, int courseNumber, const QList<i
             return false;
         }
     }
+    // The driver counts a procedure call as a select and commits its own transaction only when the
+    // statement is let go of; outside a caller's transaction the deletions would otherwise stay open.
+    query = TSqlQuery(query.database);
     return true;
 }
 

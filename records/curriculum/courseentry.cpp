@@ -327,7 +327,14 @@ bool TCourseEntry::save(TTaskResult &result, TSqlQuery &query)
     }
     if (ENTRY_TYPE == ceDrill)
         m_drill->questions.clear();
-    return m_drill->save(result, query);
+    const bool wasModified = m_drill->modified, wasNew = m_drill->newRecord;
+    if (!m_drill->save(result, query)) {
+        // The caller rolls back; the drill part must write again on the next save.
+        m_drill->modified = wasModified || !wasNew;
+        m_drill->newRecord = wasNew;
+        return false;
+    }
+    return true;
 }
 
 void TCourseEntry::setEntryType(int type)

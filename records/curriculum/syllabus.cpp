@@ -68,14 +68,27 @@ bool TSyllabus::isChanged() const
 
 bool TSyllabus::save(TTaskResult &result, TSqlQuery &query)
 {
+    // On a failure the caller rolls back: keep the flags and the unsaved options for a second try.
+    const bool wasModified = modified, wasNew = newRecord, wasDeleted = deleted;
+    const TDrillOptions optionsBefore = drillOptions;
     if (!deleted) {
         // A syllabus without options takes the number its options are about to get.
         if (drillOptions.drillOptionsNum == 0)
             modified = true;
-        if (!drillOptions.save(result, query))
+        if (!drillOptions.save(result, query)) {
+            drillOptions = optionsBefore;
+            modified = wasModified;
             return false;
+        }
     }
-    return TDataRecord::save(result, query);
+    if (!TDataRecord::save(result, query)) {
+        drillOptions = optionsBefore;
+        modified = wasModified;
+        newRecord = wasNew;
+        deleted = wasDeleted;
+        return false;
+    }
+    return true;
 }
 
 void TSyllabus::bindValues(TSqlQuery &query, bool keysOnly) const
