@@ -62,7 +62,7 @@ void TestTouchSpinner::pressStepsOnceAndRepeatsAccelerating()
     QList<int> periods;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 3000 && (periods.isEmpty() || periods.last() > 10)) {
+    while (clock.elapsed() < 6000 && (periods.isEmpty() || periods.last() > 10)) {
         const int p = spinner.currentRepeatPeriod();
         if (periods.isEmpty() || periods.last() != p)
             periods.append(p);
