@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace {
-struct DrillButtonSpec
+struct DrillButtonDef
 {
     int flag;
     const char *objectName;
@@ -13,7 +13,7 @@ struct DrillButtonSpec
     const char *style;
 };
 
-const DrillButtonSpec kDrillButtonSpecs[] = {
+const DrillButtonDef kDrillButtonDefs[] = {
     {TDrillButtonBox::Submit, "btnDrillSubmit", QT_TRANSLATE_NOOP("TDrillButtonBox", "Submit"), "btnStart"},
     {TDrillButtonBox::Replay, "btnDrillReplay", QT_TRANSLATE_NOOP("TDrillButtonBox", "Replay"), "btnReplay"},
     {TDrillButtonBox::PlayAnswer, "btnDrillPlayAnswer", QT_TRANSLATE_NOOP("TDrillButtonBox", "Play My Answer"),
@@ -46,14 +46,14 @@ void TDrillButtonBox::setDrillButtons(DrillButtons buttons)
 
 void TDrillButtonBox::buildButtons()
 {
-    for (const DrillButtonSpec &spec : kDrillButtonSpecs) {
-        if (!(m_drillButtons & DrillButton(spec.flag)))
+    for (const DrillButtonDef &def : kDrillButtonDefs) {
+        if (!(m_drillButtons & DrillButton(def.flag)))
             continue;
-        auto *b = new QPushButton(QCoreApplication::translate("TDrillButtonBox", spec.text));
-        b->setObjectName(QLatin1String(spec.objectName));
-        b->setProperty("style", QString::fromLatin1(spec.style));
+        auto *b = new QPushButton(QCoreApplication::translate("TDrillButtonBox", def.text));
+        b->setObjectName(QLatin1String(def.objectName));
+        b->setProperty("style", QString::fromLatin1(def.style));
         addButton(b, QDialogButtonBox::AcceptRole);
-        m_buttonMap.insert(b, spec.flag);
+        m_buttonMap.insert(b, def.flag);
     }
 }
 
