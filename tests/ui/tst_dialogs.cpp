@@ -328,6 +328,40 @@ private slots:
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     }
 
+    void missingDefaultSelectsTheFirstSortedPrinter()
+    {
+        TPrintDialog::PrinterSource fake;
+        fake.defaultPrinterName = [] { return QStringLiteral("Gone"); };
+        fake.printerNames = [] { return QStringList{QStringLiteral("Zebra"), QStringLiteral("Basement")}; };
+        fake.details = [](const QString &name) {
+            TPrintDialog::PrinterDetails d;
+            d.found = !name.isEmpty();
+            d.location = name;
+            d.duplexModes = {QPrinter::DuplexNone, QPrinter::DuplexLongSide};
+            d.defaultDuplexMode = QPrinter::DuplexShortSide; // not offered: the first entry
+            d.pageSizes = {QPageSize(QPageSize::A5), QPageSize(QPageSize::A4)};
+            return d;
+        };
+        TPrintDialog::setPrinterSource(fake);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::Legal)); // not supported: the first size
+        TPrintDialog dialog(&printer, nullptr);
+        QStringList seen;
+        MessageBoxAnswerer ok([&seen](QWidget *w) {
+            auto *d = qobject_cast<TPrintDialog *>(w);
+            seen << d->printerSelect->currentText() << d->printerLocation->text() << d->duplexMode->currentText()
+                 << d->paperSelect->currentText();
+            d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(dialog.exec(), 1);
+        QCOMPARE(seen, (QStringList{QStringLiteral("Basement"), QStringLiteral("Basement"), QStringLiteral("Single-sided"),
+                                    QPageSize(QPageSize::A5).name()}));
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        QCOMPARE(TPrintDialog::duplexText(QPrinter::DuplexShortSide), QStringLiteral("Short side"));
+        QCOMPARE(TPrintDialog::duplexText(17), QString());
+    }
+
     void cancelWritesNothing()
     {
         TPrintDialog::PrinterSource none;
