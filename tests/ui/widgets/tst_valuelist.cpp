@@ -238,6 +238,7 @@ class TestCheckBoxList : public QObject
 private slots:
     void firstClickChecksThenToggles();
     void clickOnCheckedNotCurrentKeepsIt();
+    void boxOfCheckedNotCurrentUnchecks();
     void rightClickNeverToggles();
     void pressOnEmptySpaceClearsCurrent();
     void plainBehaviourWhenOffOrDisabled();
@@ -288,6 +289,23 @@ void TestCheckBoxList::clickOnCheckedNotCurrentKeepsIt()
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, valueListRowPoint(list, 2));
     QCOMPARE(list.currentRow(), 2);
     QVERIFY(list.isRowChecked(2));
+}
+
+void TestCheckBoxList::boxOfCheckedNotCurrentUnchecks()
+{
+    TCheckBoxList list;
+    fill(list);
+    list.setValueChecked(30, true);
+    list.setCurrentRow(0);
+    // The release passes on to the view, whose own rule unchecks a box clicked on.
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualItemRect(list.item(2));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QCOMPARE(list.currentRow(), 2);
+    QVERIFY(!list.isRowChecked(2));
 }
 
 void TestCheckBoxList::rightClickNeverToggles()
