@@ -1,0 +1,263 @@
+// The student's course and test result tables, read from the stored report types.
+#include "records/curriculum/cloudprograminfo.h"
+#include "records/curriculum/courselist.h"
+#include "reportkit/reporterror.h"
+#include "reports/reportparams.h"
+#include "reports/reportsqldatasourcevn.h"
+
+#include "curriculumtestutil.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+using velnor::test::TestDatabase;
+
+namespace {
+class ReadingHandler : public TCourseList::IMissingCourseHandler
+{
+public:
+    ReadingHandler(TCourseList &list, const QSqlDatabase &db, bool answer) : m_list(list), m_db(db), m_answer(answer) {}
+    bool courseMissing(TTaskResult &result, int courseNumber, int kind) override
+    {
+        asked << courseNumber;
+        kinds << kind;
+        if (!m_answer)
+            return result.set(QStringLiteral("refused"), 16);
+        TCourse *course = TCourseList::readCourse(result, m_db, courseNumber, QStringLiteral("US"));
+        if (!course)
+            return false;
+        m_list.append(course);
+        m_list.sort();
+        return true;
+    }
+    QList<int> asked;
+    QList<int> kinds;
+
+private:
+    TCourseList &m_list;
+    QSqlDatabase m_db;
+    bool m_answer;
+};
+} // namespace
+
+class ResultTableTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDatabase m_db;
+    QSqlDatabase db;
+
+    TReportParams params(int type)
+    {
+        TReportParams p;
+        p.reportType = type;
+        p.edition = 2;
+        p.country = QStringLiteral("US");
+        p.userNumber = 1000100;
+        p.studentView = true;
+        TTaskResult result;
+        p.buildReportSql(result);
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
+        db = m_db.open();
+        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        TCloudProgramInfo::current() = TCloudProgramInfo();
+        TProgramSettings::instance()->setAppNum(2);
+        CUR_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
+        // A course of four entries and a test of two drill entries, both offered to class 1.
+        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000001, 'Course', 0, 2)");
+        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Test', 1, 2)");
+        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000003, 'Other', 0, 2)");
+        for (int c : {1000001, 1000002, 1000003})
+            CUR_RUN(db, QString("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (%1, 1)").arg(c));
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Drill')");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 2, 3, 'Page')");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) VALUES (1000001, 3, 2, 'Test entry', 1000002)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 4, 3, 'End')");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS) VALUES (1000001, 1, 150012, 4)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 1, 0, 'T1')");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 2, 0, 'T2')");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION, PLAYS) VALUES (1000002, 1, 150013, 5, 2, 3)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION) VALUES (1000002, 2, 150013, 1, 1)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 3, 'Only')");
+        // Course run: attempt 3 holds results, attempts 1 and 2 none; test: one completed attempt.
+        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000001, 1000100, 1000001)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 1, 2, 4, 1)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 2, 4, 4, 2)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000002, 1000100, 1000002)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, TIME_SPENT_MSECS) VALUES (1000002, 1, 1, 1, 4, 5, 2, 42000)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000002, 1, 2, 1, 1, 1, 2)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000003, 1000100, 1000003)");
+        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, ENTRY_ACTION) VALUES (1000003, 1, 1, 1, 2)");
+    }
+
+    void unknownReportType()
+    {
+        TReportParams p;
+        p.reportType = 99;
+        TTaskResult result;
+        QVERIFY(!p.buildReportSql(result));
+        QCOMPARE(result.message, QString("Unknown report type 99"));
+    }
+
+    void courseEntrySummaries()
+    {
+        TTaskResult result;
+        TCourseList courses;
+        CUR_OK(result, courses.load(result, db, 2, "US", 0, 1000100, 0));
+        QCOMPARE(courses.count(), 2);
+        TReportParams p = params(16);
+        CUR_OK(result, courses.loadCourseEntrySummaries(result, db, p));
+        const TCourse *course = courses.find(1000001);
+        QCOMPARE(course->entrySummaries.size(), 4);
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(course->entrySummaries.at(n - 1)->entryNumber, n);
+        const TCourseEntrySummary *drill = course->entrySummaries.at(0);
+        QCOMPARE(drill->questions, 4);
+        QCOMPARE(drill->syllabusNumber, 15);
+        QCOMPARE(drill->syllabusName, QString("Music Theory"));
+        QCOMPARE(drill->levelName, QString("Major and Minor Seconds"));
+        QCOMPARE(drill->entryTypeDescription, QString("Level Drill"));
+        const TCourseEntrySummary *test = course->entrySummaries.at(2);
+        QCOMPARE(test->testNumber, 1000002);
+        QCOMPARE(test->testName, QString("Test"));
+        QCOMPARE(test->testEntryCount, 2);
+    }
+
+    void testEntrySummaries()
+    {
+        TTaskResult result;
+        TCourseList tests;
+        CUR_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
+        QCOMPARE(tests.count(), 1);
+        TReportParams p = params(5);
+        CUR_OK(result, tests.loadTestEntrySummaries(result, db, p));
+        const TCourse *test = tests.find(1000002);
+        QCOMPARE(test->entrySummaries.size(), 2);
+        const TCourseEntrySummary *first = test->entrySummaries.at(0);
+        QCOMPARE(first->questions, 5);
+        QCOMPARE(first->marksPerQuestion, 2);
+        QCOMPARE(first->totalMarks, 10);
+        QCOMPARE(first->plays, 3);
+        QCOMPARE(first->topicName, QString("Intervals"));
+        QCOMPARE(first->levelName, QString("Major and Minor Thirds"));
+    }
+
+    void courseResultsWithSparseAttempts()
+    {
+        TTaskResult result;
+        TCourseList courses;
+        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        TReportParams p = params(17);
+        CUR_OK(result, courses.loadCourseResults(result, db, p, nullptr));
+        const TCourse *course = courses.find(1000001);
+        QCOMPARE(course->attempts.size(), 3);
+        QCOMPARE(course->attempts.at(0)->attemptNumber, 0); // empty until its rows come
+        const TCourseAttemptResult *third = course->attempts.at(2);
+        QCOMPARE(third->attemptNumber, 3);
+        QCOMPARE(third->outcome, 0);
+        QCOMPARE(third->entryResults.size(), 4);
+        QCOMPARE(third->entryResults.at(0)->correct, 4);   // the latest entry attempt
+        QCOMPARE(third->entryResults.at(0)->attempted, 4);
+        QVERIFY(third->entryResults.at(0)->entryCompleted);
+        QVERIFY(!third->entryResults.at(1)->entryCompleted);
+        // Course 1000003 is not in the list and no handler was given: skipped.
+        QVERIFY(!courses.find(1000003));
+    }
+
+    void missingCourseHandler()
+    {
+        TTaskResult result;
+        TCourseList courses;
+        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        ReadingHandler adding(courses, db, true);
+        TReportParams p = params(17);
+        CUR_OK(result, courses.loadCourseResults(result, db, p, &adding));
+        QCOMPARE(adding.asked, QList<int>{1000003});
+        QCOMPARE(adding.kinds, QList<int>{0});
+        QVERIFY(courses.find(1000003));
+        QCOMPARE(courses.find(1000003)->attempts.size(), 1);
+        QCOMPARE(courses.find(1000003)->attempts.at(0)->outcome, 1); // completed
+
+        TCourseList other;
+        CUR_OK(result, other.load(result, db, 2, "US", 1000001, 0, 0));
+        ReadingHandler refusing(other, db, false);
+        result.clear();
+        QVERIFY(!other.loadCourseResults(result, db, p, &refusing));
+        QCOMPARE(result.message, QString("refused"));
+    }
+
+    void testResults()
+    {
+        TTaskResult result;
+        TCourseList tests;
+        TReportParams p = params(11);
+        ReadingHandler adding(tests, db, true);
+        CUR_OK(result, tests.loadTestResults(result, db, p, &adding));
+        QCOMPARE(adding.kinds, QList<int>{1});
+        const TCourse *test = tests.find(1000002);
+        QVERIFY(test);
+        QCOMPARE(test->attempts.size(), 1);
+        const TCourseAttemptResult *attempt = test->attempts.at(0);
+        QCOMPARE(attempt->outcome, 1);
+        QCOMPARE(attempt->entryResults.size(), 2);
+        QCOMPARE(attempt->entryResults.at(0)->correctMarks, 8);
+        QCOMPARE(attempt->entryResults.at(0)->timeSpent, 42);
+    }
+
+    void failingSource()
+    {
+        TTaskResult result;
+        TCourseList tests;
+        TReportParams p = params(11);
+        p.sql = QStringLiteral("select * from NO_SUCH_PROCEDURE");
+        QVERIFY(!tests.loadTestResults(result, db, p, nullptr));
+        QCOMPARE(result.code, 16);
+        QCOMPARE(result.message, QString("Unable to execute test results."));
+        QVERIFY(result.details.contains("NO_SUCH_PROCEDURE", Qt::CaseInsensitive)
+                || !result.details.isEmpty());
+        result.clear();
+        TCourseList courses;
+        QVERIFY(!courses.loadCourseEntrySummaries(result, db, p));
+        QCOMPARE(result.code, 16);
+    }
+
+    void noRows()
+    {
+        TTaskResult result;
+        TCourseList courses;
+        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        TReportParams p = params(17);
+        p.userNumber = 4242;
+        p.buildReportSql(result);
+        CUR_OK(result, courses.loadCourseResults(result, db, p, nullptr));
+        QVERIFY(courses.find(1000001)->attempts.isEmpty());
+    }
+
+    void derivedColumns()
+    {
+        RKReportError error;
+        RKReportSQLDataSourceVN source;
+        TReportParams p = params(5);
+        source.setId("probe");
+        source.setErrorHandler(&error);
+        source.setQuery(&p, db.connectionName());
+        QVERIFY(source.open());
+        const int desc = source.fieldIndex("ENTRY_TYPE_DESC");
+        QVERIFY(desc >= 0);
+        QCOMPARE(source.fieldName(desc), QString("ENTRY_TYPE_DESC"));
+        QVERIFY(source.query()->next());
+        QCOMPARE(source.value(desc).toString(), QString("Level Drill"));
+        QVERIFY(source.close());
+        QVERIFY(!source.query());
+    }
+};
+VELNOR_TEST_CLASS(ResultTableTest);
+
+#include "tst_resulttables.moc"
