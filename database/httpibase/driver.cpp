@@ -231,8 +231,14 @@ QString Driver::replyHeadersText(QNetworkReply *reply)
     QString text;
     if (!reply)
         return text;
-    for (const auto &pair : reply->rawHeaderPairs())
+    for (const auto &pair : reply->rawHeaderPairs()) {
+        // The details can be copied to the clipboard: cookies and credentials stay out of them.
+        const QByteArray name = pair.first.toLower();
+        if (name == "set-cookie" || name == "cookie" || name == "authorization" || name == "proxy-authorization"
+            || name == "www-authenticate" || name == "proxy-authenticate")
+            continue;
         text += QString::fromUtf8(pair.first) + ": " + QString::fromUtf8(pair.second) + "\n";
+    }
     return text;
 }
 

@@ -109,6 +109,19 @@ private slots:
         QVERIFY(cloudUiLog().sessionTimeouts.isEmpty());
     }
 
+    void notXmlDetailsLeaveOutCookies()
+    {
+        CloudFixture f;
+        QVERIFY(f.start());
+        f.service.enqueue(HttpResponse::ok("<html>login</html>", "text/html").header("Set-Cookie", "sid=secret")
+                              .header("X-Trace", "t1"));
+        QDomDocument reply;
+        QVERIFY(!rtSendSql(f.driver(), reply));
+        const QString details = f.driver()->lastResult().details;
+        QVERIFY(details.contains("X-Trace: t1\n"));
+        QVERIFY(!details.contains("secret"));
+    }
+
     void notXmlDetailsCut()
     {
         CloudFixture f;

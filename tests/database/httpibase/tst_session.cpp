@@ -34,6 +34,33 @@ private slots:
             QVERIFY(!d.hasFeature(f));
     }
 
+    void lastErrorCodes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("code");
+        QTest::newRow("none") << int(QSqlError::NoError) << 0;
+        QTest::newRow("connection") << int(QSqlError::ConnectionError) << 18;
+        QTest::newRow("statement") << int(QSqlError::StatementError) << 19;
+        QTest::newRow("transaction") << int(QSqlError::TransactionError) << 2;
+        QTest::newRow("unknown") << int(QSqlError::UnknownError) << 20;
+    }
+    void lastErrorCodes()
+    {
+        QFETCH(int, type);
+        QFETCH(int, code);
+        struct Exposed : Driver
+        {
+            using Driver::setLastError;
+        } d;
+        d.setError("earlier", 7, QSqlError::StatementError);
+        d.setLastError(type == QSqlError::NoError ? QSqlError()
+                                                  : QSqlError("driver text", "T", QSqlError::ErrorType(type)));
+        QCOMPARE(d.lastResult().code, code);
+        QCOMPARE(d.lastResult().message, code ? QString("T") : QString());
+        QVERIFY(d.lastResult().details.isEmpty());
+        QCOMPARE(int(d.lastError().type()), type);
+    }
+
     void startSendsEnvelopeAndReadsSession()
     {
         CloudFixture f;

@@ -223,6 +223,23 @@ private slots:
         QVERIFY(f.service.lastRequest().root().firstChildElement().isNull());
     }
 
+    void unwritableStatementLeavesTransaction()
+    {
+        CloudFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.db.transaction());
+        QSqlQuery q(f.db);
+        QVERIFY(q.prepare("update T set B = :B"));
+        q.bindValue(":B", true);
+        QVERIFY(!q.exec());
+        QVERIFY(q.exec("insert into T values (1)"));
+        QVERIFY(f.db.commit());
+        // Only the statement that could be written travels; no half-bound statement is run.
+        const TunnelRequest t = f.service.lastRequest();
+        QCOMPARE(t.root().elementsByTagName("sql").count(), 1);
+        QCOMPARE(t.root().firstChildElement("sql").firstChildElement("query").text(), QString("insert into T values (1)"));
+    }
+
     void transactionLogicErrors()
     {
         CloudFixture f;
