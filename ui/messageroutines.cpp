@@ -102,7 +102,11 @@ using namespace velnor::ui;
 // ---------------------------------------------------------------------------------------------
 // TMessageBox and its copy button
 
-TMessageBox::TMessageBox(QWidget *parent) : QMessageBox(parent) {}
+TMessageBox::TMessageBox(QWidget *parent) : QMessageBox(parent)
+{
+    // Boxes built on this class often show server or driver texts: plain unless a caller asks.
+    setTextFormat(Qt::PlainText);
+}
 
 void unfixMessageBoxWidth(QWidget *widget)
 {

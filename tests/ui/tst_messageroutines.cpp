@@ -248,6 +248,7 @@ private slots:
     void messageBoxCanBeResized()
     {
         TMessageBox box;
+        QCOMPARE(box.textFormat(), Qt::PlainText);
         box.setText(QStringLiteral("A message long enough to need some room in the box."));
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.show();
