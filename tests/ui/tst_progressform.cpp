@@ -25,12 +25,13 @@ private slots:
         QWidget parent;
         parent.show();
         {
-            TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 500);
+            // A generous delay, so a loaded machine still ends the task before it.
+            TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 800);
             QVERIFY(TProgressForm::exists());
             QTest::qWait(200);
             QVERIFY(!TProgressForm::shared()->isVisible());
         }
-        QTest::qWait(450);
+        QTest::qWait(800);
         QVERIFY(!TProgressForm::shared()->isVisible());
     }
 
