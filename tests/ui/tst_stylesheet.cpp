@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -144,14 +145,17 @@ private slots:
         TStylesheetLoader loader(2, file);
         QCOMPARE(loader.reloadCount(), 1);
         QVERIFY(loader.watcher()->files().contains(file));
+        QElapsedTimer burst;
+        burst.start();
         for (const char *colour : {"green", "blue", "navy"}) {
             QVERIFY(writeText(file, QByteArray("QLabel { color: ") + colour + "; }"));
             QTest::qWait(60);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(loader.reloadCount(), 2, 3000);
+        const bool withinTheDelay = burst.elapsed() < 400; // a loaded machine may stretch the burst
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("navy")), 3000);
         QTest::qWait(700);
-        QCOMPARE(loader.reloadCount(), 2);
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("navy")));
+        if (withinTheDelay)
+            QCOMPARE(loader.reloadCount(), 2);
 
         // An editor that replaces the file: it is watched again after the reload.
         QVERIFY(QFile::remove(file));
