@@ -33,6 +33,10 @@ bool parseReply(const QByteArray &data, QDomDocument &document, const Driver *dr
     // document directly.
     QDomNode current;
     int depth = 0;
+    // Blanks between elements only lay the document out; blanks that are an element's whole text are
+    // a value. So whitespace is kept back until the next token shows which it is.
+    QString pendingBlanks;
+    bool havePendingBlanks = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (!source.advance(reader.characterOffset())) {
@@ -44,6 +48,7 @@ bool parseReply(const QByteArray &data, QDomDocument &document, const Driver *dr
         }
         switch (token) {
         case QXmlStreamReader::StartElement: {
+            havePendingBlanks = false;
             ++depth;
             if (rootOnly && depth > 1)
                 return true; // the caller reads the children itself
@@ -59,12 +64,27 @@ bool parseReply(const QByteArray &data, QDomDocument &document, const Driver *dr
             break;
         }
         case QXmlStreamReader::EndElement:
+            if (havePendingBlanks) {
+                current.appendChild(document.createTextNode(pendingBlanks));
+                havePendingBlanks = false;
+            }
             --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
             if (depth > 0) {
-                // Whitespace-only text is data too (a value of blanks).
+                if (reader.isWhitespace() && !reader.isCDATA()) {
+                    if (havePendingBlanks)
+                        pendingBlanks += reader.text();
+                    else
+                        pendingBlanks = reader.text().toString();
+                    havePendingBlanks = true;
+                    break;
+                }
+                if (havePendingBlanks) {
+                    current.appendChild(document.createTextNode(pendingBlanks));
+                    havePendingBlanks = false;
+                }
                 if (reader.isCDATA())
                     current.appendChild(document.createCDATASection(reader.text().toString()));
                 else
