@@ -311,6 +311,7 @@ void HttpServer::processBuffer(QTcpSocket *socket)
         request.target = first.value(1);
         request.version = first.value(2);
         qint64 length = 0;
+        bool chunked = false;
         for (int i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines.at(i).trimmed();
             const int colon = line.indexOf(':');
@@ -321,11 +322,50 @@ void HttpServer::processBuffer(QTcpSocket *socket)
             request.headers.append({name, value});
             if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 length = value.toLongLong();
+            if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0
+                && value.toLower().contains("chunked"))
+                chunked = true;
         }
-        if (buffer.size() < headerEnd + 4 + length)
-            return; // wait for the rest of the body
-        request.body = buffer.mid(headerEnd + 4, int(length));
-        buffer.remove(0, headerEnd + 4 + int(length));
+        if (chunked) {
+            // Chunks: "<hex size>\r\n<data>\r\n" ... "0\r\n" [trailers] "\r\n".
+            int at = headerEnd + 4;
+            QByteArray body;
+            bool complete = false;
+            for (;;) {
+                const int lineEnd = buffer.indexOf("\r\n", at);
+                if (lineEnd < 0)
+                    break;
+                bool ok = false;
+                const int size = buffer.mid(at, lineEnd - at).split(';').value(0).trimmed().toInt(&ok, 16);
+                if (!ok)
+                    break;
+                if (size == 0) {
+                    const int end = buffer.indexOf("\r\n\r\n", lineEnd);
+                    const int bare = lineEnd + 2;
+                    if (buffer.mid(bare, 2) == "\r\n") {
+                        at = bare + 2;
+                        complete = true;
+                    } else if (end >= 0) {
+                        at = end + 4;
+                        complete = true;
+                    }
+                    break;
+                }
+                if (buffer.size() < lineEnd + 2 + size + 2)
+                    break;
+                body += buffer.mid(lineEnd + 2, size);
+                at = lineEnd + 2 + size + 2;
+            }
+            if (!complete)
+                return; // wait for the rest of the chunks
+            request.body = body;
+            buffer.remove(0, at);
+        } else {
+            if (buffer.size() < headerEnd + 4 + length)
+                return; // wait for the rest of the body
+            request.body = buffer.mid(headerEnd + 4, int(length));
+            buffer.remove(0, headerEnd + 4 + int(length));
+        }
         request.connection = m_connectionIds.value(socket);
         request.index = m_requests.size() + 1;
         m_requests.append(request);

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 using velnor::test::HttpRequest;
 using velnor::test::HttpResponse;
@@ -49,6 +51,25 @@ private slots:
         QCOMPARE(server.requests().at(0).path(), QByteArray("/x/"));
         QCOMPARE(server.requests().at(0).method, QByteArray("POST"));
         QCOMPARE(server.requests().at(1).header("content-type"), QByteArray("application/octet-stream"));
+    }
+
+    void chunkedRequestBody()
+    {
+        HttpServer server;
+        QVERIFY(server.listen());
+        server.setHandler([](const HttpRequest &r) { return HttpResponse::ok("got " + QByteArray::number(r.body.size())); });
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(socket.waitForConnected(3000));
+        socket.write("POST /up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n");
+        socket.flush();
+        QTest::qWait(50);
+        QCOMPARE(server.requestCount(), 0); // not complete yet
+        socket.write("6\r\n world\r\n0\r\n\r\n");
+        QTRY_COMPARE(server.requestCount(), 1);
+        QCOMPARE(server.lastRequest().body, QByteArray("hello world"));
+        QTRY_VERIFY(socket.bytesAvailable() > 0 || socket.waitForReadyRead(100));
+        QVERIFY(socket.readAll().endsWith("got 11"));
     }
 
     void failures_data()
