@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QAtomicInt>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace usercsvimpl {
 
@@ -313,21 +315,50 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     if (!problems.isEmpty())
         return result.set(problems.join(QLatin1Char('\n')), TTaskResult::etGeneralError);
 
-    // Hashing is the slow part of creating a user: do it for all lines at once, on every core.
-    QtConcurrent::blockingMap(newUsers, [](ImportLine &entry) {
-        entry.passwordHash = TUserPassword::Local().encode(entry.fields[Password]);
-    });
+    // Hashing is the slow part of creating a user: it runs on the other cores while this thread writes
+    // the rows, and the passwords follow once every hash is made.
+    const bool cloud = TDatabase::isCloudConnection(connection);
+    // Every worker takes the next line still to hash; this thread joins in once the rows are written.
+    QAtomicInt nextToHash(0);
+    QAtomicInt stopHashing(0);
+    ImportLine *const hashed = newUsers.data();  // detached once here, before any worker starts
+    const int hashCount = newUsers.size();
+    auto hashLines = [hashed, hashCount, &nextToHash, &stopHashing]() {
+        const TUserPassword::Local verifier;
+        for (int i = nextToHash.fetchAndAddRelaxed(1); i < hashCount && !stopHashing.loadRelaxed();
+             i = nextToHash.fetchAndAddRelaxed(1))
+            hashed[i].passwordHash = verifier.encode(hashed[i].fields[Password]);
+    };
+    QList<QFuture<void>> hashing;
+    if (!cloud)
+        for (int t = 0; t < qMax(1, QThread::idealThreadCount()); ++t)
+            hashing.append(QtConcurrent::run(hashLines));
+    struct HashingWait {
+        QList<QFuture<void>> &futures;
+        QAtomicInt &stop;
+        ~HashingWait()
+        {
+            stop.storeRelaxed(1);
+            for (QFuture<void> &f : futures)
+                f.waitForFinished();
+        }
+    } hashingWait{hashing, stopHashing};
 
     // Second pass: create the users, all or none.
-    const bool cloud = TDatabase::isCloudConnection(connection);
     TTransaction transaction(connection);
     TSqlQuery query(connection);
     TSqlQuery keyQuery(connection);
+    TSqlQuery editionQuery(connection);
+    TSqlQuery classQuery(connection);
+    if (!keyQuery.prepare(result, QStringLiteral("SELECT * FROM ID_G_USER"))
+        || !editionQuery.prepare(result, QStringLiteral("insert into G_USER_APP(USER_NUM, APP_NUM) values (:v1, :v2)"))
+        || !classQuery.prepare(result, QStringLiteral("insert into G_USER_CLASS(USER_NUM, CLASS_NUM) values (:v1, :v2)")))
+        return false;
+    QVector<int> numbers;
+    numbers.reserve(newUsers.size());
     TUser user;
     for (const ImportLine &entry : qAsConst(newUsers)) {
         user.loginName = entry.fields[LoginName];
-        user.newPassword = entry.fields[Password];
-        user.newPasswordHash = cloud ? QString() : entry.passwordHash;
         user.firstName = entry.fields[FirstName];
         user.lastName = entry.fields[LastName];
         user.email = entry.fields[Email];
@@ -340,7 +371,6 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         }
         user.classNum = classNumber;
         user.classes = {classNumber};
-        user.classesChanged = true;
         user.voiceType = 3;
         const QString voice = entry.fields[Voice];
         if (!voice.isEmpty()) {
@@ -365,16 +395,56 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
             user.editions.append(1);
         if (theorant)
             user.editions.append(2);
-        user.editionsChanged = true;
-        user.userNum = keyQuery.getTableKey(result, QStringLiteral("G_USER"));
-        if (user.userNum <= 0)
+        // A new user has no link rows yet: they are inserted here with statements prepared once.
+        user.editionsChanged = false;
+        user.classesChanged = false;
+        // On the local database the password is stored below, from the hash made meanwhile.
+        user.newPassword = cloud ? entry.fields[Password] : QString();
+        user.newPasswordHash.clear();
+        if (!keyQuery.exec(result) || !keyQuery.next() || keyQuery.valueIntAt(0) <= 0) {
+            if (result.isOk())
+                result.setSqlError(QStringLiteral("getTableKey: Next failed."), QString());
             return false;
+        }
+        user.userNum = keyQuery.valueIntAt(0);
         user.newRecord = true;
         user.modified = false;
         user.deleted = false;
-        if (!user.save(result, query)) {
+        bool ok = user.save(result, query);
+        for (int edition : qAsConst(user.editions)) {
+            if (!ok)
+                break;
+            editionQuery.bindInt(QStringLiteral(":v1"), user.userNum);
+            editionQuery.bindInt(QStringLiteral(":v2"), edition);
+            ok = editionQuery.exec(result);
+        }
+        if (ok) {
+            classQuery.bindInt(QStringLiteral(":v1"), user.userNum);
+            classQuery.bindInt(QStringLiteral(":v2"), classNumber);
+            ok = classQuery.exec(result);
+        }
+        if (!ok) {
             result.prependMessage(tr("Line %1:  the user %2 could not be created.").arg(entry.lineNumber).arg(user.loginName));
             return false;
+        }
+        numbers.append(user.userNum);
+    }
+    if (!cloud) {
+        hashLines();
+        for (QFuture<void> &f : hashing)
+            f.waitForFinished();
+        TSqlQuery passwordQuery(connection);
+        if (!passwordQuery.prepare(result, QStringLiteral("update G_USER set PASS_WORD = :password, "
+                                                          "MUST_CHANGE_PASSWORD = :must where USER_NUM = :num")))
+            return false;
+        for (int i = 0; i < newUsers.size(); ++i) {
+            if (newUsers.at(i).passwordHash.isEmpty())
+                return result.set(TUser::tr("The new password could not be encoded."), TTaskResult::etGeneralError);
+            passwordQuery.bindString(QStringLiteral(":password"), newUsers.at(i).passwordHash);
+            passwordQuery.bindBool(QStringLiteral(":must"), mustChangePassword);
+            passwordQuery.bindInt(QStringLiteral(":num"), numbers.at(i));
+            if (!passwordQuery.exec(result))
+                return false;
         }
     }
     if (!transaction.commit(result))

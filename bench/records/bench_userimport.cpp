@@ -1,0 +1,90 @@
+// Importing a CSV file of 5,000 students into the embedded database in one transaction.
+//   build/<dir>/bench/bin/bench_records
+#include "core/programsettings.h"
+#include "database/sqlquery.h"
+#include "records/schoolclass.h"
+#include "records/usercsv.h"
+
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const int studentCount = 5000;
+
+QString writeStudentFile(const QString &folder)
+{
+    const QString path = folder + "/students.csv";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("LOGIN_NAME,PASSWORD,CLASS,FIRST_NAME,LAST_NAME,EMAIL,VOICE,THEORANT,EXTERNAL_ID\n");
+    for (int i = 0; i < studentCount; ++i) {
+        file.write(QString("student%1,Pass%2word,Year %3,First%1,\"Last, %1\",s%1@school.example,%4,yes,EXT%1\n")
+                       .arg(i)
+                       .arg(i * 7919 % 100000)
+                       .arg(7 + i % 6)
+                       .arg(i % 2 ? "alto" : "soprano")
+                       .toUtf8());
+    }
+    return path;
+}
+
+void BM_ImportStudents(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString csv = writeStudentFile(folder.path());
+    TProgramSettings::instance()->pwsLength = 8;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<velnor::test::TestDatabase>();
+        QSqlDatabase db = fixture->open();
+        {
+            QSqlQuery q(db);
+            for (int year = 7; year <= 12; ++year)
+                q.exec(QString("insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (%1, 'Year %2')").arg(1000000 + year).arg(year));
+        }
+        TTaskResult result;
+        TClassList classes;
+        classes.load(result, db, false);
+        state.ResumeTiming();
+
+        TUserImport import;
+        import.classNames = classes.classNames(true);
+        bool ok = import.readFile(result, csv) && import.checkHeader().isEmpty() && import.importUsers(result, db);
+
+        state.PauseTiming();
+        if (!ok || import.inserted != studentCount) {
+            state.SkipWithError(qPrintable(QStringLiteral("import failed: ") + result.fullText()));
+            break;
+        }
+        fixture.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * studentCount);
+    state.counters["students_per_second"] =
+        benchmark::Counter(double(studentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImportStudents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
