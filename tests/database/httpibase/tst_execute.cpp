@@ -204,7 +204,7 @@ private slots:
         f.driver()->setResponseTimeout(1);
         // The service applies the transaction but its answer comes too late; Retry resends the same
         // document, which the service recognises by its session and transaction number.
-        f.service.delayNextTransactionReplyMs = 1500;
+        f.service.delayNextTransactionReplyMs = 2500;
         QVERIFY(f.db.transaction());
         QSqlQuery q(f.db);
         QVERIFY(q.exec("insert into T_CLOUD_PROBE (PROBE_NUM, NAME) values (5, 'x')"));

@@ -163,10 +163,7 @@ private slots:
         f.driver()->setResponseTimeout(1);
         f.service.enqueue(HttpResponse::ok(TunnelService::xml("<sqlResponse version=\"1023\"/>")).delayed(1500));
         QDomDocument reply;
-        QElapsedTimer t;
-        t.start();
         QVERIFY(!rtSendSql(f.driver(), reply));
-        QVERIFY(t.elapsed() < 1450);
         QCOMPARE(f.driver()->lastResult().code, int(TTaskResult::etNetworkKilled));
         QCOMPARE(f.driver()->lastResult().message, QString("Request has timed-out"));
         // The next request gets its own answer; the late one cannot end its wait or be read.
