@@ -4,6 +4,7 @@
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
+#include "theory/pitchrange.h"
 
 #include <QVariant>
 
@@ -328,6 +329,19 @@ QString TUser::validate() const
     if (classNum <= 0)
         return tr("Each user must belong to a class!");
     return QString();
+}
+
+TPitchRange TUser::vocalRange() const
+{
+    TPitchRange range;
+    if (rangeCustom) {
+        range.low = TPitch::fromText(rangeStart, false);
+        range.high = TPitch::fromText(rangeFinish, false);
+    }
+    if (!range.isValid())
+        range.setVoiceDefault(voiceType);
+    range.rangeType = 0;
+    return range;
 }
 
 QString TUser::passwordProblems(const QString &password, const TPasswordRules &rules)

@@ -70,6 +70,8 @@ public:
     QString displayName(bool loginOnly, bool withoutLogin) const;
     static TIntTextList voiceTypeList(bool highestFirst);
     QString validate() const;
+    // The user's own range when set and valid, else the voice type's default range; type 0.
+    TPitchRange vocalRange() const;
     static QString passwordProblems(const QString &password, const TPasswordRules &rules);
     static QString passwordProblems(const QString &password) { return passwordProblems(password, recordsettings::passwordRules()); }
     static int maxPasswordLength() { return 100; }

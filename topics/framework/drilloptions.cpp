@@ -1,6 +1,7 @@
 #include "topics/framework/drilloptions.h"
 
 #include "database/sqlquery.h"
+#include "theory/timesig.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,6 +68,21 @@ void TDrillGroupingColumns::fill(const QSqlRecord &r)
     drillOptionsNum = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM"));
     timeSigNum = r.indexOf(QStringLiteral("TIME_SIG_NUM"));
     groupingNum = r.indexOf(QStringLiteral("GROUPING_NUM"));
+}
+
+int TDrillOptions::timeSigTypeOfNumber(int timeSigNum)
+{
+    const TTimeSigData &data = TTimeSigData::instance();
+    return data.loadedCount > 0 ? int(data.typeOfTimeSigNum(timeSigNum)) : timeSigNum;
+}
+
+int TDrillOptions::timeSigNumberOfType(int timeSigType)
+{
+    const TTimeSigData &data = TTimeSigData::instance();
+    if (data.loadedCount == 0)
+        return timeSigType;
+    const TTimeSigItem &item = data.item(TTimeSig(timeSigType));
+    return int(item.type) == timeSigType ? item.timeSigNum : -1;
 }
 
 TDrillOptionsColumns TDrillOptions::readFields(const QSqlQuery &query)
@@ -286,9 +302,13 @@ bool TDrillOptions::writeGroupings(TTaskResult &result, TSqlQuery &query) const
     if (!query.prepareInsert(result, QStringLiteral("G_DRILL_TIME_SIG_GROUPING"), true))
         return false;
     for (auto it = timeSigGroupings.constBegin(); it != timeSigGroupings.constEnd(); ++it) {
+        // Groupings of a time signature the tables do not know have no number to be stored under.
+        const int timeSigNum = timeSigNumberOfType(it.key());
+        if (timeSigNum < 0)
+            continue;
         for (int grouping : it.value()) {
             query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-            query.bindInt(QStringLiteral(":TIME_SIG_NUM"), timeSigNumberOfType(it.key()));
+            query.bindInt(QStringLiteral(":TIME_SIG_NUM"), timeSigNum);
             query.bindInt(QStringLiteral(":GROUPING_NUM"), grouping);
             if (!query.exec(result))
                 return false;

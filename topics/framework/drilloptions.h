@@ -75,9 +75,10 @@ public:
     bool save(TTaskResult &result, TSqlQuery &query);
 
     // Mapping between the database's TIME_SIG_NUM and the time-signature type the grouping map is
-    // keyed by; identity until the time-signature tables provide the mapping.
-    static int timeSigTypeOfNumber(int timeSigNum) { return timeSigNum; }
-    static int timeSigNumberOfType(int timeSigType) { return timeSigType; }
+    // keyed by, through the process-wide time-signature tables; numbers are kept as they are while
+    // those tables are not loaded.
+    static int timeSigTypeOfNumber(int timeSigNum);
+    static int timeSigNumberOfType(int timeSigType);
 
     int drillOptionsNum = 0;
     bool rhythmUSFlag = true;   // RHYTHM_US: American rhythm names (quarter note ...)

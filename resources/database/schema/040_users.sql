@@ -122,6 +122,10 @@ VALUES (15, 1,
   'di', 'ri', '', 'fi', 'si', 'li', '',
   '', 'ra', 'me', '', 'se', 'le', 'te');
 COMMIT;
+/* Every beat grouping of every time signature is offered by the default syllabus. */
+INSERT INTO G_DRILL_TIME_SIG_GROUPING (DRILL_OPTIONS_NUM, TIME_SIG_NUM, GROUPING_NUM)
+  SELECT 15, G.TIME_SIG_NUM, G.GROUPING_NUM FROM C_TIME_SIG_GROUPING G;
+COMMIT;
 
 /* ---------------------------------------------------------------------------------------------- */
 /* Topics and their groups per edition */

@@ -1,0 +1,209 @@
+// Drill options, the topic manager and a user's singing range on the embedded database.
+#include "database/sqlquery.h"
+#include "records/user.h"
+#include "recordstestutil.h"
+#include "support/testmain.h"
+#include "theory/pitchrange.h"
+#include "topics/framework/drilloptions.h"
+#include "topics/framework/topicmanager.h"
+
+#include <QTest>
+
+using velnor::test::TestDatabase;
+
+class DrillOptionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newOptionsWriteEverything()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        TDrillOptions options;
+        options.rhythmUSFlag = false;
+        options.rhythmUKFlag = true;
+        options.instrumentNumber = 41;
+        options.solfege.doStyle = 1;
+        options.solfege.setSyllable(true, 7, TSolfegeSyllables::Base, "si");
+        options.chordSymbols.insert(7, true);
+        options.chordSymbols.insert(8, false);
+        options.timeSigGroupings[8] = {3, 4};
+        TTaskResult result;
+        TSqlQuery query(db);
+        VERIFY_OK(result, options.save(result, query));
+        QVERIFY(options.drillOptionsNum >= 1000000);
+        QVERIFY(!options.rowModified && !options.solfegeModified && !options.chordSymbolsModified && !options.groupingsModified);
+        const QString where = QString(" where DRILL_OPTIONS_NUM = %1").arg(options.drillOptionsNum);
+        QCOMPARE(recordstest::count(db, "select INSTRUMENT_NUMBER from G_DRILL_OPTIONS" + where), 41);
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_SOLFEGE" + where), 2);
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 2);
+
+        VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, DRILL_OPTIONS_NUM) values (1000001, 'U', %1)")
+                           .arg(options.drillOptionsNum));
+        TDrillOptions read;
+        VERIFY_OK(result, read.loadForUser(result, query, 1000001));
+        QCOMPARE(read.drillOptionsNum, options.drillOptionsNum);
+        QVERIFY(!read.rhythmUS());
+        QVERIFY(read.rhythmUK());
+        QCOMPARE(read.solfege, options.solfege);
+        QCOMPARE(read.chordSymbols, options.chordSymbols);
+        QCOMPARE(read.timeSigGroupings.value(8), (QList<int>{3, 4}));
+
+        // Changed groupings replace every grouping row; chord symbols are only added or updated.
+        read.timeSigGroupings.clear();
+        read.timeSigGroupings[8] = {5};
+        read.groupingsModified = true;
+        read.chordSymbols.remove(8);
+        read.chordSymbolsModified = true;
+        VERIFY_OK(result, read.save(result, query));
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 1);
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
+
+        TDrillOptions none;
+        result.clear();
+        QVERIFY(!none.loadForUser(result, query, 4242));
+        QCOMPARE(result.message, QStringLiteral("No drill options for user 4242"));
+        QCOMPARE(result.code, 16);
+    }
+
+    void noRhythmFlagReadsAsAmerican()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        VERIFY_RUN(db, "update G_DRILL_OPTIONS set RHYTHM_US = 0, RHYTHM_UK = 0 where DRILL_OPTIONS_NUM = 15");
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select * from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 15") && q.next());
+        TDrillOptions options;
+        options.readRow(q);
+        QCOMPARE(options.drillOptionsNum, 15);
+        QVERIFY(options.rhythmUS());
+        QVERIFY(!options.rhythmUK());
+    }
+
+    void defaultSyllabusOptionsAreSupplied()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = 15"), 2);
+        // Every time signature offers at least one grouping.
+        QCOMPARE(recordstest::count(db, "select count(*) from C_TIME_SIG t where not exists (select 1 from "
+                                        "G_DRILL_TIME_SIG_GROUPING g where g.DRILL_OPTIONS_NUM = 15 and g.TIME_SIG_NUM = t.TIME_SIG_NUM)"), 0);
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select * from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = 15 order by SYLLABLES_MOVABLE"));
+        TDrillOptions options;
+        const TDrillSolfegeColumns columns = TDrillOptions::readSolfegeFields(q);
+        while (q.next())
+            options.readSolfegeRow(q, columns);
+        QCOMPARE(options.solfege, TSolfegeSyllables());
+    }
+
+    void failedSaveKeepsFlags()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        TDrillOptions options;
+        options.drillOptionsNum = 15;
+        options.groupingsModified = true;
+        options.timeSigGroupings[8] = {-999999};  // no such grouping: refused by the key check below
+        VERIFY_RUN(db, "alter table G_DRILL_TIME_SIG_GROUPING add constraint CHK_GROUPING check (GROUPING_NUM > 0)");
+        TTaskResult result;
+        TSqlQuery query(db);
+        QVERIFY(!options.save(result, query));
+        QVERIFY(options.groupingsModified);
+    }
+};
+VELNOR_TEST_CLASS(DrillOptionsTest);
+
+class TopicManagerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadEditionTwo()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        TTopicManager manager;
+        TTaskResult result;
+        VERIFY_OK(result, manager.load(result, db, 2));
+        QCOMPARE(manager.groups.count(), 5);
+        QCOMPARE(manager.allTopics.count(), 38);
+        TTopicGroup *pitch = manager.groups.find(2, 1);
+        QVERIFY(pitch);
+        QCOMPARE(pitch->topics.first()->TOPIC_NUM, 114);
+        QCOMPARE(pitch->topics.count(), pitch->links.count());
+        QVERIFY(findTopicInList(manager.topics, 114));
+        QVERIFY(!findTopicInList(manager.topics, 999));
+        const TTopicRef intervals = manager.findTopic(114);
+        QCOMPARE(intervals->DATABASE_NAME, QStringLiteral("M_INT"));
+        QCOMPARE(intervals->linkTables.first().linkTableName, QStringLiteral("L_CONTENT_QUESTION"));
+        QCOMPARE(manager.groups.at(0)->GROUP_INDEX, 1);
+        QCOMPARE(manager.groups.at(0)->colour(), QColor("#66cc00"));
+        // Sorted by name.
+        for (int i = 1; i < manager.topics.size(); ++i)
+            QVERIFY(manager.topics.at(i - 1)->TOPIC_NAME.compare(manager.topics.at(i)->TOPIC_NAME, Qt::CaseInsensitive) <= 0);
+    }
+
+    void newTopicInEmptyGroupAndMoves()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        VERIFY_RUN(db, "insert into G_GROUPS (APP_NUM, GROUP_NUM, GROUP_NAME, CUSTOM_GROUP, GROUP_INDEX) values (2, 1000001, 'Mine', 1, 6)");
+        TTopicManager manager;
+        TTaskResult result;
+        VERIFY_OK(result, manager.load(result, db, 2));
+        QVERIFY(manager.groups.find(2, 1000001)->topics.isEmpty());
+        int topic = 0;
+        VERIFY_OK(result, manager.newTopic(result, db, 2, 1000001, topic));
+        QCOMPARE(manager.groups.find(2, 1000001)->links.at(0)->TOPIC_INDEX, 10);
+        QVERIFY(!manager.findTopic(topic)->REPLAYS);
+        QVERIFY(manager.findTopic(topic)->CUSTOM_TOPIC);
+        QVERIFY(manager.MoveTopic(result, db, topic, 2, 1000001, 1000001));
+        VERIFY_OK(result, manager.MoveTopic(result, db, topic, 2, 1000001, 3));
+        QCOMPARE(manager.groups.find(2, 3)->topics.last()->TOPIC_NUM, topic);
+        QCOMPARE(manager.groups.find(2, 3)->links.items.last()->TOPIC_INDEX, 90);
+
+        TTopicManager again;
+        VERIFY_OK(result, again.load(result, db, 2));
+        QCOMPARE(again.groups.find(2, 3)->topics.last()->TOPIC_NUM, topic);
+        QCOMPARE(again.findTopic(topic)->edition, 2);
+        QCOMPARE(again.findTopic(topic)->TOPIC_NAME, QStringLiteral("< New Topic >"));
+
+        VERIFY_OK(result, again.moveGroup(result, db, 2, 1, 1));
+        QCOMPARE(again.groups.at(0)->GROUP_NUM, 2);
+        QCOMPARE(again.groups.at(1)->GROUP_INDEX, 2);
+
+        // A topic that a syllabus uses is refused, nothing changes.
+        QVERIFY(!again.deleteTopics(result, db, 2, 3, {topic}, [](int) { return QStringLiteral("Syllabus"); }));
+        QCOMPARE(result.message, QStringLiteral("Internal error: Attempt to delete topic '< New Topic >' used by syllabus 'Syllabus'."));
+        QVERIFY(again.findTopic(topic));
+    }
+};
+VELNOR_TEST_CLASS(TopicManagerTest);
+
+class VocalRangeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void customOrVoiceDefault()
+    {
+        TUser user;
+        user.voiceType = 0;
+        const TPitchRange bass(0);
+        QCOMPARE(user.vocalRange(), bass);
+        QCOMPARE(user.vocalRange().rangeType, 0);
+        user.rangeCustom = true;
+        const TPitch low(TNoteNameClass::nnC, 4), high(TNoteNameClass::nnG, 5);
+        user.rangeStart = low.toText();
+        user.rangeFinish = high.toText();
+        QCOMPARE(user.vocalRange().low.noteNumber(), low.noteNumber());
+        QCOMPARE(user.vocalRange().high.noteNumber(), high.noteNumber());
+        user.rangeStart = "nonsense";
+        QCOMPARE(user.vocalRange(), bass);
+        user.voiceType = 9;
+        QVERIFY(!user.vocalRange().isValid());
+    }
+};
+VELNOR_TEST_CLASS(VocalRangeTest);
+
+#include "tst_topics.moc"
