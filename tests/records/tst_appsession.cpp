@@ -86,6 +86,9 @@ private slots:
         QVERIFY(session.classList()->isEmpty());
         QVERIFY(session.mainDatabase().isOpen());
         QVERIFY(!session.isCloudDatabase());
+        const TIntTextList editions = session.applicationList();
+        QCOMPARE(editions.size(), 5);
+        QCOMPARE(textOfValue(editions, 2), QStringLiteral("Theorant"));
     }
 
     void classesReadOnceUnlessForced()
