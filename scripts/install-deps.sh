@@ -13,6 +13,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsndfile1-dev
   libbenchmark-dev iso-codes fonts-liberation fonts-noto-core
   xvfb xauth x11-utils imagemagick
+  openssl
 )
 
 missing=()
