@@ -172,6 +172,32 @@ private slots:
         QCOMPARE(f.service.requestCount(), 2);
     }
 
+    void noConfiguredUrlUsesHostList()
+    {
+        CloudFixture f;
+        QVERIFY(f.service.listen());
+        f.add(QString());
+        f.driver()->setHostList({QStringLiteral("//127.0.0.1:%1/httpibase/").arg(HttpServer::unusedPort()),
+                                 f.service.url().mid(5)});
+        QVERIFY2(f.db.open(), qPrintable(f.db.lastError().text()));
+        QCOMPARE(f.driver()->url(), f.service.url());
+        // A repeated open starts a new session from scratch.
+        f.service.sessionId = "S2";
+        f.db.close();
+        QVERIFY(f.db.open());
+        QCOMPARE(f.driver()->sessionInfo().sessionId, QString("S2"));
+    }
+
+    void allHostsDead()
+    {
+        CloudFixture f;
+        f.add(QString());
+        f.driver()->setHostList({QStringLiteral("//127.0.0.1:%1/httpibase/").arg(HttpServer::unusedPort())});
+        QVERIFY(!f.db.open());
+        QCOMPARE(f.driver()->lastResult().code, int(TTaskResult::etNetworkError));
+        QVERIFY(f.db.isOpenError());
+    }
+
     void hostFallbackStopsAtProtocolFailure()
     {
         CloudFixture f;

@@ -240,6 +240,21 @@ private slots:
         QCOMPARE(t.root().firstChildElement("sql").firstChildElement("query").text(), QString("insert into T values (1)"));
     }
 
+    void withQueryInTransactionSentAtOnce()
+    {
+        CloudFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.db.transaction());
+        const int before = f.service.requestCount();
+        f.service.enqueueXml(stmSelectReply);
+        QSqlQuery q(f.db);
+        QVERIFY(q.exec("WITH x AS (select A, P from T) select * from x"));
+        QCOMPARE(f.service.requestCount(), before + 1);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0), QVariant(5));
+        QVERIFY(f.db.rollback());
+    }
+
     void transactionLogicErrors()
     {
         CloudFixture f;
