@@ -123,6 +123,25 @@ void BM_EncodeDocument(benchmark::State &state)
 }
 BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond);
 
+// The local level batch's path: rows written into a document that stays in memory.
+void BM_EncodeIntoDocument(benchmark::State &state)
+{
+    bool ok = false;
+    benchEncodeDom(&ok);
+    for (auto _ : state) {
+        QSqlQuery query = benchQuery();
+        QDomDocument doc;
+        QDomElement root = doc.createElement("L_TABLE");
+        doc.appendChild(root);
+        TTaskResult result;
+        if (!THttpIBase::writeResultSet(result, query, root))
+            state.SkipWithError("encoding failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    benchRate(state);
+}
+BENCHMARK(BM_EncodeIntoDocument)->Unit(benchmark::kMillisecond);
+
 void BM_EncodeStream(benchmark::State &state)
 {
     bool ok = false;
@@ -161,6 +180,27 @@ void BM_DecodeStream(benchmark::State &state)
     benchRate(state);
 }
 BENCHMARK(BM_DecodeStream)->Unit(benchmark::kMillisecond);
+
+// The local level batch's read: the rows of a document already in memory.
+void BM_DecodeFromDocument(benchmark::State &state)
+{
+    bool ok = false;
+    const QByteArray bytes = benchEncodeDom(&ok);
+    QDomDocument doc;
+    QString error;
+    int line = 0;
+    THttpIBase::parseReply(bytes, doc, nullptr, &error, &line);
+    for (auto _ : state) {
+        BenchSource result;
+        TTaskResult taskResult;
+        if (!THttpIBase::readResultSet(taskResult, &result, doc.documentElement()) || result.rowCount() != benchRows) {
+            state.SkipWithError(qPrintable("decode failed: " + taskResult.message));
+            break;
+        }
+    }
+    benchRate(state);
+}
+BENCHMARK(BM_DecodeFromDocument)->Unit(benchmark::kMillisecond);
 
 // The document path (a level batch reply): parse into a document, then read the result set from it.
 void BM_DecodeDocument(benchmark::State &state)
