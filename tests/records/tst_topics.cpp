@@ -169,6 +169,18 @@ private slots:
         QCOMPARE(again.findTopic(topic)->edition, 2);
         QCOMPARE(again.findTopic(topic)->TOPIC_NAME, QStringLiteral("< New Topic >"));
 
+        // A supplied group is written with its stored name whatever it shows.
+        TTopicGroup *pitch = again.groups.find(2, 1);
+        pitch->GROUP_NAME = "Tonhöhe";
+        pitch->modified = true;
+        {
+            TTransaction transaction(db);
+            TSqlQuery query(db);
+            VERIFY_OK(result, pitch->save(result, query) && transaction.commit(result));
+        }
+        QCOMPARE(recordstest::scalar(db, "select GROUP_NAME from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1").toString(),
+                 QStringLiteral("Pitch"));
+
         VERIFY_OK(result, again.moveGroup(result, db, 2, 1, 1));
         QCOMPARE(again.groups.at(0)->GROUP_NUM, 2);
         QCOMPARE(again.groups.at(1)->GROUP_INDEX, 2);

@@ -88,8 +88,9 @@ void TTopicGroup::bindValues(TSqlQuery &query, bool keysOnly) const
     query.bindInt(QStringLiteral(":GROUP_NUM"), GROUP_NUM);
     if (keysOnly)
         return;
-    query.bindString(QStringLiteral(":GROUP_NAME"), GROUP_NAME);
-    query.bindString(QStringLiteral(":GROUP_NAME_FORMATTED"), GROUP_NAME_FORMATTED);
+    // A supplied group keeps its stored (untranslated) names in the database.
+    query.bindString(QStringLiteral(":GROUP_NAME"), CUSTOM_GROUP ? GROUP_NAME : storedGroupName);
+    query.bindString(QStringLiteral(":GROUP_NAME_FORMATTED"), CUSTOM_GROUP ? GROUP_NAME_FORMATTED : storedGroupNameFormatted);
     query.bindString(QStringLiteral(":RESOURCE_PREFIX"), RESOURCE_PREFIX);
     query.bindBool(QStringLiteral(":CUSTOM_GROUP"), CUSTOM_GROUP);
     query.bindInt(QStringLiteral(":GROUP_INDEX"), GROUP_INDEX);
