@@ -225,12 +225,13 @@ void TDBUpgrade::insertIntervalRows(FbEngine::Statement &insert, int group)
     for (int i = 0; i < count; ++i) {
         if (!intervalFlag(*engineStatement, intervalColumnName(i, columnPrefix)))
             continue;
-        const int n = intervalFromColumnIndex(i);
-        QList<int> rows{n};
-        if (!columnPrefix.isEmpty() && n == 147)
-            rows = {34, 43};
-        else if (!columnPrefix.isEmpty() && n == 148)
-            rows = {103, 112};
+        const TIntervalName n = intervalColumnInterval(i);
+        // The numbered columns mean both spellings of a tritone; the level table keeps each spelling.
+        QList<int> rows{int(n)};
+        if (!columnPrefix.isEmpty() && n == TIntervalNameClass::intTritone)
+            rows = {TIntervalNameClass::intAug4, TIntervalNameClass::intDim5};
+        else if (!columnPrefix.isEmpty() && n == TIntervalNameClass::intCompTritone)
+            rows = {TIntervalNameClass::intAug11, TIntervalNameClass::intDim12};
         for (int interval : rows) {
             insert.setInt(3, interval);
             insert.execute();

@@ -1,6 +1,7 @@
 #include "theory/interval.h"
 
 #include "core/random.h"
+#include "theory/intervalcolumns.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -119,12 +120,6 @@ const IntervalTable &table()
 
 bool inTable(int interval) { return interval >= 0 && interval < I::NUM_INTERVALS; }
 
-// The interval of 1 to 24 semitones, as the interval columns of older levels list them.
-const TIntervalName bySemitones[24] = {
-    I::intMin2, I::intMaj2, I::intMin3, I::intMaj3, I::intPer4, I::intTritone, I::intPer5, I::intMin6,
-    I::intMaj6, I::intMin7, I::intMaj7, I::intPer8, I::intMin9, I::intMaj9, I::intMin10, I::intMaj10,
-    I::intPer11, I::intCompTritone, I::intPer12, I::intMin13, I::intMaj13, I::intMin14, I::intMaj14, I::intPer15};
-
 const int naturalSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 
 // Semitones of a natural pitch moved to the nearest octave of a target, or false when no octave
@@ -242,7 +237,8 @@ TIntervalName intervalFromSemitones(int semitones)
         m %= 12;
     if (m == 0)
         return I::intUnison;
-    return bySemitones[m - 1];
+    // The interval columns of older levels run by semitones: column k holds k + 1 semitones.
+    return intervalColumnInterval(m - 1);
 }
 
 TIntervalName intervalFromC(TNoteName noteName)

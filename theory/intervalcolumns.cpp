@@ -1,15 +1,23 @@
 #include "theory/intervalcolumns.h"
 
-namespace {
-const char *const intervalColumnCodes[25] = {
+namespace interval_columns_detail {
+
+using I = TIntervalNameClass;
+
+const int columnCount = 25;
+
+const char *const columnCodes[columnCount] = {
     "MIN2", "MAJ2", "MIN3", "MAJ3", "PERF4", "TRI", "PERF5", "MIN6", "MAJ6", "MIN7", "MAJ7", "OCT",
     "MIN9", "MAJ9", "MIN10", "MAJ10", "PERF11", "TRI2", "PERF12", "MIN13", "MAJ13", "MIN14", "MAJ14", "OCT2",
     "UNISON"};
-// Interval numbers of the columns: tens give the interval size, units the quality; 147 and 148 are
-// the tritone and the compound tritone, 4 the unison.
-const int intervalColumnNumbers[25] = {13, 14, 23, 24, 33, 147, 44, 53, 54, 63, 64, 73,
-                                       82, 83, 92, 93, 102, 148, 113, 122, 123, 132, 133, 142, 4};
-} // namespace
+
+const TIntervalName columnIntervals[columnCount] = {
+    I::intMin2,  I::intMaj2,  I::intMin3,  I::intMaj3,  I::intPer4,  I::intTritone,     I::intPer5,
+    I::intMin6,  I::intMaj6,  I::intMin7,  I::intMaj7,  I::intPer8,  I::intMin9,        I::intMaj9,
+    I::intMin10, I::intMaj10, I::intPer11, I::intCompTritone, I::intPer12, I::intMin13, I::intMaj13,
+    I::intMin14, I::intMaj14, I::intPer15, I::intUnison};
+
+} // namespace interval_columns_detail
 
 int intervalColumnCount(bool compound, bool unison)
 {
@@ -18,18 +26,29 @@ int intervalColumnCount(bool compound, bool unison)
     return unison ? 25 : 24;
 }
 
+TIntervalName intervalColumnInterval(int index)
+{
+    if (index < 0 || index >= interval_columns_detail::columnCount)
+        return TIntervalNameClass::intNone;
+    return interval_columns_detail::columnIntervals[index];
+}
+
+int intervalColumnOf(int interval)
+{
+    if (interval < 0)
+        return -1;
+    for (int i = 0; i < interval_columns_detail::columnCount; ++i) {
+        if (int(interval_columns_detail::columnIntervals[i]) == interval)
+            return i;
+    }
+    return -1;
+}
+
 QString intervalColumnName(int index, const QString &prefix)
 {
     if (!prefix.isEmpty())
         return prefix + QString::number(index);
-    if (index < 0 || index > 24)
+    if (index < 0 || index >= interval_columns_detail::columnCount)
         return QString();
-    return QLatin1String(intervalColumnCodes[index]);
-}
-
-int intervalFromColumnIndex(int index)
-{
-    if (index < 0 || index > 24)
-        return -1;
-    return intervalColumnNumbers[index];
+    return QLatin1String(interval_columns_detail::columnCodes[index]);
 }

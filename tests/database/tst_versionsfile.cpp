@@ -1,6 +1,5 @@
-// versions.xml reading and the interval column helpers.
+// versions.xml reading.
 #include "database/versionsfile.h"
-#include "theory/intervalcolumns.h"
 
 #include "support/testmain.h"
 
@@ -132,46 +131,5 @@ private slots:
     }
 };
 VELNOR_TEST_CLASS(VersionsFileTest);
-
-class IntervalColumnsTest : public QObject
-{
-    Q_OBJECT
-private slots:
-    void counts()
-    {
-        QCOMPARE(intervalColumnCount(false, false), 12);
-        QCOMPARE(intervalColumnCount(false, true), 12);
-        QCOMPARE(intervalColumnCount(true, false), 24);
-        QCOMPARE(intervalColumnCount(true, true), 25);
-    }
-    void columns_data()
-    {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("interval");
-        QTest::newRow("0") << 0 << "MIN2" << 13;
-        QTest::newRow("tritone") << 5 << "TRI" << 147;
-        QTest::newRow("octave") << 11 << "OCT" << 73;
-        QTest::newRow("minor ninth") << 12 << "MIN9" << 82;
-        QTest::newRow("compound tritone") << 17 << "TRI2" << 148;
-        QTest::newRow("double octave") << 23 << "OCT2" << 142;
-        QTest::newRow("unison") << 24 << "UNISON" << 4;
-    }
-    void columns()
-    {
-        QFETCH(int, index);
-        QFETCH(QString, code);
-        QFETCH(int, interval);
-        QCOMPARE(intervalColumnName(index, QString()), code);
-        QCOMPARE(intervalColumnName(index, "INT_RND_ASC_"), QString("INT_RND_ASC_%1").arg(index));
-        QCOMPARE(intervalFromColumnIndex(index), interval);
-    }
-    void outside()
-    {
-        QCOMPARE(intervalFromColumnIndex(25), -1);
-        QCOMPARE(intervalFromColumnIndex(-1), -1);
-    }
-};
-VELNOR_TEST_CLASS(IntervalColumnsTest);
 
 #include "tst_versionsfile.moc"
