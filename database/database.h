@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace THttpIBase {
+class Driver;
+}
+
 class TDatabase
 {
     Q_DECLARE_TR_FUNCTIONS(TDatabase)
@@ -28,6 +32,19 @@ public:
     static QSqlDatabase addFirebirdConnection(const QString &connectionName, const QString &host,
                                               const QString &databaseName, const QString &user,
                                               const QString &password, int port = 3050);
+
+    // Cloud connections through the tunnel driver (registered as "HTTPIBASE" when first needed), with a
+    // login name and password or with a login token; not yet open.
+    static QSqlDatabase addCloudConnection(const QString &connectionName, const QString &databaseName,
+                                           const QString &user, const QString &password, int port, bool ssl,
+                                           const QString &host);
+    static QSqlDatabase addCloudTokenConnection(const QString &connectionName, const QString &host,
+                                                const QString &databaseName, int port, bool ssl);
+    // The two cloud-only requests that have no SQL form; other drivers fail or are left alone.
+    static bool sendLtiResult(TTaskResult &result, const QSqlDatabase &connection, const QString &resultData);
+    static void setCloudResponseTimeout(int seconds, const QSqlDatabase &connection);
+    // The tunnel driver of a connection, or null for any other driver.
+    static THttpIBase::Driver *cloudDriver(const QSqlDatabase &connection);
 
     // Copies ":/database/" + entry out of the database resource into the target file; with the flag
     // the file becomes readable and writable by its owner only.
@@ -61,6 +78,7 @@ public:
     static bool usesLocalPasswords(TTaskResult &result, const QSqlDatabase &connection, int number);
 
 private:
+    static void registerCloudDriver();
     static bool cloudChangePassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
                                     const QString &currentPassword, const QString &newPassword);
 };

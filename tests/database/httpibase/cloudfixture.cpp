@@ -77,13 +77,13 @@ CloudFixture::~CloudFixture()
 
 QSqlDatabase CloudFixture::add(const QString &host, bool ssl)
 {
-    db = TCloudDatabase::addCloudConnection(name, "SCH", "anna", "pw", 2, ssl, host);
+    db = TDatabase::addCloudConnection(name, "SCH", "anna", "pw", 2, ssl, host);
     return db;
 }
 
 QSqlDatabase CloudFixture::addToken(const QString &host, const QString &token, bool ssl)
 {
-    db = TCloudDatabase::addCloudTokenConnection(name, host, token, 2, ssl);
+    db = TDatabase::addCloudTokenConnection(name, host, token, 2, ssl);
     return db;
 }
 

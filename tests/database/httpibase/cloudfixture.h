@@ -3,7 +3,7 @@
 // test: the Retry box from a list of answers, the fatal session box recorded, progress windows counted.
 #include "tunnelservice.h"
 
-#include "database/httpibase/clouddatabase.h"
+#include "database/database.h"
 #include "database/httpibase/driver.h"
 
 #include <QAtomicInt>

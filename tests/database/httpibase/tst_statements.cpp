@@ -391,12 +391,12 @@ private slots:
         QVERIFY(f.start());
         TTaskResult r;
         const QString text = "<result><score>0.75</score><note>]]></note></result>";
-        QVERIFY(TCloudDatabase::sendLtiResult(r, f.db, text));
+        QVERIFY(TDatabase::sendLtiResult(r, f.db, text));
         const TunnelRequest req = f.service.lastRequest();
         QCOMPARE(req.kind, QString("ltiresult"));
         QCOMPARE(req.root().text(), text);
         f.service.server().setHandler([](const HttpRequest &) { return HttpResponse::reset(); });
-        QVERIFY(!TCloudDatabase::sendLtiResult(r, f.db, text));
+        QVERIFY(!TDatabase::sendLtiResult(r, f.db, text));
         QCOMPARE(r.code, int(TTaskResult::etNetworkError));
     }
 
@@ -406,7 +406,7 @@ private slots:
         QVERIFY(tdb.ok());
         QSqlDatabase local = tdb.open();
         TTaskResult r;
-        QVERIFY(!TCloudDatabase::sendLtiResult(r, local, "x"));
+        QVERIFY(!TDatabase::sendLtiResult(r, local, "x"));
         QCOMPARE(r.message, QString("Cannot return LTI results with this driver"));
         QCOMPARE(r.code, int(TTaskResult::etDatabaseError));
     }
@@ -432,9 +432,9 @@ private slots:
         QCOMPARE(db.driverName(), QString("HTTPIBASE"));
         QCOMPARE(db.connectOptions(), options);
         QCOMPARE(db.port(), 2);
-        QVERIFY(TCloudDatabase::cloudDriver(db));
-        TCloudDatabase::setCloudResponseTimeout(9, db);
-        QCOMPARE(TCloudDatabase::cloudDriver(db)->responseTimeout(), 9);
+        QVERIFY(TDatabase::cloudDriver(db));
+        TDatabase::setCloudResponseTimeout(9, db);
+        QCOMPARE(TDatabase::cloudDriver(db)->responseTimeout(), 9);
     }
 
     void mediaUpload()
