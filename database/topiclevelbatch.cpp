@@ -136,7 +136,7 @@ bool TTopicLevelBatch::load(TTaskResult &result, bool withLocalContent)
         if (allProgramLevels) {
             loadLocal(result, QSqlDatabase::database(localConnectionName, true));
         } else if (auto *driver = dynamic_cast<THttpIBase::Driver *>(m_connection.driver())) {
-            result = driver->loadTopicLevels(levelNumbers(), tableNames(), m_reply);
+            result = driver->loadTopicLevels(this);
         } else {
             loadLocal(result, m_connection);
         }

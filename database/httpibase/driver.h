@@ -107,6 +107,8 @@ public:
     bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
     bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
                      MediaServerUploadParams *params);
+    // One "topiclevels" request for every level and table of the batch; the reply is stored in the
+    // batch whatever the outcome.
     TTaskResult loadTopicLevels(TTopicLevelBatch *batch);
     // The same request from its two attribute texts; the reply document is filled whatever the outcome.
     TTaskResult loadTopicLevels(const QString &levelNumbers, const QString &tableNames, QDomDocument &reply);
