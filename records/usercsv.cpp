@@ -8,10 +8,8 @@
 #include "records/schoolclass.h"
 #include "records/user.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QSet>
-#include <QTextCodec>
 #include <QAtomicInt>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,133 +28,9 @@ struct ImportLine
     QString passwordHash;
 };
 
-// Lines of a file's bytes in a Unicode encoding given by a byte-order mark (UTF-8 without one);
-// empty when the text is fine, else the message. Bad UTF-8 is reported by line and byte position,
-// never with the line's content (it may hold a password).
-QString decodeLines(const QString &fileName, const QByteArray &raw, QStringList &lines)
-{
-    lines.clear();
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec *codec = QTextCodec::codecForUtfText(raw.left(512), utf8);
-    if (codec != utf8) {
-        // UTF-16 or UTF-32 with its mark: decode the whole text, then cut it into lines.
-        QString text = codec->toUnicode(raw);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        lines = text.split(QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n')))
-            lines.removeLast();
-        if (text.isEmpty())
-            lines.clear();
-        return QString();
-    }
-    int start = raw.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const int size = raw.size();
-    while (start < size) {
-        int end = start;
-        while (end < size && raw.at(end) != '\n' && raw.at(end) != '\r')
-            ++end;
-        const QByteArray bytes = raw.mid(start, end - start);
-        QTextCodec::ConverterState state;
-        const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-        if (state.invalidChars != 0) {
-            int offset = 0;
-            for (int i = 0; i < bytes.size(); ++i) {
-                QTextCodec::ConverterState probe;
-                utf8->toUnicode(bytes.constData(), i + 1, &probe);
-                if (probe.invalidChars != 0) {
-                    offset = i;
-                    break;
-                }
-            }
-            return QCoreApplication::translate("readUtf8File", "File %1 contains invalid utf-8 on line %2 at byte %3.")
-                .arg(fileName)
-                .arg(lines.size() + 1)
-                .arg(offset + 1);
-        }
-        lines.append(text);
-        if (end < size && raw.at(end) == '\r' && end + 1 < size && raw.at(end + 1) == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return QString();
-}
-
 } // namespace usercsvimpl
 
 using usercsvimpl::ImportLine;
-
-QStringList splitUserCsvLine(const QString &line)
-{
-    QStringList fields;
-    const int n = line.size();
-    int i = 0;
-    bool commaPending = false;
-    auto skipBlanks = [&]() {
-        while (i < n && line.at(i).isSpace())
-            ++i;
-    };
-    skipBlanks();
-    if (i >= n)
-        return fields;
-    while (true) {
-        skipBlanks();
-        if (i >= n) {
-            if (commaPending)
-                fields.append(QString());
-            break;
-        }
-        const QChar c = line.at(i);
-        if (c == QLatin1Char(',')) {
-            fields.append(QString());
-            commaPending = true;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            QString field;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                const QChar q = line.at(i);
-                if (q == QLatin1Char('"')) {
-                    if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field += q;
-                ++i;
-            }
-            fields.append(field);
-            commaPending = false;
-            if (!closed)
-                break;
-            // Anything between the closing quote and the next comma is dropped.
-            while (i < n && line.at(i) != QLatin1Char(','))
-                ++i;
-            if (i < n) {
-                ++i;
-                commaPending = true;
-            }
-            continue;
-        }
-        int end = line.indexOf(QLatin1Char(','), i);
-        if (end < 0) {
-            fields.append(line.mid(i).trimmed());
-            commaPending = false;
-            break;
-        }
-        fields.append(line.mid(i, end - i).trimmed());
-        i = end + 1;
-        commaPending = true;
-    }
-    return fields;
-}
 
 QString TUserImport::columnName(int column)
 {
@@ -189,12 +63,8 @@ int TUserImport::columnOfHeader(const QString &header)
 
 bool TUserImport::readFile(TTaskResult &result, const QString &fileName)
 {
-    lines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return result.set(QCoreApplication::translate("readUtf8File", "Cannot open file %1").arg(fileName),
-                          TTaskResult::etGeneralError, fileName);
-    const QString problem = usercsvimpl::decodeLines(fileName, file.readAll(), lines);
+    // A bad line is reported by its number and byte position only: the file holds passwords.
+    const QString problem = readUtf8File(fileName, lines, true, false);
     if (!problem.isEmpty())
         return result.set(problem, TTaskResult::etGeneralError, fileName);
     if (lines.isEmpty())
@@ -202,13 +72,22 @@ bool TUserImport::readFile(TTaskResult &result, const QString &fileName)
     return true;
 }
 
+QString TUserImport::quotingProblem(int lineNumber, const TCsvLineProblem &problem)
+{
+    return tr("Line %1, column %2:  %3").arg(lineNumber).arg(problem.column).arg(problem.message);
+}
+
 QString TUserImport::checkHeader()
 {
     columns.clear();
     if (lines.isEmpty())
         return tr("File is empty.");
+    QStringList fields;
+    TCsvLineProblem quoting;
+    if (!splitCsvLine(lines.first(), fields, quoting))
+        return quotingProblem(1, quoting);
     QString problem;
-    for (const QString &field : splitUserCsvLine(lines.first())) {
+    for (const QString &field : qAsConst(fields)) {
         const int column = columnOfHeader(field);
         columns.append(column);
         if (column < 0 && problem.isEmpty())
@@ -260,10 +139,16 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     int ignoredLines = 0;
     for (int index = 1; index < lines.size(); ++index) {
         const int lineNumber = index + 1;
-        const QString line = lines.at(index).trimmed();
-        if (line.isEmpty())
+        const QString &line = lines.at(index);
+        if (line.trimmed().isEmpty())
             continue;
-        const QStringList fields = splitUserCsvLine(line);
+        // Split as it stands, so that a reported column is the one in the file.
+        QStringList fields;
+        TCsvLineProblem quoting;
+        if (!splitCsvLine(line, fields, quoting)) {
+            problems << quotingProblem(lineNumber, quoting);
+            continue;
+        }
         if (fields.size() != columns.size()) {
             problems << tr("Line %1:  Expected %2 columns, found %3.").arg(lineNumber).arg(columns.size()).arg(fields.size());
             continue;

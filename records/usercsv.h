@@ -1,6 +1,7 @@
 #pragma once
-// User CSV files: the import of students (TUserImport) and the line splitting both directions share.
-// The export is TUserList::exportCsv (records/user.h).
+// User CSV files: the import of students (TUserImport). Lines are read and split by the core CSV
+// helpers (core/filehelpers.h); the export is TUserList::exportCsv (records/user.h).
+#include "core/filehelpers.h"
 #include "core/inttext.h"
 #include "core/taskresult.h"
 
@@ -8,12 +9,6 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
-
-// Splits one CSV line into its fields: commas separate fields, a field may be enclosed in double
-// quotes (a doubled quote inside stands for one), blanks around a field are dropped. It reads what
-// the writer (csvLine) writes: an empty quoted field is a field, blanks after a closing quote add
-// nothing, and a comma at the end gives an empty last field. An empty or blank line gives no fields.
-QStringList splitUserCsvLine(const QString &line);
 
 class TUserImport
 {
@@ -30,6 +25,7 @@ public:
     static int columnOfHeader(const QString &header);
 
     bool readFile(TTaskResult &result, const QString &fileName);
+    // The first problem of the header line, empty when it is usable.
     QString checkHeader();
     // Checks every line first and reports every bad one; only a file without bad lines creates
     // users, all in one transaction.
@@ -46,4 +42,7 @@ public:
     QVector<int> maximumLengths;
     int ignored = 0;
     int inserted = 0;
+
+private:
+    static QString quotingProblem(int lineNumber, const TCsvLineProblem &problem);
 };

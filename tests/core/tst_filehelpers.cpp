@@ -24,49 +24,95 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");
+        // 1-based character position of malformed quoting, 0 for a well-formed line.
+        QTest::addColumn<int>("problemColumn");
         auto q = [](QString s) { return s.replace('^', '"'); };
-        QTest::newRow("empty") << "" << QStringList{};
-        QTest::newRow("blank") << " " << QStringList{};
-        QTest::newRow("lead") << " one" << QStringList{"one"};
-        QTest::newRow("trail") << "one " << QStringList{"one"};
-        QTest::newRow("two") << "one,two" << QStringList{"one", "two"};
-        QTest::newRow("two blank") << "one, two" << QStringList{"one", "two"};
-        QTest::newRow("comma") << "," << QStringList{"", ""};
-        QTest::newRow("blank comma") << " ," << QStringList{"", ""};
-        QTest::newRow("comma blank") << ", " << QStringList{"", ""};
-        QTest::newRow("quoted") << q("^one^") << QStringList{"one"};
-        QTest::newRow("quoted lead") << q("^ one^") << QStringList{" one"};
-        QTest::newRow("quoted trail") << q("^one ^") << QStringList{"one "};
-        QTest::newRow("unclosed") << q("^one") << QStringList{"one"};
-        QTest::newRow("inner quote") << q("one^") << QStringList{q("one^")};
-        QTest::newRow("embedded") << q("^embe^^dded^") << QStringList{q("embe^dded")};
-        QTest::newRow("quote first") << q("^^^one^") << QStringList{q("^one")};
-        QTest::newRow("quote last") << q("^one^^^") << QStringList{q("one^")};
-        QTest::newRow("two quoted") << q("^one^,^two^") << QStringList{"one", "two"};
-        QTest::newRow("comma quoted") << q("^one,^,^two^") << QStringList{"one,", "two"};
-        QTest::newRow("crlf") << "one\r\n" << QStringList{"one"};
-        QTest::newRow("quoted crlf") << q("^one^\r\n") << QStringList{"one"};
-        QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
-        // A quoted empty last field is a field: csvLine writes an empty last value that way.
-        QTest::newRow("quoted empty last") << q("a,^^") << QStringList{"a", ""};
-        QTest::newRow("blank after quote") << q("^a^ ,b") << QStringList{"a", "", "b"};
-        QTest::newRow("text after quote") << q("^a^b,c") << QStringList{"a", "", "c"};
-        QTest::newRow("blank field") << "a,  ,b" << QStringList{"a", "", "b"};
-        QTest::newRow("nbsp") << QString("\u00a0x") << QStringList{"x"};
+        QTest::newRow("empty") << "" << QStringList{} << 0;
+        QTest::newRow("blank") << " " << QStringList{} << 0;
+        QTest::newRow("blank line") << " \t " << QStringList{} << 0;
+        QTest::newRow("lead") << " one" << QStringList{"one"} << 0;
+        QTest::newRow("trail") << "one " << QStringList{"one"} << 0;
+        QTest::newRow("two") << "one,two" << QStringList{"one", "two"} << 0;
+        QTest::newRow("two blank") << "one, two" << QStringList{"one", "two"} << 0;
+        QTest::newRow("plain three") << "a,b,c" << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("blanks trimmed") << "  a , b  " << QStringList{"a", "b"} << 0;
+        QTest::newRow("comma") << "," << QStringList{"", ""} << 0;
+        QTest::newRow("blank comma") << " ," << QStringList{"", ""} << 0;
+        QTest::newRow("comma blank") << ", " << QStringList{"", ""} << 0;
+        QTest::newRow("only commas") << ",," << QStringList{"", "", ""} << 0;
+        QTest::newRow("quoted") << q("^one^") << QStringList{"one"} << 0;
+        QTest::newRow("quoted lead") << q("^ one^") << QStringList{" one"} << 0;
+        QTest::newRow("quoted trail") << q("^one ^") << QStringList{"one "} << 0;
+        QTest::newRow("blanks kept inside quotes") << q("^ a ^") << QStringList{" a "} << 0;
+        QTest::newRow("unclosed") << q("^one") << QStringList{"one"} << 1;
+        QTest::newRow("unclosed takes the rest") << q("a,^b,c") << QStringList{"a", "b,c"} << 3;
+        QTest::newRow("unclosed empty") << q("a,^") << QStringList{"a", ""} << 3;
+        // A double quote inside an unquoted field is an ordinary character.
+        QTest::newRow("inner quote") << q("one^") << QStringList{q("one^")} << 0;
+        QTest::newRow("embedded") << q("^embe^^dded^") << QStringList{q("embe^dded")} << 0;
+        QTest::newRow("quote first") << q("^^^one^") << QStringList{q("^one")} << 0;
+        QTest::newRow("quote last") << q("^one^^^") << QStringList{q("one^")} << 0;
+        QTest::newRow("doubled quote") << q("^say ^^hi^^^,x") << QStringList{q("say ^hi^"), "x"} << 0;
+        QTest::newRow("two quoted") << q("^one^,^two^") << QStringList{"one", "two"} << 0;
+        QTest::newRow("comma quoted") << q("^one,^,^two^") << QStringList{"one,", "two"} << 0;
+        QTest::newRow("quoted comma") << q("^a,b^,c") << QStringList{"a,b", "c"} << 0;
+        QTest::newRow("crlf") << "one\r\n" << QStringList{"one"} << 0;
+        QTest::newRow("quoted crlf") << q("^one^\r\n") << QStringList{"one"} << 0;
+        QTest::newRow("trailing comma") << "a," << QStringList{"a", ""} << 0;
+        QTest::newRow("comma after closing quote at end") << q("^x^,") << QStringList{"x", ""} << 0;
+        // A quoted empty field is a field, also the last one: csvLine writes an empty value that way.
+        QTest::newRow("quoted empty last") << q("a,^^") << QStringList{"a", ""} << 0;
+        QTest::newRow("quoted empty only") << q("^^") << QStringList{""} << 0;
+        QTest::newRow("quoted empty middle") << q("a,^^,b") << QStringList{"a", "", "b"} << 0;
+        // Blanks after a closing quote add no field.
+        QTest::newRow("blank after quote") << q("^a^ ,b") << QStringList{"a", "b"} << 0;
+        QTest::newRow("blank after quote at end") << q("^a^  ") << QStringList{"a"} << 0;
+        // Text after a closing quote is malformed; it is dropped up to the next comma.
+        QTest::newRow("text after quote") << q("^a^b,c") << QStringList{"a", "c"} << 4;
+        QTest::newRow("text after quote and blank") << q("x,^a^ b") << QStringList{"x", "a"} << 7;
+        QTest::newRow("first problem only") << q("^a^b,^c") << QStringList{"a", "c"} << 4;
+        QTest::newRow("blank field") << "a,  ,b" << QStringList{"a", "", "b"} << 0;
+        QTest::newRow("nbsp") << QString("\u00a0x") << QStringList{"x"} << 0;
     }
     void splitTable()
     {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
+        QFETCH(int, problemColumn);
         QCOMPARE(splitCsvLine(line), fields);
+
+        QStringList checked;
+        TCsvLineProblem problem;
+        QCOMPARE(splitCsvLine(line, checked, problem), problemColumn == 0);
+        QCOMPARE(checked, fields);
+        QCOMPARE(problem.column, problemColumn);
+        QCOMPARE(problem.message.isEmpty(), problemColumn == 0);
+    }
+
+    void splitProblemMessages()
+    {
+        QStringList fields;
+        TCsvLineProblem problem;
+        QVERIFY(!splitCsvLine("a,\"b", fields, problem));
+        QCOMPARE(problem.message, QString("a quoted field is not closed."));
+        QVERIFY(!splitCsvLine("\"a\"b", fields, problem));
+        QCOMPARE(problem.message, QString("text follows a closing quote."));
+        // A checked split after a bad one starts clean.
+        QVERIFY(splitCsvLine("a", fields, problem));
+        QCOMPARE(problem.column, 0);
+        QVERIFY(problem.message.isEmpty());
     }
 
     void csvRoundTrip_data()
     {
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("plain") << QStringList{"a", "b c", "d"};
+        QTest::newRow("single") << QStringList{"plain"};
         QTest::newRow("empty middle") << QStringList{"a", "", "b,c"};
+        QTest::newRow("empty middle only") << QStringList{"a", "", "c"};
+        QTest::newRow("two empty") << QStringList{"", ""};
         QTest::newRow("quotes") << QStringList{"say \"hi\"", "x"};
+        QTest::newRow("comma, quotes and empty last") << QStringList{"x,y", "say \"no\"", ""};
         QTest::newRow("empty last") << QStringList{"LOGIN", "PASSWORD", ""};
         QTest::newRow("only empty") << QStringList{""};
     }
@@ -74,6 +120,10 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QCOMPARE(splitCsvLine(csvLine(fields)), fields);
+        QStringList checked;
+        TCsvLineProblem problem;
+        QVERIFY(splitCsvLine(csvLine(fields), checked, problem));
+        QCOMPARE(checked, fields);
     }
 
     void csvLineForm()
@@ -122,6 +172,76 @@ private slots:
 
         QCOMPARE(readUtf8File(dir.filePath("missing.txt"), lines), QString("Cannot open file %1").arg(dir.filePath("missing.txt")));
         QVERIFY(lines.isEmpty());
+    }
+
+    void readUtf8Lines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loneCr");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("lf") << QByteArray("a\nb\n") << false << QStringList{"a", "b"};
+        QTest::newRow("no final line end") << QByteArray("a\nb") << false << QStringList{"a", "b"};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << false << QStringList{"a", "b"};
+        QTest::newRow("lone cr as line end") << QByteArray("a\rb") << true << QStringList{"a", "b"};
+        QTest::newRow("lone cr kept") << QByteArray("a\rb") << false << QStringList{"a\rb"};
+        QTest::newRow("final cr dropped") << QByteArray("a\r") << false << QStringList{"a"};
+        QTest::newRow("mixed ends") << QByteArray("a\r\nb\rc\nd") << true << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" "a\nb") << false << QStringList{"a", "b"};
+        QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << false << QStringList{};
+        QTest::newRow("empty") << QByteArray() << false << QStringList{};
+        QTest::newRow("one empty line") << QByteArray("\n") << false << QStringList{""};
+        QTest::newRow("empty lines kept") << QByteArray("a\n\nb") << true << QStringList{"a", "", "b"};
+        QTest::newRow("multi-byte") << QByteArray("\xC3\xA9t\xC3\xA9\n\xF0\x9D\x84\x9E") << false
+                                    << QStringList{QString::fromUtf8("\xC3\xA9t\xC3\xA9"), QString::fromUtf8("\xF0\x9D\x84\x9E")};
+        QTest::newRow("utf16 bom") << QByteArray("\xFF\xFE" "a\0\n\0b\0", 8) << false << QStringList{"a", "b"};
+        QTest::newRow("utf16 lone cr") << QByteArray("\xFF\xFE" "a\0\r\0b\0\r\0\n\0c\0", 14) << true
+                                       << QStringList{"a", "b", "c"};
+    }
+    void readUtf8Lines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loneCr);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lines.txt");
+        QVERIFY(writeTestFile(path, bytes));
+        QStringList read{"stale"};
+        QCOMPARE(readUtf8File(path, read, loneCr), QString());
+        QCOMPARE(read, lines);
+    }
+
+    void readUtf8Invalid_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("stray byte") << QByteArray("ok\nab\xFFz\n") << 2 << 3 << "6162ff7a";
+        QTest::newRow("cut before line end") << QByteArray("ab\xC3\nnext\n") << 1 << 3 << "6162c3";
+        QTest::newRow("cut at file end") << QByteArray("x\n\xE2\x82") << 2 << 1 << "e282";
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << 1 << 1 << "c0af";
+        QTest::newRow("surrogate") << QByteArray("a\xED\xA0\x80") << 1 << 2 << "61eda080";
+        QTest::newRow("above unicode") << QByteArray("\xF4\x90\x80\x80") << 1 << 1 << "f4908080";
+        QTest::newRow("lone continuation") << QByteArray("a\n\n\x80") << 3 << 1 << "80";
+    }
+    void readUtf8Invalid()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(int, byte);
+        QFETCH(QString, hex);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.txt");
+        QVERIFY(writeTestFile(path, bytes));
+        QStringList lines;
+        const QString shown = readUtf8File(path, lines, true);
+        QVERIFY2(shown.startsWith(QString("File %1 contains invalid utf-8 on line %2\n").arg(path).arg(line)), qPrintable(shown));
+        QVERIFY2(shown.endsWith("\nhex " + hex), qPrintable(shown));
+        QCOMPARE(lines.size(), line - 1);
+        // Without the line: its number and the bad byte's position only.
+        const QString masked = readUtf8File(path, lines, true, false);
+        QCOMPARE(masked, QString("File %1 contains invalid utf-8 on line %2 at byte %3.").arg(path).arg(line).arg(byte));
+        QCOMPARE(lines.size(), line - 1);
     }
 
     void xmlRoot()

@@ -1,5 +1,5 @@
-// User CSV files: line splitting, reading files, header checks, the import with every bad input,
-// and the export.
+// User CSV files: reading files, header checks, the import with every bad input, and the export.
+// Line splitting and file decoding are tested with the core helpers (tests/core/tst_filehelpers.cpp).
 #include "records/usercsv.h"
 
 #include "core/filehelpers.h"
@@ -43,38 +43,6 @@ class UserCsvFormatTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void split_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QStringList>("fields");
-        QTest::newRow("plain") << "a,b,c" << QStringList{"a", "b", "c"};
-        QTest::newRow("blanks trimmed") << "  a , b  " << QStringList{"a", "b"};
-        QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
-        QTest::newRow("only commas") << ",," << QStringList{"", "", ""};
-        QTest::newRow("quoted comma") << "\"a,b\",c" << QStringList{"a,b", "c"};
-        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\",x" << QStringList{"say \"hi\"", "x"};
-        QTest::newRow("empty quoted last field") << "a,\"\"" << QStringList{"a", ""};
-        QTest::newRow("blank after closing quote") << "\"x\" ,y" << QStringList{"x", "y"};
-        QTest::newRow("comma after closing quote at end") << "\"x\"," << QStringList{"x", ""};
-        QTest::newRow("blanks kept inside quotes") << "\" a \"" << QStringList{" a "};
-        QTest::newRow("empty line") << "" << QStringList{};
-        QTest::newRow("blank line") << " \t " << QStringList{};
-        QTest::newRow("unclosed quote takes the rest") << "a,\"b,c" << QStringList{"a", "b,c"};
-    }
-    void split()
-    {
-        QFETCH(QString, line);
-        QFETCH(QStringList, fields);
-        QCOMPARE(splitUserCsvLine(line), fields);
-    }
-
-    void writerAndReaderAgree()
-    {
-        const QList<QStringList> rows = {{"a", "", "c"}, {"", ""}, {"x,y", "say \"no\"", ""}, {"plain"}};
-        for (const QStringList &row : rows)
-            QCOMPARE(splitUserCsvLine(csvLine(row)), row);
-    }
-
     void readFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -129,6 +97,9 @@ private slots:
         QTest::newRow("no login") << "PASSWORD,CLASS" << "You must include the column header LOGIN_NAME.";
         QTest::newRow("neither") << "CLASS" << "You must include the column header LOGIN_NAME.";
         QTest::newRow("no password") << "LOGIN_NAME" << "You must include the column header PASSWORD.";
+        QTest::newRow("unclosed quote") << "LOGIN_NAME,\"PASSWORD" << "Line 1, column 12:  a quoted field is not closed.";
+        QTest::newRow("text after quote") << "\"LOGIN_NAME\"x,PASSWORD" << "Line 1, column 13:  text follows a closing quote.";
+        QTest::newRow("quoted with blanks after") << "\"LOGIN_NAME\" ,\"PASSWORD\"" << QString();
     }
     void header()
     {
@@ -251,9 +222,16 @@ private slots:
                                               << QStringList{"Line 2:  PASSWORD length 101 is longer than the maximum allowed 100."};
         QTest::newRow("grows when upper-cased") << QByteArray("LOGIN_NAME,PASSWORD\n" + QByteArray(59, 'a') + "\xc3\x9f,Secret12\n")
                                                 << QStringList{"Line 2:  LOGIN_NAME \"" + QString(59, 'a') + QString::fromUtf8("\xc3\x9f") + "\" length 61 is longer than the maximum allowed 60."};
+        QTest::newRow("unclosed quote") << QByteArray("LOGIN_NAME,PASSWORD\nann,\"Secret12\n")
+                                        << QStringList{"Line 2, column 5:  a quoted field is not closed."};
+        QTest::newRow("text after quote") << QByteArray("LOGIN_NAME,PASSWORD\n  \"ann\"x,Secret12\n")
+                                          << QStringList{"Line 2, column 8:  text follows a closing quote."};
         QTest::newRow("every bad line") << QByteArray("LOGIN_NAME,PASSWORD\ngood,Secret12\nann\nbob,\"\"\ncy,Secret12\n")
                                         << QStringList{"Line 3:  Expected 2 columns, found 1.",
                                                        "Line 4:  LOGIN_NAME or PASSWORD value is empty."};
+        QTest::newRow("every bad line, quoting too") << QByteArray("LOGIN_NAME,PASSWORD\n\"a\"b,Secret12\ngood,Secret12\nx,\"Secret12\n")
+                                                     << QStringList{"Line 2, column 4:  text follows a closing quote.",
+                                                                    "Line 4, column 3:  a quoted field is not closed."};
     }
     void badLines()
     {
@@ -274,6 +252,29 @@ private slots:
         QVERIFY(!result.message.contains("pppp"));
         // Nothing is written while the file has a bad line.
         QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 0);
+    }
+
+    // The reader takes what the writer writes: empty quoted fields (the last one too) and blanks after
+    // a closing quote.
+    void acceptsWrittenQuoting()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        recordstest::SettingsScope settings;
+        settings->pwsLength = 4;
+        QTemporaryDir dir;
+        TUserImport import;
+        TTaskResult result;
+        const QByteArray text = "\"LOGIN_NAME\" ,PASSWORD,FIRST_NAME,EXTERNAL_ID\n"
+                                "\"dee\" ,\"Pw,1\"  ,\"\",\"\"\n"
+                                + csvLine({"eve", "Pw\"2", "Eve", ""}).toUtf8() + "\n";
+        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
+        VERIFY_OK(result, import.importUsers(result, db));
+        QCOMPARE(import.inserted, 2);
+        QCOMPARE(recordstest::scalar(db, "select FIRST_NAME from G_USER where LOGIN_NAME = 'EVE'").toString(), QString("EVE"));
+        QCOMPARE(recordstest::count(db, "select count(*) from G_USER where LOGIN_NAME = 'DEE' and coalesce(FIRST_NAME, '') = ''"), 1);
+        VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "DEE"), "Pw,1"));
+        VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "EVE"), "Pw\"2"));
     }
 
     void passwordStrengthCheckedForDuplicates()
@@ -325,7 +326,7 @@ private slots:
         // The reader gives back exactly the exported values.
         TUserImport import;
         VERIFY_OK(result, import.readFile(result, path));
-        QCOMPARE(splitUserCsvLine(import.lines.at(2)),
+        QCOMPARE(splitCsvLine(import.lines.at(2)),
                  (QStringList{"BOB", "Default Class", "Bob", "Smith, Jr", "", "Tenor", ""}));
 
         QCOMPARE(list.exportCsv(result, db, path, 0), 2);
