@@ -1,12 +1,13 @@
 #include "ui/widgets/tcheckboxlist.h"
 
+#include "ui/widgets/tcheckonclick.h"
 #include "ui/widgets/tlabelwidget.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QEvent>
 
 TCheckBoxList::TCheckBoxList(QWidget *parent) : TListWidget(parent)
 {
@@ -47,25 +48,8 @@ bool TCheckBoxList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != viewport() || !isEnabled() || !m_checkOnClick)
         return TListWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        QListWidgetItem *it = itemAt(me->pos());
-        m_pressFlag = it && it == currentItem() && me->button() == Qt::LeftButton;
-        setCurrentItem(it);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        QListWidgetItem *it = itemAt(me->pos());
-        if (it && me->button() == Qt::LeftButton) {
-            if (m_pressFlag) {
-                it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-                return true;
-            }
-            if (!isItemChecked(it)) {
-                it->setCheckState(Qt::Checked);
-                return true;
-            }
-        }
-    }
+    if (checkOnClickFilter(this, event, m_pressFlag))
+        return true;
     return TListWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/widgets/tcheckboxtable.h"
 
-#include <QMouseEvent>
+#include "ui/widgets/tcheckonclick.h"
+
+#include <QEvent>
 
 TCheckBoxTable::TCheckBoxTable(QWidget *parent) : TTableWidget(parent)
 {
@@ -131,24 +133,7 @@ bool TCheckBoxTable::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != viewport() || !isEnabled() || !m_checkOnClick)
         return TTableWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        QTableWidgetItem *it = itemAt(me->pos());
-        m_pressFlag = it && it == currentItem() && me->button() == Qt::LeftButton;
-        setCurrentItem(it);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        QTableWidgetItem *it = itemAt(me->pos());
-        if (it && me->button() == Qt::LeftButton) {
-            if (m_pressFlag) {
-                it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-                return true;
-            }
-            if (!isItemChecked(it)) {
-                it->setCheckState(Qt::Checked);
-                return true;
-            }
-        }
-    }
+    if (checkOnClickFilter(this, event, m_pressFlag))
+        return true;
     return TTableWidget::eventFilter(watched, event);
 }
