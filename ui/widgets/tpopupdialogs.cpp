@@ -54,6 +54,19 @@ void popupRepolish(QWidget *w)
     w->style()->unpolish(w);
     w->style()->polish(w);
 }
+
+// The styled dark background that fills a pop-up and the raised frame on it that holds the content.
+void popupCreateFrame(QWidget *popup, QWidget *&background, QFrame *&frame)
+{
+    background = new QWidget(popup);
+    background->setObjectName(QStringLiteral("background"));
+    background->setAttribute(Qt::WA_StyledBackground);
+    background->setProperty("clearBg", false);
+    frame = new QFrame(background);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+}
 } // namespace
 
 // TPopUpDialog
@@ -166,14 +179,7 @@ TPopUpMenu::TPopUpMenu(QWidget *parent, QWidget *ignored) : TPopUpDialog(parent,
         setObjectName(QStringLiteral("PopUpMenu"));
     resize(371, 562);
     setStyleSheet(QLatin1String(kPopUpMenuStyle));
-    m_backgroundWidget = new QWidget(this);
-    m_backgroundWidget->setObjectName(QStringLiteral("background"));
-    m_backgroundWidget->setAttribute(Qt::WA_StyledBackground);
-    m_backgroundWidget->setProperty("clearBg", false);
-    m_frameWidget = new QFrame(m_backgroundWidget);
-    m_frameWidget->setObjectName(QStringLiteral("frame"));
-    m_frameWidget->setFrameShape(QFrame::StyledPanel);
-    m_frameWidget->setFrameShadow(QFrame::Raised);
+    popupCreateFrame(this, m_backgroundWidget, m_frameWidget);
     m_frameLayout = new QHBoxLayout(m_frameWidget);
     m_frameLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
     m_frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -335,14 +341,7 @@ TPopUpTempo::TPopUpTempo(QWidget *parent, QWidget *ignored) : TPopUpDialog(paren
         setObjectName(QStringLiteral("PopUpTempo"));
     resize(753, 317);
     setStyleSheet(QLatin1String(kPopUpTempoStyle));
-    m_backgroundWidget = new QWidget(this);
-    m_backgroundWidget->setObjectName(QStringLiteral("background"));
-    m_backgroundWidget->setAttribute(Qt::WA_StyledBackground);
-    m_backgroundWidget->setProperty("clearBg", false);
-    m_frameWidget = new QFrame(m_backgroundWidget);
-    m_frameWidget->setObjectName(QStringLiteral("frame"));
-    m_frameWidget->setFrameShape(QFrame::StyledPanel);
-    m_frameWidget->setFrameShadow(QFrame::Raised);
+    popupCreateFrame(this, m_backgroundWidget, m_frameWidget);
     m_verticalLayout = new QVBoxLayout(m_frameWidget);
     m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     m_verticalLayout->setContentsMargins(0, 0, 0, 0);
