@@ -12,6 +12,24 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+namespace {
+// The item of a cell whose check state is about to be set, made with the extra flags when the cell has
+// none; nullptr outside the table.
+QTableWidgetItem *tableCellForCheck(QTableWidget *table, int row, int column, Qt::ItemFlags newItemFlags)
+{
+    if (row < 0 || column < 0 || row >= table->rowCount() || column >= table->columnCount())
+        return nullptr;
+    QTableWidgetItem *it = table->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem();
+        if (newItemFlags)
+            it->setFlags(it->flags() | newItemFlags);
+        table->setItem(row, column, it);
+    }
+    return it;
+}
+} // namespace
+
 TTableWidget::TTableWidget(QWidget *parent) : QTableWidget(parent)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("fusion"))) {
@@ -113,27 +131,14 @@ void TTableWidget::setTextOfValue(int value, const QString &text, int column)
 
 void TTableWidget::setCellChecked(int row, int column, bool checked)
 {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return;
-    QTableWidgetItem *it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem();
-        setItem(row, column, it);
-    }
-    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (QTableWidgetItem *it = tableCellForCheck(this, row, column, Qt::ItemFlags()))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TTableWidget::setCellCheckState(int row, int column, int state)
 {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return;
-    QTableWidgetItem *it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem();
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
-        setItem(row, column, it);
-    }
-    it->setCheckState(Qt::CheckState(state));
+    if (QTableWidgetItem *it = tableCellForCheck(this, row, column, Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate))
+        it->setCheckState(Qt::CheckState(state));
 }
 
 void TTableWidget::setCellCheckable(int row, int column, bool checkable)
