@@ -26,6 +26,29 @@ TClass *classForRow(const TClassList &list, TClass *refill, TClass *previous, in
         return refill;
     return list.find(classNumber);
 }
+
+// Reads one detail table of the classes (rows ordered by CLASS_NUM) into the classes it names; rows of
+// classes not in the list are skipped. `prepare` looks up its columns in the result's record once and
+// returns the function that takes one row into its class.
+template <class Prepare>
+bool readClassDetailRows(TTaskResult &result, TSqlQuery &query, const TClassList &list, TClass *refill,
+                         const QString &statement, Prepare prepare)
+{
+    if (!query.execSql(result, statement))
+        return false;
+    const QSqlRecord r = query.record();
+    const int cNum = r.indexOf(QStringLiteral("CLASS_NUM"));
+    const auto takeRow = prepare(r);
+    TClass *previous = nullptr;
+    while (query.next()) {
+        TClass *c = classForRow(list, refill, previous, query.valueIntAt(cNum));
+        if (!c)
+            continue;
+        previous = c;
+        takeRow(c);
+    }
+    return true;
+}
 } // namespace schoolclassimpl
 
 using namespace schoolclassimpl;
@@ -513,42 +536,33 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
         return true;
     }
 
-    if (!query.execSql(result, QStringLiteral("select * from G_CLASSLEVELS ") + condition
-                                   + QStringLiteral(" order by CLASS_NUM, SYLLABUS_NUM, LEVEL_DEF_NUM")))
+    const bool levelsRead = readClassDetailRows(
+        result, query, *this, refill,
+        QStringLiteral("select * from G_CLASSLEVELS ") + condition
+            + QStringLiteral(" order by CLASS_NUM, SYLLABUS_NUM, LEVEL_DEF_NUM"),
+        [&query](const QSqlRecord &r) {
+            const int cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")), cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM")),
+                      cLevel = r.indexOf(QStringLiteral("LEVEL_DEF_NUM"));
+            return [&query, cTopic, cSyl, cLevel](TClass *c) {
+                auto *level = new TClassLevel;
+                level->CLASS_NUM = c->CLASS_NUM;
+                level->TOPIC_NUM = query.valueIntAt(cTopic);
+                level->SYLLABUS_NUM = query.valueIntAt(cSyl);
+                level->LEVEL_DEF_NUM = query.valueIntAt(cLevel);
+                c->classLevels.append(level);
+            };
+        });
+    if (!levelsRead)
         return false;
-    {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("CLASS_NUM")), cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")),
-                  cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM")), cLevel = r.indexOf(QStringLiteral("LEVEL_DEF_NUM"));
-        TClass *previous = nullptr;
-        while (query.next()) {
-            TClass *c = classForRow(*this, refill, previous, query.valueIntAt(cNum));
-            if (!c)
-                continue;
-            previous = c;
-            auto *level = new TClassLevel;
-            level->CLASS_NUM = c->CLASS_NUM;
-            level->TOPIC_NUM = query.valueIntAt(cTopic);
-            level->SYLLABUS_NUM = query.valueIntAt(cSyl);
-            level->LEVEL_DEF_NUM = query.valueIntAt(cLevel);
-            c->classLevels.append(level);
-        }
-    }
-    if (!query.execSql(result, QStringLiteral("select * from G_CLASS_SYLLABUS ") + condition
-                                   + QStringLiteral(" order by CLASS_NUM, SYLLABUS_NUM")))
+    const bool syllabiRead = readClassDetailRows(
+        result, query, *this, refill,
+        QStringLiteral("select * from G_CLASS_SYLLABUS ") + condition + QStringLiteral(" order by CLASS_NUM, SYLLABUS_NUM"),
+        [&query](const QSqlRecord &r) {
+            const int cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM"));
+            return [&query, cSyl](TClass *c) { c->syllabi.append(query.valueIntAt(cSyl)); };
+        });
+    if (!syllabiRead)
         return false;
-    {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("CLASS_NUM")), cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM"));
-        TClass *previous = nullptr;
-        while (query.next()) {
-            TClass *c = classForRow(*this, refill, previous, query.valueIntAt(cNum));
-            if (!c)
-                continue;
-            previous = c;
-            c->syllabi.append(query.valueIntAt(cSyl));
-        }
-    }
 
     // Repair classes that name no default syllabus, or one outside their list. The repair is kept in
     // memory and written when the database allows it; a refused write (a student's session) does not
@@ -575,33 +589,29 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
             transaction.commit(repairResult);
     }
 
-    if (!query.execSql(result, QStringLiteral("select * from G_CLASSTOPIC ") + condition
-                                   + QStringLiteral(" order by CLASS_NUM, TOPIC_NUM")))
+    const bool topicsRead = readClassDetailRows(
+        result, query, *this, refill,
+        QStringLiteral("select * from G_CLASSTOPIC ") + condition + QStringLiteral(" order by CLASS_NUM, TOPIC_NUM"),
+        [&query](const QSqlRecord &r) {
+            const int cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")), cUp = r.indexOf(QStringLiteral("PERC_UP")),
+                      cDown = r.indexOf(QStringLiteral("PERC_DOWN")), cMin = r.indexOf(QStringLiteral("MIN_ATTEMPTED")),
+                      cActive = r.indexOf(QStringLiteral("TOPIC_ACTIVE")), cTime = r.indexOf(QStringLiteral("TIME_ALLOWED")),
+                      cRetries = r.indexOf(QStringLiteral("NUMRETRIES"));
+            return [&query, cTopic, cUp, cDown, cMin, cActive, cTime, cRetries](TClass *c) {
+                auto *topic = new TClassTopic;
+                topic->CLASS_NUM = c->CLASS_NUM;
+                topic->TOPIC_NUM = query.valueIntAt(cTopic);
+                topic->PERC_UP = query.valueIntAt(cUp);
+                topic->PERC_DOWN = query.valueIntAt(cDown);
+                topic->MIN_ATTEMPTED = query.valueIntAt(cMin);
+                topic->TOPIC_ACTIVE = query.valueBoolAt(cActive);
+                topic->TIME_ALLOWED = query.valueIntAt(cTime);
+                topic->NUMRETRIES = query.valueIntAt(cRetries);
+                c->classTopics.append(topic);
+            };
+        });
+    if (!topicsRead)
         return false;
-    {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("CLASS_NUM")), cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")),
-                  cUp = r.indexOf(QStringLiteral("PERC_UP")), cDown = r.indexOf(QStringLiteral("PERC_DOWN")),
-                  cMin = r.indexOf(QStringLiteral("MIN_ATTEMPTED")), cActive = r.indexOf(QStringLiteral("TOPIC_ACTIVE")),
-                  cTime = r.indexOf(QStringLiteral("TIME_ALLOWED")), cRetries = r.indexOf(QStringLiteral("NUMRETRIES"));
-        TClass *previous = nullptr;
-        while (query.next()) {
-            TClass *c = classForRow(*this, refill, previous, query.valueIntAt(cNum));
-            if (!c)
-                continue;
-            previous = c;
-            auto *topic = new TClassTopic;
-            topic->CLASS_NUM = c->CLASS_NUM;
-            topic->TOPIC_NUM = query.valueIntAt(cTopic);
-            topic->PERC_UP = query.valueIntAt(cUp);
-            topic->PERC_DOWN = query.valueIntAt(cDown);
-            topic->MIN_ATTEMPTED = query.valueIntAt(cMin);
-            topic->TOPIC_ACTIVE = query.valueBoolAt(cActive);
-            topic->TIME_ALLOWED = query.valueIntAt(cTime);
-            topic->NUMRETRIES = query.valueIntAt(cRetries);
-            c->classTopics.append(topic);
-        }
-    }
     sortByName();
     return true;
 }
