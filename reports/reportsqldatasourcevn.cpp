@@ -1,6 +1,7 @@
 #include "reports/reportsqldatasourcevn.h"
 
 #include "core/texthelpers.h"
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/curriculum/courseentry.h"
@@ -8,18 +9,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-int reportContextIndex(const char *name)
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, name) == 0)
-            return i;
-    }
-    return -1;
-}
-} // namespace
 
 void RKReportSQLDataSourceVN::setQuery(TReportParams *params, const QString &connectionName)
 {
@@ -113,8 +102,8 @@ QVariant RKReportSQLDataSourceVN::value(int position) const
     if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
         const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);
         if (!number.isNull() && isSuppliedNumber(number.toInt())) {
-            static const int syllabusContext = reportContextIndex("g_syllabus.syllabus_name");
-            static const int levelContext = reportContextIndex("g_level.level_name");
+            static const int syllabusContext = translationContextIndex("g_syllabus.syllabus_name");
+            static const int levelContext = translationContextIndex("g_level.level_name");
             const int context = position == m_syllabusName ? syllabusContext : levelContext;
             if (context >= 0)
                 return translateDatabaseText(context, raw.toString());

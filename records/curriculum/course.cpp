@@ -3,30 +3,12 @@
 #include "app/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "database/dbtranslate.h"
+#include "core/translationcontext.h"
 #include "database/schemacache.h"
-#include "records/curriculum/cloudprograminfo.h"
+#include "database/httpibase/cloudprograminfo.h"
 #include "records/curriculum/courselist.h"
 
 #include <QTranslator>
-
-namespace {
-int courseContextIndex(const char *name)
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, name) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString courseTranslated(const char *context, const QString &text)
-{
-    const int index = courseContextIndex(context);
-    return index >= 0 ? translateDatabaseText(index, text) : text;
-}
-} // namespace
 
 TCourse::TCourse()
 {
@@ -275,10 +257,10 @@ void TCourse::retranslate()
 {
     if (!isTranslated())
         return;
-    COURSE_NAME = courseTranslated("g_course.course_name", storedName);
-    COURSE_DESC = courseTranslated("g_course.course_desc", storedDescription);
-    COPYRIGHT_MESSAGE = courseTranslated("g_course.copyright_message", storedCopyright);
-    GROUP_NAME = courseTranslated("g_course.group_name", storedGroupName);
+    COURSE_NAME = translateInNamedContext("g_course.course_name", storedName);
+    COURSE_DESC = translateInNamedContext("g_course.course_desc", storedDescription);
+    COPYRIGHT_MESSAGE = translateInNamedContext("g_course.copyright_message", storedCopyright);
+    GROUP_NAME = translateInNamedContext("g_course.group_name", storedGroupName);
     Ti18nSystem *i18n = Ti18nSystem::instance();
     if (!i18n->programTranslator()) {
         untranslated = false;

@@ -1,6 +1,7 @@
 #include "records/curriculum/courseentry.h"
 
 #include "core/texthelpers.h"
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/library/contentquestion.h"
@@ -10,19 +11,9 @@
 #include <QSqlRecord>
 
 namespace {
-int entryTitleContext()
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, "g_course_entry.entry_title") == 0)
-            return i;
-    }
-    return -1;
-}
-
 QString translatedEntryTitle(const QString &stored)
 {
-    static const int context = entryTitleContext();
+    static const int context = translationContextIndex("g_course_entry.entry_title");
     return context >= 0 ? translateDatabaseText(context, stored) : stored;
 }
 

@@ -1,5 +1,6 @@
 #include "records/curriculum/lesson.h"
 
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 #include "theory/duration.h"
@@ -7,18 +8,6 @@
 #include <QDir>
 #include <QSqlRecord>
 #include <algorithm>
-
-namespace {
-int lessonContextIndex(const char *name)
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, name) == 0)
-            return i;
-    }
-    return -1;
-}
-} // namespace
 
 QString TLesson::displayName(int terminology) const
 {
@@ -78,8 +67,8 @@ bool TLessonList::load(TTaskResult &result, const QSqlDatabase &connection)
 
 void TLessonList::translate()
 {
-    static const int nameContext = lessonContextIndex("g_lesson.lesson_name");
-    static const int descContext = lessonContextIndex("g_lesson.lesson_desc");
+    static const int nameContext = translationContextIndex("g_lesson.lesson_name");
+    static const int descContext = translationContextIndex("g_lesson.lesson_desc");
     for (TLesson *lesson : qAsConst(m_lessons)) {
         lesson->LESSON_NAME = nameContext >= 0 ? translateDatabaseText(nameContext, lesson->storedName) : lesson->storedName;
         lesson->LESSON_DESC =

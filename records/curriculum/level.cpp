@@ -1,6 +1,7 @@
 #include "records/curriculum/level.h"
 
 #include "core/texthelpers.h"
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 
@@ -10,16 +11,6 @@ namespace {
 // Translation contexts of the level texts.
 const char kLevelNameContext[] = "g_level.level_name";
 const char kLevelDescContext[] = "g_level.level_desc";
-
-int contextIndexOfName(const char *name)
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, name) == 0)
-            return i;
-    }
-    return -1;
-}
 
 int levelNameLengthCache = 0;
 int levelDescLengthCache = 0;
@@ -61,8 +52,8 @@ void TLevel::readRow(const TSqlQuery &query, const ColumnIndexes &c, bool transl
 
 void TLevel::translate()
 {
-    static const int nameIndex = contextIndexOfName(kLevelNameContext);
-    static const int descIndex = contextIndexOfName(kLevelDescContext);
+    static const int nameIndex = translationContextIndex(kLevelNameContext);
+    static const int descIndex = translationContextIndex(kLevelDescContext);
     LEVEL_NAME = nameIndex >= 0 ? translateDatabaseText(nameIndex, storedName) : storedName;
     LEVEL_DESC = descIndex >= 0 ? translateDatabaseText(descIndex, storedDescription) : storedDescription;
 }

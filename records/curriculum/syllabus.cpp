@@ -3,30 +3,12 @@
 #include "app/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "database/dbtranslate.h"
+#include "core/translationcontext.h"
 #include "database/schemacache.h"
-#include "records/curriculum/cloudprograminfo.h"
+#include "database/httpibase/cloudprograminfo.h"
 #include "topics/framework/topicmanager.h"
 
 #include <QTranslator>
-
-namespace {
-int syllabusContextIndex(const char *name)
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, name) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString syllabusTranslated(const char *context, const QString &text)
-{
-    const int index = syllabusContextIndex(context);
-    return index >= 0 ? translateDatabaseText(index, text) : text;
-}
-} // namespace
 
 TSyllabus::TSyllabus(const TSyllabus &other)
     : TDataRecord(),
@@ -125,9 +107,9 @@ void TSyllabus::translate()
 {
     if (!isTranslated())
         return;
-    SYLLABUS_NAME = syllabusTranslated("g_syllabus.syllabus_name", storedName);
-    SYLLABUS_DESC = syllabusTranslated("g_syllabus.syllabus_desc", storedDescription);
-    COPYRIGHT_MESSAGE = syllabusTranslated("g_syllabus.copyright_message", storedCopyright);
+    SYLLABUS_NAME = translateInNamedContext("g_syllabus.syllabus_name", storedName);
+    SYLLABUS_DESC = translateInNamedContext("g_syllabus.syllabus_desc", storedDescription);
+    COPYRIGHT_MESSAGE = translateInNamedContext("g_syllabus.copyright_message", storedCopyright);
     for (TSyllabusTopic *topic : topics)
         topic->translate();
     Ti18nSystem *i18n = Ti18nSystem::instance();
@@ -299,5 +281,5 @@ bool TSyllabus::isAvailable(const TCloudProgramInfo &cloud, const QString &count
 
 bool TSyllabus::isAvailable(const QString &countryCode, int origin, int topicNumber) const
 {
-    return isAvailable(TCloudProgramInfo::current(), countryCode, origin, topicNumber);
+    return isAvailable(TProgramSettings::instance()->cloudProgram, countryCode, origin, topicNumber);
 }

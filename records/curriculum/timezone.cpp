@@ -1,22 +1,11 @@
 #include "records/curriculum/timezone.h"
 
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 
 #include <QSqlRecord>
 #include <algorithm>
-
-namespace {
-int timeZoneNameContext()
-{
-    for (int i = 0; i <= 73; ++i) {
-        const char *context = translationContextName(i);
-        if (context && qstrcmp(context, "g_time_zone.time_zone_name") == 0)
-            return i;
-    }
-    return -1;
-}
-} // namespace
 
 TTimeZoneList::~TTimeZoneList()
 {
@@ -59,7 +48,7 @@ bool TTimeZoneList::load(TTaskResult &result, const QSqlDatabase &connection)
 
 void TTimeZoneList::translate()
 {
-    static const int context = timeZoneNameContext();
+    static const int context = translationContextIndex("g_time_zone.time_zone_name");
     for (TTimeZone *zone : qAsConst(m_zones))
         zone->TIME_ZONE_NAME = context >= 0 ? translateDatabaseText(context, zone->storedName) : zone->storedName;
     std::stable_sort(m_zones.begin(), m_zones.end(), [](const TTimeZone *a, const TTimeZone *b) {
