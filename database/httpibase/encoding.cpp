@@ -167,39 +167,40 @@ bool encKeyEquals(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// The protocol's value types with their names, in the order of its table.
+struct EncTypeName
+{
+    QVariant::Type type;
+    QLatin1String name;
+};
+const EncTypeName encTypeNames[] = {
+    {QVariant::Int, QLatin1String("int")},
+    {QVariant::String, QLatin1String("string")},
+    {QVariant::Date, QLatin1String("date")},
+    {QVariant::DateTime, QLatin1String("datetime")},
+    {QVariant::Double, QLatin1String("double")},
+    {QVariant::LongLong, QLatin1String("longlong")},
+    {QVariant::ByteArray, QLatin1String("bytes")},
+};
+
 } // namespace
 
 QString typeName(QVariant::Type type)
 {
-    switch (type) {
-    case QVariant::Int: return QStringLiteral("int");
-    case QVariant::LongLong: return QStringLiteral("longlong");
-    case QVariant::Double: return QStringLiteral("double");
-    case QVariant::String: return QStringLiteral("string");
-    case QVariant::ByteArray: return QStringLiteral("bytes");
-    case QVariant::Date: return QStringLiteral("date");
-    case QVariant::DateTime: return QStringLiteral("datetime");
-    default: return QString();
+    for (const EncTypeName &t : encTypeNames) {
+        if (t.type == type)
+            return QString(t.name);
     }
+    return QString();
 }
 
 QVariant::Type typeFromName(const QString &name)
 {
-    // Exact and case-sensitive, in the order of the protocol's table.
-    if (name == QLatin1String("int"))
-        return QVariant::Int;
-    if (name == QLatin1String("string"))
-        return QVariant::String;
-    if (name == QLatin1String("date"))
-        return QVariant::Date;
-    if (name == QLatin1String("datetime"))
-        return QVariant::DateTime;
-    if (name == QLatin1String("double"))
-        return QVariant::Double;
-    if (name == QLatin1String("longlong"))
-        return QVariant::LongLong;
-    if (name == QLatin1String("bytes"))
-        return QVariant::ByteArray;
+    // Exact and case-sensitive.
+    for (const EncTypeName &t : encTypeNames) {
+        if (name == t.name)
+            return t.type;
+    }
     return QVariant::Invalid;
 }
 
