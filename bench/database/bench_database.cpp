@@ -3,13 +3,11 @@
 #include "database/datarecord.h"
 #include "database/topiclevelbatch.h"
 
+#include "support/benchmain.h"
 #include "support/testdatabase.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -169,12 +167,5 @@ BENCHMARK(BM_LoadTwoHundredLevels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runDatabaseBenchmarks(argc, argv);
 }

@@ -5,10 +5,9 @@
 #include "records/schoolclass.h"
 #include "records/usercsv.h"
 
+#include "support/benchmain.h"
 #include "support/testdatabase.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -79,12 +78,5 @@ BENCHMARK(BM_ImportStudents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runDatabaseBenchmarks(argc, argv);
 }
