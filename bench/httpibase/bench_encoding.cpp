@@ -109,17 +109,23 @@ void benchRate(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(benchRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_EncodeDocument(benchmark::State &state)
+// Times one encoder from rows to bytes; the first call, outside the timing, builds the source rows.
+void benchEncodeBytes(benchmark::State &state, QByteArray (*encode)(bool *ok))
 {
     bool ok = false;
-    benchEncodeDom(&ok); // builds the source rows once, outside the timing
+    encode(&ok);
     for (auto _ : state) {
-        QByteArray bytes = benchEncodeDom(&ok);
+        QByteArray bytes = encode(&ok);
         if (!ok)
             state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(bytes);
     }
     benchRate(state);
+}
+
+void BM_EncodeDocument(benchmark::State &state)
+{
+    benchEncodeBytes(state, benchEncodeDom);
 }
 BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond);
 
@@ -144,15 +150,7 @@ BENCHMARK(BM_EncodeIntoDocument)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeStream(benchmark::State &state)
 {
-    bool ok = false;
-    benchEncodeStream(&ok);
-    for (auto _ : state) {
-        QByteArray bytes = benchEncodeStream(&ok);
-        if (!ok)
-            state.SkipWithError("encoding failed");
-        benchmark::DoNotOptimize(bytes);
-    }
-    benchRate(state);
+    benchEncodeBytes(state, benchEncodeStream);
 }
 BENCHMARK(BM_EncodeStream)->Unit(benchmark::kMillisecond);
 
