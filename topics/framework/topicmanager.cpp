@@ -167,17 +167,25 @@ TTopicRef TTopicManager::findTopic(int topicNumber) const
     return findTopicInList(topics, topicNumber);
 }
 
+TTopicGroup *TTopicManager::groupOrFail(TTaskResult &result, int edition, int groupNumber)
+{
+    TTopicGroup *group = groups.find(edition, groupNumber);
+    if (!group) {
+        result.set(QString(), TTaskResult::etGeneralError);
+        result.prependMessage(tr("Cannot find group %1 for application %2.").arg(groupNumber).arg(edition));
+    }
+    return group;
+}
+
 bool TTopicManager::newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                              int &topicNumber)
 {
     topicNumber = TTopic::newTopicNumber(result, connection);
     if (!result.isOk() || topicNumber < 1)
         return result.prependMessage(tr("Unable to get new topic number."));
-    TTopicGroup *group = groups.find(edition, groupNumber);
-    if (!group) {
-        result.set(QString(), TTaskResult::etGeneralError);
-        return result.prependMessage(tr("Cannot find group %1 for application %2.").arg(groupNumber).arg(edition));
-    }
+    TTopicGroup *group = groupOrFail(result, edition, groupNumber);
+    if (!group)
+        return false;
     TTransaction transaction(connection);
     TSqlQuery query(connection);
 
@@ -210,11 +218,9 @@ bool TTopicManager::newTopic(TTaskResult &result, const QSqlDatabase &connection
 bool TTopicManager::deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                                  const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic)
 {
-    TTopicGroup *group = groups.find(edition, groupNumber);
-    if (!group) {
-        result.set(QString(), TTaskResult::etGeneralError);
-        return result.prependMessage(tr("Cannot find group %1 for application %2.").arg(groupNumber).arg(edition));
-    }
+    TTopicGroup *group = groupOrFail(result, edition, groupNumber);
+    if (!group)
+        return false;
     for (int number : topicNumbers) {
         if (topicIndexInList(group->topics, number) != group->links.indexOfTopic(number))
             return result.set(tr("Internal error: Group topics and links not in parallel for topic number %1.").arg(number),
@@ -330,11 +336,9 @@ bool TTopicManager::moveGroup(TTaskResult &result, const QSqlDatabase &connectio
 bool TTopicManager::moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition,
                                      int groupNumber, int topicNumber, int offset)
 {
-    TTopicGroup *group = groups.find(edition, groupNumber);
-    if (!group) {
-        result.set(QString(), TTaskResult::etGeneralError);
-        return result.prependMessage(tr("Cannot find group %1 for application %2.").arg(groupNumber).arg(edition));
-    }
+    TTopicGroup *group = groupOrFail(result, edition, groupNumber);
+    if (!group)
+        return false;
     const int p = group->links.indexOfTopic(topicNumber);
     const int q = p + offset;
     if (p < 0 || q < 0 || q >= group->links.size() || q >= group->topics.size())

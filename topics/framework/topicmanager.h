@@ -62,4 +62,8 @@ public:
     TTopicGroupList groups;
     TTopicList topics;
     TTopicList allTopics;
+
+private:
+    // The group of the edition; nullptr, with the task failed, when there is none.
+    TTopicGroup *groupOrFail(TTaskResult &result, int edition, int groupNumber);
 };
