@@ -1,7 +1,9 @@
 #pragma once
-// Small helpers shared by the database tests.
+// The database tests' names for the shared statement helpers (tests/support/dbtestutil.h), and a
+// record table of the kind record classes use.
 #include "core/taskresult.h"
 #include "database/sqlquery.h"
+#include "support/dbtestutil.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,24 +13,8 @@
 
 namespace dbtest {
 
-// Runs DDL outside a transaction (committed at once); false with the error text in `error`.
-inline bool run(const QSqlDatabase &db, const QString &sql, QString *error = nullptr)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
-
-inline int count(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
+using velnor::test::count;
+using velnor::test::run;
 
 // A ten-column table with a key procedure, as record classes use them.
 inline bool createRecordTable(const QSqlDatabase &db, const QString &table)

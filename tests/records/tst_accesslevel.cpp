@@ -3,7 +3,8 @@
 
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -49,13 +50,13 @@ private slots:
         TTaskResult result;
         VERIFY_OK(result, setShowCorrectFeedback(result, 1000001, false, db));
         VERIFY_OK(result, setShowFirstLoginScreen(result, 1000001, false, db));
-        QCOMPARE(recordstest::count(db, "select SHOW_CORRECT_FEEDBACK + SHOW_FIRST_LOGIN_SCREEN from G_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select SHOW_CORRECT_FEEDBACK + SHOW_FIRST_LOGIN_SCREEN from G_USER"), 0);
         VERIFY_OK(result, acceptLicenceAgreement(result, 1000001, db));
         VERIFY_OK(result, acceptPrivacyPolicy(result, 1000001, db));
-        QCOMPARE(recordstest::count(db, "select SHOW_LICENSE + SHOW_PRIVACY_POLICY from G_USER"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_AGREEMENT"), 2);
-        QCOMPARE(recordstest::scalar(db, "select ACCEPTANCE_DATE from G_USER_AGREEMENT where AGREEMENT_NUM = 0").toDateTime(),
-                 recordstest::scalar(db, "select LICENSE_TIMESTAMP from G_USER").toDateTime());
+        QCOMPARE(velnor::test::count(db, "select SHOW_LICENSE + SHOW_PRIVACY_POLICY from G_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_AGREEMENT"), 2);
+        QCOMPARE(velnor::test::scalar(db, "select ACCEPTANCE_DATE from G_USER_AGREEMENT where AGREEMENT_NUM = 0").toDateTime(),
+                 velnor::test::scalar(db, "select LICENSE_TIMESTAMP from G_USER").toDateTime());
     }
 
     void licenceWithoutHistoryTable()
@@ -66,8 +67,8 @@ private slots:
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000001, 'U')");
         TTaskResult result;
         VERIFY_OK(result, acceptLicenceAgreement(result, 1000001, db));
-        QCOMPARE(recordstest::count(db, "select SHOW_LICENSE from G_USER"), 0);
-        QVERIFY(!recordstest::scalar(db, "select LICENSE_TIMESTAMP from G_USER").isNull());
+        QCOMPARE(velnor::test::count(db, "select SHOW_LICENSE from G_USER"), 0);
+        QVERIFY(!velnor::test::scalar(db, "select LICENSE_TIMESTAMP from G_USER").isNull());
     }
 
     void clearingOneUsersResults()
@@ -85,12 +86,12 @@ private slots:
         TTaskResult result;
         // The course procedure takes the course first, the test procedure the user first.
         VERIFY_OK(result, clearUserCourseResults(result, 12, 7, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM = 7"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM = 7"), 1);
         VERIFY_OK(result, clearUserTestResults(result, 12, 8, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER where TEST_NUM = 8"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where TEST_NUM = 8"), 1);
         VERIFY_OK(result, clearUserAllTestResults(result, 13, db));
         VERIFY_OK(result, clearUserAllCourseResults(result, 13, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER"), 0);
         VERIFY_OK(result, clearUserPracticeResults(result, 12, db));
         VERIFY_OK(result, clearAllPracticeResults(result, db));
         VERIFY_OK(result, clearAllTestResults(result, db));

@@ -8,10 +8,12 @@
 #include "database/sqlquery.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/country.h"
-#include "records/curriculum/cloudprograminfo.h"
+#include "core/programsettings.h"
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/syllabuslist.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "topics/framework/topicmanager.h"
 
@@ -51,13 +53,13 @@ public:
     QSqlDatabase main() const { return QSqlDatabase::database(mainConnectionName, false); }
     bool ok() const { return tdb.ok() && main().isOpen(); }
 
-    recordstest::SettingsScope settings;
+    velnor::test::SettingsScope settings;
     TestDatabase tdb;
 };
 
 bool addUser(const QSqlDatabase &db, int number, const QString &login, int access, int classNum)
 {
-    return recordstest::run(db, QStringLiteral("insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS, CLASS_NUM, "
+    return velnor::test::run(db, QStringLiteral("insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS, CLASS_NUM, "
                                                "FIRST_NAME, LAST_NAME) values (%1, '%2', %3, %4, '', '')")
                                     .arg(number).arg(login).arg(access).arg(classNum));
 }
@@ -187,8 +189,8 @@ private slots:
         VERIFY_RUN(db, "insert into G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) values (1000101, 'C', 0, 2)");
         VERIFY_RUN(db, "insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE) values (1000101, 1, 4)");
         VERIFY_RUN(db, "insert into G_COURSE_ENTRY_QUESTION (COURSE_NUM, ENTRY_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) values (1000101, 1, 1, 600)");
-        TCloudProgramInfo saved = TCloudProgramInfo::current();
-        TCloudProgramInfo &cloud = TCloudProgramInfo::current();
+        TCloudProgramInfo saved = TProgramSettings::instance()->cloudProgram;
+        TCloudProgramInfo &cloud = TProgramSettings::instance()->cloudProgram;
         cloud.contentPackNames = packs;
         cloud.allowedSyllabi = syllabi;
         cloud.allowedCourses = courses;
@@ -196,7 +198,7 @@ private slots:
         TAppSession session;
         session.attachDatabases();
         const bool ok = session.readRestrictedQuestionNumbers();
-        TCloudProgramInfo::current() = saved;
+        TProgramSettings::instance()->cloudProgram = saved;
         QVERIFY2(ok, qPrintable(session.result().fullText()));
         QCOMPARE(session.questionsRestricted(), restricted);
         QCOMPARE(session.restrictedQuestionNumbers(), questions);
@@ -227,7 +229,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toBool(), false);
         QCOMPARE(session.currentUser()->firstName, QStringLiteral("Changed"));
-        QCOMPARE(recordstest::scalar(sdb.main(), "select FIRST_NAME from G_USER where USER_NUM = 1000001").toString(),
+        QCOMPARE(velnor::test::scalar(sdb.main(), "select FIRST_NAME from G_USER where USER_NUM = 1000001").toString(),
                  QStringLiteral("Changed"));
     }
 
@@ -247,12 +249,12 @@ private slots:
         QVERIFY(!session.saveUsers());
         QCOMPARE(session.userList().count(), 2);
         QVERIFY(session.userList().find(1000002)->deleted);
-        QCOMPARE(recordstest::count(sdb.main(), "select count(*) from G_USER"), 2);
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_USER"), 2);
         keep->classes = {1};
         QVERIFY2(session.saveUsers(), qPrintable(session.result().fullText()));
         QCOMPARE(session.userList().count(), 1);
-        QCOMPARE(recordstest::count(sdb.main(), "select count(*) from G_USER"), 1);
-        QCOMPARE(recordstest::count(sdb.main(), "select count(*) from G_USER_CLASS where USER_NUM = 1000001"), 1);
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_USER"), 1);
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_USER_CLASS where USER_NUM = 1000001"), 1);
     }
 
     void saveClassesSignalsCurrentClass()
@@ -270,7 +272,7 @@ private slots:
         QSignalSpy spy(&session, &TAppSession::currentClassChanged);
         QVERIFY2(session.saveClasses(), qPrintable(session.result().fullText()));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(recordstest::count(sdb.main(), "select PERC_UP from G_CLASS where CLASS_NUM = 1"), 77);
+        QCOMPARE(velnor::test::count(sdb.main(), "select PERC_UP from G_CLASS where CLASS_NUM = 1"), 77);
     }
 
     void failedClassSaveLeavesNothingHalfDone()
@@ -289,7 +291,7 @@ private slots:
         session.classList()->append(c);
         QVERIFY(!session.saveClasses());
         QVERIFY(!session.result().isOk());
-        QCOMPARE(recordstest::count(sdb.main(), "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
         // Memory follows the database again: the rolled-back class is not reported as saved.
         QVERIFY(!session.classList()->find(1000001));
     }
@@ -304,7 +306,7 @@ private slots:
     {
         SessionDatabase sdb;
         QVERIFY(sdb.ok());
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->userSingleVoice = 1;
         settings->userSingleShowCorrect = false;
         TAppSession session;
@@ -378,7 +380,7 @@ private slots:
         QFETCH(bool, loggedIn);
         QFETCH(bool, student);
         QFETCH(bool, admin);
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->securityLevel = security;
         TAppSession session;
         session.currentUser()->userNum = userNum;
@@ -490,19 +492,19 @@ private slots:
         QVERIFY2(session.newTopic(2, 5, topic), qPrintable(session.result().fullText()));
         QVERIFY(topic >= 1000000);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(recordstest::count(sdb.main(), QString("select TOPIC_INDEX from G_TOPIC_GROUPS where TOPIC_NUM = %1").arg(topic)), 100);
-        QCOMPARE(recordstest::count(sdb.main(), QString("select count(*) from G_TOPIC_LINK where TOPIC_NUM = %1 and LINK_TABLE_NAME = 'L_CONTROLLER'").arg(topic)), 1);
+        QCOMPARE(velnor::test::count(sdb.main(), QString("select TOPIC_INDEX from G_TOPIC_GROUPS where TOPIC_NUM = %1").arg(topic)), 100);
+        QCOMPARE(velnor::test::count(sdb.main(), QString("select count(*) from G_TOPIC_LINK where TOPIC_NUM = %1 and LINK_TABLE_NAME = 'L_CONTROLLER'").arg(topic)), 1);
         QVERIFY(session.moveTopicToGroup(topic, 2, 5, 1));
-        QCOMPARE(recordstest::count(sdb.main(), QString("select GROUP_NUM from G_TOPIC_GROUPS where TOPIC_NUM = %1").arg(topic)), 1);
+        QCOMPARE(velnor::test::count(sdb.main(), QString("select GROUP_NUM from G_TOPIC_GROUPS where TOPIC_NUM = %1").arg(topic)), 1);
         QVERIFY(session.swapTopicGroups(2, 1, 1));
-        QCOMPARE(recordstest::count(sdb.main(), "select GROUP_INDEX from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1"), 2);
+        QCOMPARE(velnor::test::count(sdb.main(), "select GROUP_INDEX from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1"), 2);
         QVERIFY(session.swapTopicsInGroup(2, 1, 114, 1));
-        QCOMPARE(recordstest::count(sdb.main(), "select TOPIC_INDEX from G_TOPIC_GROUPS where APP_NUM = 2 and TOPIC_NUM = 114"), 20);
+        QCOMPARE(velnor::test::count(sdb.main(), "select TOPIC_INDEX from G_TOPIC_GROUPS where APP_NUM = 2 and TOPIC_NUM = 114"), 20);
         // A supplied topic, or one that a syllabus uses, is refused and nothing changes.
         QVERIFY(!session.deleteTopics(2, 1, {114}));
         QCOMPARE(session.result().code, 16);
         QVERIFY(session.deleteTopics(2, 1, {topic}));
-        QCOMPARE(recordstest::count(sdb.main(), QString("select count(*) from G_TOPICS where TOPIC_NUM = %1").arg(topic)), 0);
+        QCOMPARE(velnor::test::count(sdb.main(), QString("select count(*) from G_TOPICS where TOPIC_NUM = %1").arg(topic)), 0);
         session.resortTopics();
         QCOMPARE(spy.count(), 6);
     }

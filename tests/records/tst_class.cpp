@@ -4,7 +4,8 @@
 
 #include "database/sqlquery.h"
 #include "records/catalogue/country.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -71,8 +72,8 @@ private slots:
         TTaskResult result;
         VERIFY_OK(result, saveClasses(result, db, list));
         QVERIFY(!list.anyChanged());
-        QCOMPARE(recordstest::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").toString(), QString(""));
-        QVERIFY(!recordstest::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").isNull());
+        QCOMPARE(velnor::test::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").toString(), QString(""));
+        QVERIFY(!velnor::test::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").isNull());
 
         TClass reread;
         VERIFY_OK(result, reread.reload(result, db, 1000001));
@@ -100,15 +101,15 @@ private slots:
         VERIFY_RUN(db, "insert into G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) values (1000104, 'Lessons', 2, 2)");
         VERIFY_RUN(db, QString("insert into G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) values (1000102, '%1')").arg(here));
         VERIFY_RUN(db, QString("insert into G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) values (1000103, '%1')").arg(elsewhere));
-        const int before = recordstest::count(db, "select count(*) from G_COURSE_CLASS");
+        const int before = velnor::test::count(db, "select count(*) from G_COURSE_CLASS");
         TClassList list;
         list.append(newClass(1000001, "Linked"));
         TTaskResult result;
         VERIFY_OK(result, saveClasses(result, db, list));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_CLASS") - before,
-                 recordstest::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001"));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001 and COURSE_NUM in (1000101, 1000102)"), 2);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001 and COURSE_NUM in (1000103, 1000104)"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS") - before,
+                 velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001"));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001 and COURSE_NUM in (1000101, 1000102)"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001 and COURSE_NUM in (1000103, 1000104)"), 0);
     }
 
     void deletedClassWritesNoLinks()
@@ -125,16 +126,16 @@ private slots:
         c->deleted = true;
         VERIFY_OK(result, saveClasses(result, db, list));
         QCOMPARE(list.count(), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000001"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_CLASSLEVELS"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000001"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASSLEVELS"), 0);
 
         TClass *never = newClass(1000002, "Never saved");
         never->deleted = true;
         list.append(never);
         VERIFY_OK(result, saveClasses(result, db, list));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000002"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000002"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000002"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000002"), 0);
     }
 
     void defaultClassSavedUnderStoredName()
@@ -149,7 +150,7 @@ private slots:
         c->PERC_UP = 85;
         c->modified = true;
         VERIFY_OK(result, saveClasses(result, db, list));
-        QCOMPARE(recordstest::scalar(db, "select CLASS_NAME from G_CLASS where CLASS_NUM = 1").toString(),
+        QCOMPARE(velnor::test::scalar(db, "select CLASS_NAME from G_CLASS where CLASS_NUM = 1").toString(),
                  QStringLiteral("Default Class"));
     }
 
@@ -170,8 +171,8 @@ private slots:
         QCOMPARE(list.find(1000001)->SYLLABUS_NUM, 15);
         QCOMPARE(list.find(1000001)->syllabi, QList<int>{15});
         QCOMPARE(list.find(1000002)->syllabi, (QList<int>{3, 15}));
-        QCOMPARE(recordstest::count(db, "select SYLLABUS_NUM from G_CLASS where CLASS_NUM = 1000001"), 15);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000002"), 2);
+        QCOMPARE(velnor::test::count(db, "select SYLLABUS_NUM from G_CLASS where CLASS_NUM = 1000001"), 15);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000002"), 2);
     }
 
     void reloadOfMissingClassKeepsIt()
@@ -308,11 +309,11 @@ private slots:
         VERIFY_RUN(db, "insert into G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM) values (1000200, 1, 1, 1)");
         TTaskResult result;
         VERIFY_OK(result, TClass::clearCourseResults(result, 1000001, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM is not null"), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_RESULT"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM is not null"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_RESULT"), 0);
         VERIFY_OK(result, TClass::clearTestResults(result, 1000001, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER where TEST_NUM is not null"), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_COURSE_USER where USER_NUM = 1000003"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where TEST_NUM is not null"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where USER_NUM = 1000003"), 2);
         VERIFY_OK(result, TClass::clearPracticeResults(result, 1000001, db));
     }
 };

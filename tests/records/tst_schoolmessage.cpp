@@ -3,7 +3,8 @@
 #include "records/schoolmessage.h"
 
 #include "database/sqlquery.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -64,8 +65,8 @@ private slots:
         list.append(makeMessage(1000105, "Nobody", 0, QDateTime(), QDateTime(), {}));
         TTaskResult result;
         VERIFY_OK(result, saveMessages(result, db, list));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 9);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_MESSAGE"), 5);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 9);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_MESSAGE"), 5);
 
         TSchoolMessageList all;
         VERIFY_OK(result, all.load(result, db));
@@ -107,7 +108,7 @@ private slots:
         um->MESSAGE_VIEWED_UTC = QDateTime::currentDateTimeUtc();
         um->modified = true;
         VERIFY_OK(result, saveMessages(result, db, mine));
-        QVERIFY(!recordstest::scalar(db, "select MESSAGE_VIEWED_UTC from G_USER_MESSAGE where MESSAGE_NUM = 1000101").isNull());
+        QVERIFY(!velnor::test::scalar(db, "select MESSAGE_VIEWED_UTC from G_USER_MESSAGE where MESSAGE_NUM = 1000101").isNull());
         VERIFY_OK(result, mine.loadForUser(result, db, 1000001, 2));
         QVERIFY(mine.popupText().isEmpty());
         QVERIFY(!mine.find(1000101)->userMessages.at(0)->viewedText().isEmpty());
@@ -126,8 +127,8 @@ private slots:
         list.at(0)->editionsChanged = true;  // a deleted message writes no edition rows
         VERIFY_OK(result, saveMessages(result, db, list));
         QCOMPARE(list.count(), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_MESSAGE"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_MESSAGE"), 0);
     }
 
     void validation_data()

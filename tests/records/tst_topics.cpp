@@ -1,12 +1,14 @@
 // Drill options, the topic manager and a user's singing range on the embedded database.
 #include "database/sqlquery.h"
 #include "records/user.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/pitchrange.h"
 #include "topics/framework/drilloptions.h"
 #include "topics/framework/topicmanager.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -34,10 +36,10 @@ private slots:
         QVERIFY(options.drillOptionsNum >= 1000000);
         QVERIFY(!options.rowModified && !options.solfegeModified && !options.chordSymbolsModified && !options.groupingsModified);
         const QString where = QString(" where DRILL_OPTIONS_NUM = %1").arg(options.drillOptionsNum);
-        QCOMPARE(recordstest::count(db, "select INSTRUMENT_NUMBER from G_DRILL_OPTIONS" + where), 41);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_SOLFEGE" + where), 2);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 2);
+        QCOMPARE(velnor::test::count(db, "select INSTRUMENT_NUMBER from G_DRILL_OPTIONS" + where), 41);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_SOLFEGE" + where), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 2);
 
         VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, DRILL_OPTIONS_NUM) values (1000001, 'U', %1)")
                            .arg(options.drillOptionsNum));
@@ -57,8 +59,8 @@ private slots:
         read.chordSymbols.remove(8);
         read.chordSymbolsModified = true;
         VERIFY_OK(result, read.save(result, query));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_TIME_SIG_GROUPING" + where), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_CHORD_SYMBOL" + where), 2);
 
         TDrillOptions none;
         result.clear();
@@ -85,9 +87,9 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        QCOMPARE(recordstest::count(db, "select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = 15"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = 15"), 2);
         // Every time signature offers at least one grouping.
-        QCOMPARE(recordstest::count(db, "select count(*) from C_TIME_SIG t where not exists (select 1 from "
+        QCOMPARE(velnor::test::count(db, "select count(*) from C_TIME_SIG t where not exists (select 1 from "
                                         "G_DRILL_TIME_SIG_GROUPING g where g.DRILL_OPTIONS_NUM = 15 and g.TIME_SIG_NUM = t.TIME_SIG_NUM)"), 0);
         QSqlQuery q(db);
         QVERIFY(q.exec("select * from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = 15 order by SYLLABLES_MOVABLE"));
@@ -178,7 +180,7 @@ private slots:
             TSqlQuery query(db);
             VERIFY_OK(result, pitch->save(result, query) && transaction.commit(result));
         }
-        QCOMPARE(recordstest::scalar(db, "select GROUP_NAME from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1").toString(),
+        QCOMPARE(velnor::test::scalar(db, "select GROUP_NAME from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1").toString(),
                  QStringLiteral("Pitch"));
 
         VERIFY_OK(result, again.moveGroup(result, db, 2, 1, 1));

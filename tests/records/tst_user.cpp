@@ -4,7 +4,9 @@
 
 #include "database/database.h"
 #include "database/sqlquery.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -16,7 +18,7 @@ namespace {
 // Inserts a user row directly (the link tables stay empty).
 bool addUserRow(const QSqlDatabase &db, int number, const QString &login, int access = 0, int classNum = 1)
 {
-    return recordstest::run(db, QStringLiteral("insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS, CLASS_NUM) "
+    return velnor::test::run(db, QStringLiteral("insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS, CLASS_NUM) "
                                                "values (%1, '%2', %3, %4)")
                                     .arg(number).arg(login).arg(access).arg(classNum));
 }
@@ -45,10 +47,10 @@ private slots:
         user->loginName = QStringLiteral("ALICE");
         TTaskResult result;
         VERIFY_OK(result, saveInTransaction(result, db, *user));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER where USER_NUM = 1000005"), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP where USER_NUM = 1000005"), 2);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_CLASS where USER_NUM = 1000005 and CLASS_NUM = 7"), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_INSTRUMENT_KEY_RANGE"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000005"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP where USER_NUM = 1000005"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS where USER_NUM = 1000005 and CLASS_NUM = 7"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_INSTRUMENT_KEY_RANGE"), 0);
         QVERIFY(!user->isChanged());
         QCOMPARE(user->rememberedClass, 7);
     }
@@ -154,9 +156,9 @@ private slots:
         user.newRecord = true;
         TTaskResult result;
         VERIFY_OK(result, saveInTransaction(result, db, user));
-        QVERIFY(recordstest::scalar(db, "select BIRTHDATE from G_USER where USER_NUM = 1000011").isNull());
-        QVERIFY(recordstest::scalar(db, "select FIRST_RESULT_TIME from G_USER where USER_NUM = 1000011").isNull());
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER where USER_NUM = 1000011 and DRILL_OPTIONS_NUM = 0"), 1);
+        QVERIFY(velnor::test::scalar(db, "select BIRTHDATE from G_USER where USER_NUM = 1000011").isNull());
+        QVERIFY(velnor::test::scalar(db, "select FIRST_RESULT_TIME from G_USER where USER_NUM = 1000011").isNull());
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000011 and DRILL_OPTIONS_NUM = 0"), 1);
     }
 
     void lowestKeyRangeWinsAndZeroDeletesLinks()
@@ -174,7 +176,7 @@ private slots:
         user.instrumentKeyRange = 0;
         QVERIFY(user.isChanged());
         VERIFY_OK(result, saveInTransaction(result, db, user));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_INSTRUMENT_KEY_RANGE"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_INSTRUMENT_KEY_RANGE"), 0);
     }
 
     void deletedUserWritesNoLinks()
@@ -191,15 +193,15 @@ private slots:
         user.editionsChanged = true;
         user.deleted = true;
         VERIFY_OK(result, saveInTransaction(result, db, user));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
 
         // A user both new and deleted never reaches the database, links included.
         QScopedPointer<TUser> fresh(TUser::newUser(1000002, 1));
         fresh->deleted = true;
         VERIFY_OK(result, saveInTransaction(result, db, *fresh));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP"), 0);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_CLASS"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 0);
     }
 
     void failedSaveKeepsEverythingForRetry()
@@ -219,7 +221,7 @@ private slots:
         }
         QVERIFY(list.anyChanged());
         QVERIFY(list.at(0)->newRecord && list.at(0)->editionsChanged && list.at(0)->classesChanged);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 0);
         // Mend the bad class and save again: everything is written.
         list.at(1)->classes = {1};
         list.at(1)->classNum = 1;
@@ -229,9 +231,9 @@ private slots:
             TSqlQuery query(db);
             VERIFY_OK(result, list.save(result, query) && transaction.commit(result));
         }
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 2);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP"), 4);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_CLASS"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 4);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 2);
     }
 
     void passwordResetKeepsMustChangeFlag_data()
@@ -251,10 +253,10 @@ private slots:
         user->newPassword = "Secret99";
         TTaskResult result;
         VERIFY_OK(result, saveInTransaction(result, db, *user));
-        QCOMPARE(recordstest::count(db, "select MUST_CHANGE_PASSWORD from G_USER where USER_NUM = 1000003"), mustChange ? 1 : 0);
+        QCOMPARE(velnor::test::count(db, "select MUST_CHANGE_PASSWORD from G_USER where USER_NUM = 1000003"), mustChange ? 1 : 0);
         QVERIFY(user->newPassword.isEmpty());
         QVERIFY(user->havePassword);
-        const QString stored = recordstest::scalar(db, "select PASS_WORD from G_USER where USER_NUM = 1000003").toString();
+        const QString stored = velnor::test::scalar(db, "select PASS_WORD from G_USER where USER_NUM = 1000003").toString();
         QVERIFY(!stored.isEmpty());
         QVERIFY(!stored.contains("Secret99", Qt::CaseInsensitive));
         VERIFY_OK(result, verifyUserPassword(result, db, 1000003, "Secret99"));
@@ -262,7 +264,7 @@ private slots:
         // The user's own change (with the current password) clears the flag.
         result.clear();
         VERIFY_OK(result, TDatabase::changePassword(result, db, true, 1000003, "Secret99", "Other123"));
-        QCOMPARE(recordstest::count(db, "select MUST_CHANGE_PASSWORD from G_USER where USER_NUM = 1000003"), 0);
+        QCOMPARE(velnor::test::count(db, "select MUST_CHANGE_PASSWORD from G_USER where USER_NUM = 1000003"), 0);
     }
 
     void disabledAccountsCannotSignIn_data()
@@ -419,7 +421,7 @@ private slots:
 
     void outranksOnlyUnderFullSecurity()
     {
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         TUser admin;
         admin.userAccess = 2;
         settings->securityLevel = 2;
@@ -459,7 +461,7 @@ private slots:
         VERIFY_OK(result, user.setFirstResultTime(result, query, first));
         VERIFY_OK(result, user.setFirstResultTime(result, query, first.addDays(1)));
         QCOMPARE(user.firstResultTime, first);
-        QCOMPARE(recordstest::scalar(db, "select FIRST_RESULT_TIME from G_USER").toDateTime(), first);
+        QCOMPARE(velnor::test::scalar(db, "select FIRST_RESULT_TIME from G_USER").toDateTime(), first);
     }
 
     void failedFirstResultWriteIsRetried()
@@ -511,8 +513,8 @@ private slots:
             QVERIFY(addUserRow(db, n, QStringLiteral("U%1").arg(n)));
         TTaskResult result;
         VERIFY_OK(result, deleteUsersExceptFirstThree(result, db));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), left);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER where USER_NUM = 9"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), left);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 9"), 0);
     }
 
     void listQueries()

@@ -6,7 +6,9 @@
 #include "database/sqlquery.h"
 #include "records/schoolclass.h"
 #include "records/user.h"
-#include "recordstestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -122,7 +124,7 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->pwsLength = 4;
         VERIFY_RUN(db, "insert into G_CLASS (CLASS_NUM, CLASS_NAME, HIDDEN) values (1000001, 'Choir', 1)");
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'Existing')");
@@ -173,7 +175,7 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->pwsLength = 0;
         QTemporaryDir dir;
         TUserImport import;
@@ -184,9 +186,9 @@ private slots:
         import.tonvaleDefault = false;
         import.theorantDefault = false;
         VERIFY_OK(result, import.importUsers(result, db));
-        QCOMPARE(recordstest::count(db, "select MUST_CHANGE_PASSWORD from G_USER where LOGIN_NAME = 'ZED'"), 1);
-        QCOMPARE(recordstest::count(db, "select USE_INSTRUMENT_FOR_DRILLS from G_USER where LOGIN_NAME = 'ZED'"), 1);
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER_APP"), 0);
+        QCOMPARE(velnor::test::count(db, "select MUST_CHANGE_PASSWORD from G_USER where LOGIN_NAME = 'ZED'"), 1);
+        QCOMPARE(velnor::test::count(db, "select USE_INSTRUMENT_FOR_DRILLS from G_USER where LOGIN_NAME = 'ZED'"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
     }
 
     void headerOnlyImportsNothing()
@@ -239,7 +241,7 @@ private slots:
         QFETCH(QStringList, messages);
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->pwsLength = 8;
         QTemporaryDir dir;
         TUserImport import;
@@ -251,7 +253,7 @@ private slots:
         QVERIFY(result.details.isEmpty());
         QVERIFY(!result.message.contains("pppp"));
         // Nothing is written while the file has a bad line.
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 0);
     }
 
     // The reader takes what the writer writes: empty quoted fields (the last one too) and blanks after
@@ -260,7 +262,7 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->pwsLength = 4;
         QTemporaryDir dir;
         TUserImport import;
@@ -271,8 +273,8 @@ private slots:
         VERIFY_OK(result, prepareImport(import, db, dir, text, result));
         VERIFY_OK(result, import.importUsers(result, db));
         QCOMPARE(import.inserted, 2);
-        QCOMPARE(recordstest::scalar(db, "select FIRST_NAME from G_USER where LOGIN_NAME = 'EVE'").toString(), QString("EVE"));
-        QCOMPARE(recordstest::count(db, "select count(*) from G_USER where LOGIN_NAME = 'DEE' and coalesce(FIRST_NAME, '') = ''"), 1);
+        QCOMPARE(velnor::test::scalar(db, "select FIRST_NAME from G_USER where LOGIN_NAME = 'EVE'").toString(), QString("EVE"));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where LOGIN_NAME = 'DEE' and coalesce(FIRST_NAME, '') = ''"), 1);
         VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "DEE"), "Pw,1"));
         VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "EVE"), "Pw\"2"));
     }
@@ -281,7 +283,7 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        recordstest::SettingsScope settings;
+        velnor::test::SettingsScope settings;
         settings->pwsLength = 8;
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'ANN')");
         QTemporaryDir dir;

@@ -1,13 +1,16 @@
 // Course entries, courses and the course list on the embedded database.
-#include "records/curriculum/cloudprograminfo.h"
+#include "core/programsettings.h"
 #include "records/curriculum/course.h"
 #include "records/curriculum/courseentry.h"
 #include "records/curriculum/courselist.h"
 #include "records/library/contentquestion.h"
 
-#include "curriculumtestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -25,15 +28,15 @@ void addLibraryQuestion(int number)
 // A school course row with the given entries: type per entry, drill rows for types 0 and 4.
 bool insertCourse(const QSqlDatabase &db, int number, int type, const QList<int> &entryTypes, int edition = 2)
 {
-    if (!curriculumtest::run(db, QString("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES "
+    if (!velnor::test::run(db, QString("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES "
                                          "(%1, 'Course %1', %2, %3)").arg(number).arg(type).arg(edition)))
         return false;
     for (int i = 0; i < entryTypes.size(); ++i) {
-        if (!curriculumtest::run(db, QString("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+        if (!velnor::test::run(db, QString("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
                                              "VALUES (%1, %2, %3, 'Entry %2')").arg(number).arg(i + 1).arg(entryTypes.at(i))))
             return false;
         if ((entryTypes.at(i) == 0 || entryTypes.at(i) == 4)
-            && !curriculumtest::run(db, QString("INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, "
+            && !velnor::test::run(db, QString("INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, "
                                                 "QUESTIONS, MARKS_PER_QUESTION) VALUES (%1, %2, %3, 5, 2)")
                                             .arg(number).arg(i + 1).arg(entryTypes.at(i) == 0 ? "150012" : "NULL")))
             return false;
@@ -53,9 +56,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
         for (int n : {11, 12, 13, 14, 15})
             addLibraryQuestion(n);
     }
@@ -66,7 +67,7 @@ private slots:
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000001, false));
+        VERIFY_OK(result, list.read(result, query, 1000001, false));
         QVERIFY(list.loaded);
         QVERIFY(list.owning);
         QCOMPARE(list.count(), 0);
@@ -77,15 +78,15 @@ private slots:
     void readEntries()
     {
         QVERIFY(insertCourse(db, 1000002, 0, {0, 1, 4, 3}));
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 1, 12)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 2, 999)"); // unknown to the library
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 3, 11)");
-        CUR_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = -5 WHERE COURSE_NUM = 1000002 AND ENTRY_NUM = 4");
-        CUR_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = 90 WHERE COURSE_NUM = 1000002 AND ENTRY_NUM = 1");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 1, 12)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 2, 999)"); // unknown to the library
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000002, 3, 3, 11)");
+        VERIFY_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = -5 WHERE COURSE_NUM = 1000002 AND ENTRY_NUM = 4");
+        VERIFY_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = 90 WHERE COURSE_NUM = 1000002 AND ENTRY_NUM = 1");
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000002, false));
+        VERIFY_OK(result, list.read(result, query, 1000002, false));
         QCOMPARE(list.count(), 4);
         const TCourseEntry *drill = list.at(0);
         QVERIFY(drill->drill());
@@ -106,12 +107,12 @@ private slots:
 
     void drillEntryWithoutItsRow()
     {
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, APP_NUM) VALUES (1000003, 'Bare', 2)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 0, 'x')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, APP_NUM) VALUES (1000003, 'Bare', 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 0, 'x')");
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000003, false));
+        VERIFY_OK(result, list.read(result, query, 1000003, false));
         TCourseEntryDrill *d = list.at(0)->drill();
         QVERIFY(d);
         QCOMPARE(d->QUESTIONS, 0);
@@ -123,50 +124,50 @@ private slots:
         d->LEVEL_DEF_NUM = 150012;
         d->QUESTIONS = 3;
         d->modified = true;
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select QUESTIONS from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000003"), 3);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select QUESTIONS from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000003"), 3);
     }
 
     void questionListsShrinkAndGrow()
     {
         QVERIFY(insertCourse(db, 1000004, 0, {4}));
-        CUR_RUN(db, "UPDATE G_COURSE_ENTRY_DRILL SET DRILL_OPTIONS_NUM = 15 WHERE COURSE_NUM = 1000004");
+        VERIFY_RUN(db, "UPDATE G_COURSE_ENTRY_DRILL SET DRILL_OPTIONS_NUM = 15 WHERE COURSE_NUM = 1000004");
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000004, false));
+        VERIFY_OK(result, list.read(result, query, 1000004, false));
         TCourseEntryDrill *d = list.at(0)->drill();
         d->questions = {11, 12, 13, 14, 15};
         QVERIFY(list.at(0)->isChanged());
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 5);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 5);
         d->questions = {15, 14, 13};
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 3);
-        QCOMPARE(curriculumtest::count(db, "select QUESTION_NUM from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004 "
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 3);
+        QCOMPARE(velnor::test::count(db, "select QUESTION_NUM from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004 "
                                            "and QUESTION_SEQ_NUM = 1"), 15);
         // The options number of the row survives the entry's saves.
         d->PLAYS = 2;
         d->modified = true;
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select DRILL_OPTIONS_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000004"), 15);
-        QCOMPARE(curriculumtest::count(db, "select PLAYS from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000004"), 2);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select DRILL_OPTIONS_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000004"), 15);
+        QCOMPARE(velnor::test::count(db, "select PLAYS from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000004"), 2);
 
         // A level drill keeps no library questions.
         list.at(0)->setEntryType(0);
         QCOMPARE(list.at(0)->drill(), d);
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 0);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000004"), 0);
     }
 
     void typeChangeRemovesTheDrillPart()
     {
         QVERIFY(insertCourse(db, 1000005, 0, {4}));
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000005, 1, 1, 12)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000005, 1, 1, 12)");
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000005, false));
+        VERIFY_OK(result, list.read(result, query, 1000005, false));
         TCourseEntry *e = list.at(0);
         e->setEntryType(3);
         QVERIFY(!e->drill());
@@ -175,20 +176,20 @@ private slots:
         QVERIFY(!e->drill()->deleted);
         QCOMPARE(e->drill()->QUESTIONS, 5);
         e->setEntryType(3);
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000005"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000005"), 0);
-        QCOMPARE(curriculumtest::count(db, "select ENTRY_TYPE from G_COURSE_ENTRY where COURSE_NUM = 1000005"), 3);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000005"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000005"), 0);
+        QCOMPARE(velnor::test::count(db, "select ENTRY_TYPE from G_COURSE_ENTRY where COURSE_NUM = 1000005"), 3);
         // And back to a drill: a new part is written.
         e->setEntryType(0);
         QVERIFY(e->drill()->newRecord);
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000005"), 1);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000005"), 1);
     }
 
     void newAndDuplicatedEntries()
     {
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, APP_NUM) VALUES (1000006, 'New', 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, APP_NUM) VALUES (1000006, 'New', 2)");
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
@@ -209,9 +210,9 @@ private slots:
         QVERIFY(copy->drill()->savedQuestions.isEmpty());
         list.append(copy);
         QCOMPARE(list.indexOfDuplicateTitle(0), 1);
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000006"), 4);
-        QCOMPARE(curriculumtest::scalar(db, "select LESSON_NUM from G_COURSE_ENTRY where COURSE_NUM = 1000006 and ENTRY_NUM = 1").isNull(), true);
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000006"), 4);
+        QCOMPARE(velnor::test::scalar(db, "select LESSON_NUM from G_COURSE_ENTRY where COURSE_NUM = 1000006 and ENTRY_NUM = 1").isNull(), true);
     }
 
     void suppliedCourseKeepsItsStoredTitles()
@@ -220,26 +221,26 @@ private slots:
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 777, true));
+        VERIFY_OK(result, list.read(result, query, 777, true));
         list.at(0)->ENTRY_TITLE = "Eintrag";
         list.at(0)->modified = true;
-        CUR_OK(result, list.save(result, query));
-        QCOMPARE(curriculumtest::scalar(db, "select ENTRY_TITLE from G_COURSE_ENTRY where COURSE_NUM = 777").toString(),
+        VERIFY_OK(result, list.save(result, query));
+        QCOMPARE(velnor::test::scalar(db, "select ENTRY_TITLE from G_COURSE_ENTRY where COURSE_NUM = 777").toString(),
                  QString("Entry 1"));
     }
 
     void resultMarks()
     {
         QVERIFY(insertCourse(db, 1000007, 0, {0, 1, 2, 3, 4}));
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000007, NULL, 1000007)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000007, NULL, 1000007)");
         for (int e = 1; e <= 5; ++e)
-            CUR_RUN(db, QString("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, "
+            VERIFY_RUN(db, QString("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, "
                                 "ENTRY_ATTEMPT_NUM) VALUES (1000007, 1, %1, 1)").arg(e));
         TTaskResult result;
         TSqlQuery query(db);
         TCourseEntryList list;
-        CUR_OK(result, list.read(result, query, 1000007, false));
-        CUR_OK(result, list.markEntriesWithResults(result, query, 1000007, 0));
+        VERIFY_OK(result, list.read(result, query, 1000007, false));
+        VERIFY_OK(result, list.markEntriesWithResults(result, query, 1000007, 0));
         QVERIFY(list.hasResults);
         QVERIFY(list.at(0)->hasResults);
         QVERIFY(!list.at(1)->hasResults);
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(list.at(4)->hasResults);
         list.clearResultMarks();
         QVERIFY(!list.hasResults);
-        CUR_OK(result, list.markEntriesWithResults(result, query, 1000007, 2)); // a lesson set: untouched
+        VERIFY_OK(result, list.markEntriesWithResults(result, query, 1000007, 2)); // a lesson set: untouched
         QVERIFY(!list.at(0)->hasResults);
     }
 
@@ -346,10 +347,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
-        TCloudProgramInfo::current() = TCloudProgramInfo();
+        VERIFY_OPEN(m_db, db);
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
     }
 
     void defaults()
@@ -392,14 +391,14 @@ private slots:
         c.timeslots << slot;
         c.timeslotsChanged = true;
         TSqlQuery query(db);
-        CUR_OK(result, c.save(result, query));
+        VERIFY_OK(result, c.save(result, query));
         QVERIFY(c.drillOptions.drillOptionsNum > 0);
         QVERIFY(!c.isChanged());
-        QCOMPARE(curriculumtest::count(db, QString("select DRILL_OPTIONS_NUM from G_COURSE where COURSE_NUM = %1").arg(c.COURSE_NUM)),
+        QCOMPARE(velnor::test::count(db, QString("select DRILL_OPTIONS_NUM from G_COURSE where COURSE_NUM = %1").arg(c.COURSE_NUM)),
                  c.drillOptions.drillOptionsNum);
-        QVERIFY(curriculumtest::scalar(db, QString("select LESSON_TOPIC_NUM from G_COURSE where COURSE_NUM = %1").arg(c.COURSE_NUM)).isNull());
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(c.COURSE_NUM)), 1);
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_COURSE_TIMESLOT where COURSE_NUM = %1 and "
+        QVERIFY(velnor::test::scalar(db, QString("select LESSON_TOPIC_NUM from G_COURSE where COURSE_NUM = %1").arg(c.COURSE_NUM)).isNull());
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(c.COURSE_NUM)), 1);
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_COURSE_TIMESLOT where COURSE_NUM = %1 and "
                                                    "TIME_ZONE_NUM is null and START_TIME_FROM is null").arg(c.COURSE_NUM)), 1);
 
         TCourse lessons;
@@ -408,9 +407,9 @@ private slots:
         lessons.COURSE_NAME = "Lessons";
         QVERIFY(!lessons.isChanged());
         lessons.newRecord = true;
-        CUR_OK(result, lessons.save(result, query));
+        VERIFY_OK(result, lessons.save(result, query));
         QCOMPARE(lessons.drillOptions.drillOptionsNum, 0);
-        QVERIFY(curriculumtest::scalar(db, QString("select DRILL_OPTIONS_NUM from G_COURSE where COURSE_NUM = %1").arg(lessons.COURSE_NUM)).isNull());
+        QVERIFY(velnor::test::scalar(db, QString("select DRILL_OPTIONS_NUM from G_COURSE where COURSE_NUM = %1").arg(lessons.COURSE_NUM)).isNull());
     }
 
     void deletedCourseWritesNoLinks()
@@ -424,19 +423,19 @@ private slots:
         unsaved.deleted = true;
         unsaved.classNumbers = {1};
         unsaved.classesChanged = true;
-        CUR_OK(result, unsaved.save(result, query));
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(unsaved.COURSE_NUM)), 0);
+        VERIFY_OK(result, unsaved.save(result, query));
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(unsaved.COURSE_NUM)), 0);
         // Saved, then deleted with changed links: the row and its links go.
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME) VALUES (1000900, 'Gone')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000900, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME) VALUES (1000900, 'Gone')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000900, 1)");
         TCourse gone;
         gone.COURSE_NUM = 1000900;
         gone.deleted = true;
         gone.classNumbers = {1};
         gone.classesChanged = true;
-        CUR_OK(result, gone.save(result, query));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_CLASS where COURSE_NUM = 1000900"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE where COURSE_NUM = 1000900"), 0);
+        VERIFY_OK(result, gone.save(result, query));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where COURSE_NUM = 1000900"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE where COURSE_NUM = 1000900"), 0);
     }
 
     void failedSaveCanBeRepeated()
@@ -459,9 +458,9 @@ private slots:
         c.classNumbers = {1};
         TTransaction transaction(db);
         TSqlQuery query(db);
-        CUR_OK(result, c.save(result, query));
-        CUR_OK(result, transaction.commit(result));
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(c.COURSE_NUM)), 1);
+        VERIFY_OK(result, c.save(result, query));
+        VERIFY_OK(result, transaction.commit(result));
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(c.COURSE_NUM)), 1);
     }
 
     void savedTexts_data()
@@ -485,7 +484,7 @@ private slots:
         c.COURSE_NAME = c.COURSE_DESC = c.COPYRIGHT_MESSAGE = c.GROUP_NAME = "Shown";
         c.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, c.save(result, query));
+        VERIFY_OK(result, c.save(result, query));
         QSqlQuery q(db);
         QVERIFY(q.exec(QString("select COURSE_NAME, COURSE_DESC, COPYRIGHT_MESSAGE, GROUP_NAME from G_COURSE where COURSE_NUM = %1").arg(number)));
         QVERIFY(q.next());
@@ -592,49 +591,49 @@ private slots:
         TCourse c;
         c.COURSE_NUM = 1000010;
         bool answer = false;
-        CUR_OK(result, c.hasResults(result, db, answer, false));
+        VERIFY_OK(result, c.hasResults(result, db, answer, false));
         QVERIFY(!answer);
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000010, 1000010)");
-        CUR_OK(result, c.hasResults(result, db, answer, false));
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000010, 1000010)");
+        VERIFY_OK(result, c.hasResults(result, db, answer, false));
         QVERIFY(!answer); // cached
-        CUR_OK(result, c.hasResults(result, db, answer, true));
+        VERIFY_OK(result, c.hasResults(result, db, answer, true));
         QVERIFY(answer);
         TCourse lessons;
         lessons.COURSE_TYPE = ctLessonSet;
-        CUR_OK(result, lessons.hasResults(result, db, answer, false));
+        VERIFY_OK(result, lessons.hasResults(result, db, answer, false));
         QVERIFY(answer);
         TCourse unsaved;
         answer = true;
-        CUR_OK(result, unsaved.hasResults(result, db, answer, false));
+        VERIFY_OK(result, unsaved.hasResults(result, db, answer, false));
         QVERIFY(!answer);
 
-        CUR_OK(result, TCourse::clearResults(result, 1000010, db));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM = 1000010"), 0);
+        VERIFY_OK(result, TCourse::clearResults(result, 1000010, db));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_NUM = 1000010"), 0);
 
         TSqlQuery query(db);
-        CUR_OK(result, TCourse::deleteEntries(result, 1000010, {2, 5, 7}, query));
+        VERIFY_OK(result, TCourse::deleteEntries(result, 1000010, {2, 5, 7}, query));
         QSqlQuery q(db);
         QVERIFY(q.exec("select ENTRY_TITLE from G_COURSE_ENTRY where COURSE_NUM = 1000010 order by ENTRY_NUM"));
         QStringList titles;
         while (q.next())
             titles << q.value(0).toString();
         QCOMPARE(titles, (QStringList{"Entry 1", "Entry 3", "Entry 4", "Entry 6"}));
-        CUR_OK(result, TCourse::deleteEntries(result, 1000010, {}, query));
-        CUR_OK(result, TCourse::moveEntryDown(result, 1000010, 1, db));
-        QCOMPARE(curriculumtest::scalar(db, "select ENTRY_TITLE from G_COURSE_ENTRY where COURSE_NUM = 1000010 and ENTRY_NUM = 1").toString(),
+        VERIFY_OK(result, TCourse::deleteEntries(result, 1000010, {}, query));
+        VERIFY_OK(result, TCourse::moveEntryDown(result, 1000010, 1, db));
+        QCOMPARE(velnor::test::scalar(db, "select ENTRY_TITLE from G_COURSE_ENTRY where COURSE_NUM = 1000010 and ENTRY_NUM = 1").toString(),
                  QString("Entry 3"));
-        QCOMPARE(curriculumtest::count(db, "select ENTRY_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000010 and LEVEL_DEF_NUM = 150012"), 2);
-        CUR_OK(result, TCourse::moveEntryUp(result, 1000010, 2, db));
-        QCOMPARE(curriculumtest::count(db, "select ENTRY_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000010 and LEVEL_DEF_NUM = 150012"), 1);
+        QCOMPARE(velnor::test::count(db, "select ENTRY_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000010 and LEVEL_DEF_NUM = 150012"), 2);
+        VERIFY_OK(result, TCourse::moveEntryUp(result, 1000010, 2, db));
+        QCOMPARE(velnor::test::count(db, "select ENTRY_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = 1000010 and LEVEL_DEF_NUM = 150012"), 1);
 
-        CUR_OK(result, TCourse::assignDefaultClass(result, 1000010, db));
-        CUR_OK(result, TCourse::assignDefaultClass(result, 1000010, db));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_CLASS where COURSE_NUM = 1000010"), 1);
+        VERIFY_OK(result, TCourse::assignDefaultClass(result, 1000010, db));
+        VERIFY_OK(result, TCourse::assignDefaultClass(result, 1000010, db));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where COURSE_NUM = 1000010"), 1);
 
         const int copy = TCourse::copyCourse(result, 1000010, db);
-        CUR_OK(result, copy >= 1000000);
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_COURSE_ENTRY where COURSE_NUM = %1").arg(copy)), 4);
-        QCOMPARE(curriculumtest::scalar(db, QString("select COURSE_NAME from G_COURSE where COURSE_NUM = %1").arg(copy)).toString(),
+        VERIFY_OK(result, copy >= 1000000);
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_COURSE_ENTRY where COURSE_NUM = %1").arg(copy)), 4);
+        QCOMPARE(velnor::test::scalar(db, QString("select COURSE_NAME from G_COURSE where COURSE_NUM = %1").arg(copy)).toString(),
                  QString("Copy of Course 1000010"));
         result.clear();
         QCOMPARE(TCourse::copyCourse(result, 4242, db), -1);
@@ -645,31 +644,31 @@ private slots:
     {
         TTaskResult result;
         QVERIFY(insertCourse(db, 1000020, 1, {0, 4, 3}));
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000020, 2, 1, 12)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000020, 2, 1, 12)");
         TCourse c;
         c.COURSE_NUM = 1000020;
         c.COURSE_TYPE = ctTest;
         TSqlQuery query(db);
         bool answer = false;
-        CUR_OK(result, c.readHasLibraryQuestions(result, query, answer));
+        VERIFY_OK(result, c.readHasLibraryQuestions(result, query, answer));
         QVERIFY(answer);
         QList<int> entries;
         bool timed = true;
-        CUR_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {111}));
+        VERIFY_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {111}));
         QCOMPARE(entries, (QList<int>{1, 2}));
         QVERIFY(!timed);
-        CUR_OK(result, c.unsupportedEntries(result, db, entries, timed, true, {114}));
+        VERIFY_OK(result, c.unsupportedEntries(result, db, entries, timed, true, {114}));
         QCOMPARE(entries, QList<int>());
-        CUR_OK(result, c.unsupportedEntries(result, db, entries, timed, true, {}));
+        VERIFY_OK(result, c.unsupportedEntries(result, db, entries, timed, true, {}));
         QCOMPARE(entries, QList<int>());
         // An entry that stopped being a drill counts no more, even with its old rows left behind.
-        CUR_RUN(db, "UPDATE G_COURSE_ENTRY SET ENTRY_TYPE = 3 WHERE COURSE_NUM = 1000020 AND ENTRY_NUM = 2");
-        CUR_OK(result, c.readHasLibraryQuestions(result, query, answer));
+        VERIFY_RUN(db, "UPDATE G_COURSE_ENTRY SET ENTRY_TYPE = 3 WHERE COURSE_NUM = 1000020 AND ENTRY_NUM = 2");
+        VERIFY_OK(result, c.readHasLibraryQuestions(result, query, answer));
         QVERIFY(!answer);
-        CUR_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {}));
+        VERIFY_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {}));
         QCOMPARE(entries, QList<int>());
-        CUR_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = 30 WHERE COURSE_NUM = 1000020 AND ENTRY_NUM = 3");
-        CUR_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {}));
+        VERIFY_RUN(db, "UPDATE G_COURSE_ENTRY SET TIME_LIMIT_SECS = 30 WHERE COURSE_NUM = 1000020 AND ENTRY_NUM = 3");
+        VERIFY_OK(result, c.unsupportedEntries(result, db, entries, timed, false, {}));
         QVERIFY(timed);
     }
 };
@@ -686,27 +685,25 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
-        TCloudProgramInfo::current() = TCloudProgramInfo();
+        VERIFY_OPEN(m_db, db);
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
         QVERIFY(insertCourse(db, 500, 0, {3}));
         QVERIFY(insertCourse(db, 501, 1, {3, 3}));
         QVERIFY(insertCourse(db, 950000, 0, {}));
         QVERIFY(insertCourse(db, 1000001, 0, {3}));
         QVERIFY(insertCourse(db, 1000002, 1, {3}, 1));
-        CUR_RUN(db, "INSERT INTO G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) VALUES (501, 'GB')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) VALUES (501, 'US')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (501, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, DAY_OF_WEEK) VALUES (501, 1, 2, 3)");
-        CUR_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) VALUES (501, 'GB')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_COUNTRY (COURSE_NUM, COUNTRY) VALUES (501, 'US')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (501, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, DAY_OF_WEEK) VALUES (501, 1, 2, 3)");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
     }
 
     void editionLists()
     {
         TTaskResult result;
         TCourseList list;
-        CUR_OK(result, list.load(result, db, 2, "US", 0, 0, 0));
+        VERIFY_OK(result, list.load(result, db, 2, "US", 0, 0, 0));
         QCOMPARE(list.count(), 3);
         QVERIFY(!list.find(950000));
         QVERIFY(!list.find(1000002));
@@ -715,15 +712,15 @@ private slots:
         QCOMPARE(test->countries, (QStringList{"GB", "US"}));
         QCOMPARE(test->INITIAL_ENTRY_COUNT, 2);
         QVERIFY(test->drillOptions.drillOptionsNum == 0);
-        CUR_OK(result, list.load(result, db, 0, "US", 0, 0, 0));
+        VERIFY_OK(result, list.load(result, db, 0, "US", 0, 0, 0));
         QCOMPARE(list.count(), 5);
         QCOMPARE(list.countOfType(1), 2);
         TSqlQuery query(db);
-        CUR_OK(result, list.readClassLinks(result, query));
-        CUR_OK(result, list.readClassLinks(result, query));
+        VERIFY_OK(result, list.readClassLinks(result, query));
+        VERIFY_OK(result, list.readClassLinks(result, query));
         QCOMPARE(list.find(501)->classNumbers, QList<int>{1});
-        CUR_OK(result, list.readTimeslots(result, query));
-        CUR_OK(result, list.readTimeslots(result, query));
+        VERIFY_OK(result, list.readTimeslots(result, query));
+        VERIFY_OK(result, list.readTimeslots(result, query));
         QCOMPARE(list.find(501)->timeslots.size(), 2); // appends again
         QList<int> numbers;
         list.translatedCourseNumbers(numbers, 1);
@@ -741,15 +738,15 @@ private slots:
     {
         TTaskResult result;
         TCourseList tests;
-        CUR_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
+        VERIFY_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
         QCOMPARE(tests.count(), 1);
         QCOMPARE(tests.at(0)->COURSE_NUM, 501);
         QCOMPARE(tests.at(0)->timeslots.size(), 1);
         QVERIFY(tests.at(0)->countries.isEmpty());
-        CUR_OK(result, tests.load(result, db, 2, "DE", 0, 1000100, 1));
+        VERIFY_OK(result, tests.load(result, db, 2, "DE", 0, 1000100, 1));
         QCOMPARE(tests.count(), 0);
         // A code that is not a country matches no country row.
-        CUR_OK(result, tests.load(result, db, 2, "U' OR '1'='1", 0, 1000100, 1));
+        VERIFY_OK(result, tests.load(result, db, 2, "U' OR '1'='1", 0, 1000100, 1));
         QCOMPARE(tests.count(), 0);
     }
 
@@ -798,7 +795,7 @@ private slots:
 
     void filterSqlWithContentPacks()
     {
-        TCloudProgramInfo &cloud = TCloudProgramInfo::current();
+        TCloudProgramInfo &cloud = TProgramSettings::instance()->cloudProgram;
         cloud.contentPackNames = "Pack";
         cloud.allowedCourses = {500, 501};
         QCOMPARE(TCourseList::courseFilterSql("c", "US", 2, 0),
@@ -863,7 +860,7 @@ private slots:
         QFETCH(bool, ignoreCountry);
         QFETCH(QString, country);
         QFETCH(bool, expected);
-        curriculumtest::EditionScope scope(edition);
+        velnor::test::EditionScope scope(edition);
         TCourse c;
         c.COURSE_NUM = number;
         c.COURSE_TYPE = type;
@@ -880,17 +877,17 @@ private slots:
     void numberLists()
     {
         TTaskResult result;
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000500, 1000100, 500)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000501, 1000100, 501)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000500, 1000100, 500)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000501, 1000100, 501)");
         TIntTextList list;
-        CUR_OK(result, TCourseList::userCourses(result, db, list, 1000100));
+        VERIFY_OK(result, TCourseList::userCourses(result, db, list, 1000100));
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).value, 500);
-        CUR_OK(result, TCourseList::userTests(result, db, list, 1000100));
+        VERIFY_OK(result, TCourseList::userTests(result, db, list, 1000100));
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).value, 501);
         QCOMPARE(TCourseList::retakeByCourse(result, db, 2).size(), 4); // the reserved block counts here
-        CUR_RUN(db, "UPDATE G_COURSE SET RESULTS_USER_VIEW = 0, TRANSLATE = 1 WHERE COURSE_NUM = 1000002");
+        VERIFY_RUN(db, "UPDATE G_COURSE SET RESULTS_USER_VIEW = 0, TRANSLATE = 1 WHERE COURSE_NUM = 1000002");
         QCOMPARE(TCourseList::hiddenResultNumbers(result, db, 0), QList<int>{1000002});
         QCOMPARE(TCourseList::hiddenResultNumbers(result, db, 2), QList<int>());
         QCOMPARE(TCourseList::translateMarkedNumbers(result, db, 1), QList<int>{1000002});

@@ -1,13 +1,16 @@
 // Levels, syllabi and the syllabus list on the embedded database.
-#include "records/curriculum/cloudprograminfo.h"
+#include "core/programsettings.h"
 #include "records/curriculum/level.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "topics/framework/topicmanager.h"
 
-#include "curriculumtestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -36,10 +39,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000500, 'School Syllabus')");
+        VERIFY_OPEN(m_db, db);
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000500, 'School Syllabus')");
     }
 
     void readMissingLevel()
@@ -56,7 +57,7 @@ private slots:
     {
         TTaskResult result;
         TLevel level;
-        CUR_OK(result, level.readByNumber(result, db, 150014, true));
+        VERIFY_OK(result, level.readByNumber(result, db, 150014, true));
         QCOMPARE(level.SYLLABUS_NUM, 15);
         QCOMPARE(level.TOPIC_NUM, 114);
         QCOMPARE(level.LEVEL_SEQ_NUM, 3);
@@ -77,9 +78,9 @@ private slots:
         level.LEVEL_NAME = level.storedName = "Free level";
         level.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, level.save(result, query));
+        VERIFY_OK(result, level.save(result, query));
         QVERIFY(!level.isChanged());
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_LEVEL where LEVEL_DEF_NUM = %1 and "
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_LEVEL where LEVEL_DEF_NUM = %1 and "
                                                    "SYLLABUS_NUM is null and USER_NUM is null")
                                               .arg(level.LEVEL_DEF_NUM)),
                  1);
@@ -106,8 +107,8 @@ private slots:
         level.LEVEL_NAME = "Shown";
         level.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, level.save(result, query));
-        QCOMPARE(curriculumtest::scalar(db, QString("select LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM = %1")
+        VERIFY_OK(result, level.save(result, query));
+        QCOMPARE(velnor::test::scalar(db, QString("select LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM = %1")
                                                 .arg(level.LEVEL_DEF_NUM))
                      .toString(),
                  expected);
@@ -200,45 +201,45 @@ private slots:
     {
         TTaskResult result;
         TLevelList list;
-        CUR_OK(result, list.loadSyllabusLevels(result, db, 15, true));
+        VERIFY_OK(result, list.loadSyllabusLevels(result, db, 15, true));
         QVERIFY(list.count() >= 23);
         QCOMPARE(list.at(0)->TOPIC_NUM, 111);
         QCOMPARE(list.at(0)->LEVEL_SEQ_NUM, 1);
         TSqlQuery query(db);
         QCOMPARE(TLevel::nextUserSequence(result, query, 137), 1);
-        CUR_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME) VALUES (1000900, 'LEVELUSER')");
-        CUR_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, USER_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) VALUES "
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME) VALUES (1000900, 'LEVELUSER')");
+        VERIFY_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, USER_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) VALUES "
                     "(1000901, 1000900, 137, 4, 'b mine')");
-        CUR_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, USER_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) VALUES "
+        VERIFY_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, USER_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) VALUES "
                     "(1000902, 1000900, 137, 5, 'a mine')");
         QCOMPARE(TLevel::nextUserSequence(result, query, 137), 6);
-        CUR_OK(result, list.loadUserLevels(result, db, 1000900));
+        VERIFY_OK(result, list.loadUserLevels(result, db, 1000900));
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.at(0)->LEVEL_NAME, QString("a mine"));
         // A user's levels go with the user.
-        CUR_RUN(db, "DELETE FROM G_USER WHERE USER_NUM = 1000900");
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL where USER_NUM = 1000900"), 0);
+        VERIFY_RUN(db, "DELETE FROM G_USER WHERE USER_NUM = 1000900");
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL where USER_NUM = 1000900"), 0);
     }
 
     void copyAndMove()
     {
         TTaskResult result;
-        CUR_RUN(db, "INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) VALUES (150015, 1, 77)");
+        VERIFY_RUN(db, "INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) VALUES (150015, 1, 77)");
         const int copy = TLevel::copyLevel(result, 150015, 7, db);
-        CUR_OK(result, copy >= 1000000);
+        VERIFY_OK(result, copy >= 1000000);
         TLevel level;
-        CUR_OK(result, level.readByNumber(result, db, copy, false));
+        VERIFY_OK(result, level.readByNumber(result, db, copy, false));
         QCOMPARE(level.LEVEL_SEQ_NUM, 7);
         QCOMPARE(level.SYLLABUS_NUM, 15);
         QCOMPARE(level.storedName, QString("Major and Minor Sixths and Sevenths"));
         // The level's settings in the topic tables come along.
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from L_CONTENT_QUESTION where LEVEL_DEF_NUM = %1 "
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from L_CONTENT_QUESTION where LEVEL_DEF_NUM = %1 "
                                                    "and QUESTION_NUM = 77").arg(copy)),
                  1);
 
         const int other = TLevel::copyToSyllabus(result, 150015, 1, 1000500, "Moved copy", db);
-        CUR_OK(result, other >= 1000000);
-        CUR_OK(result, level.readByNumber(result, db, other, false));
+        VERIFY_OK(result, other >= 1000000);
+        VERIFY_OK(result, level.readByNumber(result, db, other, false));
         QCOMPARE(level.SYLLABUS_NUM, 1000500);
         QCOMPARE(level.storedName, QString("Moved copy"));
 
@@ -247,14 +248,14 @@ private slots:
         QCOMPARE(result.code, 15);
 
         result.clear();
-        CUR_OK(result, TLevel::moveUp(result, 15, 114, 2, db));
-        QCOMPARE(curriculumtest::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 2);
-        QCOMPARE(curriculumtest::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150013"), 1);
-        CUR_OK(result, TLevel::moveDown(result, 15, 114, 1, db));
-        QCOMPARE(curriculumtest::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 1);
+        VERIFY_OK(result, TLevel::moveUp(result, 15, 114, 2, db));
+        QCOMPARE(velnor::test::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 2);
+        QCOMPARE(velnor::test::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150013"), 1);
+        VERIFY_OK(result, TLevel::moveDown(result, 15, 114, 1, db));
+        QCOMPARE(velnor::test::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 1);
         // Moving the first level up changes nothing.
-        CUR_OK(result, TLevel::moveUp(result, 15, 114, 1, db));
-        QCOMPARE(curriculumtest::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 1);
+        VERIFY_OK(result, TLevel::moveUp(result, 15, 114, 1, db));
+        QCOMPARE(velnor::test::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where LEVEL_DEF_NUM = 150012"), 1);
     }
 };
 VELNOR_TEST_CLASS(LevelTest);
@@ -271,11 +272,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
         TTaskResult result;
-        CUR_OK(result, topics.load(result, db, 2));
+        VERIFY_OK(result, topics.load(result, db, 2));
     }
 
     void newSyllabusNumbersItsOptionsFirst()
@@ -287,13 +286,13 @@ private slots:
         syllabus.SYLLABUS_NAME = "Our Syllabus";
         syllabus.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, syllabus.save(result, query));
+        VERIFY_OK(result, syllabus.save(result, query));
         QVERIFY(syllabus.drillOptions.drillOptionsNum > 0);
         QVERIFY(!syllabus.isChanged());
-        QCOMPARE(curriculumtest::count(db, QString("select DRILL_OPTIONS_NUM from G_SYLLABUS where SYLLABUS_NUM = %1")
+        QCOMPARE(velnor::test::count(db, QString("select DRILL_OPTIONS_NUM from G_SYLLABUS where SYLLABUS_NUM = %1")
                                               .arg(syllabus.SYLLABUS_NUM)),
                  syllabus.drillOptions.drillOptionsNum);
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = %1")
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = %1")
                                               .arg(syllabus.drillOptions.drillOptionsNum)),
                  1);
     }
@@ -320,7 +319,7 @@ private slots:
         syllabus.TRANSLATE = translate;
         syllabus.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, syllabus.save(result, query));
+        VERIFY_OK(result, syllabus.save(result, query));
         QSqlQuery q(db);
         QVERIFY(q.exec(QString("select SYLLABUS_NAME, SYLLABUS_DESC, COPYRIGHT_MESSAGE from G_SYLLABUS where "
                                "SYLLABUS_NUM = %1").arg(number)));
@@ -388,7 +387,7 @@ private slots:
         QFETCH(int, origin);
         QFETCH(int, topic);
         QFETCH(bool, expected);
-        curriculumtest::EditionScope scope(edition);
+        velnor::test::EditionScope scope(edition);
         TSyllabus syllabus;
         syllabus.SYLLABUS_NUM = number;
         syllabus.HIDDEN = hidden;
@@ -438,7 +437,7 @@ private slots:
         syllabus.SYLLABUS_NAME = "Levels";
         syllabus.newRecord = true;
         TSqlQuery query(db);
-        CUR_OK(result, syllabus.save(result, query));
+        VERIFY_OK(result, syllabus.save(result, query));
         TLevelList *list = syllabus.ensureTopicLevels(114, &topics);
         for (int i = 1; i <= 3; ++i) {
             TLevel *level = makeLevel(TLevel::newKey(result, db), 114, i, QString("L%1").arg(i));
@@ -447,15 +446,15 @@ private slots:
             list->append(level);
         }
         QVERIFY(syllabus.levelsChanged());
-        CUR_OK(result, syllabus.saveLevels(result, query));
+        VERIFY_OK(result, syllabus.saveLevels(result, query));
         QVERIFY(!syllabus.levelsChanged());
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000801"), 3);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000801"), 3);
         list->deleteLevelAt(2);
         list->deleteLevelAt(0);
-        CUR_OK(result, syllabus.saveLevels(result, query));
+        VERIFY_OK(result, syllabus.saveLevels(result, query));
         QCOMPARE(list->count(), 1);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000801"), 1);
-        QCOMPARE(curriculumtest::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where SYLLABUS_NUM = 1000801"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000801"), 1);
+        QCOMPARE(velnor::test::count(db, "select LEVEL_SEQ_NUM from G_LEVEL where SYLLABUS_NUM = 1000801"), 1);
     }
 };
 VELNOR_TEST_CLASS(SyllabusTest);
@@ -472,22 +471,20 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
         TTaskResult result;
-        CUR_OK(result, topics.load(result, db, 2));
-        TCloudProgramInfo::current() = TCloudProgramInfo();
+        VERIFY_OK(result, topics.load(result, db, 2));
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
         // The local database alone: no second connection for the supplied syllabi.
         TProgramSettings::instance()->databaseCloud = false;
     }
 
     void loadSessionList()
     {
-        curriculumtest::EditionScope scope(2);
+        velnor::test::EditionScope scope(2);
         TTaskResult result;
         TSyllabusList list;
-        CUR_OK(result, list.load(result, db, &topics, false));
+        VERIFY_OK(result, list.load(result, db, &topics, false));
         QVERIFY(!list.find(3));
         TSyllabus *main = list.find(15);
         QVERIFY(main);
@@ -505,60 +502,60 @@ private slots:
         QVERIFY(list.findLevel(150001));
 
         TSyllabusList withThree;
-        CUR_OK(result, withThree.load(result, db, &topics, true));
+        VERIFY_OK(result, withThree.load(result, db, &topics, true));
         QVERIFY(withThree.find(3));
         QCOMPARE(withThree.find(3)->topicLevels(114)->at(0)->TEST_ONLY, true);
     }
 
     void originsAndTopicGroups()
     {
-        curriculumtest::EditionScope scope(2);
+        velnor::test::EditionScope scope(2);
         TTaskResult result;
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, DRILL_OPTIONS_NUM) VALUES (1000100, 'School', 15)");
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) VALUES (1000100, 'AU')");
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, DRILL_OPTIONS_NUM) VALUES (1000100, 'School', 15)");
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) VALUES (1000100, 'AU')");
         TSyllabusList supplied;
-        CUR_OK(result, supplied.loadFrom(result, db, &topics, false, roSupplied, 0));
+        VERIFY_OK(result, supplied.loadFrom(result, db, &topics, false, roSupplied, 0));
         QVERIFY(!supplied.find(1000100));
-        CUR_RUN(db, "UPDATE G_DRILL_OPTIONS SET RHYTHM_US = 0, RHYTHM_UK = 1 WHERE DRILL_OPTIONS_NUM = 15");
+        VERIFY_RUN(db, "UPDATE G_DRILL_OPTIONS SET RHYTHM_US = 0, RHYTHM_UK = 1 WHERE DRILL_OPTIONS_NUM = 15");
         TSyllabusList suppliedAgain;
-        CUR_OK(result, suppliedAgain.loadFrom(result, db, &topics, false, roSupplied, 0));
+        VERIFY_OK(result, suppliedAgain.loadFrom(result, db, &topics, false, roSupplied, 0));
         QVERIFY(suppliedAgain.find(15)->drillOptions.rhythmUS()); // options not read: the defaults
         QCOMPARE(suppliedAgain.find(15)->countries.size(), 249);
         TSyllabusList school;
-        CUR_OK(result, school.loadFrom(result, db, &topics, false, roSchool, 0));
+        VERIFY_OK(result, school.loadFrom(result, db, &topics, false, roSchool, 0));
         QCOMPARE(school.count(), 1);
         QVERIFY(school.find(1000100)->countries.isEmpty());
         QVERIFY(school.find(1000100)->drillOptions.rhythmUK());
-        CUR_RUN(db, "UPDATE G_DRILL_OPTIONS SET RHYTHM_US = 1, RHYTHM_UK = 0 WHERE DRILL_OPTIONS_NUM = 15");
+        VERIFY_RUN(db, "UPDATE G_DRILL_OPTIONS SET RHYTHM_US = 1, RHYTHM_UK = 0 WHERE DRILL_OPTIONS_NUM = 15");
 
         // A topic in two groups of the edition gives its levels once.
-        const int groups = curriculumtest::count(db, "select count(*) from G_TOPIC_GROUPS where APP_NUM = 2 and TOPIC_NUM = 114");
+        const int groups = velnor::test::count(db, "select count(*) from G_TOPIC_GROUPS where APP_NUM = 2 and TOPIC_NUM = 114");
         QCOMPARE(groups, 1);
-        const int otherGroup = curriculumtest::count(db, "select min(GROUP_NUM) from G_GROUPS where APP_NUM = 2 and "
+        const int otherGroup = velnor::test::count(db, "select min(GROUP_NUM) from G_GROUPS where APP_NUM = 2 and "
                                                          "GROUP_NUM <> (select GROUP_NUM from G_TOPIC_GROUPS where "
                                                          "APP_NUM = 2 and TOPIC_NUM = 114)");
         QVERIFY(otherGroup > 0);
-        CUR_RUN(db, QString("INSERT INTO G_TOPIC_GROUPS (APP_NUM, GROUP_NUM, TOPIC_NUM, TOPIC_INDEX) VALUES (2, %1, 114, 999)")
+        VERIFY_RUN(db, QString("INSERT INTO G_TOPIC_GROUPS (APP_NUM, GROUP_NUM, TOPIC_NUM, TOPIC_INDEX) VALUES (2, %1, 114, 999)")
                         .arg(otherGroup));
         TSyllabusList all;
-        CUR_OK(result, all.loadFrom(result, db, &topics, false, roAll, 15));
+        VERIFY_OK(result, all.loadFrom(result, db, &topics, false, roAll, 15));
         QCOMPARE(all.count(), 1);
         QCOMPARE(all.find(15)->topicLevels(114)->count(), 6);
-        CUR_RUN(db, QString("DELETE FROM G_TOPIC_GROUPS WHERE APP_NUM = 2 AND GROUP_NUM = %1 AND TOPIC_NUM = 114").arg(otherGroup));
+        VERIFY_RUN(db, QString("DELETE FROM G_TOPIC_GROUPS WHERE APP_NUM = 2 AND GROUP_NUM = %1 AND TOPIC_NUM = 114").arg(otherGroup));
 
         // Edition 1 has no music-theory topic groups: no levels.
-        curriculumtest::EditionScope ear(1);
+        velnor::test::EditionScope ear(1);
         TSyllabusList ears;
-        CUR_OK(result, ears.loadFrom(result, db, &topics, false, roAll, 15));
+        VERIFY_OK(result, ears.loadFrom(result, db, &topics, false, roAll, 15));
         QVERIFY(ears.find(15)->topics.isEmpty());
     }
 
     void availableLists()
     {
-        curriculumtest::EditionScope scope(2);
+        velnor::test::EditionScope scope(2);
         TTaskResult result;
         TSyllabusList list;
-        CUR_OK(result, list.load(result, db, &topics, false));
+        VERIFY_OK(result, list.load(result, db, &topics, false));
         TIntTextList names = list.availableSyllabi("US", 0, 0, false);
         QVERIFY(indexOfValue(names, 15) >= 0);
         names = list.availableSyllabi("", 0, 0, false);
@@ -581,13 +578,13 @@ private slots:
 
     void copySyllabus()
     {
-        curriculumtest::EditionScope scope(2);
+        velnor::test::EditionScope scope(2);
         TTaskResult result;
         TSyllabusList list;
-        CUR_OK(result, list.load(result, db, &topics, false));
+        VERIFY_OK(result, list.load(result, db, &topics, false));
         const int before = list.count();
         const int number = list.copySyllabus(result, db, &topics, 15);
-        CUR_OK(result, number >= 1000000);
+        VERIFY_OK(result, number >= 1000000);
         QCOMPARE(list.count(), before + 1);
         TSyllabus *copy = list.find(number);
         QVERIFY(copy);
@@ -596,7 +593,7 @@ private slots:
         QVERIFY(copy->drillOptions.drillOptionsNum != 15);
         QCOMPARE(copy->topicLevels(114)->count(), 6);
         QVERIFY(copy->topicLevels(114)->at(0)->LEVEL_DEF_NUM >= 1000000);
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = %1")
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = %1")
                                               .arg(copy->drillOptions.drillOptionsNum)),
                  2);
 
@@ -614,18 +611,18 @@ private slots:
     void terminology()
     {
         TTaskResult result;
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, ALLOW_TERMINOLOGY_CHANGE, DRILL_OPTIONS_NUM) "
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, ALLOW_TERMINOLOGY_CHANGE, DRILL_OPTIONS_NUM) "
                     "VALUES (1000300, 'Changeable', 1, 3)");
-        CUR_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000301, 1000300, 137, 'Cad')");
-        CUR_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000302, 15, 137, 'Fixed')");
-        CUR_RUN(db, "UPDATE G_SYLLABUS SET ALLOW_TERMINOLOGY_CHANGE = 0 WHERE SYLLABUS_NUM = 15");
+        VERIFY_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000301, 1000300, 137, 'Cad')");
+        VERIFY_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000302, 15, 137, 'Fixed')");
+        VERIFY_RUN(db, "UPDATE G_SYLLABUS SET ALLOW_TERMINOLOGY_CHANGE = 0 WHERE SYLLABUS_NUM = 15");
         for (const char *sql : {"INSERT INTO M_CAD (LEVEL_DEF_NUM, TERMINOLOGY) VALUES (1000301, 0)",
                                 "INSERT INTO M_CAD (LEVEL_DEF_NUM, TERMINOLOGY) VALUES (1000302, 0)",
                                 "INSERT INTO M_CHOPRO (LEVEL_DEF_NUM, CS_ROMAN, CS_FIGURED_BASS) VALUES (1000301, 0, 1)",
                                 "INSERT INTO L_CAD_NAME (LEVEL_DEF_NUM, NAME_INDEX) VALUES (1000301, 0)",
                                 "INSERT INTO L_CAD_NAME (LEVEL_DEF_NUM, NAME_INDEX) VALUES (1000301, 2)",
                                 "INSERT INTO L_CAD_NAME (LEVEL_DEF_NUM, NAME_INDEX) VALUES (1000302, 2)"})
-            CUR_RUN(db, sql);
+            VERIFY_RUN(db, sql);
         TSyllabusList list;
         TSyllabus *s = new TSyllabus;
         s->SYLLABUS_NUM = 1000300;
@@ -633,29 +630,29 @@ private slots:
         list.append(s);
 
         // Same cadence terminology: the names stay.
-        CUR_OK(result, list.setTerminology(result, db, 0, true, 2, 2));
-        QCOMPARE(curriculumtest::count(db, "select RHYTHM_UK from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 3"), 1);
-        QCOMPARE(curriculumtest::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 3"), 0);
-        QCOMPARE(curriculumtest::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 15"), 1);
-        QCOMPARE(curriculumtest::count(db, "select CS_ROMAN from M_CHOPRO where LEVEL_DEF_NUM = 1000301"), 1);
-        QCOMPARE(curriculumtest::count(db, "select TERMINOLOGY from M_CAD where LEVEL_DEF_NUM = 1000301"), 2);
-        QCOMPARE(curriculumtest::count(db, "select TERMINOLOGY from M_CAD where LEVEL_DEF_NUM = 1000302"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
+        VERIFY_OK(result, list.setTerminology(result, db, 0, true, 2, 2));
+        QCOMPARE(velnor::test::count(db, "select RHYTHM_UK from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 3"), 1);
+        QCOMPARE(velnor::test::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 3"), 0);
+        QCOMPARE(velnor::test::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 15"), 1);
+        QCOMPARE(velnor::test::count(db, "select CS_ROMAN from M_CHOPRO where LEVEL_DEF_NUM = 1000301"), 1);
+        QCOMPARE(velnor::test::count(db, "select TERMINOLOGY from M_CAD where LEVEL_DEF_NUM = 1000301"), 2);
+        QCOMPARE(velnor::test::count(db, "select TERMINOLOGY from M_CAD where LEVEL_DEF_NUM = 1000302"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
         QVERIFY(!s->drillOptions.rhythmUS());
         QVERIFY(s->drillOptions.rhythmUK());
 
         // To terminology 1: names above 0 move up, and index 1 is added where index 0 is named.
-        CUR_OK(result, list.setTerminology(result, db, 1, false, 2, 1));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301 and NAME_INDEX = 3"), 1);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301 and NAME_INDEX = 1"), 1);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000302 and NAME_INDEX = 2"), 1);
-        QCOMPARE(curriculumtest::count(db, "select CS_FIGURED_BASS from M_CHOPRO where LEVEL_DEF_NUM = 1000301"), 1);
+        VERIFY_OK(result, list.setTerminology(result, db, 1, false, 2, 1));
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301 and NAME_INDEX = 3"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301 and NAME_INDEX = 1"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000302 and NAME_INDEX = 2"), 1);
+        QCOMPARE(velnor::test::count(db, "select CS_FIGURED_BASS from M_CHOPRO where LEVEL_DEF_NUM = 1000301"), 1);
 
         // From terminology 1: index 1 goes and the later names move down.
-        CUR_OK(result, list.setTerminology(result, db, 1, false, 1, 0));
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
-        QCOMPARE(curriculumtest::count(db, "select max(NAME_INDEX) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000302 and NAME_INDEX = 2"), 1);
+        VERIFY_OK(result, list.setTerminology(result, db, 1, false, 1, 0));
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
+        QCOMPARE(velnor::test::count(db, "select max(NAME_INDEX) from L_CAD_NAME where LEVEL_DEF_NUM = 1000301"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CAD_NAME where LEVEL_DEF_NUM = 1000302 and NAME_INDEX = 2"), 1);
     }
 };
 VELNOR_TEST_CLASS(SyllabusListTest);

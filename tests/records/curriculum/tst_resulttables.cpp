@@ -1,11 +1,12 @@
 // The student's course and test result tables, read from the stored report types.
-#include "records/curriculum/cloudprograminfo.h"
+#include "core/programsettings.h"
 #include "records/curriculum/courselist.h"
 #include "reportkit/reporterror.h"
 #include "reports/reportparams.h"
 #include "reports/reportsqldatasourcevn.h"
 
-#include "curriculumtestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -64,37 +65,35 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
-        TCloudProgramInfo::current() = TCloudProgramInfo();
+        VERIFY_OPEN(m_db, db);
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
         TProgramSettings::instance()->setAppNum(2);
-        CUR_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
         // A course of four entries and a test of two drill entries, both offered to class 1.
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000001, 'Course', 0, 2)");
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Test', 1, 2)");
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000003, 'Other', 0, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000001, 'Course', 0, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Test', 1, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000003, 'Other', 0, 2)");
         for (int c : {1000001, 1000002, 1000003})
-            CUR_RUN(db, QString("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (%1, 1)").arg(c));
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Drill')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 2, 3, 'Page')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) VALUES (1000001, 3, 2, 'Test entry', 1000002)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 4, 3, 'End')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS) VALUES (1000001, 1, 150012, 4)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 1, 0, 'T1')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 2, 0, 'T2')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION, PLAYS) VALUES (1000002, 1, 150013, 5, 2, 3)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION) VALUES (1000002, 2, 150013, 1, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 3, 'Only')");
+            VERIFY_RUN(db, QString("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (%1, 1)").arg(c));
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Drill')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 2, 3, 'Page')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) VALUES (1000001, 3, 2, 'Test entry', 1000002)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 4, 3, 'End')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS) VALUES (1000001, 1, 150012, 4)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 1, 0, 'T1')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 2, 0, 'T2')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION, PLAYS) VALUES (1000002, 1, 150013, 5, 2, 3)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION) VALUES (1000002, 2, 150013, 1, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 3, 'Only')");
         // Course run: attempt 3 holds results, attempts 1 and 2 none; test: one completed attempt.
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000001, 1000100, 1000001)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 1, 2, 4, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 2, 4, 4, 2)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000002, 1000100, 1000002)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, TIME_SPENT_MSECS) VALUES (1000002, 1, 1, 1, 4, 5, 2, 42000)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000002, 1, 2, 1, 1, 1, 2)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000003, 1000100, 1000003)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, ENTRY_ACTION) VALUES (1000003, 1, 1, 1, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000001, 1000100, 1000001)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 1, 2, 4, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000001, 3, 1, 2, 4, 4, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000002, 1000100, 1000002)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, TIME_SPENT_MSECS) VALUES (1000002, 1, 1, 1, 4, 5, 2, 42000)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) VALUES (1000002, 1, 2, 1, 1, 1, 2)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000003, 1000100, 1000003)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, ENTRY_ACTION) VALUES (1000003, 1, 1, 1, 2)");
     }
 
     void unknownReportType()
@@ -110,10 +109,10 @@ private slots:
     {
         TTaskResult result;
         TCourseList courses;
-        CUR_OK(result, courses.load(result, db, 2, "US", 0, 1000100, 0));
+        VERIFY_OK(result, courses.load(result, db, 2, "US", 0, 1000100, 0));
         QCOMPARE(courses.count(), 2);
         TReportParams p = params(16);
-        CUR_OK(result, courses.loadCourseEntrySummaries(result, db, p));
+        VERIFY_OK(result, courses.loadCourseEntrySummaries(result, db, p));
         const TCourse *course = courses.find(1000001);
         QCOMPARE(course->entrySummaries.size(), 4);
         for (int n = 1; n <= 4; ++n)
@@ -134,10 +133,10 @@ private slots:
     {
         TTaskResult result;
         TCourseList tests;
-        CUR_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
+        VERIFY_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
         QCOMPARE(tests.count(), 1);
         TReportParams p = params(5);
-        CUR_OK(result, tests.loadTestEntrySummaries(result, db, p));
+        VERIFY_OK(result, tests.loadTestEntrySummaries(result, db, p));
         const TCourse *test = tests.find(1000002);
         QCOMPARE(test->entrySummaries.size(), 2);
         const TCourseEntrySummary *first = test->entrySummaries.at(0);
@@ -153,9 +152,9 @@ private slots:
     {
         TTaskResult result;
         TCourseList courses;
-        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         TReportParams p = params(17);
-        CUR_OK(result, courses.loadCourseResults(result, db, p, nullptr));
+        VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         const TCourse *course = courses.find(1000001);
         QCOMPARE(course->attempts.size(), 3);
         QCOMPARE(course->attempts.at(0)->attemptNumber, 0); // empty until its rows come
@@ -175,10 +174,10 @@ private slots:
     {
         TTaskResult result;
         TCourseList courses;
-        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         ReadingHandler adding(courses, db, true);
         TReportParams p = params(17);
-        CUR_OK(result, courses.loadCourseResults(result, db, p, &adding));
+        VERIFY_OK(result, courses.loadCourseResults(result, db, p, &adding));
         QCOMPARE(adding.asked, QList<int>{1000003});
         QCOMPARE(adding.kinds, QList<int>{0});
         QVERIFY(courses.find(1000003));
@@ -186,7 +185,7 @@ private slots:
         QCOMPARE(courses.find(1000003)->attempts.at(0)->outcome, 1); // completed
 
         TCourseList other;
-        CUR_OK(result, other.load(result, db, 2, "US", 1000001, 0, 0));
+        VERIFY_OK(result, other.load(result, db, 2, "US", 1000001, 0, 0));
         ReadingHandler refusing(other, db, false);
         result.clear();
         QVERIFY(!other.loadCourseResults(result, db, p, &refusing));
@@ -199,7 +198,7 @@ private slots:
         TCourseList tests;
         TReportParams p = params(11);
         ReadingHandler adding(tests, db, true);
-        CUR_OK(result, tests.loadTestResults(result, db, p, &adding));
+        VERIFY_OK(result, tests.loadTestResults(result, db, p, &adding));
         QCOMPARE(adding.kinds, QList<int>{1});
         const TCourse *test = tests.find(1000002);
         QVERIFY(test);
@@ -232,11 +231,11 @@ private slots:
     {
         TTaskResult result;
         TCourseList courses;
-        CUR_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
+        VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         TReportParams p = params(17);
         p.userNumber = 4242;
         p.buildReportSql(result);
-        CUR_OK(result, courses.loadCourseResults(result, db, p, nullptr));
+        VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         QVERIFY(courses.find(1000001)->attempts.isEmpty());
     }
 

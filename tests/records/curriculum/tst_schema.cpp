@@ -1,10 +1,12 @@
 // The curriculum schema: supplied rows, cascading deletes, result clearing and the two-connection
 // syllabus load.
-#include "records/curriculum/cloudprograminfo.h"
+#include "core/programsettings.h"
 #include "records/curriculum/syllabuslist.h"
 #include "topics/framework/topicmanager.h"
 
-#include "curriculumtestutil.h"
+#include "support/dbtestutil.h"
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -22,27 +24,25 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
     }
 
     void suppliedRows()
     {
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_SYLLABUS where SYLLABUS_NUM in (3, 15)"), 2);
-        QCOMPARE(curriculumtest::count(db, "select SYLLABUS_NUM from G_CLASS where CLASS_NUM = 1"), 15);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1 and SYLLABUS_NUM = 15"), 1);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_SYLLABUS_COUNTRY where SYLLABUS_NUM = 15"),
-                 curriculumtest::count(db, "select count(*) from G_COUNTRY"));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_SYLLABUS where SYLLABUS_NUM in (3, 15)"), 2);
+        QCOMPARE(velnor::test::count(db, "select SYLLABUS_NUM from G_CLASS where CLASS_NUM = 1"), 15);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1 and SYLLABUS_NUM = 15"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_SYLLABUS_COUNTRY where SYLLABUS_NUM = 15"),
+                 velnor::test::count(db, "select count(*) from G_COUNTRY"));
         // Every level of syllabus 15 belongs to a topic of the music-theory edition's groups.
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL L where L.SYLLABUS_NUM = 15 and not exists "
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL L where L.SYLLABUS_NUM = 15 and not exists "
                                            "(select 1 from G_TOPIC_GROUPS TG where TG.APP_NUM = 2 and TG.TOPIC_NUM = L.TOPIC_NUM)"),
                  0);
         // Each topic's levels run 1, 2, 3 ... without gaps.
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL L where L.SYLLABUS_NUM = 15 and L.LEVEL_SEQ_NUM > "
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL L where L.SYLLABUS_NUM = 15 and L.LEVEL_SEQ_NUM > "
                                            "(select count(*) from G_LEVEL M where M.SYLLABUS_NUM = 15 and M.TOPIC_NUM = L.TOPIC_NUM)"),
                  0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_TIME_ZONE where UTC_OFFSET_MINS < -720 or UTC_OFFSET_MINS > 840"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_TIME_ZONE where UTC_OFFSET_MINS < -720 or UTC_OFFSET_MINS > 840"), 0);
     }
 
     void keysStartAtOneMillion()
@@ -57,45 +57,45 @@ private slots:
 
     void cascadingDeletes()
     {
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000010, 'Gone')");
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) VALUES (1000010, 'NZ')");
-        CUR_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000011, 1000010, 114, 'L')");
-        CUR_RUN(db, "INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) VALUES (1000011, 1, 5)");
-        CUR_RUN(db, "INSERT INTO G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) VALUES (1, 1000010)");
-        CUR_RUN(db, "DELETE FROM G_SYLLABUS WHERE SYLLABUS_NUM = 1000010");
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000010"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from L_CONTENT_QUESTION where LEVEL_DEF_NUM = 1000011"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_CLASS_SYLLABUS where SYLLABUS_NUM = 1000010"), 0);
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000010, 'Gone')");
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) VALUES (1000010, 'NZ')");
+        VERIFY_RUN(db, "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (1000011, 1000010, 114, 'L')");
+        VERIFY_RUN(db, "INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) VALUES (1000011, 1, 5)");
+        VERIFY_RUN(db, "INSERT INTO G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) VALUES (1, 1000010)");
+        VERIFY_RUN(db, "DELETE FROM G_SYLLABUS WHERE SYLLABUS_NUM = 1000010");
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_LEVEL where SYLLABUS_NUM = 1000010"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_CONTENT_QUESTION where LEVEL_DEF_NUM = 1000011"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where SYLLABUS_NUM = 1000010"), 0);
 
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME) VALUES (1000020, 'Gone')");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM) VALUES (1000020, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM) VALUES (1000020, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000020, 1, 1, 5)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM) VALUES (1000020)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000020, 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000021, 1000020)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM) VALUES (1000021, 1, 1, 1)");
-        CUR_RUN(db, "DELETE FROM G_COURSE WHERE COURSE_NUM = 1000020");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME) VALUES (1000020, 'Gone')");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM) VALUES (1000020, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM) VALUES (1000020, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ENTRY_QUESTION VALUES (1000020, 1, 1, 5)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM) VALUES (1000020)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000020, 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000021, 1000020)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM) VALUES (1000021, 1, 1, 1)");
+        VERIFY_RUN(db, "DELETE FROM G_COURSE WHERE COURSE_NUM = 1000020");
         for (const char *table : {"G_COURSE_ENTRY", "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_QUESTION", "G_COURSE_TIMESLOT",
                                   "G_COURSE_CLASS", "G_COURSE_USER"})
-            QCOMPARE(curriculumtest::count(db, QString("select count(*) from %1 where COURSE_NUM = 1000020").arg(table)), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_RESULT where COURSE_USER_NUM = 1000021"), 0);
+            QCOMPARE(velnor::test::count(db, QString("select count(*) from %1 where COURSE_NUM = 1000020").arg(table)), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_RESULT where COURSE_USER_NUM = 1000021"), 0);
     }
 
     void clearingResults()
     {
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE) VALUES (1000030, 'C', 0)");
-        CUR_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE) VALUES (1000031, 'T', 1)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000032, 1000030)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM, TEST_NUM) VALUES (1000033, 1000030, 1000031)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, TEST_NUM) VALUES (1000034, 1000031)");
-        CUR_RUN(db, "INSERT INTO G_COURSE_ATTEMPT_TIME (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ATTEMPT_STARTED) VALUES (1000032, 1, CURRENT_TIMESTAMP)");
-        CUR_RUN(db, "EXECUTE PROCEDURE CLEARRES_COURSE_ALL");
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM in (1000032, 1000033)"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_ATTEMPT_TIME where COURSE_USER_NUM = 1000032"), 0);
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM = 1000034"), 1);
-        CUR_RUN(db, "EXECUTE PROCEDURE CLEARRES_COURSE(1000031)");
-        QCOMPARE(curriculumtest::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM = 1000034"), 0);
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE) VALUES (1000030, 'C', 0)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE) VALUES (1000031, 'T', 1)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM) VALUES (1000032, 1000030)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, COURSE_NUM, TEST_NUM) VALUES (1000033, 1000030, 1000031)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, TEST_NUM) VALUES (1000034, 1000031)");
+        VERIFY_RUN(db, "INSERT INTO G_COURSE_ATTEMPT_TIME (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ATTEMPT_STARTED) VALUES (1000032, 1, CURRENT_TIMESTAMP)");
+        VERIFY_RUN(db, "EXECUTE PROCEDURE CLEARRES_COURSE_ALL");
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM in (1000032, 1000033)"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ATTEMPT_TIME where COURSE_USER_NUM = 1000032"), 0);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM = 1000034"), 1);
+        VERIFY_RUN(db, "EXECUTE PROCEDURE CLEARRES_COURSE(1000031)");
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_USER where COURSE_USER_NUM = 1000034"), 0);
     }
 
     void syllabiFromTwoConnections()
@@ -105,24 +105,24 @@ private slots:
         QSqlDatabase localDb = local.open();
         QVERIFY(localDb.isOpen());
         QSqlDatabase::cloneDatabase(localDb, "velnor5local").open();
-        CUR_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, SORT_KEY) VALUES (1000040, 'School', '001')");
+        VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, SORT_KEY) VALUES (1000040, 'School', '001')");
         // The main database's copy of syllabus 15 differs: the local one must be read.
-        CUR_RUN(db, "UPDATE G_SYLLABUS SET SYLLABUS_NAME = 'Changed' WHERE SYLLABUS_NUM = 15");
+        VERIFY_RUN(db, "UPDATE G_SYLLABUS SET SYLLABUS_NAME = 'Changed' WHERE SYLLABUS_NUM = 15");
         TProgramSettings *settings = TProgramSettings::instance();
         const bool cloud = settings->databaseCloud, fromCloud = settings->loadVelnorDataFromCloud;
         settings->databaseCloud = true;
         settings->loadVelnorDataFromCloud = false;
-        curriculumtest::EditionScope scope(2);
-        TCloudProgramInfo::current() = TCloudProgramInfo();
+        velnor::test::EditionScope scope(2);
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
         TTopicManager topics;
         TTaskResult result;
-        CUR_OK(result, topics.load(result, db, 2));
+        VERIFY_OK(result, topics.load(result, db, 2));
         TSyllabusList list;
         const bool ok = list.load(result, db, &topics, false);
         settings->databaseCloud = cloud;
         settings->loadVelnorDataFromCloud = fromCloud;
         QSqlDatabase::removeDatabase("velnor5local");
-        CUR_OK(result, ok);
+        VERIFY_OK(result, ok);
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.at(0)->SYLLABUS_NUM, 1000040); // sorted by sort key
         QCOMPARE(list.find(15)->SYLLABUS_NAME, QString("Music Theory"));

@@ -4,11 +4,13 @@
 #include "records/curriculum/lesson.h"
 #include "records/curriculum/timezone.h"
 
-#include "curriculumtestutil.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <time.h>
@@ -61,9 +63,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
     }
 
     void offsetText_data()
@@ -87,7 +87,7 @@ private slots:
     {
         TTaskResult result;
         TTimeZoneList list;
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QVERIFY(list.count() > 40);
         for (int i = 1; i < list.count(); ++i)
             QVERIFY(list.at(i - 1)->UTC_OFFSET_MINS <= list.at(i)->UTC_OFFSET_MINS);
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(textOfValue(names, newYork), QString("(UTC-05:00) Eastern Time (US and Canada)"));
         // Loading twice leaves one copy of each zone.
         const int before = list.count();
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QCOMPARE(list.count(), before);
     }
 
@@ -152,13 +152,11 @@ private slots:
     void initTestCase()
     {
         setProcessTimeZone("UTC");
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
         TTaskResult result;
-        CUR_OK(result, TTimeZoneList::instance().load(result, db));
-        m_plusTwo = curriculumtest::count(db, "select TIME_ZONE_NUM from G_TIME_ZONE where TIME_ZONE_NAME = 'Johannesburg, Harare'");
-        m_plusTwoDst = curriculumtest::count(db, "select TIME_ZONE_NUM from G_TIME_ZONE where TIME_ZONE_NAME = 'Athens, Helsinki, Kyiv'");
+        VERIFY_OK(result, TTimeZoneList::instance().load(result, db));
+        m_plusTwo = velnor::test::count(db, "select TIME_ZONE_NUM from G_TIME_ZONE where TIME_ZONE_NAME = 'Johannesburg, Harare'");
+        m_plusTwoDst = velnor::test::count(db, "select TIME_ZONE_NUM from G_TIME_ZONE where TIME_ZONE_NAME = 'Athens, Helsinki, Kyiv'");
         QVERIFY(m_plusTwo > 0 && m_plusTwoDst > 0);
     }
 
@@ -367,9 +365,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
+        VERIFY_OPEN(m_db, db);
     }
 
     void presets_data()
@@ -435,17 +431,17 @@ private slots:
         range.DATE_FROM = QDate(2026, 1, 5);
         range.DATE_TO = QDate(2026, 3, 27);
         range.newRecord = true;
-        CUR_OK(result, range.save(result, query));
+        VERIFY_OK(result, range.save(result, query));
         TDateRange open;
         open.DATE_RANGE_NUM = query.getTableKey(result, "G_DATE_RANGE");
         open.newRecord = true;
-        CUR_OK(result, open.save(result, query));
-        QCOMPARE(curriculumtest::count(db, QString("select count(*) from G_DATE_RANGE where DATE_RANGE_NUM = %1 and "
+        VERIFY_OK(result, open.save(result, query));
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_DATE_RANGE where DATE_RANGE_NUM = %1 and "
                                                    "DATE_RANGE_NAME is null and DATE_FROM is null").arg(open.DATE_RANGE_NUM)),
                  1);
 
         TDateRangeList &list = TDateRangeList::instance();
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QCOMPARE(list.count(), 2);
         QDate f, t;
         list.datesOf(range.DATE_RANGE_NUM, f, t);
@@ -483,14 +479,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_db.ok(), qPrintable(m_db.error()));
-        db = m_db.open();
-        QVERIFY2(db.isOpen(), qPrintable(m_db.error()));
-        CUR_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
+        VERIFY_OPEN(m_db, db);
+        VERIFY_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
                     "(1, 'The [[4]] Note', 'Quarter notes', 'values/quarter.html', 0)");
-        CUR_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
+        VERIFY_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
                     "(2, 'accidentals', 'Sharps and flats', '../../etc/passwd', 1)");
-        CUR_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
+        VERIFY_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
                     "(3, 'Beaming', '', '/tmp/x.html', 0)");
     }
 
@@ -498,7 +492,7 @@ private slots:
     {
         TTaskResult result;
         TLessonList list;
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.at(0)->LESSON_NAME, QString("accidentals"));
         QCOMPARE(list.at(1)->LESSON_NAME, QString("Beaming"));
@@ -510,7 +504,7 @@ private slots:
         QCOMPARE(list.displayNames(0, true).size(), 3);
         QVERIFY(list.find(2));
         QVERIFY(!list.find(9));
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QCOMPARE(list.count(), 3);
     }
 
@@ -518,7 +512,7 @@ private slots:
     {
         TTaskResult result;
         TLessonList list;
-        CUR_OK(result, list.load(result, db));
+        VERIFY_OK(result, list.load(result, db));
         QCOMPARE(list.find(1)->safeFileName(), QString("values/quarter.html"));
         QCOMPARE(list.find(2)->safeFileName(), QString());
         QCOMPARE(list.find(3)->safeFileName(), QString());

@@ -1,0 +1,32 @@
+#include "support/dbtestutil.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace velnor::test {
+
+bool run(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+    return false;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+int count(const QSqlDatabase &db, const QString &sql)
+{
+    const QVariant v = scalar(db, sql);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+} // namespace velnor::test

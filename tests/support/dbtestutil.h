@@ -1,0 +1,37 @@
+#pragma once
+// One-line statements and single values on a test's database connection, and checks that print the
+// database's or the task result's error text when they fail. Shared by every database-backed test.
+#include <QSqlDatabase>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+
+namespace velnor::test {
+
+// Runs one statement outside any transaction of ours (committed at once); false with the error text
+// and the statement in `error`.
+bool run(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
+// The first column of the first row, invalid when the statement fails or gives no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql);
+// scalar as a number, -1 when there is none.
+int count(const QSqlDatabase &db, const QString &sql);
+
+} // namespace velnor::test
+
+#define VERIFY_RUN(db, sql)                                                                          \
+    do {                                                                                             \
+        QString runError_;                                                                           \
+        QVERIFY2(velnor::test::run(db, sql, &runError_), qPrintable(runError_));                     \
+    } while (false)
+
+// Opens a TestDatabase fixture into `connection` (in initTestCase, init or a test), failing the test
+// with the reason when it cannot.
+#define VERIFY_OPEN(fixture, connection)                                                             \
+    do {                                                                                             \
+        QVERIFY2((fixture).ok(), qPrintable((fixture).error()));                                     \
+        (connection) = (fixture).open();                                                             \
+        QVERIFY2((connection).isOpen(), qPrintable((fixture).error()));                              \
+    } while (false)
+
+// Checks a call that fills a TTaskResult; on failure prints the result's whole text.
+#define VERIFY_OK(result, expr) QVERIFY2((expr), qPrintable((result).fullText()))
