@@ -4,6 +4,7 @@
 // and written directly; a second instance keeps the built-in defaults.
 #include "app/ltilaunchparams.h"
 #include "core/taskresult.h"
+#include "database/httpibase/cloudprograminfo.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -235,6 +236,8 @@ public:
     qint32 cloudMediaItemSizeWarningLimit = 0;
     bool cloudBrowserEnabled = false;
     bool cloudLmsLaunchChooser = false;
+    // This edition's entry of the session reply; nothing restricted until a session supplies one.
+    TCloudProgramInfo cloudProgram;
     bool ltiLaunch = false;
     TLtiLaunchParams ltiLaunchParams;
 

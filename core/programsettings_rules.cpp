@@ -135,6 +135,13 @@ void TProgramSettings::takeCloudSession(const TCloudSessionInfo &session)
     TLtiLaunchParams::readXml(ltiLaunchParams, session.ltiData);
     cloudBrowserEnabled = session.browserEnabled;
     cloudLmsLaunchChooser = session.lmsLaunchChooser;
+    cloudProgram = TCloudProgramInfo();
+    for (const TCloudProgramInfo &program : session.programs) {
+        if (program.programId >= 0 && program.programId == appNum()) {
+            cloudProgram = program;
+            break;
+        }
+    }
 }
 
 bool TProgramSettings::needsBrowserContent() const

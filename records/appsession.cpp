@@ -1,13 +1,13 @@
 #include "records/appsession.h"
 
 #include "core/filehelpers.h"
+#include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/country.h"
-#include "records/curriculum/cloudprograminfo.h"
 #include "records/curriculum/course.h"
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/syllabuslist.h"
@@ -213,7 +213,7 @@ bool TAppSession::readRestrictedQuestionNumbers()
 {
     m_restrictedQuestionNumbers.clear();
     m_questionsRestricted = false;
-    const TCloudProgramInfo &cloud = TCloudProgramInfo::current();
+    const TCloudProgramInfo &cloud = TProgramSettings::instance()->cloudProgram;
     QString syllabusText;
     QString courseText;
     if (cloud.restrictsSyllabi()) {

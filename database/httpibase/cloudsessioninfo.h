@@ -1,9 +1,12 @@
 #pragma once
 // The cloud session record: what the tunnel driver learns when the session starts, handed to the
 // settings after login as a copy.
+#include "database/httpibase/cloudprograminfo.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class TCloudSessionInfo
 {
@@ -21,6 +24,7 @@ public:
     qint32 mediaItemSizeWarningLimit = 0;
     bool browserEnabled = false;
     bool lmsLaunchChooser = false;
+    QVector<TCloudProgramInfo> programs; // the school's program entries, one per edition
 
     // Forgets the values of a previous session; login name, password and school stay.
     void resetSession()
@@ -34,6 +38,7 @@ public:
         mediaItemSizeWarningLimit = 0;
         browserEnabled = false;
         lmsLaunchChooser = false;
+        programs.clear();
     }
 };
 

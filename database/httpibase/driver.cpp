@@ -610,6 +610,13 @@ bool Driver::startSession()
     const QDomElement lti = replyRoot.firstChildElement(QStringLiteral("lti_data"));
     m_session.ltiDataPresent = !lti.isNull();
     m_session.ltiData = lti.isNull() ? QString() : lti.text();
+    m_session.programs.clear();
+    for (QDomElement p = replyRoot.firstChildElement(QStringLiteral("program")); !p.isNull();
+         p = p.nextSiblingElement(QStringLiteral("program"))) {
+        TCloudProgramInfo program;
+        program.readElement(p);
+        m_session.programs.append(program);
+    }
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "records/curriculum/cloudprograminfo.h"
+#include "database/httpibase/cloudprograminfo.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -350,7 +350,7 @@ QString TCourseList::filterSql(const QString &alias, const QString &countryCode,
     const QString column = (tests && alias == QLatin1String("v")) ? alias + QStringLiteral(".test_num")
                                                                    : alias + QStringLiteral(".course_num");
     QString sql = QStringLiteral(" and (%1 not between 900000 and 999999)").arg(column);
-    const TCloudProgramInfo &cloud = TCloudProgramInfo::current();
+    const TCloudProgramInfo &cloud = TProgramSettings::instance()->cloudProgram;
     const bool restricted = tests ? cloud.restrictsTests() : cloud.restrictsCourses();
     if (restricted) {
         sql += tests ? cloud.allowedTestsSql(column) : cloud.allowedCoursesSql(column);
@@ -385,7 +385,7 @@ QString TCourseList::testFilterSql(const QString &alias, const QString &countryC
 
 bool TCourse::matchesFilter(const TCourseFilter &filter) const
 {
-    return matchesFilter(filter, TCloudProgramInfo::current());
+    return matchesFilter(filter, TProgramSettings::instance()->cloudProgram);
 }
 
 bool TCourse::matchesFilter(const TCourseFilter &filter, const TCloudProgramInfo &cloud) const
@@ -445,7 +445,7 @@ bool TCourseList::userCourses(TTaskResult &result, const QSqlDatabase &connectio
                        "upper(t.SORT_KEY), UPPER(t.COURSE_NAME)")
             .arg(userNumber)
             .arg(0)
-            .arg(TCloudProgramInfo::current().allowedCoursesSql(QStringLiteral("t.course_num"))));
+            .arg(TProgramSettings::instance()->cloudProgram.allowedCoursesSql(QStringLiteral("t.course_num"))));
 }
 
 bool TCourseList::userTests(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &list, int userNumber)
@@ -457,7 +457,7 @@ bool TCourseList::userTests(TTaskResult &result, const QSqlDatabase &connection,
                        "upper(t.SORT_KEY), UPPER(t.COURSE_NAME)")
             .arg(userNumber)
             .arg(1)
-            .arg(TCloudProgramInfo::current().allowedTestsSql(QStringLiteral("t.course_num"))));
+            .arg(TProgramSettings::instance()->cloudProgram.allowedTestsSql(QStringLiteral("t.course_num"))));
 }
 
 QMap<int, int> TCourseList::retakeByCourse(TTaskResult &result, const QSqlDatabase &connection, int edition)

@@ -2,7 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "records/curriculum/cloudprograminfo.h"
+#include "database/httpibase/cloudprograminfo.h"
 #include "topics/framework/topicmanager.h"
 
 #include <QSqlRecord>
@@ -304,14 +304,15 @@ TIntTextList TSyllabusList::availableSyllabi(const TCloudProgramInfo &cloud, con
 TIntTextList TSyllabusList::availableSyllabi(const QString &countryCode, int origin, int topicNumber,
                                              bool hideUntranslated) const
 {
-    return availableSyllabi(TCloudProgramInfo::current(), countryCode, origin, topicNumber, hideUntranslated);
+    return availableSyllabi(TProgramSettings::instance()->cloudProgram, countryCode, origin, topicNumber,
+                            hideUntranslated);
 }
 
 TIntTextList TSyllabusList::offeredSyllabusNames(int origin, bool hideUntranslated) const
 {
     TIntTextList list;
     for (const TSyllabus *s : items)
-        if (offeredWithoutPlace(s, TCloudProgramInfo::current(), origin, hideUntranslated))
+        if (offeredWithoutPlace(s, TProgramSettings::instance()->cloudProgram, origin, hideUntranslated))
             list.append(TIntText(s->SYLLABUS_NUM, s->SYLLABUS_NAME));
     return list;
 }
@@ -320,7 +321,7 @@ TIntTextList TSyllabusList::syllabiForCountry(const QString &countryCode) const
 {
     TIntTextList list;
     for (const TSyllabus *s : items)
-        if (s->isOffered(TCloudProgramInfo::current())
+        if (s->isOffered(TProgramSettings::instance()->cloudProgram)
             && s->SYLLABUS_COUNTRY.compare(countryCode, Qt::CaseInsensitive) == 0)
             list.append(TIntText(s->SYLLABUS_NUM, s->SYLLABUS_NAME));
     return list;
@@ -331,7 +332,7 @@ TIntTextList TSyllabusList::otherSchoolSyllabi(int leaveOut) const
     TIntTextList list;
     for (const TSyllabus *s : items)
         if (!isSuppliedNumber(s->SYLLABUS_NUM) && s->SYLLABUS_NUM != leaveOut
-            && s->isOffered(TCloudProgramInfo::current()))
+            && s->isOffered(TProgramSettings::instance()->cloudProgram))
             list.append(TIntText(s->SYLLABUS_NUM, s->SYLLABUS_NAME));
     return list;
 }
@@ -340,7 +341,7 @@ TIntTextList TSyllabusList::offeredSyllabus(int number) const
 {
     TIntTextList list;
     const TSyllabus *s = find(number);
-    if (s && s->isOffered(TCloudProgramInfo::current()))
+    if (s && s->isOffered(TProgramSettings::instance()->cloudProgram))
         list.append(TIntText(s->SYLLABUS_NUM, s->SYLLABUS_NAME));
     return list;
 }

@@ -1,5 +1,6 @@
 #include "cloudfixture.h"
 
+#include "core/programsettings.h"
 #include "core/scrambler.h"
 #include "database/httpibase/encoding.h"
 #include "support/testmain.h"
@@ -107,6 +108,45 @@ private slots:
         QCOMPARE(f.driver()->responseTimeout(), 5);
     }
 
+    // The program entries of the start reply reach the session record; the settings keep this
+    // edition's entry, and a session without one leaves nothing restricted.
+    void startReadsProgramEntries()
+    {
+        CloudFixture f;
+        f.service.extraStartChildren =
+            "<program programid=\"1\" content_pack_names=\"Ear\" allowed_courses=\"5\"/>"
+            "<program programid=\"2\" content_pack_names=\" Theory A \" allowed_courses=\"10,12\" "
+            "allowed_syllabi=\"3\" allowed_tests=\"\" custom_syllabi=\"0\"/>";
+        QString error;
+        QVERIFY2(f.start(&error), qPrintable(error));
+        const TCloudSessionInfo s = f.driver()->sessionInfo();
+        QCOMPARE(s.programs.size(), 2);
+        QCOMPARE(s.programs.at(0).programId, 1);
+        QCOMPARE(s.programs.at(1).programId, 2);
+
+        TProgramSettings settings;
+        settings.setAppNum(2);
+        settings.takeCloudSession(s);
+        const TCloudProgramInfo &p = settings.cloudProgram;
+        QCOMPARE(p.programId, 2);
+        QCOMPARE(p.contentPackNames, QString("Theory A"));
+        QCOMPARE(p.allowedCourses, QVector<int>({10, 12}));
+        QCOMPARE(p.allowedSyllabi, QVector<int>({3}));
+        QVERIFY(p.allowedTests.isEmpty());
+        QVERIFY(p.restrictsTests());
+        QVERIFY(!p.isTestAllowed(10));
+        QVERIFY(p.isCourseAllowed(12));
+        QVERIFY(!p.isCourseAllowed(5));
+        QVERIFY(!p.customSyllabi);
+        QVERIFY(p.customCourses && p.customTests);
+
+        settings.setAppNum(3);
+        settings.takeCloudSession(s);
+        QCOMPARE(settings.cloudProgram.programId, -1);
+        QVERIFY(!settings.cloudProgram.restrictsCourses());
+        QVERIFY(settings.cloudProgram.isCourseAllowed(5));
+    }
+
     void sessionDefaultsAndTimeoutReset()
     {
         CloudFixture f;
@@ -122,6 +162,7 @@ private slots:
         QVERIFY(!s.browserEnabled);
         QVERIFY(!s.ltiDataPresent);
         QVERIFY(s.downloadUrls.isEmpty());
+        QVERIFY(s.programs.isEmpty());
         QCOMPARE(f.driver()->responseTimeout(), 30);
     }
 

@@ -1,11 +1,16 @@
-#include "records/curriculum/cloudprograminfo.h"
+#include "database/httpibase/cloudprograminfo.h"
 
 #include "core/texthelpers.h"
 
+#include <QDomElement>
+#include <QDomNamedNodeMap>
 #include <QXmlStreamAttributes>
 
 void TCloudProgramInfo::readAttributes(const QXmlStreamAttributes &attributes)
 {
+    bool numeric = false;
+    const int id = attributes.value(QLatin1String("programid")).toString().trimmed().toInt(&numeric);
+    programId = numeric ? id : -1;
     contentPackNames = attributes.value(QLatin1String("content_pack_names")).toString().trimmed();
     allowedCourses = textToNumbers(attributes.value(QLatin1String("allowed_courses")).toString());
     allowedSyllabi = textToNumbers(attributes.value(QLatin1String("allowed_syllabi")).toString());
@@ -17,6 +22,17 @@ void TCloudProgramInfo::readAttributes(const QXmlStreamAttributes &attributes)
     customCourses = flag("custom_courses");
     customSyllabi = flag("custom_syllabi");
     customTests = flag("custom_tests");
+}
+
+void TCloudProgramInfo::readElement(const QDomElement &element)
+{
+    QXmlStreamAttributes attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes.append(attribute.name(), attribute.value());
+    }
+    readAttributes(attributes);
 }
 
 QString TCloudProgramInfo::allowedSql(const QString &column, const QVector<int> &allowed)
@@ -35,10 +51,4 @@ QString TCloudProgramInfo::allowedCoursesSql(const QString &column) const
 QString TCloudProgramInfo::allowedTestsSql(const QString &column) const
 {
     return restrictsTests() ? allowedSql(column, allowedTests) : QString();
-}
-
-TCloudProgramInfo &TCloudProgramInfo::current()
-{
-    static TCloudProgramInfo info;
-    return info;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // One program entry of the cloud session reply: the content packs the school bought for the program
 // and what they allow. Without content packs nothing is restricted; the "custom_*" flags say whether
-// a school's own courses, syllabi and tests are offered (true when the reply says nothing).
+// a school's own courses, syllabi and tests are offered (true when the reply says nothing). The settings
+// hold the running program's entry.
 #include <QString>
 #include <QVector>
 
+class QDomElement;
 class QXmlStreamAttributes;
 
 class TCloudProgramInfo
@@ -14,6 +16,7 @@ public:
 
     // Fills the entry from the attributes of a program element of the session reply.
     void readAttributes(const QXmlStreamAttributes &attributes);
+    void readElement(const QDomElement &element);
 
     bool restrictsCourses() const { return !contentPackNames.isEmpty(); }
     bool restrictsSyllabi() const { return !contentPackNames.isEmpty(); }
@@ -24,10 +27,8 @@ public:
     QString allowedCoursesSql(const QString &column) const;
     QString allowedTestsSql(const QString &column) const;
 
-    // The entry of the running program; a default entry (nothing restricted) until a cloud session
-    // supplies one.
-    static TCloudProgramInfo &current();
-
+    // The edition the entry is for ("programid"); -1 when the reply names none, as in a default entry.
+    qint32 programId = -1;
     QString contentPackNames;
     QVector<int> allowedCourses;
     QVector<int> allowedSyllabi;
