@@ -1,5 +1,6 @@
 // Program entry of the music-theory edition. Until the application shell exists this opens the local
 // embedded database (extracting it on first run, upgrading an older one) and shows its versions.
+#include "core/random.h"
 #include "core/taskresult.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
@@ -63,8 +64,14 @@ bool openLocalDatabase(int &databaseVersion, int &contentVersion, QString &error
 
 int main(int argc, char *argv[])
 {
+    // With TZ unset glibc re-reads the zone file for every local date-time it builds, which every
+    // TIMESTAMP read pays for.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     TDatabase::initialiseEnvironment(argc > 0 ? argv[0] : nullptr);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    seedRandomFromClock();
     app.setOrganizationName(QStringLiteral("Velnor Software"));
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     initialiseResourceSearchPaths();
