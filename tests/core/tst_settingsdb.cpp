@@ -1,6 +1,7 @@
 #include "core/programsettings.h"
 #include "core/scrambler.h"
 #include "database/sqlquery.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -14,17 +15,9 @@ class SettingsDatabaseTest : public QObject
 
     static QVariant column(const QSqlDatabase &db, const QString &name, int appNum = 2)
     {
-        QSqlQuery q(db);
-        if (!q.exec(QString("select %1 from G_SETTINGS where APP_NUM = %2").arg(name).arg(appNum)) || !q.next())
-            return QVariant();
-        return q.value(0);
+        return velnor::test::scalar(db, QString("select %1 from G_SETTINGS where APP_NUM = %2").arg(name).arg(appNum));
     }
-    static int rowCount(const QSqlDatabase &db)
-    {
-        QSqlQuery q(db);
-        q.exec("select count(*) from G_SETTINGS");
-        return q.next() ? q.value(0).toInt() : -1;
-    }
+    static int rowCount(const QSqlDatabase &db) { return velnor::test::count(db, "select count(*) from G_SETTINGS"); }
 
 private slots:
     void initTestCase() { TProgramSettings::instance()->setAppNum(2); }

@@ -39,6 +39,27 @@ bool prepareImport(TUserImport &import, const QSqlDatabase &db, const QTemporary
     return import.readFile(result, writeFile(dir, "import.csv", text));
 }
 
+// One import on a fresh database, with the minimum password length of the test (the settings come
+// back when the fixture ends).
+struct ImportFixture
+{
+    explicit ImportFixture(int passwordLength = -1)
+    {
+        db = tdb.open();
+        if (passwordLength >= 0)
+            settings->pwsLength = passwordLength;
+    }
+    // Writes the text as the import file and reads it, with the database's classes.
+    bool read(const QByteArray &text) { return prepareImport(import, db, dir, text, result); }
+
+    TestDatabase tdb;
+    QSqlDatabase db;
+    velnor::test::SettingsScope settings;
+    QTemporaryDir dir;
+    TUserImport import;
+    TTaskResult result;
+};
+
 } // namespace
 
 class UserCsvFormatTest : public QObject
@@ -122,14 +143,10 @@ class UserCsvImportTest : public QObject
 private slots:
     void importCreatesStudents()
     {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        velnor::test::SettingsScope settings;
-        settings->pwsLength = 4;
+        ImportFixture f(4);
+        QSqlDatabase db = f.db;
         VERIFY_RUN(db, "insert into G_CLASS (CLASS_NUM, CLASS_NAME, HIDDEN) values (1000001, 'Choir', 1)");
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'Existing')");
-        TUserImport import;
-        TTaskResult result;
         const QByteArray text = "login_name,PASSWORD,CLASS,FIRST_NAME,LAST_NAME,VOICE,THEORANT,EMAIL,EXTERNAL_ID\n"
                                 "ann,Secret1,choir,Ann,Lee,alto,yes,ann@x.org,E1\n"
                                 "\n"
@@ -137,16 +154,15 @@ private slots:
                                 "bob,\"Pa,ss\",Nowhere,\"Bob \"\"B\"\"\",,tenor,n,,\n"
                                 "ANN,Another1,,,,,,,\n"
                                 "cy,Cypass,,,,3,0,,\"\"\n";
-        QTemporaryDir dir;
-        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
-        QCOMPARE(import.checkHeader(), QString());
-        VERIFY_OK(result, import.importUsers(result, db));
-        QCOMPARE(import.inserted, 3);
-        QCOMPARE(import.ignored, 2);
+        VERIFY_OK(f.result, f.read(text));
+        QCOMPARE(f.import.checkHeader(), QString());
+        VERIFY_OK(f.result, f.import.importUsers(f.result, db));
+        QCOMPARE(f.import.inserted, 3);
+        QCOMPARE(f.import.ignored, 2);
 
         TUserList users;
-        VERIFY_OK(result, users.load(result, db, 0, false, TUser::AllParts));
-        TUser *ann = users.at(users.indexOf(userNumberOfLogin(result, db, "ANN")));
+        VERIFY_OK(f.result, users.load(f.result, db, 0, false, TUser::AllParts));
+        TUser *ann = users.at(users.indexOf(userNumberOfLogin(f.result, db, "ANN")));
         QCOMPARE(ann->loginName, QStringLiteral("ANN"));
         QCOMPARE(ann->firstName, QStringLiteral("ANN"));
         QCOMPARE(ann->classNum, 1000001);
@@ -157,35 +173,30 @@ private slots:
         QCOMPARE(ann->externalId, QStringLiteral("E1"));
         QCOMPARE(ann->userAccess, 0);
         QVERIFY(ann->havePassword);
-        VERIFY_OK(result, verifyUserPassword(result, db, ann->userNum, "Secret1"));
+        VERIFY_OK(f.result, verifyUserPassword(f.result, db, ann->userNum, "Secret1"));
 
-        TUser *bob = users.find(userNumberOfLogin(result, db, "BOB"));
+        TUser *bob = users.find(userNumberOfLogin(f.result, db, "BOB"));
         QCOMPARE(bob->classNum, 1);
         QCOMPARE(bob->firstName, QStringLiteral("BOB \"B\""));
         QCOMPARE(bob->voiceType, 1);
         QCOMPARE(bob->editions, QList<int>{1});
-        VERIFY_OK(result, verifyUserPassword(result, db, bob->userNum, "Pa,ss"));
+        VERIFY_OK(f.result, verifyUserPassword(f.result, db, bob->userNum, "Pa,ss"));
 
-        TUser *cy = users.find(userNumberOfLogin(result, db, "CY"));
+        TUser *cy = users.find(userNumberOfLogin(f.result, db, "CY"));
         QCOMPARE(cy->voiceType, 3);
         QCOMPARE(cy->editions, QList<int>{1});
     }
 
     void mustChangeAndEditionDefaults()
     {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        velnor::test::SettingsScope settings;
-        settings->pwsLength = 0;
-        QTemporaryDir dir;
-        TUserImport import;
-        TTaskResult result;
-        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\nzed,pw\n", result));
-        import.mustChangePassword = true;
-        import.useInstrumentForDrills = true;
-        import.tonvaleDefault = false;
-        import.theorantDefault = false;
-        VERIFY_OK(result, import.importUsers(result, db));
+        ImportFixture f(0);
+        QSqlDatabase db = f.db;
+        VERIFY_OK(f.result, f.read("LOGIN_NAME,PASSWORD\nzed,pw\n"));
+        f.import.mustChangePassword = true;
+        f.import.useInstrumentForDrills = true;
+        f.import.tonvaleDefault = false;
+        f.import.theorantDefault = false;
+        VERIFY_OK(f.result, f.import.importUsers(f.result, db));
         QCOMPARE(velnor::test::count(db, "select MUST_CHANGE_PASSWORD from G_USER where LOGIN_NAME = 'ZED'"), 1);
         QCOMPARE(velnor::test::count(db, "select USE_INSTRUMENT_FOR_DRILLS from G_USER where LOGIN_NAME = 'ZED'"), 1);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
@@ -193,15 +204,12 @@ private slots:
 
     void headerOnlyImportsNothing()
     {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        QTemporaryDir dir;
-        TUserImport import;
-        TTaskResult result;
-        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\n", result));
-        VERIFY_OK(result, import.importUsers(result, db));
-        QCOMPARE(import.inserted, 0);
-        QCOMPARE(import.ignored, 0);
+        ImportFixture f;
+        QSqlDatabase db = f.db;
+        VERIFY_OK(f.result, f.read("LOGIN_NAME,PASSWORD\n"));
+        VERIFY_OK(f.result, f.import.importUsers(f.result, db));
+        QCOMPARE(f.import.inserted, 0);
+        QCOMPARE(f.import.ignored, 0);
     }
 
     void badLines_data()
@@ -239,19 +247,14 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, messages);
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        velnor::test::SettingsScope settings;
-        settings->pwsLength = 8;
-        QTemporaryDir dir;
-        TUserImport import;
-        TTaskResult result;
-        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
-        QVERIFY(!import.importUsers(result, db));
-        QCOMPARE(result.code, 16);
-        QCOMPARE(result.message, messages.join('\n'));
-        QVERIFY(result.details.isEmpty());
-        QVERIFY(!result.message.contains("pppp"));
+        ImportFixture f(8);
+        QSqlDatabase db = f.db;
+        VERIFY_OK(f.result, f.read(text));
+        QVERIFY(!f.import.importUsers(f.result, db));
+        QCOMPARE(f.result.code, 16);
+        QCOMPARE(f.result.message, messages.join('\n'));
+        QVERIFY(f.result.details.isEmpty());
+        QVERIFY(!f.result.message.contains("pppp"));
         // Nothing is written while the file has a bad line.
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 0);
     }
@@ -260,38 +263,28 @@ private slots:
     // a closing quote.
     void acceptsWrittenQuoting()
     {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        velnor::test::SettingsScope settings;
-        settings->pwsLength = 4;
-        QTemporaryDir dir;
-        TUserImport import;
-        TTaskResult result;
+        ImportFixture f(4);
+        QSqlDatabase db = f.db;
         const QByteArray text = "\"LOGIN_NAME\" ,PASSWORD,FIRST_NAME,EXTERNAL_ID\n"
                                 "\"dee\" ,\"Pw,1\"  ,\"\",\"\"\n"
                                 + csvLine({"eve", "Pw\"2", "Eve", ""}).toUtf8() + "\n";
-        VERIFY_OK(result, prepareImport(import, db, dir, text, result));
-        VERIFY_OK(result, import.importUsers(result, db));
-        QCOMPARE(import.inserted, 2);
+        VERIFY_OK(f.result, f.read(text));
+        VERIFY_OK(f.result, f.import.importUsers(f.result, db));
+        QCOMPARE(f.import.inserted, 2);
         QCOMPARE(velnor::test::scalar(db, "select FIRST_NAME from G_USER where LOGIN_NAME = 'EVE'").toString(), QString("EVE"));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where LOGIN_NAME = 'DEE' and coalesce(FIRST_NAME, '') = ''"), 1);
-        VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "DEE"), "Pw,1"));
-        VERIFY_OK(result, verifyUserPassword(result, db, userNumberOfLogin(result, db, "EVE"), "Pw\"2"));
+        VERIFY_OK(f.result, verifyUserPassword(f.result, db, userNumberOfLogin(f.result, db, "DEE"), "Pw,1"));
+        VERIFY_OK(f.result, verifyUserPassword(f.result, db, userNumberOfLogin(f.result, db, "EVE"), "Pw\"2"));
     }
 
     void passwordStrengthCheckedForDuplicates()
     {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        velnor::test::SettingsScope settings;
-        settings->pwsLength = 8;
+        ImportFixture f(8);
+        QSqlDatabase db = f.db;
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'ANN')");
-        QTemporaryDir dir;
-        TUserImport import;
-        TTaskResult result;
-        VERIFY_OK(result, prepareImport(import, db, dir, "LOGIN_NAME,PASSWORD\nann,short\n", result));
-        QVERIFY(!import.importUsers(result, db));
-        QVERIFY(result.message.contains("not strong enough"));
+        VERIFY_OK(f.result, f.read("LOGIN_NAME,PASSWORD\nann,short\n"));
+        QVERIFY(!f.import.importUsers(f.result, db));
+        QVERIFY(f.result.message.contains("not strong enough"));
     }
 };
 VELNOR_TEST_CLASS(UserCsvImportTest);
