@@ -49,27 +49,22 @@ void connectUpgradeProgress(TDBUpgrade *upgrade, QWidget *progressWindow)
 
 QString TDBUpgrade::DBUpgrade(QSqlDatabase &db, int from, int to, int content, int limit)
 {
-    connection = db;
     contentVersion = content;
     contentLimit = limit;
     toVersion = to;
     fromVersion = from;
-    db.close();
-    QString result = run();
-    if (!db.open()) {
-        if (!result.isEmpty())
-            result += QLatin1Char('\n');
-        result += tr("Unable to reopen database");
-    }
-    if (!result.isEmpty())
-        result.prepend(QStringLiteral("DBUpgrade: "));
-    return result;
+    return runAndReopen(db, QStringLiteral("DBUpgrade: "));
 }
 
 QString TDBUpgrade::update_content(QSqlDatabase &db, int content)
 {
-    connection = db;
     contentVersion = content;
+    return runAndReopen(db, QStringLiteral("update_content: "));
+}
+
+QString TDBUpgrade::runAndReopen(QSqlDatabase &db, const QString &prefix)
+{
+    connection = db;
     db.close();
     QString result = run();
     if (!db.open()) {
@@ -78,7 +73,7 @@ QString TDBUpgrade::update_content(QSqlDatabase &db, int content)
         result += tr("Unable to reopen database");
     }
     if (!result.isEmpty())
-        result.prepend(QStringLiteral("update_content: "));
+        result.prepend(prefix);
     return result;
 }
 

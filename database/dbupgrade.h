@@ -29,6 +29,8 @@ public:
     QString DBUpgrade(QSqlDatabase &connection, int fromVersion, int toVersion, int contentVersion, int contentLimit);
     QString update_content(QSqlDatabase &connection, int contentVersion);
     QString db_execute(QSqlDatabase &connection, const QString &scriptFile);
+    // The two entries that reopen: close the connection, run, open it again; a failure gets the prefix.
+    QString runAndReopen(QSqlDatabase &connection, const QString &prefix);
 
     QString run();
     QString execute();
