@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "core/texthelpers.h"
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 
@@ -17,12 +18,7 @@ using T = TTonalityClass;
 // Index of the context "c_tonality.tonality_name" among the database text contexts.
 int tonalityContextIndex()
 {
-    static const int index = [] {
-        for (int i = 0; i < 74; ++i)
-            if (qstrcmp(translationContextName(i), "c_tonality.tonality_name") == 0)
-                return i;
-        return -1;
-    }();
+    static const int index = translationContextIndex("c_tonality.tonality_name");
     return index;
 }
 

@@ -1,6 +1,7 @@
 #include "theory/timesig.h"
 
 #include "core/taskresult.h"
+#include "core/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 #include "theory/key.h"
@@ -11,14 +12,6 @@
 #include <QStringList>
 
 namespace timesig_detail {
-
-int contextIndexOf(const char *name)
-{
-    for (int i = 0; i < 74; ++i)
-        if (qstrcmp(translationContextName(i), name) == 0)
-            return i;
-    return -1;
-}
 
 QString dataText(const char *text)
 {
@@ -483,8 +476,8 @@ bool TTimeSigData::readDB(TTaskResult &result, const QSqlDatabase &connection)
 
 void TTimeSigData::retranslate()
 {
-    static const int meterContext = contextIndexOf("c_meter_type.meter_type_name");
-    static const int tempoContext = contextIndexOf("c_tempo_range.tempo_range_name");
+    static const int meterContext = translationContextIndex("c_meter_type.meter_type_name");
+    static const int tempoContext = translationContextIndex("c_tempo_range.tempo_range_name");
     defaultMeter.displayName = translateDatabaseText(meterContext, defaultMeter.name);
     for (TMeterItem *meter : qAsConst(m_meters))
         meter->displayName = translateDatabaseText(meterContext, meter->name);
