@@ -5,6 +5,7 @@
 #include "database/sqlquery.h"
 #include "records/catalogue/country.h"
 #include "support/dbtestutil.h"
+#include "support/recordtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -13,13 +14,6 @@
 using velnor::test::TestDatabase;
 
 namespace {
-
-bool saveClasses(TTaskResult &result, const QSqlDatabase &db, TClassList &list)
-{
-    TTransaction transaction(db);
-    TSqlQuery query(db);
-    return list.save(result, query) && transaction.commit(result);
-}
 
 TClass *newClass(int number, const QString &name)
 {
@@ -70,7 +64,7 @@ private slots:
         c->setTopicThresholds(112, 70, 20, 10);
         list.append(c);
         TTaskResult result;
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QVERIFY(!list.anyChanged());
         QCOMPARE(velnor::test::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").toString(), QString(""));
         QVERIFY(!velnor::test::scalar(db, "select EXTERNAL_ID from G_CLASS where CLASS_NUM = 1000001").isNull());
@@ -105,7 +99,7 @@ private slots:
         TClassList list;
         list.append(newClass(1000001, "Linked"));
         TTaskResult result;
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS") - before,
                  velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001"));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000001 and COURSE_NUM in (1000101, 1000102)"), 2);
@@ -119,12 +113,12 @@ private slots:
         TClassList list;
         list.append(newClass(1000001, "Short-lived"));
         TTaskResult result;
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         TClass *c = list.find(1000001);
         c->setSyllabi({15, 3}, 15);
         c->setLevel(114, 15, 150012);
         c->deleted = true;
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(list.count(), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000001"), 0);
@@ -133,7 +127,7 @@ private slots:
         TClass *never = newClass(1000002, "Never saved");
         never->deleted = true;
         list.append(never);
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000002"), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_CLASS where CLASS_NUM = 1000002"), 0);
     }
@@ -149,7 +143,7 @@ private slots:
         c->CLASS_NAME = "Standardklasse";
         c->PERC_UP = 85;
         c->modified = true;
-        VERIFY_OK(result, saveClasses(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(velnor::test::scalar(db, "select CLASS_NAME from G_CLASS where CLASS_NUM = 1").toString(),
                  QStringLiteral("Default Class"));
     }

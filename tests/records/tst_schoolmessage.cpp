@@ -4,6 +4,7 @@
 
 #include "database/sqlquery.h"
 #include "support/dbtestutil.h"
+#include "support/recordtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -37,13 +38,6 @@ TSchoolMessage *makeMessage(int number, const QString &name, int deliverType, co
     return m;
 }
 
-bool saveMessages(TTaskResult &result, const QSqlDatabase &db, TSchoolMessageList &list)
-{
-    TTransaction transaction(db);
-    TSqlQuery query(db);
-    return list.save(result, query) && transaction.commit(result);
-}
-
 } // namespace
 
 class SchoolMessageTest : public QObject
@@ -64,7 +58,7 @@ private slots:
         list.append(makeMessage(1000104, "Edition one", 0, QDateTime(), QDateTime(), {1000001}, {1}));
         list.append(makeMessage(1000105, "Nobody", 0, QDateTime(), QDateTime(), {}));
         TTaskResult result;
-        VERIFY_OK(result, saveMessages(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 9);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_MESSAGE"), 5);
 
@@ -98,7 +92,7 @@ private slots:
         list.at(0)->SHOW_POPUP = true;
         list.append(makeMessage(1000102, "Quiet", 0, QDateTime(), QDateTime(), {1000001}));
         TTaskResult result;
-        VERIFY_OK(result, saveMessages(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         TSchoolMessageList mine;
         VERIFY_OK(result, mine.loadForUser(result, db, 1000001, 2));
         const QString popup = mine.popupText();
@@ -107,7 +101,7 @@ private slots:
         TUserMessage *um = mine.find(1000101)->userMessages.at(0);
         um->MESSAGE_VIEWED_UTC = QDateTime::currentDateTimeUtc();
         um->modified = true;
-        VERIFY_OK(result, saveMessages(result, db, mine));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, mine));
         QVERIFY(!velnor::test::scalar(db, "select MESSAGE_VIEWED_UTC from G_USER_MESSAGE where MESSAGE_NUM = 1000101").isNull());
         VERIFY_OK(result, mine.loadForUser(result, db, 1000001, 2));
         QVERIFY(mine.popupText().isEmpty());
@@ -122,10 +116,10 @@ private slots:
         TSchoolMessageList list;
         list.append(makeMessage(1000101, "Gone", 0, QDateTime(), QDateTime(), {1000001}));
         TTaskResult result;
-        VERIFY_OK(result, saveMessages(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         list.at(0)->deleted = true;
         list.at(0)->editionsChanged = true;  // a deleted message writes no edition rows
-        VERIFY_OK(result, saveMessages(result, db, list));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(list.count(), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_SCHOOL_MESSAGE_APP"), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_MESSAGE"), 0);

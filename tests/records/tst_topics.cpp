@@ -2,6 +2,7 @@
 #include "database/sqlquery.h"
 #include "records/user.h"
 #include "support/dbtestutil.h"
+#include "support/recordtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/pitchrange.h"
@@ -175,11 +176,7 @@ private slots:
         TTopicGroup *pitch = again.groups.find(2, 1);
         pitch->GROUP_NAME = "Tonhöhe";
         pitch->modified = true;
-        {
-            TTransaction transaction(db);
-            TSqlQuery query(db);
-            VERIFY_OK(result, pitch->save(result, query) && transaction.commit(result));
-        }
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *pitch));
         QCOMPARE(velnor::test::scalar(db, "select GROUP_NAME from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1").toString(),
                  QStringLiteral("Pitch"));
 

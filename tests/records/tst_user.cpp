@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/sqlquery.h"
 #include "support/dbtestutil.h"
+#include "support/recordtestutil.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -23,13 +24,6 @@ bool addUserRow(const QSqlDatabase &db, int number, const QString &login, int ac
                                     .arg(number).arg(login).arg(access).arg(classNum));
 }
 
-bool saveInTransaction(TTaskResult &result, const QSqlDatabase &db, TUser &user)
-{
-    TTransaction transaction(db);
-    TSqlQuery query(db);
-    return user.save(result, query) && transaction.commit(result);
-}
-
 } // namespace
 
 class UserRecordTest : public QObject
@@ -46,7 +40,7 @@ private slots:
         QCOMPARE(user->loginName, QStringLiteral(" < NEW USER > "));
         user->loginName = QStringLiteral("ALICE");
         TTaskResult result;
-        VERIFY_OK(result, saveInTransaction(result, db, *user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *user));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000005"), 1);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP where USER_NUM = 1000005"), 2);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS where USER_NUM = 1000005 and CLASS_NUM = 7"), 1);
@@ -104,7 +98,7 @@ private slots:
         user.classesChanged = true;
         user.instrumentKeyRange = 9;
         TTaskResult result;
-        VERIFY_OK(result, saveInTransaction(result, db, user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, user));
 
         TUserList list;
         VERIFY_OK(result, list.load(result, db, 0, false, TUser::AllParts));
@@ -155,7 +149,7 @@ private slots:
         user.loginName = "Z";
         user.newRecord = true;
         TTaskResult result;
-        VERIFY_OK(result, saveInTransaction(result, db, user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, user));
         QVERIFY(velnor::test::scalar(db, "select BIRTHDATE from G_USER where USER_NUM = 1000011").isNull());
         QVERIFY(velnor::test::scalar(db, "select FIRST_RESULT_TIME from G_USER where USER_NUM = 1000011").isNull());
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000011 and DRILL_OPTIONS_NUM = 0"), 1);
@@ -175,7 +169,7 @@ private slots:
         QCOMPARE(user.instrumentKeyRange, 4);
         user.instrumentKeyRange = 0;
         QVERIFY(user.isChanged());
-        VERIFY_OK(result, saveInTransaction(result, db, user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, user));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_INSTRUMENT_KEY_RANGE"), 0);
     }
 
@@ -192,14 +186,14 @@ private slots:
         user.editions = {1, 2};
         user.editionsChanged = true;
         user.deleted = true;
-        VERIFY_OK(result, saveInTransaction(result, db, user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, user));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
 
         // A user both new and deleted never reaches the database, links included.
         QScopedPointer<TUser> fresh(TUser::newUser(1000002, 1));
         fresh->deleted = true;
-        VERIFY_OK(result, saveInTransaction(result, db, *fresh));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *fresh));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 0);
     }
@@ -226,11 +220,7 @@ private slots:
         list.at(1)->classes = {1};
         list.at(1)->classNum = 1;
         result.clear();
-        {
-            TTransaction transaction(db);
-            TSqlQuery query(db);
-            VERIFY_OK(result, list.save(result, query) && transaction.commit(result));
-        }
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, list));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER"), 2);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 4);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 2);
@@ -252,7 +242,7 @@ private slots:
         user->mustChangePassword = mustChange;
         user->newPassword = "Secret99";
         TTaskResult result;
-        VERIFY_OK(result, saveInTransaction(result, db, *user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *user));
         QCOMPARE(velnor::test::count(db, "select MUST_CHANGE_PASSWORD from G_USER where USER_NUM = 1000003"), mustChange ? 1 : 0);
         QVERIFY(user->newPassword.isEmpty());
         QVERIFY(user->havePassword);
@@ -286,7 +276,7 @@ private slots:
         user->loginName = "DAVE";
         user->newPassword = "Pass1234";
         TTaskResult result;
-        VERIFY_OK(result, saveInTransaction(result, db, *user));
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *user));
         VERIFY_RUN(db, QStringLiteral("update G_USER set %1 = 1").arg(column));
         QVERIFY(!verifyUserPassword(result, db, 1000004, "Pass1234"));
         QCOMPARE(result.code, code);
