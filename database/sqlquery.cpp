@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QVector>
 
 namespace {
 
@@ -86,6 +88,7 @@ bool TSqlQuery::exec(TTaskResult &result)
         return result.setSqlError(QCoreApplication::translate("TSqlQuery", "Executing query: ")
                                       + sqlQueryDriverText(*this),
                                   lastQuery());
+    releaseProcedureCall(true);
     return true;
 }
 
@@ -97,7 +100,46 @@ bool TSqlQuery::execSql(TTaskResult &result, const QString &statement)
         return result.setSqlError(QCoreApplication::translate("TSqlQuery", "Executing query: ")
                                       + sqlQueryDriverText(*this),
                                   statement);
+    releaseProcedureCall(false);
     return true;
+}
+
+void TSqlQuery::releaseProcedureCall(bool keepPrepared)
+{
+    // A select always has columns; a "select" without any is a procedure call without output values.
+    if (!isSelect() || !record().isEmpty() || !database.isValid() || !driver()
+        || driver()->dbmsType() != QSqlDriver::Interbase)
+        return;
+    // Inside a guard the call belongs to the guard's transaction, which the driver leaves alone.
+    if (TTransaction::openSerial(database.connectionName()) != 0)
+        return;
+    const QString statement = lastQuery();
+    const QMap<QString, QVariant> values = boundValues();
+    bool named = true;
+    QVector<QVariant> positional;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        named = named && statement.contains(it.key());
+        positional.append(QSqlQuery::boundValue(positional.size()));
+    }
+    const bool forwardOnly = isForwardOnly();
+    const QSql::NumericalPrecisionPolicy precision = numericalPrecisionPolicy();
+    static_cast<QSqlQuery &>(*this) = QSqlQuery(database);
+    setForwardOnly(forwardOnly);
+    setNumericalPrecisionPolicy(precision);
+    if (!keepPrepared)
+        return;
+    // Prepared again under the same serial, so a generated statement is still known as prepared.
+    if (!QSqlQuery::prepare(statement)) {
+        m_preparedOk = false;
+        return;
+    }
+    if (named) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            QSqlQuery::bindValue(it.key(), it.value());
+    } else {
+        for (int i = 0; i < positional.size(); ++i)
+            QSqlQuery::bindValue(i, positional.at(i));
+    }
 }
 
 void TSqlQuery::bindValue(const QString &name, const QVariant &value)

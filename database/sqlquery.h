@@ -79,6 +79,10 @@ public:
 
 private:
     int fieldIndexOrDie(const char *reader, const QString &name) const;
+    // Qt's Firebird driver treats a procedure call as a select: outside a transaction of the connection
+    // it commits the call's own transaction only when the statement is let go of. A call without output
+    // values is let go of once it has run (a prepared one is prepared again with its values bound).
+    void releaseProcedureCall(bool keepPrepared);
     // Within one open transaction guard a generated statement that is already prepared on this query
     // is reused instead of prepared again (a record list saves many rows of one table).
     bool prepareGenerated(TTaskResult &result, const QString &statement);

@@ -527,9 +527,6 @@ bool TCourse::deleteEntries(TTaskResult &result, int courseNumber, const QList<i
             return false;
         }
     }
-    // The driver counts a procedure call as a select and commits its own transaction only when the
-    // statement is let go of; outside a caller's transaction the deletions would otherwise stay open.
-    query = TSqlQuery(query.database);
     return true;
 }
 

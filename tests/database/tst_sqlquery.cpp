@@ -236,4 +236,102 @@ private slots:
 };
 VELNOR_TEST_CLASS(TransactionTest);
 
+// Procedure calls: the driver counts a call as a select, yet a call outside a transaction of the
+// connection must be committed when it returns, while the query object lives on.
+class ProcedureCallTest : public QObject
+{
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase m_db;
+
+    // Read through a statement of its own, which sees only committed rows.
+    int rows(int n = -1)
+    {
+        return dbtest::count(m_db, n < 0 ? QString("SELECT COUNT(*) FROM T_PROCLOG")
+                                         : QString("SELECT COUNT(*) FROM T_PROCLOG WHERE N = %1").arg(n));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
+        m_db = m_fixture.open();
+        QVERIFY(m_db.isOpen());
+        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_PROCLOG (N INTEGER)"));
+        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE P_PROCLOG (N INTEGER) AS BEGIN "
+                                  "INSERT INTO T_PROCLOG (N) VALUES (:N); END"));
+        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE P_PROCTWICE (N INTEGER) RETURNS (M INTEGER) AS BEGIN "
+                                  "INSERT INTO T_PROCLOG (N) VALUES (:N); M = :N * 2; END"));
+    }
+    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_PROCLOG")); }
+
+    void preparedCallCommitsAtOnce()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        QVERIFY(q.prepare(result, "execute procedure P_PROCLOG(:N)"));
+        q.bindInt("N", 1);
+        VERIFY_OK(result, q.exec(result));
+        QCOMPARE(rows(1), 1);
+        // The values stay bound for the next call, and new ones replace them.
+        VERIFY_OK(result, q.exec(result));
+        QCOMPARE(rows(1), 2);
+        q.bindInt("N", 3);
+        VERIFY_OK(result, q.exec(result));
+        QCOMPARE(rows(3), 1);
+        QCOMPARE(rows(), 3);
+
+        TSqlQuery positional(m_db);
+        QVERIFY(positional.prepare(result, "execute procedure P_PROCLOG(?)"));
+        positional.addBindValue(8);
+        VERIFY_OK(result, positional.exec(result));
+        VERIFY_OK(result, positional.exec(result));
+        QCOMPARE(rows(8), 2);
+    }
+
+    void statementCallCommitsAtOnce()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        VERIFY_OK(result, q.execSql(result, "execute procedure P_PROCLOG(7)"));
+        QCOMPARE(rows(7), 1);
+        // The query serves the next statement as before.
+        VERIFY_OK(result, q.execSql(result, "SELECT COUNT(*) FROM T_PROCLOG"));
+        QVERIFY(q.next());
+        QCOMPARE(q.valueIntAt(0), 1);
+    }
+
+    void callInsideTransactionWaitsForIt()
+    {
+        TTaskResult result;
+        {
+            TTransaction tx(m_db);
+            TSqlQuery q(m_db);
+            QVERIFY(q.prepare(result, "execute procedure P_PROCLOG(:N)"));
+            q.bindInt("N", 4);
+            VERIFY_OK(result, q.exec(result));
+        }
+        QCOMPARE(rows(), 0); // rolled back with the guard
+        {
+            TTransaction tx(m_db);
+            TSqlQuery q(m_db);
+            VERIFY_OK(result, q.execSql(result, "execute procedure P_PROCLOG(5)"));
+            VERIFY_OK(result, tx.commit(result));
+        }
+        QCOMPARE(rows(5), 1);
+    }
+
+    // A call with output values is read like a one-row select.
+    void callWithOutputValues()
+    {
+        TTaskResult result;
+        TSqlQuery q(m_db);
+        VERIFY_OK(result, q.execSql(result, "execute procedure P_PROCTWICE(21)"));
+        QVERIFY(q.next());
+        QCOMPARE(q.valueInt("M"), 42);
+        QVERIFY(!q.next());
+    }
+};
+VELNOR_TEST_CLASS(ProcedureCallTest);
+
 #include "tst_sqlquery.moc"
