@@ -107,8 +107,23 @@ void TProgramSettings::enforceCloudConfiguration()
     // This edition works with the school's cloud database only.
     databaseCloud = true;
     databaseRemote = false;
+    m_rowSecurityLevel = rowSecurityLevel();
+    m_rowUserLoginFriendly = rowUserLoginFriendly();
     securityLevel = 2;
     userLoginFriendly = false;
+    m_securityLevelForced = true;
+    m_userLoginFriendlyForced = true;
+}
+
+qint32 TProgramSettings::rowSecurityLevel() const
+{
+    // A member still holding the forced value stands for the row's own; anything else was set by a caller.
+    return m_securityLevelForced && securityLevel == 2 ? m_rowSecurityLevel : securityLevel;
+}
+
+bool TProgramSettings::rowUserLoginFriendly() const
+{
+    return m_userLoginFriendlyForced && !userLoginFriendly ? m_rowUserLoginFriendly : userLoginFriendly;
 }
 
 // ---- folders

@@ -289,7 +289,16 @@ public:
 
 private:
     void enforceCloudConfiguration();
+    qint32 rowSecurityLevel() const;
+    bool rowUserLoginFriendly() const;
     static QString systemSettingsFolder(bool canonical);
+
+    // The edition forces the security level and friendly login in memory; a whole-row save writes back
+    // what the row held (or what a caller set since), never the forced values.
+    qint32 m_rowSecurityLevel = 2;
+    bool m_rowUserLoginFriendly = false;
+    bool m_securityLevelForced = false;
+    bool m_userLoginFriendlyForced = false;
 
     qint32 m_appNum = -1;
     QString m_programName;

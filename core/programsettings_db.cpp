@@ -62,6 +62,8 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
     bool changed = false;
     if (query.next()) {
         securityLevel = query.valueInt(QStringLiteral("SECURITY_LEVEL"));
+        m_rowSecurityLevel = securityLevel;
+        m_securityLevelForced = false;
         adminPasswordEnc = query.valueString(QStringLiteral("ADMIN_PASSWORD_ENC"));
         formsOnlyLoginName = query.valueBool(QStringLiteral("FORMS_ONLY_LOGIN_NAME"));
         reportPaper = query.valueString(QStringLiteral("REPORT_PAPER"));
@@ -74,6 +76,8 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
         userSingleVoice = query.valueInt(QStringLiteral("USER_SINGLE_VOICE"));
         userSingleShowCorrect = query.valueBool(QStringLiteral("USER_SINGLE_SHOW_CORRECT"));
         userLoginFriendly = query.valueBool(QStringLiteral("USER_LOGIN_FRIENDLY"));
+        m_rowUserLoginFriendly = userLoginFriendly;
+        m_userLoginFriendlyForced = false;
         userCanChangeName = query.valueBool(QStringLiteral("USER_CAN_CHANGE_NAME"));
         userCanChangeEmail = query.valueBool(QStringLiteral("USER_CAN_CHANGE_EMAIL"));
         userCanChangeInstrument = query.valueBool(QStringLiteral("USER_CAN_CHANGE_INSTRUMENT"));
@@ -149,7 +153,7 @@ bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatab
                              programsettings_db_detail::unknownColumns(connection)))
         return false;
     query.bindInt(QStringLiteral("APP_NUM"), m_appNum);
-    query.bindInt(QStringLiteral("SECURITY_LEVEL"), securityLevel);
+    query.bindInt(QStringLiteral("SECURITY_LEVEL"), rowSecurityLevel());
     query.bindString(QStringLiteral("ADMIN_PASSWORD_ENC"), adminPasswordEnc);
     query.bindBool(QStringLiteral("FORMS_ONLY_LOGIN_NAME"), formsOnlyLoginName);
     query.bindString(QStringLiteral("REPORT_PAPER"), reportPaper);
@@ -161,7 +165,7 @@ bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatab
     query.bindBool(QStringLiteral("USER_CHANGE_DETAILS_CLASS"), userChangeDetailsClass);
     query.bindInt(QStringLiteral("USER_SINGLE_VOICE"), userSingleVoice);
     query.bindBool(QStringLiteral("USER_SINGLE_SHOW_CORRECT"), userSingleShowCorrect);
-    query.bindBool(QStringLiteral("USER_LOGIN_FRIENDLY"), userLoginFriendly);
+    query.bindBool(QStringLiteral("USER_LOGIN_FRIENDLY"), rowUserLoginFriendly());
     query.bindBool(QStringLiteral("USER_CAN_CHANGE_NAME"), userCanChangeName);
     query.bindBool(QStringLiteral("USER_CAN_CHANGE_EMAIL"), userCanChangeEmail);
     query.bindBool(QStringLiteral("USER_CAN_CHANGE_INSTRUMENT"), userCanChangeInstrument);

@@ -213,6 +213,58 @@ private slots:
         QCOMPARE(column(db, "SOUND_STARTUP").toInt(), 0);
     }
 
+    void forcedValuesAreNotWrittenBack_data()
+    {
+        QTest::addColumn<int>("iniStep");
+        QTest::newRow("save") << 0;
+        QTest::newRow("saveCloudSettings") << 1;
+        QTest::newRow("load") << 2;
+    }
+
+    void forcedValuesAreNotWrittenBack()
+    {
+        QFETCH(int, iniStep);
+        velnor::test::TestDatabase fixture;
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        QSqlDatabase db = fixture.open();
+        QVERIFY(QSqlQuery(db).exec("update G_SETTINGS set SECURITY_LEVEL = 3, USER_LOGIN_FRIENDLY = 1 where APP_NUM = 2"));
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY2(s.loadDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QCOMPARE(s.securityLevel, 3);
+        QVERIFY(s.userLoginFriendly);
+
+        switch (iniStep) {
+        case 0: QVERIFY(s.save()); break;
+        case 1: QVERIFY(s.saveCloudSettings(true)); break;
+        default: s.load(); break;
+        }
+        // What the program acts on is forced ...
+        QCOMPARE(s.securityLevel, 2);
+        QVERIFY(!s.userLoginFriendly);
+        // ... but a whole-row save keeps the school's stored values.
+        s.pwsLength = 11;
+        QVERIFY2(s.saveDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QCOMPARE(column(db, "PWS_LENGTH").toInt(), 11);
+        QCOMPARE(column(db, "SECURITY_LEVEL").toInt(), 3);
+        QCOMPARE(column(db, "USER_LOGIN_FRIENDLY").toInt(), 1);
+
+        // A value a caller sets after the forcing is what the row gets, and survives the next forcing.
+        s.securityLevel = 0;
+        s.userLoginFriendly = true;
+        QVERIFY(s.save());
+        QVERIFY2(s.saveDatabaseSettings(result, db), qPrintable(result.fullText()));
+        QCOMPARE(column(db, "SECURITY_LEVEL").toInt(), 0);
+        QCOMPARE(column(db, "USER_LOGIN_FRIENDLY").toInt(), 1);
+        QCOMPARE(s.securityLevel, 2);
+
+        // A fresh read takes the row's values again.
+        QVERIFY(s.loadDatabaseSettings(result, db));
+        QCOMPARE(s.securityLevel, 0);
+        QVERIFY(s.userLoginFriendly);
+    }
+
     void userAutoPassword()
     {
         velnor::test::TestDatabase fixture;
