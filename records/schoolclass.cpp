@@ -688,11 +688,14 @@ void TClassList::translateNames()
 
 int classNumberOfName(TTaskResult &result, const QSqlDatabase &connection, const QString &name)
 {
+    // A failed statement gives -1 (the task result holds why), so it cannot pass for the default class.
     TSqlQuery query(connection);
     if (!query.prepare(result, QStringLiteral("select CLASS_NUM from G_CLASS where upper(CLASS_NAME) = upper(:name)")))
-        return kDefaultClass;
+        return -1;
     query.bindString(QStringLiteral(":name"), name);
-    if (!query.exec(result) || !query.next())
+    if (!query.exec(result))
+        return -1;
+    if (!query.next())
         return kDefaultClass;
     return query.valueIntAt(0);
 }

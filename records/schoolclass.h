@@ -150,4 +150,6 @@ public:
     void translateNames();
 };
 
+// The number of the class of this name (any case); 1, the default class, when none has it; -1 when the
+// statement fails (the task result then holds the failure).
 int classNumberOfName(TTaskResult &result, const QSqlDatabase &connection, const QString &name);

@@ -252,6 +252,12 @@ private slots:
         TTaskResult result;
         QCOMPARE(classNumberOfName(result, db, "CHOIR"), 1000009);
         QCOMPARE(classNumberOfName(result, db, "Orchestra"), 1);
+        QVERIFY(result.isOk());
+
+        // A failing statement must not pass for the default class.
+        db.close();
+        QCOMPARE(classNumberOfName(result, db, "Choir"), -1);
+        QVERIFY(!result.isOk());
     }
 };
 VELNOR_TEST_CLASS(ClassRecordTest);
