@@ -38,8 +38,11 @@ void TDrillButtonBox::setDrillButtons(DrillButtons buttons)
     const QList<QPushButton *> old = m_buttonMap.keys();
     m_buttonMap.clear();
     for (QPushButton *b : old) {
+        // The call may come from one of these buttons' own click handlers: take the button out of the
+        // box and out of sight now, and delete it once control is back in the event loop.
         removeButton(b);
-        delete b;
+        b->hide();
+        b->deleteLater();
     }
     buildButtons();
 }

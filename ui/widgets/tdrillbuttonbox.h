@@ -20,7 +20,8 @@ public:
     ~TDrillButtonBox() override;
 
     DrillButtons drillButtons() const { return m_drillButtons; }
-    // Replaces every button, also when the set is unchanged.
+    // Replaces every button, also when the set is unchanged; the old ones are deleted later, so a
+    // button's click handler may call this.
     void setDrillButtons(DrillButtons buttons);
     QPushButton *button(int flag) const;
     int buttonId(QAbstractButton *button) const;

@@ -15,6 +15,8 @@
 #include "ui/widgets/ttempowidgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -34,6 +36,8 @@ private slots:
     void noButtons();
     void sameFlagsRebuild();
     void buttonIdOfForeignButtons();
+    void rebuildFromOwnClick_data();
+    void rebuildFromOwnClick();
 };
 
 void TestDrillButtonBox::newBoxHasSubmitAndReplay()
@@ -92,6 +96,7 @@ void TestDrillButtonBox::sameFlagsRebuild()
     QPointer<QPushButton> before = box.button(TDrillButtonBox::Replay);
     before->setText(QStringLiteral("Replay (2)"));
     box.setDrillButtons(box.drillButtons());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(before.isNull());
     QCOMPARE(box.button(TDrillButtonBox::Replay)->text(), QStringLiteral("Replay"));
     box.setDrillButtons(TDrillButtonBox::Submit);
@@ -111,6 +116,42 @@ void TestDrillButtonBox::buttonIdOfForeignButtons()
     box.button(TDrillButtonBox::Submit)->click();
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(accepted.count(), 1);
+}
+
+void TestDrillButtonBox::rebuildFromOwnClick_data()
+{
+    QTest::addColumn<bool>("throughBox");
+    QTest::newRow("button's clicked") << false;
+    QTest::newRow("box's clicked") << true;
+}
+
+void TestDrillButtonBox::rebuildFromOwnClick()
+{
+    // A drill switches its buttons from the handler of the one just clicked.
+    QFETCH(bool, throughBox);
+    TDrillButtonBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPointer<QPushButton> submit = box.button(TDrillButtonBox::Submit);
+    int handled = 0;
+    auto rebuild = [&] {
+        ++handled;
+        box.setDrillButtons(TDrillButtonBox::Replay | TDrillButtonBox::ClearAnswer);
+    };
+    if (throughBox)
+        connect(&box, &QDialogButtonBox::clicked, &box, rebuild);
+    else
+        connect(submit.data(), &QPushButton::clicked, &box, rebuild);
+    QTest::mouseClick(submit.data(), Qt::LeftButton);
+    QCOMPARE(handled, 1);
+    QVERIFY(!submit.isNull()); // still alive while its click unwinds
+    QVERIFY(!submit->isVisible());
+    QVERIFY(!box.button(TDrillButtonBox::Submit));
+    QCOMPARE(box.buttons().size(), 2);
+    QVERIFY(box.button(TDrillButtonBox::Replay)->isVisible());
+    QCOMPARE(box.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(submit.isNull());
 }
 
 VELNOR_TEST_CLASS(TestDrillButtonBox);
