@@ -6,7 +6,7 @@
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "httpibase/cloudfixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -30,8 +30,8 @@ private slots:
         m_local = TDatabase::addFirebirdConnection(localConnectionName, QString(), m_localFixture.path(), firebirdUser,
                                                    QString());
         QVERIFY(m_local.open());
-        QVERIFY(dbtest::run(m_local, "CREATE TABLE M_CLOUDMAIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))"));
-        QVERIFY(dbtest::run(m_local, "INSERT INTO M_CLOUDMAIN VALUES (12, 'local')"));
+        QVERIFY(velnor::test::run(m_local, "CREATE TABLE M_CLOUDMAIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))"));
+        QVERIFY(velnor::test::run(m_local, "INSERT INTO M_CLOUDMAIN VALUES (12, 'local')"));
     }
     void cleanupTestCase()
     {

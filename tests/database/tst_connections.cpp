@@ -7,7 +7,7 @@
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -77,11 +77,11 @@ private slots:
         QVERIFY(first.ok() && second.ok());
         QSqlDatabase a = TDatabase::addFirebirdConnection("replaced", QString(), first.path(), firebirdUser, QString());
         QVERIFY(a.open());
-        QVERIFY(dbtest::run(a, "CREATE TABLE T_FIRST_ONLY (X INTEGER)"));
+        QVERIFY(velnor::test::run(a, "CREATE TABLE T_FIRST_ONLY (X INTEGER)"));
         QSqlDatabase b = TDatabase::addFirebirdConnection("replaced", QString(), second.path(), firebirdUser, QString());
         QVERIFY(!a.isOpen()); // the old handle no longer reaches a database
         QVERIFY(b.open());
-        QVERIFY(!dbtest::run(b, "SELECT * FROM T_FIRST_ONLY"));
+        QVERIFY(!velnor::test::run(b, "SELECT * FROM T_FIRST_ONLY"));
         b.close();
         a = b = QSqlDatabase();
         QSqlDatabase::removeDatabase("replaced");
@@ -181,14 +181,14 @@ private slots:
         QSqlDatabase db = fixture.open();
         QVERIFY(db.isOpen());
         if (table == "old") {
-            QVERIFY(dbtest::run(db, "DROP TABLE G_VERSION"));
-            QVERIFY(dbtest::run(db, "CREATE TABLE G_VERSION (VERSION_NUM INTEGER NOT NULL)"));
-            QVERIFY(dbtest::run(db, QString("INSERT INTO G_VERSION VALUES (%1)").arg(version)));
+            QVERIFY(velnor::test::run(db, "DROP TABLE G_VERSION"));
+            QVERIFY(velnor::test::run(db, "CREATE TABLE G_VERSION (VERSION_NUM INTEGER NOT NULL)"));
+            QVERIFY(velnor::test::run(db, QString("INSERT INTO G_VERSION VALUES (%1)").arg(version)));
         } else if (table == "empty") {
-            QVERIFY(dbtest::run(db, "DELETE FROM G_VERSION"));
+            QVERIFY(velnor::test::run(db, "DELETE FROM G_VERSION"));
         } else {
-            QVERIFY(dbtest::run(db, QString("UPDATE G_VERSION SET VERSION_NUM = %1, CONTENT_VERSION_NUM = %2")
-                                        .arg(version).arg(content)));
+            QVERIFY(velnor::test::run(db, QString("UPDATE G_VERSION SET VERSION_NUM = %1, CONTENT_VERSION_NUM = %2")
+                                              .arg(version).arg(content)));
         }
         TTaskResult result;
         int v = 5, c = 5;
@@ -233,10 +233,10 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
-        if (!dbtest::count(m_db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'G_USER'"))
-            QVERIFY(dbtest::run(m_db, "CREATE TABLE G_USER (USER_NUM INTEGER NOT NULL PRIMARY KEY, LOGIN_NAME "
-                                      "VARCHAR(60), PASS_WORD VARCHAR(255), USER_ACCESS INTEGER, FIRST_NAME VARCHAR(60), "
-                                      "LAST_NAME VARCHAR(60), MUST_CHANGE_PASSWORD SMALLINT DEFAULT 0 NOT NULL)"));
+        if (!velnor::test::hasTable(m_db, "G_USER"))
+            QVERIFY(velnor::test::run(m_db, "CREATE TABLE G_USER (USER_NUM INTEGER NOT NULL PRIMARY KEY, LOGIN_NAME "
+                                            "VARCHAR(60), PASS_WORD VARCHAR(255), USER_ACCESS INTEGER, FIRST_NAME VARCHAR(60), "
+                                            "LAST_NAME VARCHAR(60), MUST_CHANGE_PASSWORD SMALLINT DEFAULT 0 NOT NULL)"));
     }
 
     void verify_data()
@@ -321,10 +321,10 @@ private slots:
         QVERIFY(!TDatabase::changePassword(result, m_db, true, 1000002, "wrong", "New Pass"));
         QCOMPARE(result.code, int(TTaskResult::etLoginFailed));
         result.clear();
-        QVERIFY(dbtest::run(m_db, "UPDATE G_USER SET MUST_CHANGE_PASSWORD = 1 WHERE USER_NUM = 1000002"));
+        QVERIFY(velnor::test::run(m_db, "UPDATE G_USER SET MUST_CHANGE_PASSWORD = 1 WHERE USER_NUM = 1000002"));
         QVERIFY2(TDatabase::changePassword(result, m_db, true, 1000002, "old", " New Pass "), qPrintable(result.fullText()));
         QVERIFY(stored(1000002).startsWith("$argon2i$"));
-        QCOMPARE(dbtest::count(m_db, "SELECT MUST_CHANGE_PASSWORD FROM G_USER WHERE USER_NUM = 1000002"), 0);
+        QCOMPARE(velnor::test::count(m_db, "SELECT MUST_CHANGE_PASSWORD FROM G_USER WHERE USER_NUM = 1000002"), 0);
         QVERIFY(TDatabase::verifyCurrentPassword(result, m_db, 1000002, "New Pass"));
         // An empty current password skips the check.
         QVERIFY(TDatabase::changePassword(result, m_db, true, 1000002, QString(), "third"));

@@ -3,7 +3,7 @@
 #include "database/schemacache.h"
 
 #include "core/inttext.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -14,6 +14,17 @@ using velnor::test::TestDatabase;
 namespace {
 
 int recordDestroyed = 0;
+
+// A ten-column table with a key procedure, as record classes use them.
+bool createRecordTable(const QSqlDatabase &db, const QString &table)
+{
+    return velnor::test::run(db, QStringLiteral("CREATE TABLE %1 (REC_NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+                                                "AMOUNT INTEGER, PRICE DOUBLE PRECISION, BORN DATE, STAMP TIMESTAMP, "
+                                                "FLAG SMALLINT, NOTE VARCHAR(200), BIG BIGINT, CODE VARCHAR(10))").arg(table))
+           && velnor::test::run(db, QStringLiteral("CREATE SEQUENCE GEN_%1 START WITH 999999").arg(table))
+           && velnor::test::run(db, QStringLiteral("CREATE PROCEDURE ID_%1 RETURNS (ID INTEGER) AS BEGIN "
+                                                   "ID = NEXT VALUE FOR GEN_%1; SUSPEND; END").arg(table));
+}
 
 class TestRecord : public TDataRecord
 {
@@ -58,7 +69,7 @@ class DataRecordTest : public QObject
 
     int rows(const QString &where = QString())
     {
-        return dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC" + (where.isEmpty() ? QString() : " WHERE " + where));
+        return velnor::test::count(m_db, "SELECT COUNT(*) FROM T_REC" + (where.isEmpty() ? QString() : " WHERE " + where));
     }
     TestRecord *make(int number, const QString &name = "n")
     {
@@ -74,13 +85,13 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
-        QVERIFY(dbtest::createRecordTable(m_db, "T_REC"));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_LINK (A INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY (A, B))"));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_NAMES (NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
-        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE ID_T_ZERO RETURNS (ID INTEGER) AS BEGIN ID = 0; SUSPEND; END"));
-        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE ID_T_EMPTY RETURNS (ID INTEGER) AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
+        QVERIFY(createRecordTable(m_db, "T_REC"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_LINK (A INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY (A, B))"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_NAMES (NUM INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        QVERIFY(velnor::test::run(m_db, "CREATE PROCEDURE ID_T_ZERO RETURNS (ID INTEGER) AS BEGIN ID = 0; SUSPEND; END"));
+        QVERIFY(velnor::test::run(m_db, "CREATE PROCEDURE ID_T_EMPTY RETURNS (ID INTEGER) AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
     }
-    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_REC")); }
+    void init() { QVERIFY(velnor::test::run(m_db, "DELETE FROM T_REC")); }
 
     void saveByFlags_data()
     {
@@ -103,7 +114,7 @@ private slots:
         QFETCH(bool, deleted);
         QFETCH(int, rowsAfter);
         QFETCH(int, amountAfter);
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME, AMOUNT, NOTE) VALUES (1, 'one', 5, 'kept')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME, AMOUNT, NOTE) VALUES (1, 'one', 5, 'kept')"));
         TestRecord r;
         r.number = newRecord ? 2 : 1;
         r.name = "x";
@@ -116,14 +127,14 @@ private slots:
         QVERIFY2(r.save(result, q), qPrintable(result.fullText()));
         QVERIFY(!r.isChanged());
         QCOMPARE(rows(), rowsAfter);
-        QCOMPARE(dbtest::count(m_db, "SELECT AMOUNT FROM T_REC WHERE REC_NUM = 1"), amountAfter);
+        QCOMPARE(velnor::test::count(m_db, "SELECT AMOUNT FROM T_REC WHERE REC_NUM = 1"), amountAfter);
         if (rowsAfter > 0 && amountAfter > 0)
-            QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NOTE = 'kept'"), 1); // excluded column
+            QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NOTE = 'kept'"), 1); // excluded column
     }
 
     void failedSaveKeepsFlags()
     {
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (7)"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (7)"));
         TestRecord r;
         r.number = 7; // duplicate key
         r.newRecord = true;
@@ -135,7 +146,7 @@ private slots:
         QVERIFY(result.message.endsWith("\nT_REC key=7"));
         QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
         QVERIFY(r.newRecord && r.modified); // a retry writes again
-        QVERIFY(dbtest::run(m_db, "DELETE FROM T_REC"));
+        QVERIFY(velnor::test::run(m_db, "DELETE FROM T_REC"));
         result.clear();
         QVERIFY(r.save(result, q));
         QVERIFY(!r.isChanged());
@@ -144,7 +155,7 @@ private slots:
 
     void listDeletesFirst()
     {
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME) VALUES (10, 'same')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM, NAME) VALUES (10, 'same')"));
         recordDestroyed = 0;
         TestRecordList list;
         TestRecord *gone = make(10);
@@ -159,13 +170,13 @@ private slots:
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0), added);
         QCOMPARE(recordDestroyed, 1);
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NAME = 'again'"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_REC WHERE NAME = 'again'"), 1);
     }
 
     void failedListSaveLosesNothing()
     {
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (20)"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (21)"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (20)"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM) VALUES (21)"));
         TestRecordList list;
         TestRecord *gone = make(20);
         gone->deleted = true;
@@ -261,13 +272,13 @@ private slots:
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "keys-sqlite");
         db.setDatabaseName(":memory:");
         QVERIFY(db.open());
-        QVERIFY(dbtest::run(db, "ATTACH DATABASE ':memory:' AS userdata"));
-        QVERIFY(dbtest::run(db, "CREATE TABLE userdata.U (K INTEGER PRIMARY KEY AUTOINCREMENT, V TEXT)"));
+        QVERIFY(velnor::test::run(db, "ATTACH DATABASE ':memory:' AS userdata"));
+        QVERIFY(velnor::test::run(db, "CREATE TABLE userdata.U (K INTEGER PRIMARY KEY AUTOINCREMENT, V TEXT)"));
         {
             TTaskResult result;
             TSqlQuery q(db);
             QCOMPARE(q.getTableKey(result, "U"), 1); // no row in the sequence table yet
-            QVERIFY(dbtest::run(db, "INSERT INTO userdata.U (V) VALUES ('a')"));
+            QVERIFY(velnor::test::run(db, "INSERT INTO userdata.U (V) VALUES ('a')"));
             QCOMPARE(q.getTableKey(result, "U"), 2);
         }
         db.close();
@@ -290,15 +301,15 @@ private slots:
         QVERIFY(q.selectIntList(result, "T_LINK", QString(), QVariant(), "B", numbers));
         QCOMPARE(numbers, QList<int>{9});
         QVERIFY(q.deleteWhere(result, "T_LINK", "A", 2));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_LINK"), 0);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_LINK"), 0);
         QVERIFY(!q.selectIntList(result, "T_NO_TABLE", "A", 1, "B", numbers));
     }
 
     void numberNames()
     {
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (2, 'beta')"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (1, 'Alpha')"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_NAMES VALUES (3, 'alpha')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_NAMES VALUES (2, 'beta')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_NAMES VALUES (1, 'Alpha')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_NAMES VALUES (3, 'alpha')"));
         TTaskResult result;
         TIntTextList list;
         list.append(TIntText(0, "zeta")); // the list is not emptied first

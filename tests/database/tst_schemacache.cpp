@@ -2,7 +2,7 @@
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -24,11 +24,11 @@ private slots:
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
         // Columns A, B but key (B, A); a table with a two-column key and data; a key-only table.
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_KEYORDER (A INTEGER NOT NULL, B INTEGER NOT NULL, X VARCHAR(40), "
-                                  "Y NUMERIC(9,2), CONSTRAINT PK_T_KEYORDER PRIMARY KEY (B, A))"));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_KEYONLY (K INTEGER NOT NULL PRIMARY KEY)"));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_GEN (K INTEGER NOT NULL PRIMARY KEY, X INTEGER, Y VARCHAR(10), Z DATE)"));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_NOKEY (X INTEGER)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_KEYORDER (A INTEGER NOT NULL, B INTEGER NOT NULL, X VARCHAR(40), "
+                                        "Y NUMERIC(9,2), CONSTRAINT PK_T_KEYORDER PRIMARY KEY (B, A))"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_KEYONLY (K INTEGER NOT NULL PRIMARY KEY)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_GEN (K INTEGER NOT NULL PRIMARY KEY, X INTEGER, Y VARCHAR(10), Z DATE)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_NOKEY (X INTEGER)"));
     }
 
     void oneCatalogueReadPerConnection()
@@ -125,17 +125,17 @@ private slots:
         QVERIFY(q.prepareUpdate(result, "T_GEN"));
         q.bindValue("K", 1); q.bindValue("X", 11); q.bindValue("Y", "b"); q.bindDate("Z", QDate());
         QVERIFY(q.exec(result));
-        QCOMPARE(dbtest::count(m_db, "SELECT X FROM T_GEN WHERE K = 1"), 11);
+        QCOMPARE(velnor::test::count(m_db, "SELECT X FROM T_GEN WHERE K = 1"), 11);
         QVERIFY(q.prepareInsert(result, "T_GEN", true));
         q.bindValue("K", 1); q.bindValue("X", 12); q.bindValue("Y", "c"); q.bindDate("Z", QDate());
         QVERIFY(q.exec(result));
         q.bindValue("K", 2); q.bindValue("X", 20); q.bindValue("Y", "d"); q.bindDate("Z", QDate());
         QVERIFY(q.exec(result));
-        QCOMPARE(dbtest::count(m_db, "SELECT SUM(X) FROM T_GEN"), 32);
+        QCOMPARE(velnor::test::count(m_db, "SELECT SUM(X) FROM T_GEN"), 32);
         QVERIFY(q.prepareDelete(result, "T_GEN"));
         q.bindValue("K", 2);
         QVERIFY(q.exec(result));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_GEN"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_GEN"), 1);
     }
 
     void generatorFailures_data()
@@ -185,10 +185,10 @@ private slots:
     void driverRefusal()
     {
         // A table the schema knows but the database no longer has: the driver refuses the statement.
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_GONE (K INTEGER NOT NULL PRIMARY KEY, X INTEGER)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_GONE (K INTEGER NOT NULL PRIMARY KEY, X INTEGER)"));
         dropSchema(m_db.connectionName());
         loadSchema(m_db);
-        QVERIFY(dbtest::run(m_db, "DROP TABLE T_GONE"));
+        QVERIFY(velnor::test::run(m_db, "DROP TABLE T_GONE"));
         TTaskResult result;
         TSqlQuery q(m_db);
         QVERIFY(!q.prepareInsert(result, "T_GONE"));
@@ -219,8 +219,8 @@ private slots:
         QSqlDatabase sqlite = QSqlDatabase::addDatabase("QSQLITE", "schema-sqlite");
         sqlite.setDatabaseName(":memory:");
         QVERIFY(sqlite.open());
-        QVERIFY(dbtest::run(sqlite, "ATTACH DATABASE ':memory:' AS userdata"));
-        QVERIFY(dbtest::run(sqlite, "CREATE TABLE S (K INTEGER PRIMARY KEY, V TEXT)"));
+        QVERIFY(velnor::test::run(sqlite, "ATTACH DATABASE ':memory:' AS userdata"));
+        QVERIFY(velnor::test::run(sqlite, "CREATE TABLE S (K INTEGER PRIMARY KEY, V TEXT)"));
         TTaskResult result;
         TSqlQuery q(sqlite);
         QVERIFY2(q.prepareInsert(result, "S", true), qPrintable(result.fullText()));

@@ -1,7 +1,7 @@
 // Query wrapper and transaction guard on the embedded database.
 #include "database/sqlquery.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -22,8 +22,8 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY2(m_db.isOpen(), qPrintable(m_fixture.error()));
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_BIND (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, S VARCHAR(20), "
-                                  "D DATE, DT TIMESTAMP, B SMALLINT)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_BIND (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, S VARCHAR(20), "
+                                        "D DATE, DT TIMESTAMP, B SMALLINT)"));
     }
 
     void bindNames()
@@ -34,7 +34,7 @@ private slots:
         q.bindValue("ID", 1);     // without the colon
         q.bindValue(":I", 42);    // with it
         QVERIFY2(q.exec(result), qPrintable(result.fullText()));
-        QCOMPARE(dbtest::count(m_db, "SELECT I FROM T_BIND WHERE ID = 1"), 42);
+        QCOMPARE(velnor::test::count(m_db, "SELECT I FROM T_BIND WHERE ID = 1"), 42);
         QCOMPARE(q.database.connectionName(), m_db.connectionName());
     }
 
@@ -96,7 +96,7 @@ private slots:
         q.bindBool("B", false);
         QCOMPARE(q.boundValue(":B"), QVariant(0));
         QVERIFY(q.exec(result));
-        QCOMPARE(dbtest::count(m_db, "SELECT SUM(B) FROM T_BIND WHERE ID IN (200, 201)"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT SUM(B) FROM T_BIND WHERE ID IN (200, 201)"), 1);
     }
 
     void readers()
@@ -155,7 +155,7 @@ class TransactionTest : public QObject
     TestDatabase m_fixture;
     QSqlDatabase m_db;
 
-    int rows() { return dbtest::count(m_db, "SELECT COUNT(*) FROM T_TX"); }
+    int rows() { return velnor::test::count(m_db, "SELECT COUNT(*) FROM T_TX"); }
     bool insert(int id)
     {
         TTaskResult result;
@@ -169,9 +169,9 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_TX (ID INTEGER NOT NULL PRIMARY KEY)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_TX (ID INTEGER NOT NULL PRIMARY KEY)"));
     }
-    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_TX")); }
+    void init() { QVERIFY(velnor::test::run(m_db, "DELETE FROM T_TX")); }
 
     void destructionRollsBack()
     {
@@ -247,8 +247,8 @@ class ProcedureCallTest : public QObject
     // Read through a statement of its own, which sees only committed rows.
     int rows(int n = -1)
     {
-        return dbtest::count(m_db, n < 0 ? QString("SELECT COUNT(*) FROM T_PROCLOG")
-                                         : QString("SELECT COUNT(*) FROM T_PROCLOG WHERE N = %1").arg(n));
+        return velnor::test::count(m_db, n < 0 ? QString("SELECT COUNT(*) FROM T_PROCLOG")
+                                               : QString("SELECT COUNT(*) FROM T_PROCLOG WHERE N = %1").arg(n));
     }
 
 private slots:
@@ -257,13 +257,13 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_PROCLOG (N INTEGER)"));
-        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE P_PROCLOG (N INTEGER) AS BEGIN "
-                                  "INSERT INTO T_PROCLOG (N) VALUES (:N); END"));
-        QVERIFY(dbtest::run(m_db, "CREATE PROCEDURE P_PROCTWICE (N INTEGER) RETURNS (M INTEGER) AS BEGIN "
-                                  "INSERT INTO T_PROCLOG (N) VALUES (:N); M = :N * 2; END"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_PROCLOG (N INTEGER)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE PROCEDURE P_PROCLOG (N INTEGER) AS BEGIN "
+                                        "INSERT INTO T_PROCLOG (N) VALUES (:N); END"));
+        QVERIFY(velnor::test::run(m_db, "CREATE PROCEDURE P_PROCTWICE (N INTEGER) RETURNS (M INTEGER) AS BEGIN "
+                                        "INSERT INTO T_PROCLOG (N) VALUES (:N); M = :N * 2; END"));
     }
-    void init() { QVERIFY(dbtest::run(m_db, "DELETE FROM T_PROCLOG")); }
+    void init() { QVERIFY(velnor::test::run(m_db, "DELETE FROM T_PROCLOG")); }
 
     void preparedCallCommitsAtOnce()
     {

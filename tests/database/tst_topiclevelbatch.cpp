@@ -5,7 +5,7 @@
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -15,29 +15,24 @@ using velnor::test::TestDatabase;
 
 namespace {
 
-bool batchTableMissing(const QSqlDatabase &db, const QString &table)
-{
-    return dbtest::count(db, QString("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table)) == 0;
-}
-
 // Level tables of the test: a main table and sub-tables keyed by LEVEL_DEF_NUM.
 bool createBatchTables(const QSqlDatabase &db)
 {
-    bool ok = dbtest::run(db, "CREATE TABLE M_TESTMAIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, LEVEL_TITLE "
-                              "VARCHAR(40), WEIGHT DOUBLE PRECISION)");
+    bool ok = velnor::test::run(db, "CREATE TABLE M_TESTMAIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, LEVEL_TITLE "
+                                    "VARCHAR(40), WEIGHT DOUBLE PRECISION)");
     for (const char *table : {"L_CHORD", "L_CHORD_CONTEXT", "L_CONTROLLER", "L_KEY"}) {
-        if (batchTableMissing(db, table))
-            ok = ok && dbtest::run(db, QString("CREATE TABLE %1 (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ_NUM INTEGER NOT NULL, "
-                                               "VAL INTEGER)").arg(table));
+        if (!velnor::test::hasTable(db, table))
+            ok = ok && velnor::test::run(db, QString("CREATE TABLE %1 (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ_NUM INTEGER NOT NULL, "
+                                                     "VAL INTEGER)").arg(table));
     }
     return ok;
 }
 
 bool fillLevel(const QSqlDatabase &db, int level, const QString &title)
 {
-    return dbtest::run(db, QString("INSERT INTO M_TESTMAIN VALUES (%1, '%2', 0.25)").arg(level).arg(title))
-           && dbtest::run(db, QString("INSERT INTO L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) VALUES (%1, 2, 24)").arg(level))
-           && dbtest::run(db, QString("INSERT INTO L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) VALUES (%1, 1, 13)").arg(level));
+    return velnor::test::run(db, QString("INSERT INTO M_TESTMAIN VALUES (%1, '%2', 0.25)").arg(level).arg(title))
+           && velnor::test::run(db, QString("INSERT INTO L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) VALUES (%1, 2, 24)").arg(level))
+           && velnor::test::run(db, QString("INSERT INTO L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) VALUES (%1, 1, 13)").arg(level));
 }
 
 } // namespace

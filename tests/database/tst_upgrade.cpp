@@ -6,7 +6,7 @@
 #include "database/fbengine.h"
 #include "database/versionsfile.h"
 
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -59,15 +59,10 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-bool catalogueHasTable(const QSqlDatabase &db, const QString &table)
-{
-    return dbtest::count(db, QString("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table)) == 1;
-}
-
 bool catalogueHasColumn(const QSqlDatabase &db, const QString &table, const QString &column)
 {
-    return dbtest::count(db, QString("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
-                                     "AND RDB$FIELD_NAME = '%2'").arg(table, column)) == 1;
+    return velnor::test::count(db, QString("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
+                                           "AND RDB$FIELD_NAME = '%2'").arg(table, column)) == 1;
 }
 
 // Stands in for the progress window: the upgrade finds its slot by name.
@@ -195,8 +190,8 @@ private slots:
                  qPrintable(text));
         QVERIFY(m_db.isOpen());
         // The task file's transaction was not committed: the first statement's table is not there.
-        QVERIFY(!catalogueHasTable(m_db, "T_BROKEN_FIRST"));
-        QCOMPARE(dbtest::count(m_db, "SELECT VERSION_NUM FROM G_VERSION"), 114);
+        QVERIFY(!velnor::test::hasTable(m_db, "T_BROKEN_FIRST"));
+        QCOMPARE(velnor::test::count(m_db, "SELECT VERSION_NUM FROM G_VERSION"), 114);
     }
 
     void progressWindowShowsScriptLines()
@@ -271,8 +266,8 @@ private slots:
                                   "SET TERM ; ^\n"
                                   "CREATE TABLE T_AFTER_TERM (A INTEGER);\n";
         QCOMPARE(runScript(script, false), QString());
-        QCOMPARE(dbtest::count(m_db, "SELECT X FROM P_TWO"), 2);
-        QVERIFY(catalogueHasTable(m_db, "T_AFTER_TERM"));
+        QCOMPARE(velnor::test::count(m_db, "SELECT X FROM P_TWO"), 2);
+        QVERIFY(velnor::test::hasTable(m_db, "T_AFTER_TERM"));
     }
 
     void commentsAndLastLine()
@@ -293,11 +288,11 @@ private slots:
                                   "  VALUES (7);\n"
                                   "INSERT INTO T_C1 (A) VALUES (8)";
         QCOMPARE(runScript(script, false), QString());
-        QVERIFY(catalogueHasTable(m_db, "T_C1"));
-        QVERIFY(catalogueHasTable(m_db, "T_C2"));
-        QVERIFY(!catalogueHasTable(m_db, "T_SKIPPED"));
-        QVERIFY(!catalogueHasTable(m_db, "T_ALSO_SKIPPED"));
-        QCOMPARE(dbtest::count(m_db, "SELECT SUM(A) FROM T_C1"), 15); // the last line ran without terminator
+        QVERIFY(velnor::test::hasTable(m_db, "T_C1"));
+        QVERIFY(velnor::test::hasTable(m_db, "T_C2"));
+        QVERIFY(!velnor::test::hasTable(m_db, "T_SKIPPED"));
+        QVERIFY(!velnor::test::hasTable(m_db, "T_ALSO_SKIPPED"));
+        QCOMPARE(velnor::test::count(m_db, "SELECT SUM(A) FROM T_C1"), 15); // the last line ran without terminator
     }
 
     void emptyScript()
@@ -311,10 +306,10 @@ private slots:
 
     void guardedChecks()
     {
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_G (K INTEGER NOT NULL PRIMARY KEY, A INTEGER, OLD_NAME INTEGER, "
-                                  "CONSTRAINT UQ_T_G_A UNIQUE (A))"));
-        QVERIFY(dbtest::run(m_db, "CREATE INDEX IX_T_G_OLD ON T_G (OLD_NAME)"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_G (K, A) VALUES (1, 10)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_G (K INTEGER NOT NULL PRIMARY KEY, A INTEGER, OLD_NAME INTEGER, "
+                                        "CONSTRAINT UQ_T_G_A UNIQUE (A))"));
+        QVERIFY(velnor::test::run(m_db, "CREATE INDEX IX_T_G_OLD ON T_G (OLD_NAME)"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_G (K, A) VALUES (1, 10)"));
         const QByteArray script = "CREATE TABLE T_G(K INTEGER NOT NULL PRIMARY KEY);\n"
                                   "CREATE TABLE T_G (K INTEGER);\n"
                                   "CREATE INDEX IX_T_G_OLD ON T_G (OLD_NAME);\n"
@@ -341,17 +336,17 @@ private slots:
         QVERIFY(catalogueHasColumn(m_db, "T_G", "B"));
         QVERIFY(catalogueHasColumn(m_db, "T_G", "NEW_NAME"));
         QVERIFY(!catalogueHasColumn(m_db, "T_G", "OLD_NAME"));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_G_NEW'"), 1);
-        QCOMPARE(dbtest::count(m_db, "SELECT A FROM T_G WHERE K = 1"), 11); // insert became an upsert
-        QCOMPARE(dbtest::count(m_db, "SELECT X FROM P_G"), 2);             // create became create or alter
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_G_NEW'"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT A FROM T_G WHERE K = 1"), 11); // insert became an upsert
+        QCOMPARE(velnor::test::count(m_db, "SELECT X FROM P_G"), 2);             // create became create or alter
         // Running it again changes nothing and fails nowhere.
         QCOMPARE(runScript(script, true), QString());
     }
 
     void insertOnlyScope()
     {
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_IO (K INTEGER NOT NULL PRIMARY KEY)"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_IO VALUES (1)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_IO (K INTEGER NOT NULL PRIMARY KEY)"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_IO VALUES (1)"));
         const QString error = runScript("SET INSERT ONLY;\nINSERT INTO T_IO (K) VALUES (1);\n", true);
         QVERIFY2(error.contains("PRIMARY") || error.contains("unique"), qPrintable(error)); // a plain insert
         QCOMPARE(runScript("INSERT INTO T_IO (K) VALUES (1);\n", true), QString()); // the next script upserts
@@ -360,17 +355,17 @@ private slots:
 
     void unguardedSendsEverything()
     {
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_UG (K INTEGER NOT NULL PRIMARY KEY)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_UG (K INTEGER NOT NULL PRIMARY KEY)"));
         QVERIFY(!runScript("SET INSERT ONLY;\n", false).isEmpty());           // sent to the engine, refused
         QVERIFY(!runScript("CREATE TABLE T_UG (K INTEGER);\n", false).isEmpty()); // not checked
         QCOMPARE(runScript("CONNECT 'elsewhere';\nCREATE TABLE T_UG2 (K INTEGER);\n", false), QString());
-        QVERIFY(catalogueHasTable(m_db, "T_UG2"));
+        QVERIFY(velnor::test::hasTable(m_db, "T_UG2"));
     }
 
     void reconnect()
     {
         QCOMPARE(runScript("CREATE TABLE T_RC (K INTEGER);\nRECONNECT;\nINSERT INTO T_RC VALUES (5);\n", false), QString());
-        QCOMPARE(dbtest::count(m_db, "SELECT K FROM T_RC"), 5);
+        QCOMPARE(velnor::test::count(m_db, "SELECT K FROM T_RC"), 5);
     }
 
     void progress()
@@ -378,7 +373,7 @@ private slots:
         QByteArray script;
         for (int i = 0; i < 1200; ++i)
             script += "INSERT INTO T_PROGRESS VALUES (" + QByteArray::number(i) + ");\n";
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_PROGRESS (K INTEGER)"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_PROGRESS (K INTEGER)"));
         TDBUpgrade upgrade;
         QSignalSpy spy(&upgrade, &TDBUpgrade::upgradeProgress);
         upgrade.scriptFile = writeFile(m_dir, "progress.sql", script);
@@ -388,7 +383,7 @@ private slots:
         QCOMPARE(spy.count(), 3);
         QCOMPARE(spy.at(1).at(0).toLongLong(), qint64(500));
         QCOMPARE(spy.at(2).at(1).toLongLong(), qint64(1200));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_PROGRESS"), 1200);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_PROGRESS"), 1200);
     }
 
     void executeScriptLocatesErrors()
@@ -400,11 +395,11 @@ private slots:
         QVERIFY2(text.endsWith(QString("At %1:5 (statement starting on line 3).").arg(path)), qPrintable(text));
         QVERIFY(!m_db.isOpen()); // db_execute leaves the connection closed
         QVERIFY(m_db.open());
-        QVERIFY(!catalogueHasTable(m_db, "T_EX")); // rolled back with the failure
+        QVERIFY(!velnor::test::hasTable(m_db, "T_EX")); // rolled back with the failure
         const QString fine = writeFile(m_dir, "fine.sql", "CREATE TABLE T_EX (K INTEGER);\n");
         QCOMPARE(TDatabase::executeScript(m_db, fine), QString());
         QVERIFY(m_db.open());
-        QVERIFY(catalogueHasTable(m_db, "T_EX"));
+        QVERIFY(velnor::test::hasTable(m_db, "T_EX"));
     }
 
     void createDatabase()
@@ -416,7 +411,7 @@ private slots:
         QCOMPARE(upgrade.db_execute(db, "Create"), QString());
         QVERIFY(!db.isOpen());
         QVERIFY(db.open());
-        QCOMPARE(dbtest::count(db, "SELECT MON$PAGE_SIZE FROM MON$DATABASE"), 4096);
+        QCOMPARE(velnor::test::count(db, "SELECT MON$PAGE_SIZE FROM MON$DATABASE"), 4096);
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("create-test");
@@ -469,15 +464,15 @@ private slots:
         QVERIFY2(m_fixture.ok(), qPrintable(m_fixture.error()));
         m_db = m_fixture.open();
         QVERIFY(m_db.isOpen());
-        QVERIFY(dbtest::run(m_db, "CREATE TABLE T_BLOB (K INTEGER NOT NULL, K2 VARCHAR(10) NOT NULL, "
-                                  "LANGUAGE_CODE VARCHAR(5) NOT NULL, DATA BLOB SUB_TYPE 0, PRIMARY KEY (K, K2, LANGUAGE_CODE))"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TABLE T_BLOB (K INTEGER NOT NULL, K2 VARCHAR(10) NOT NULL, "
+                                        "LANGUAGE_CODE VARCHAR(5) NOT NULL, DATA BLOB SUB_TYPE 0, PRIMARY KEY (K, K2, LANGUAGE_CODE))"));
     }
     void init()
     {
-        QVERIFY(dbtest::run(m_db, "DELETE FROM T_BLOB"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (0, 'a', 'en')"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (1, 'a', 'en')"));
-        QVERIFY(dbtest::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (1, 'b', 'de')"));
+        QVERIFY(velnor::test::run(m_db, "DELETE FROM T_BLOB"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (0, 'a', 'en')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (1, 'a', 'en')"));
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_BLOB (K, K2, LANGUAGE_CODE) VALUES (1, 'b', 'de')"));
     }
 
     QByteArray blobOf(int k, const QString &k2, const QString &lang)
@@ -541,15 +536,15 @@ private slots:
         QVERIFY(blobOf(1, "b", "de").isEmpty()); // no row has that language code
         const QByteArray badName = "<tasks><blob table=\"T_BLOB; DROP TABLE T_BLOB\" key1_field=\"K\" blob_field=\"DATA\"/></tasks>";
         QVERIFY(runTasks(badName).startsWith("Invalid name"));
-        QVERIFY(catalogueHasTable(m_db, "T_BLOB"));
+        QVERIFY(velnor::test::hasTable(m_db, "T_BLOB"));
     }
 
     void intervalsPassOverTablesWithoutMarker()
     {
         // Tables of another shape (no interval columns) are passed over without error.
         for (const char *table : {"A_INTCOM", "A_INTIMI", "A_INTREC", "A_INTSIN", "M_INT"})
-            if (!catalogueHasTable(m_db, table))
-                QVERIFY(dbtest::run(m_db, QString("CREATE TABLE %1 (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY)").arg(table)));
+            if (!velnor::test::hasTable(m_db, table))
+                QVERIFY(velnor::test::run(m_db, QString("CREATE TABLE %1 (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY)").arg(table)));
         QCOMPARE(runTasks("<tasks><intervals/></tasks>"), QString());
     }
 };
@@ -567,7 +562,7 @@ class Upgrade113Test : public QObject
     // flag columns of the older level tables.
     bool makeVersion113(QString &error)
     {
-        auto run = [&](const QString &sql) { return dbtest::run(m_db, sql, &error); };
+        auto run = [&](const QString &sql) { return velnor::test::run(m_db, sql, &error); };
         const QStringList codes12 = {"MIN2", "MAJ2", "MIN3", "MAJ3", "PERF4", "TRI", "PERF5", "MIN6", "MAJ6", "MIN7", "MAJ7", "OCT"};
         const QStringList codes25 = codes12 + QStringList{"MIN9", "MAJ9", "MIN10", "MAJ10", "PERF11", "TRI2", "PERF12",
                                                           "MIN13", "MAJ13", "MIN14", "MAJ14", "OCT2", "UNISON"};
@@ -577,7 +572,7 @@ class Upgrade113Test : public QObject
                 parts << n + " SMALLINT";
             return parts.join(", ");
         };
-        if (catalogueHasTable(m_db, "L_INTERVAL") && !run("DROP TABLE L_INTERVAL"))
+        if (velnor::test::hasTable(m_db, "L_INTERVAL") && !run("DROP TABLE L_INTERVAL"))
             return false;
         if (!run("CREATE TABLE A_INTCOM (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_MELODY SMALLINT, INT_UP SMALLINT, "
                  "INT_DOWN SMALLINT, INT_CHORD SMALLINT, " + columns(codes12) + ")")
@@ -588,7 +583,7 @@ class Upgrade113Test : public QObject
             || !run("CREATE TABLE A_INTSIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_UP SMALLINT, INT_DOWN SMALLINT, "
                     + columns(codes12) + ")"))
             return false;
-        if (!catalogueHasTable(m_db, "M_INT") && !run("CREATE TABLE M_INT (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY)"))
+        if (!velnor::test::hasTable(m_db, "M_INT") && !run("CREATE TABLE M_INT (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY)"))
             return false;
         QStringList mint = {"START_RANDOM", "START_TONIC"};
         for (const char *prefix : {"INT_RND_ASC_", "INT_RND_DESC_", "INT_MAJ_ASC_", "INT_MAJ_DESC_", "INT_MIN_ASC_", "INT_MIN_DESC_"})
@@ -644,7 +639,7 @@ private slots:
 
         // Script: tables, a column, a procedure, upserts.
         QVERIFY(catalogueHasColumn(m_db, "T_UPGRADE_NOTE", "NOTE_KIND"));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2);
         QSqlQuery q(m_db);
         QVERIFY(q.exec("SELECT NOTE_TEXT, DATA FROM T_UPGRADE_NOTE ORDER BY NOTE_NUM"));
         QVERIFY(q.next());
@@ -654,9 +649,9 @@ private slots:
         QCOMPARE(q.value(1).toByteArray(), large.readAll()); // a blob beyond one segment
         QVERIFY(q.next());
         QCOMPARE(q.value(1).toByteArray(), QByteArray("Ein kurzer Text.\n"));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_TEXT WHERE DATA IS NOT NULL AND LANGUAGE_CODE = 'de'"), 1);
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_TEXT WHERE DATA IS NULL"), 1);
-        QCOMPARE(dbtest::count(m_db, "SELECT ID FROM ID_T_UPGRADE_NOTE"), 1000001);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_TEXT WHERE DATA IS NOT NULL AND LANGUAGE_CODE = 'de'"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_TEXT WHERE DATA IS NULL"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT ID FROM ID_T_UPGRADE_NOTE"), 1000001);
 
         // Interval conversion.
         using Rows = QList<QPair<int, int>>;
@@ -671,11 +666,11 @@ private slots:
 
     void runningTheStepAgainChangesNothing()
     {
-        const int before = dbtest::count(m_db, "SELECT COUNT(*) FROM L_INTERVAL");
+        const int before = velnor::test::count(m_db, "SELECT COUNT(*) FROM L_INTERVAL");
         const QString text = TDatabase::upgradeDatabase(m_db, 113, 114, 1, 0);
         QVERIFY2(text.isEmpty(), qPrintable(text));
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM L_INTERVAL"), before);
-        QCOMPARE(dbtest::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM L_INTERVAL"), before);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2);
     }
 
     void contentUpdatesAreVerified()

@@ -29,4 +29,13 @@ int count(const QSqlDatabase &db, const QString &sql)
     return v.isValid() ? v.toInt() : -1;
 }
 
+bool hasTable(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME")))
+        return false;
+    q.bindValue(QStringLiteral(":NAME"), table);
+    return q.exec() && q.next();
+}
+
 } // namespace velnor::test

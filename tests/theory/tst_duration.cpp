@@ -1,26 +1,12 @@
 // Durations: ticks against note-value arithmetic (a whole note of 1024, each dot adding half of the
 // previous part), names in the three terminologies, markup expansion and the offers per time signature.
+#include "support/settingsscope.h"
 #include "tests/support/testmain.h"
 
 #include "core/programsettings.h"
 #include "theory/duration.h"
 
 #include <QtTest/QTest>
-
-namespace duration_test {
-
-struct Language {
-    explicit Language(const QString &language) : saved(TProgramSettings::instance()->langCurrent)
-    {
-        TProgramSettings::instance()->langCurrent = language;
-    }
-    ~Language() { TProgramSettings::instance()->langCurrent = saved; }
-    QString saved;
-};
-
-} // namespace duration_test
-
-using namespace duration_test;
 
 class TestDurations : public QObject
 {
@@ -154,7 +140,8 @@ private slots:
         QFETCH(int, dots);
         QFETCH(int, terminology);
         QFETCH(QString, name);
-        const Language lang(language);
+        velnor::test::SettingsScope settings;
+        settings->langCurrent = language;
         QCOMPARE(TDuration::valueName(value, rest, dots, terminology), name);
         QCOMPARE(TDuration(value, dots, rest).name(terminology), name);
     }
@@ -187,7 +174,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, terminology);
         QFETCH(QString, expanded);
-        const Language lang(QStringLiteral("en_US"));
+        velnor::test::SettingsScope settings;
+        settings->langCurrent = QStringLiteral("en_US");
         QCOMPARE(TDuration::expandMarkup(text, terminology), expanded);
         QCOMPARE(QString::fromUtf8(TDuration::expandMarkup(text.toUtf8(), terminology)), expanded);
     }

@@ -1,5 +1,6 @@
 // Note names and pitches checked against an independent spelling table (letter semitones plus the
 // accidental signs of the written name), standard staff positions and the listed edge cases.
+#include "support/settingsscope.h"
 #include "tests/support/testmain.h"
 
 #include "core/programsettings.h"
@@ -36,15 +37,6 @@ TPitch fromScientific(const QString &name)
     noteNameFromText(letter, n);
     return TPitch(n, name.right(1).toInt() + 1);
 }
-
-struct GermanNotation {
-    explicit GermanNotation(bool on) : saved(TProgramSettings::instance()->langGermanNotation)
-    {
-        TProgramSettings::instance()->langGermanNotation = on;
-    }
-    ~GermanNotation() { TProgramSettings::instance()->langGermanNotation = saved; }
-    bool saved;
-};
 
 } // namespace notename_test
 
@@ -143,7 +135,8 @@ private slots:
 
     void textForms()
     {
-        const GermanNotation plain(false);
+        velnor::test::SettingsScope settings;
+        settings->langGermanNotation = false;
         for (int v = 0; v < 35; ++v) {
             TNoteName back = N::nnNone;
             QVERIFY(noteNameFromText(noteNameText(TNoteName(v)), back));
@@ -170,7 +163,8 @@ private slots:
 
     void germanNotation()
     {
-        const GermanNotation german(true);
+        velnor::test::SettingsScope settings;
+        settings->langGermanNotation = true;
         QCOMPARE(TNoteDesc::name(N::nnBfl), QStringLiteral("B"));
         QCOMPARE(TNoteDesc::name(N::nnB), QStringLiteral("H"));
         QCOMPARE(TPitch(N::nnB, 4).name(), QStringLiteral("H4"));

@@ -3,10 +3,10 @@
 #include "database/datarecord.h"
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -28,21 +28,10 @@ const char *const exeProbeDdl[] = {
 bool exeCreateProbe(QSqlDatabase db, QString *error)
 {
     for (const char *statement : exeProbeDdl) {
-        QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(statement))) {
-            *error = q.lastError().text();
+        if (!velnor::test::run(db, QString::fromLatin1(statement), error))
             return false;
-        }
     }
     return true;
-}
-
-bool exeTableExists(QSqlDatabase db, const QString &table)
-{
-    QSqlQuery q(db);
-    q.prepare("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N");
-    q.bindValue(":N", table);
-    return q.exec() && q.next();
 }
 
 // A record class as the program's record code writes them.
@@ -228,8 +217,8 @@ private slots:
         QVERIFY(ddl.exec("CREATE TABLE M_PROBELEVEL (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))"));
         // The batch of a school topic asks for L_CONTENT_QUESTION and L_CONTROLLER as well; the probe
         // makes them when the schema does not have them (yet).
-        const bool ownController = !exeTableExists(sdb, "L_CONTROLLER");
-        if (!exeTableExists(sdb, "L_CONTENT_QUESTION"))
+        const bool ownController = !velnor::test::hasTable(sdb, "L_CONTROLLER");
+        if (!velnor::test::hasTable(sdb, "L_CONTENT_QUESTION"))
             QVERIFY(ddl.exec("CREATE TABLE L_CONTENT_QUESTION (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ INTEGER NOT NULL)"));
         if (!ownController)
             QSKIP("L_CONTROLLER is part of the schema now; the probe needs its own table");
