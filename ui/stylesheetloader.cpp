@@ -257,11 +257,12 @@ void TStylesheetLoader::reload()
     velnorEnsureSkinResources();
     ++m_reloadCount;
     const bool isResource = m_fileName.startsWith(QLatin1Char(':')) || m_fileName.startsWith(QLatin1String("qrc:"));
-    if (!m_fileName.isEmpty() && !isResource && !m_watcher.files().contains(m_fileName)) {
+    if (!m_watcher.files().contains(m_fileName)) {
+        // The watch moves with the file name, also to a resource that cannot be watched itself.
         const QStringList watched = m_watcher.files();
         if (!watched.isEmpty())
             m_watcher.removePaths(watched);
-        if (QFileInfo::exists(m_fileName))
+        if (!m_fileName.isEmpty() && !isResource && QFileInfo::exists(m_fileName))
             m_watcher.addPath(m_fileName);
     }
     QByteArray bytes = prelude();

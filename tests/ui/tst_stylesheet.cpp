@@ -166,6 +166,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("maroon")), 3000);
     }
 
+    void watchMovesWithTheFileName()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.scss"));
+        const QString second = dir.filePath(QStringLiteral("second.scss"));
+        QVERIFY(writeText(first, "QLabel { color: red; }"));
+        QVERIFY(writeText(second, "QLabel { color: green; }"));
+        TStylesheetLoader loader(2, first);
+        QCOMPARE(loader.watcher()->files(), QStringList{first});
+        loader.setFileName(second);
+        QCOMPARE(loader.watcher()->files(), QStringList{second});
+        // The resource cannot be watched; the local file it replaces must not stay watched.
+        loader.setFileName(QStringLiteral(":/styles/common_main.css"));
+        QVERIFY(loader.watcher()->files().isEmpty());
+        const int reloads = loader.reloadCount();
+        QVERIFY(writeText(second, "QLabel { color: navy; }"));
+        QTest::qWait(800);
+        QCOMPARE(loader.reloadCount(), reloads);
+    }
+
     void styleFileChoice()
     {
         QCOMPARE(TStylesheetLoader::styleFileFor(QString()), QStringLiteral(":/styles/common_main.css"));
