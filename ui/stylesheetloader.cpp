@@ -196,8 +196,9 @@ TStylesheetLoader::Metrics TStylesheetLoader::currentMetrics()
 QByteArray TStylesheetLoader::preludeFor(int edition, const Metrics &metrics)
 {
     QStringList lines;
-    // The platform's own line: the style files choose fonts and metrics by it.
-    lines << QStringLiteral("$platform: linux;");
+    // A fixed value that style files written for this prelude branch on; the fonts and metrics of
+    // this platform come from the other lines and from the style file itself.
+    lines << QStringLiteral("$platform: mac;");
     if (edition == 1)
         lines << QStringLiteral("$app: tonvale;");
     else if (edition == 2)

@@ -38,15 +38,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("theorant, 72 dpi, ratio 2")
             << 2 << 72 << 2.0 << 80
-            << "$platform: linux;\n$app: theorant;\n$dpi: 72px;\n$dpr: 2;\n$fontscale: 100/100;\n"
+            << "$platform: mac;\n$app: theorant;\n$dpi: 72px;\n$dpr: 2;\n$fontscale: 100/100;\n"
                "$min_button_width: 100px;\n$min_button_height: 30px;\n$button_padding: 6px;";
         QTest::newRow("administration, 96 dpi")
             << 0 << 96 << 1.0 << 130
-            << "$platform: linux;\n$dpi: 96px;\n$dpr: 1;\n$fontscale: 133/100;\n"
+            << "$platform: mac;\n$dpi: 96px;\n$dpr: 1;\n$fontscale: 133/100;\n"
                "$min_button_width: 130px;\n$min_button_height: 30px;\n$button_padding: 6px;";
         QTest::newRow("tonvale, ratio 1.5")
             << 1 << 96 << 1.5 << 100
-            << "$platform: linux;\n$app: tonvale;\n$dpi: 96px;\n$dpr: 1.5;\n$fontscale: 133/100;\n"
+            << "$platform: mac;\n$app: tonvale;\n$dpi: 96px;\n$dpr: 1.5;\n$fontscale: 133/100;\n"
                "$min_button_width: 100px;\n$min_button_height: 30px;\n$button_padding: 6px;";
     }
     void prelude()
