@@ -276,18 +276,14 @@ QString invalidLineMessage(const QString &fileName, int lineNumber, const QByteA
 {
     if (!showBadLine)
         return QCoreApplication::translate("readUtf8File", "File %1 contains invalid utf-8 on line %2 at byte %3.")
-            .arg(fileName)
-            .arg(lineNumber)
-            .arg(offset + 1);
+            .arg(fileName, QString::number(lineNumber), QString::number(offset + 1));
     QByteArray shown = bytes;
     const int zero = shown.indexOf('\0');
     if (zero >= 0)
         shown.truncate(zero);
+    // One pass: the file name and the line may hold "%1" and the like.
     return QCoreApplication::translate("readUtf8File", "File %1 contains invalid utf-8 on line %2\n%3\nhex %4")
-        .arg(fileName)
-        .arg(lineNumber)
-        .arg(QString::fromLatin1(shown))
-        .arg(QString::fromLatin1(bytes.toHex()));
+        .arg(fileName, QString::number(lineNumber), QString::fromLatin1(shown), QString::fromLatin1(bytes.toHex()));
 }
 
 } // namespace filehelpers_text

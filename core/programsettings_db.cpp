@@ -148,6 +148,9 @@ bool TProgramSettings::applyRowFixUps(const QLocale &locale)
 
 bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection)
 {
+    // Until a write succeeds the members differ from the row (the write-through setters change a
+    // member first), so a failed write leaves the row marked for a later retry.
+    databaseSettingsChanged = true;
     TSqlQuery query(connection);
     if (!query.prepareInsert(result, QStringLiteral("G_SETTINGS"), true,
                              programsettings_db_detail::unknownColumns(connection)))

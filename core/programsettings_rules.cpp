@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QNetworkProxy>
 
+#include <cmath>
+#include <limits>
+
 bool TProgramSettings::isGermanLanguage(const QString &language)
 {
     return language == QLatin1String("de_DE");
@@ -198,8 +201,11 @@ bool TProgramSettings::loadBrowserContent(TTaskResult &result, const QByteArray 
     browserTopics.clear();
     const QJsonArray topics = root.value(QStringLiteral("topics")).toArray();
     for (const QJsonValue &topic : topics) {
+        // Only whole numbers that fit an int count; anything else (fractions, texts, huge values) is 0.
         const double number = topic.toDouble(0);
-        browserTopics.insert(number == double(int(number)) ? int(number) : 0);
+        const bool whole = number >= double(std::numeric_limits<int>::min())
+                           && number <= double(std::numeric_limits<int>::max()) && number == std::trunc(number);
+        browserTopics.insert(whole ? int(number) : 0);
     }
     return true;
 }

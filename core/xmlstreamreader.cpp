@@ -116,11 +116,10 @@ bool TXmlStreamReader::raiseError(const QString &message)
 
 QString TXmlStreamReader::errorText() const
 {
+    // One pass: the error string may quote document text that holds "%2" and the like.
     return xmlReaderTr("%1\nLine %2, column %3, context %4.")
-        .arg(stream.errorString())
-        .arg(stream.lineNumber())
-        .arg(stream.columnNumber())
-        .arg(contextText());
+        .arg(stream.errorString(), QString::number(stream.lineNumber()), QString::number(stream.columnNumber()),
+             contextText());
 }
 
 QString TXmlStreamReader::contextText() const

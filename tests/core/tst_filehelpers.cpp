@@ -223,6 +223,7 @@ private slots:
         QTest::newRow("surrogate") << QByteArray("a\xED\xA0\x80") << 1 << 2 << "61eda080";
         QTest::newRow("above unicode") << QByteArray("\xF4\x90\x80\x80") << 1 << 1 << "f4908080";
         QTest::newRow("lone continuation") << QByteArray("a\n\n\x80") << 3 << 1 << "80";
+        QTest::newRow("percent marks in the line") << QByteArray("a%4%1\xFF") << 1 << 6 << "6125342531ff";
     }
     void readUtf8Invalid()
     {
@@ -237,6 +238,8 @@ private slots:
         const QString shown = readUtf8File(path, lines, true);
         QVERIFY2(shown.startsWith(QString("File %1 contains invalid utf-8 on line %2\n").arg(path).arg(line)), qPrintable(shown));
         QVERIFY2(shown.endsWith("\nhex " + hex), qPrintable(shown));
+        // The bad line itself stands between the first line and the hex digits.
+        QVERIFY2(shown.contains("\n" + QString::fromLatin1(bytes.split('\n').at(line - 1)) + "\nhex "), qPrintable(shown));
         QCOMPARE(lines.size(), line - 1);
         // Without the line: its number and the bad byte's position only.
         const QString masked = readUtf8File(path, lines, true, false);

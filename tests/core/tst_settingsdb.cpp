@@ -346,6 +346,17 @@ private slots:
         QVERIFY(!s.saveDatabaseSettings(result, db));
         QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
         QVERIFY(s.databaseSettingsChanged);
+
+        // A write-through setter whose write fails leaves the change marked for a later save.
+        s.databaseSettingsChanged = false;
+        result.clear();
+        QVERIFY(!s.setUserSingleShowCorrect(result, db, false));
+        QVERIFY(!s.userSingleShowCorrect);
+        QVERIFY(s.databaseSettingsChanged);
+        s.databaseSettingsChanged = false;
+        s.securityLevel = 3;
+        QVERIFY(!s.setUserAutoPassword(result, db, "pw"));
+        QVERIFY(s.databaseSettingsChanged);
     }
 };
 

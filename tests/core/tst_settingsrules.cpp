@@ -195,6 +195,8 @@ private slots:
         QTest::newRow("empty topics") << QByteArray(R"({"topics": []})") << true << false << QList<int>{};
         QTest::newRow("odd values") << QByteArray(R"({"library": "yes", "topics": [3, 2.5, "x"], "other": 1})") << true
                                     << false << QList<int>{0, 3};
+        QTest::newRow("out of range") << QByteArray(R"({"topics": [7, 1e20, -3e10, -4]})") << true << false
+                                      << QList<int>{-4, 0, 7};
         QTest::newRow("array") << QByteArray("[1, 2]") << false << false << QList<int>{};
         QTest::newRow("broken") << QByteArray(R"({"library": tru)") << false << false << QList<int>{};
     }

@@ -76,6 +76,18 @@ private slots:
         QVERIFY(text.endsWith(", context score-partwise / part / measure / note."));
     }
 
+    void locatedErrorKeepsPercentInMessage()
+    {
+        // A bad number quoted from the document must not take the line, column or context.
+        TXmlStreamReader reader(QByteArray("<r>\n<n v=\"%2 %3\"/>"));
+        QVERIFY(reader.readNextStartElement());
+        QVERIFY(reader.readNextStartElement());
+        reader.attributeInt("v", 0, 9);
+        QCOMPARE(reader.errorText(),
+                 QString("Invalid number '%2 %3' in attribute v.\nLine ") + QString::number(reader.stream.lineNumber())
+                     + ", column " + QString::number(reader.stream.columnNumber()) + ", context r / n.");
+    }
+
     void malformedInputReported_data()
     {
         QTest::addColumn<QByteArray>("xml");
