@@ -381,7 +381,7 @@ QString TUser::passwordProblems(const QString &password, const TPasswordRules &r
     if (rules.upperLower && (!upper || !lower))
         problems += tr("- must contain both uppercase and lowercase characters\n");
     if (rules.punctuation && !nonAlphanumeric)
-        problems += tr("- must contain at least one non-alphanumeric character\n");
+        problems += tr("- must contain at least one non-alpanumeric character\n");
     return problems;
 }
 

@@ -300,7 +300,7 @@ private slots:
         const QString spaces = "- must not contain spaces\n";
         const QString digit = "- must contain at least one digit\n";
         const QString cases = "- must contain both uppercase and lowercase characters\n";
-        const QString punct = "- must contain at least one non-alphanumeric character\n";
+        const QString punct = "- must contain at least one non-alpanumeric character\n";
         QTest::newRow("short with blank") << 8 << false << false << false << "abc def" << len8 + spaces;
         QTest::newRow("long enough") << 8 << false << false << false << "abcdefgh" << QString();
         QTest::newRow("no minimum") << 0 << false << false << false << "a" << QString();
