@@ -52,7 +52,8 @@ private:
 
     QByteArray m_soundData;
     TContentExtract *m_extract = nullptr;
-    TNotationScore *m_notation = nullptr;
+    // Guarded: a score destroyed while the bar still holds it must not be played.
+    QPointer<TNotationScore> m_notation;
     QPointer<TMediaSource> m_mediaSource;
     QString m_playToolTip;
     bool m_playing = false;

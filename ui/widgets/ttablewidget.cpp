@@ -124,8 +124,9 @@ void TTableWidget::setCellData(int row, int column, int value, int role)
 
 void TTableWidget::setTextOfValue(int value, const QString &text, int column)
 {
+    // An empty cell reads as the default value, so it can be the one found; it gets an item then.
     const int row = rowOfValue(value, column);
-    if (row >= 0 && item(row, column))
+    if (row >= 0)
         setCellItem(row, column, text, value, false);
 }
 

@@ -216,6 +216,11 @@ void TestTableWidget::defaultValueForEmptyCells()
     QCOMPARE(table.property("defaultValue").toInt(), -1);
     QVERIFY(!table.setCellItem(10, 0, QStringLiteral("x"), 1));
     QCOMPARE(table.rowCount(), 3);
+    // Renaming the default value finds the first empty cell, which gets the text and the value.
+    table.setTextOfValue(-1, QStringLiteral("none"), 0);
+    QCOMPARE(table.cellText(1, 0), QStringLiteral("none"));
+    QCOMPARE(table.itemValue(1, 0), -1);
+    QVERIFY(!table.item(2, 0));
 }
 
 void TestTableWidget::refillGrowsAndSignalsReselection()

@@ -196,6 +196,7 @@ private slots:
     void scoreWithoutEventsPlaysNothing();
     void soundErrorShowsBox();
     void sourcePriority();
+    void destroyedMediaSourcePlaysNothing_data();
     void destroyedMediaSourcePlaysNothing();
     void skipBackRestartsSkipForwardDoesNot();
     void stopElsewhereReturnsToPlay();
@@ -321,17 +322,36 @@ void TestPlayControls::sourcePriority()
     QVERIFY(source.isOpen());
 }
 
+void TestPlayControls::destroyedMediaSourcePlaysNothing_data()
+{
+    QTest::addColumn<bool>("score");
+    QTest::newRow("media source") << false;
+    QTest::newRow("score") << true;
+}
+
 void TestPlayControls::destroyedMediaSourcePlaysNothing()
 {
+    // The bar does not own what it plays; a destroyed source or score is never touched.
+    QFETCH(bool, score);
     TPlayControls bar;
-    auto *source = new TMediaSource(TMediaSource::kindPcm);
-    bar.setMediaSource(source);
+    QObject *held = nullptr;
+    if (score) {
+        auto *s = new TNotationScore;
+        s->setPlayEvents(3, 5000);
+        bar.setNotation(s);
+        held = s;
+    } else {
+        auto *source = new TMediaSource(TMediaSource::kindPcm);
+        bar.setMediaSource(source);
+        held = source;
+    }
     QVERIFY(bar.isEnabled());
-    delete source;
+    delete held;
     QSignalSpy play(&bar, &TPlayControls::playClicked);
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QCOMPARE(play.count(), 1);
     QVERIFY(!bar.isPlaying());
+    QVERIFY(!TAudioSystem::instance()->midiPlay()->isPlaying());
 }
 
 void TestPlayControls::skipBackRestartsSkipForwardDoesNot()
