@@ -278,6 +278,16 @@ private slots:
         QCOMPARE(map, (QMap<QString, int>{{"a", 1}, {"b", 2}}));
         TProgramSettings::readVolumeMap(s, "soundoutputdevices", map);
         QCOMPARE(map, (QMap<QString, int>{{"dup", 9}, {"x", 5}}));
+
+        // A shorter map written over a longer one reads back as written, an empty one as empty.
+        TProgramSettings::writeVolumeMap(s, "microphone", {{"c", 3}});
+        TProgramSettings::writeVolumeMap(s, "soundoutputdevices", {});
+        s.sync();
+        QSettings again(path, QSettings::IniFormat);
+        TProgramSettings::readVolumeMap(again, "microphone", map);
+        QCOMPARE(map, (QMap<QString, int>{{"c", 3}}));
+        TProgramSettings::readVolumeMap(again, "soundoutputdevices", map);
+        QCOMPARE(map, (QMap<QString, int>{}));
     }
 
     void proxyTypeStoredAnyCase()
