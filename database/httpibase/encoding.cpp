@@ -688,6 +688,10 @@ bool readResultSet(TTaskResult &taskResult, Result *result, QXmlStreamReader &re
                     text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
                 else
                     reader.skipCurrentElement();
+                // An element without text is an empty text, not a null one (a null QString would
+                // make the column read as NULL).
+                if (text.isNull())
+                    text = QStringLiteral("");
                 QVariant &v = row[column];
                 if (!encValueFromText(text, types.at(column), v))
                     return setResult(taskResult,

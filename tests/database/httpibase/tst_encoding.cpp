@@ -212,14 +212,18 @@ private slots:
 
     void streamReaderRowsAndMalformedTail()
     {
-        const QString good = "<sqlResponse version=\"1023\" fieldcount=\"2\" recordcount=\"2\"><fields>"
+        const QString good = "<sqlResponse version=\"1023\" fieldcount=\"2\" recordcount=\"3\"><fields>"
                              "<field name=\"A\" type=\"int\" len=\"4\"/><field name=\"S\" type=\"string\" len=\"9\"/>"
                              "</fields><record><value v=\"5\"/><value> </value></record>"
-                             "<record><value null=\"true\"/><value>x &amp; y</value></record></sqlResponse>";
+                             "<record><value null=\"true\"/><value>x &amp; y</value></record>"
+                             "<record><value v=\"7\"/><value></value></record></sqlResponse>";
         const ReadOutcome a = encRead(good), b = encReadStream(good);
-        QVERIFY(a.ok && b.ok);
-        QCOMPARE(b.rows.size(), 2);
-        for (int r = 0; r < 2; ++r)
+        QVERIFY2(a.ok && b.ok, qPrintable(a.result.message + b.result.message));
+        QCOMPARE(b.rows.size(), 3);
+        // An empty text is a value, not null, on both readers.
+        QVERIFY(!a.rows[2].isNull(1));
+        QVERIFY(!b.rows[2].isNull(1));
+        for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 2; ++c) {
                 QCOMPARE(b.rows[r].value(c), a.rows[r].value(c));
                 QCOMPARE(b.rows[r].isNull(c), a.rows[r].isNull(c));

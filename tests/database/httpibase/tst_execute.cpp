@@ -115,6 +115,7 @@ bool exeRunRecordCode(const QSqlDatabase &db, QList<QSqlRecord> &rows, QString *
         }
         ExeProbeRecord copy = *list.at(0);
         copy.amount = -1.5;
+        copy.name = QStringLiteral(""); // an empty text stays a text, not NULL
         copy.bindValues(query, false);
         if (!query.exec(result) || !guard.commit(result)) {
             *error = "upsert: " + result.fullText();
@@ -176,7 +177,8 @@ private slots:
         }
         QCOMPARE(viaCloud[0].value("AMOUNT").toDouble(), -1.5);
         QCOMPARE(viaCloud[1].value("NAME").toString(), QString("changed"));
-        QCOMPARE(viaCloud[0].value("NAME").toString(), QString("Näme 0 <&>"));
+        QCOMPARE(viaCloud[0].value("NAME").toString(), QString(""));
+        QVERIFY(!viaCloud[0].isNull("NAME"));
         QVERIFY(viaCloud[0].isNull("NOTE"));
         QCOMPARE(viaCloud[0].value("PROBE_NUM").toInt(), 1000001); // the key procedure ran on the service
         // Each transaction went as one request.
