@@ -5,6 +5,7 @@
 #include "database/dbupgrade.h"
 #include "database/fbengine.h"
 #include "database/versionsfile.h"
+#include "theory/intervalcolumns.h"
 
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -549,6 +550,35 @@ private slots:
     }
 };
 VELNOR_TEST_CLASS(UpgradeTasksTest);
+
+// ---------------------------------------------------------------------------------------------
+
+// The interval numbers that the conversion writes for the older flag columns.
+class IntervalColumnIndexTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void intervalNumbers_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("MIN2") << 0 << 13;
+        QTest::newRow("TRI") << 5 << 147;
+        QTest::newRow("OCT") << 11 << 73;
+        QTest::newRow("TRI2") << 17 << 148;
+        QTest::newRow("OCT2") << 23 << 142;
+        QTest::newRow("UNISON") << 24 << 4;
+        QTest::newRow("past the last") << 25 << -1;
+        QTest::newRow("negative") << -1 << -1;
+    }
+    void intervalNumbers()
+    {
+        QFETCH(int, index);
+        QFETCH(int, interval);
+        QCOMPARE(intervalFromColumnIndex(index), interval);
+    }
+};
+VELNOR_TEST_CLASS(IntervalColumnIndexTest);
 
 // ---------------------------------------------------------------------------------------------
 
