@@ -82,6 +82,14 @@ void TSqlQuery::rememberGenerated(char kind, const QString &table, const QString
     m_generatedStatement = lastQuery();
 }
 
+bool TSqlQuery::dropGenerated()
+{
+    m_preparedOk = false;
+    m_generatedKind = 0;
+    QSqlQuery::clear();
+    return false;
+}
+
 bool TSqlQuery::exec(TTaskResult &result)
 {
     if (!QSqlQuery::exec())
@@ -229,14 +237,18 @@ bool TSqlQuery::prepareInsert(TTaskResult &result, const QString &table, bool up
     if (generatedStillPrepared(kind, table, excluded))
         return true;
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
-    if (!schema)
-        return result.setSqlError(QStringLiteral("prepareInsert %1: No schema for connectionName '%2'")
-                                      .arg(table, database.connectionName()),
-                                  QString());
+    if (!schema) {
+        result.setSqlError(QStringLiteral("prepareInsert %1: No schema for connectionName '%2'")
+                               .arg(table, database.connectionName()),
+                           QString());
+        return dropGenerated();
+    }
     const TTableSchema *t = schema->table(table);
-    if (!t || t->record.isEmpty())
-        return result.setSqlError(
-            QStringLiteral("prepareInsert %1: Not in database, or does not have primary key.").arg(table), QString());
+    if (!t || t->record.isEmpty()) {
+        result.setSqlError(QStringLiteral("prepareInsert %1: Not in database, or does not have primary key.").arg(table),
+                           QString());
+        return dropGenerated();
+    }
     QString verb = QStringLiteral("INSERT ");
     if (upsert)
         verb = database.driverName() == sqliteDriverName ? QStringLiteral("INSERT OR REPLACE ")
@@ -257,7 +269,7 @@ bool TSqlQuery::prepareInsert(TTaskResult &result, const QString &table, bool up
     const QString statement = verb + QStringLiteral("INTO %1 (%2) VALUES (%3)").arg(table, columns, values);
     if (!prepareGenerated(result, statement)) {
         result.message = QStringLiteral("prepareInsert %1:  %2").arg(table, sqlQueryDriverText(*this));
-        return false;
+        return dropGenerated();
     }
     rememberGenerated(kind, table, excluded);
     return true;
@@ -271,10 +283,12 @@ bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, bool &p
         return true;
     }
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
-    if (!schema)
-        return result.setSqlError(QStringLiteral("prepareUpdate %1: No schema for connectionName '%2'")
-                                      .arg(table, database.connectionName()),
-                                  QString());
+    if (!schema) {
+        result.setSqlError(QStringLiteral("prepareUpdate %1: No schema for connectionName '%2'")
+                               .arg(table, database.connectionName()),
+                           QString());
+        return dropGenerated();
+    }
     const TTableSchema *t = schema->table(table);
     if (!t || t->primaryKey.isEmpty())
         return true;
@@ -296,7 +310,7 @@ bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, bool &p
     }
     if (!prepareGenerated(result, statement)) {
         result.message = QStringLiteral("prepareUpdate %1:  %2").arg(table, sqlQueryDriverText(*this));
-        return false;
+        return dropGenerated();
     }
     rememberGenerated('E', table, excluded);
     return true;
@@ -307,10 +321,11 @@ bool TSqlQuery::prepareUpdate(TTaskResult &result, const QString &table, const Q
     bool prepared = false;
     if (!prepareUpdate(result, table, prepared, excluded))
         return false;
-    if (!prepared)
-        return result.setSqlError(
-            QStringLiteral("prepareUpdate %1: No primary key fields, or no data fields to update").arg(table),
-            QString());
+    if (!prepared) {
+        result.setSqlError(QStringLiteral("prepareUpdate %1: No primary key fields, or no data fields to update").arg(table),
+                           QString());
+        return dropGenerated();
+    }
     return true;
 }
 
@@ -319,14 +334,17 @@ bool TSqlQuery::prepareDelete(TTaskResult &result, const QString &table)
     if (generatedStillPrepared('D', table, QStringList()))
         return true;
     const TConnectionSchema *schema = TSchemaCache::instance().schema(database);
-    if (!schema)
-        return result.setSqlError(QStringLiteral("prepareDelete %1: No schema for connectionName '%2'")
-                                      .arg(table, database.connectionName()),
-                                  QString());
+    if (!schema) {
+        result.setSqlError(QStringLiteral("prepareDelete %1: No schema for connectionName '%2'")
+                               .arg(table, database.connectionName()),
+                           QString());
+        return dropGenerated();
+    }
     const QSqlIndex key = schema->tablePrimaryKey(table);
-    if (key.isEmpty())
-        return result.setSqlError(QStringLiteral("prepareDelete %1: No primary key fields in schema").arg(table),
-                                  QString());
+    if (key.isEmpty()) {
+        result.setSqlError(QStringLiteral("prepareDelete %1: No primary key fields in schema").arg(table), QString());
+        return dropGenerated();
+    }
     QString statement = QStringLiteral("delete from %1 where").arg(table);
     for (int k = 0; k < key.count(); ++k) {
         if (k > 0)
@@ -335,7 +353,7 @@ bool TSqlQuery::prepareDelete(TTaskResult &result, const QString &table)
     }
     if (!prepareGenerated(result, statement)) {
         result.message = QStringLiteral("prepareDelete %1:  %2").arg(table, sqlQueryDriverText(*this));
-        return false;
+        return dropGenerated();
     }
     rememberGenerated('D', table, QStringList());
     return true;

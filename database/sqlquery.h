@@ -89,6 +89,9 @@ private:
     // Whether the statement generated for the same kind, table and exclusions is still prepared.
     bool generatedStillPrepared(char kind, const QString &table, const QStringList &excluded) const;
     void rememberGenerated(char kind, const QString &table, const QStringList &excluded);
+    // A generator that fails leaves no statement behind that could be executed in place of its own;
+    // returns false for the caller's return.
+    bool dropGenerated();
     quint64 m_preparedSerial = 0;
     bool m_preparedOk = false;
     char m_generatedKind = 0;

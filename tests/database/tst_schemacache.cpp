@@ -163,12 +163,19 @@ private slots:
         QFETCH(QString, message);
         TTaskResult result;
         TSqlQuery q(m_db);
+        // A statement prepared before must not be left behind to run in place of the failed one.
+        QVERIFY(q.prepare(result, "INSERT INTO T_GEN (K, X) VALUES (:K, :X)"));
         const bool ok = kind == "insert" ? q.prepareInsert(result, table, false, excluded)
                         : kind == "update" ? q.prepareUpdate(result, table, excluded)
                                            : q.prepareDelete(result, table);
         QVERIFY(!ok);
         QCOMPARE(result.message, message);
         QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        q.bindValue("K", 999);
+        q.bindValue("X", 1);
+        TTaskResult again;
+        QVERIFY(!q.exec(again));
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_GEN WHERE K = 999"), 0);
     }
 
     void updateBuilderForm()
