@@ -226,6 +226,23 @@ private slots:
                                     centre.y() - form.height() / 2 - extra.height()));
     }
 
+    void noAdjustSizeShowFormIsNeverPlaced()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 100, 600, 400);
+        parent.show();
+        SampleShowForm form(&parent);
+        form.setProperty("no-adjust-size", true);
+        form.resize(200, 100);
+        form.move(5, 7);
+        form.show();
+        QCOMPARE(form.pos(), QPoint(5, 7));
+        form.hide();
+        form.show();
+        QCOMPARE(form.pos(), QPoint(5, 7));
+        QCOMPARE(form.showCount(), 2);
+    }
+
     void allowancesWithoutMeasurableWindows()
     {
         const auto tops = QApplication::topLevelWidgets();
