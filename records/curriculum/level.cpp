@@ -84,8 +84,9 @@ void TLevel::bindValues(TSqlQuery &query, bool keysOnly) const
     query.bindBool(QStringLiteral(":TEST_ONLY"), TEST_ONLY);
     query.bindInt(QStringLiteral(":USE_CONTENT_PERCENTAGE"), USE_CONTENT_PERCENTAGE);
     query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
-    // Supplied syllabi keep their source texts; the shown ones may be translations.
-    const bool supplied = isSuppliedNumber(SYLLABUS_NUM);
+    // Supplied syllabi keep their source texts; the shown ones may be translations. A user's own
+    // level belongs to no syllabus and is never translated: its shown texts are what the user typed.
+    const bool supplied = isSuppliedNumber(SYLLABUS_NUM) && !(SYLLABUS_NUM == 0 && USER_NUM != 0);
     query.bindString(QStringLiteral(":LEVEL_NAME"), supplied ? storedName : LEVEL_NAME);
     query.bindString(QStringLiteral(":LEVEL_DESC"), supplied ? storedDescription : LEVEL_DESC);
 }

@@ -41,6 +41,7 @@ private slots:
     {
         VERIFY_OPEN(m_db, db);
         VERIFY_RUN(db, "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000500, 'School Syllabus')");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME) VALUES (1000950, 'OWNLEVELS')");
     }
 
     void readMissingLevel()
@@ -89,18 +90,23 @@ private slots:
     void savedTexts_data()
     {
         QTest::addColumn<int>("syllabus");
+        QTest::addColumn<int>("user");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("supplied syllabus keeps the stored name") << 15 << "Stored";
-        QTest::newRow("school syllabus takes the shown name") << 1000500 << "Shown";
+        QTest::newRow("supplied syllabus keeps the stored name") << 15 << 0 << "Stored";
+        QTest::newRow("school syllabus takes the shown name") << 1000500 << 0 << "Shown";
+        QTest::newRow("a user's own level takes the shown name") << 0 << 1000950 << "Shown";
+        QTest::newRow("a level of no syllabus and no user keeps the stored name") << 0 << 0 << "Stored";
     }
     void savedTexts()
     {
         QFETCH(int, syllabus);
+        QFETCH(int, user);
         QFETCH(QString, expected);
         TTaskResult result;
         TLevel level;
         level.LEVEL_DEF_NUM = TLevel::newKey(result, db);
         level.SYLLABUS_NUM = syllabus;
+        level.USER_NUM = user;
         level.TOPIC_NUM = 111;
         level.LEVEL_SEQ_NUM = 9;
         level.storedName = "Stored";

@@ -122,6 +122,11 @@ private slots:
         QTest::newRow("Central Europe") << "Berlin, Paris, Rome, Madrid" << 60 << 60;
         QTest::newRow("Tokyo") << "Tokyo, Seoul" << 540 << 0;
         QTest::newRow("Adelaide") << "Adelaide" << 570 << 60;
+        // Kazakhstan moved to UTC+5 in 2024; the UTC+6 zone names places still there.
+        QTest::newRow("Dhaka") << "Dhaka, Bishkek" << 360 << 0;
+        QTest::newRow("Karachi") << "Karachi, Tashkent" << 300 << 0;
+        QTest::newRow("Tehran") << "Tehran" << 210 << 0;
+        QTest::newRow("Chatham") << "Chatham Islands" << 765 << 60;
     }
     void supplyingCorrectOffsets()
     {
