@@ -310,9 +310,28 @@ QString TDuration::expandMarkup(const QString &source, int terminology)
 
 QByteArray TDuration::expandMarkup(const QByteArray &utf8, int terminology)
 {
-    const int zero = utf8.indexOf('\0');
-    const QByteArray body = zero >= 0 ? utf8.left(zero) : utf8;
-    return expandMarkup(QString::fromUtf8(body), terminology).toUtf8();
+    // Only the markup is decoded and re-encoded: the bytes around it stay exactly as they were, even
+    // where they are not valid UTF-8 or follow a zero byte.
+    QByteArray text = utf8;
+    int from = 0;
+    for (;;) {
+        const int open = text.indexOf("[[", from);
+        if (open < 0)
+            break;
+        const int close = text.indexOf("]]", open + 2);
+        if (close < 0)
+            break;
+        QByteArray bodyBytes = text.mid(open + 2, close - open - 2);
+        const int zero = bodyBytes.indexOf('\0');
+        if (zero >= 0)
+            bodyBytes.truncate(zero);
+        const QString body = QString::fromUtf8(bodyBytes).trimmed();
+        const QString replacement = body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body;
+        const QByteArray encoded = replacement.toUtf8();
+        text.replace(open, close + 2 - open, encoded);
+        from = open + encoded.size();
+    }
+    return text;
 }
 
 void TDuration::availableDurations(QList<TDuration> &list, TTimeSig type, bool rests, bool barNote, int maxDots)

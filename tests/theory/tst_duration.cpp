@@ -180,6 +180,16 @@ private slots:
         QCOMPARE(QString::fromUtf8(TDuration::expandMarkup(text.toUtf8(), terminology)), expanded);
     }
 
+    void markupInBytesKeepsTheBytesAround()
+    {
+        velnor::test::SettingsScope settings;
+        settings->langCurrent = QStringLiteral("en_US");
+        // Bytes that are not UTF-8 and bytes after a zero byte are kept; a body ends at its zero byte.
+        const QByteArray text("caf\xe9 [[duration=8 plural]]\0tail [[duration=4\0junk]]!", 52);
+        QCOMPARE(TDuration::expandMarkup(text, 1), QByteArray("caf\xe9 eighth notes\0tail quarter note!", 36));
+        QCOMPARE(TDuration::expandMarkup(QByteArray("\xc3\xa9 [[ b\xc3\xa4r ]]"), 0), QByteArray("\xc3\xa9 b\xc3\xa4r"));
+    }
+
     void offersPerTimeSignature()
     {
         TDurationList list;
