@@ -52,9 +52,11 @@ bool RKReportSQLDataSourceVN::open()
         const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
         if (tableExists(connection, QStringLiteral("G_TOPICS"))) {
             QSqlQuery topics(connection);
+            // Shown as the program shows topic names: translated.
             if (topics.exec(QStringLiteral("select TOPIC_NUM, TOPIC_NAME from G_TOPICS")))
                 while (topics.next())
-                    m_topicNames.insert(topics.value(0).toInt(), topics.value(1).toString());
+                    m_topicNames.insert(topics.value(0).toInt(),
+                                        translateInNamedContext("g_topics.topic_name", topics.value(1).toString()));
         }
     }
     return true;

@@ -10,10 +10,24 @@
 #include "support/testmain.h"
 
 #include <QTest>
+#include <QTranslator>
 
 using velnor::test::TestDatabase;
 
 namespace {
+// The one topic name the derived column test translates.
+class TopicWords : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "g_topics.topic_name") == 0 && qstrcmp(sourceText, "Intervals") == 0)
+            return QStringLiteral("Intervalle");
+        return QString();
+    }
+};
+
 class ReadingHandler : public TCourseList::IMissingCourseHandler
 {
 public:
@@ -253,6 +267,17 @@ private slots:
         QCOMPARE(source.fieldName(desc), QString("ENTRY_TYPE_DESC"));
         QVERIFY(source.query()->next());
         QCOMPARE(source.value(desc).toString(), QString("Level Drill"));
+        QVERIFY(source.close());
+        QVERIFY(!source.query());
+
+        // Topic names are the program's texts: translated like the topic list shows them.
+        TopicWords words;
+        QCoreApplication::installTranslator(&words);
+        QVERIFY(source.open());
+        QVERIFY(source.query()->next());
+        const QString topic = source.value(source.fieldIndex("TOPIC_NAME")).toString();
+        QCoreApplication::removeTranslator(&words);
+        QCOMPARE(topic, QString("Intervalle"));
         QVERIFY(source.close());
         QVERIFY(!source.query());
     }
