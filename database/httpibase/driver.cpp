@@ -719,8 +719,11 @@ bool Driver::readSelectReply(Result *result, const QDomDocument &reply)
     DrvBusyScope busy(m_busy);
     m_pendingResult.clear();
     m_pendingErrorType = QSqlError::StatementError;
-    if (readResultSet(m_pendingResult, result, reply.documentElement(), -1, QVariant()))
+    if (readResultSet(m_pendingResult, result, reply.documentElement(), -1, QVariant())) {
+        // A request refused while the rows were read failed on its own: this one succeeded.
+        setLastError(QSqlError());
         return true;
+    }
     const QSqlError::ErrorType type = m_pendingResult.code == TTaskResult::etUserCancelled
                                           ? QSqlError::ConnectionError
                                           : QSqlError::StatementError;
@@ -735,8 +738,10 @@ bool Driver::readSelectReply(Result *result, const QByteArray &body)
     QXmlStreamReader reader(body);
     reader.setNamespaceProcessing(false);
     if (reader.readNextStartElement()
-        && readResultSet(m_pendingResult, result, reader, -1, QVariant(), m_waitFlags))
+        && readResultSet(m_pendingResult, result, reader, -1, QVariant(), m_waitFlags)) {
+        setLastError(QSqlError());
         return true;
+    }
     if (m_pendingResult.isOk())
         m_pendingResult.set(QStringLiteral("invalid xml, line %1 %2").arg(reader.lineNumber()).arg(reader.errorString()),
                             TTaskResult::etInvalidServerResponse);

@@ -215,6 +215,43 @@ private slots:
         QCOMPARE(f.service.server().requestCount(), before + 1);
     }
 
+    void recursiveRequestWhileRowsAreReadFailsAlone()
+    {
+        // Events run while the rows of a SELECT are read; a request made then is refused on its own
+        // and the SELECT keeps its rows.
+        CloudFixture f;
+        QVERIFY(f.start());
+        QString rows;
+        for (int i = 0; i < 25; ++i)
+            rows += QStringLiteral("<record><value v=\"%1\"/></record>").arg(i);
+        f.service.enqueueXml("<sqlResponse version=\"1023\" fieldcount=\"1\" recordcount=\"25\"><fields>"
+                             "<field name=\"A\" type=\"int\" len=\"4\"/></fields>" + rows + "</sqlResponse>");
+        bool inSelect = true;
+        int secondCode = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!inSelect || f.driver()->isWaiting() || secondCode != -1)
+                return;
+            QDomDocument req, r2;
+            f.driver()->createRequest(req, "changepassword");
+            f.driver()->sendRequest(req, r2);
+            secondCode = f.driver()->lastResult().code;
+        });
+        poll.start();
+        QSqlQuery q(f.db);
+        const bool ok = q.exec("select A from T");
+        inSelect = false;
+        poll.stop();
+        QCOMPARE(secondCode, int(TTaskResult::etClientLogic));
+        QVERIFY2(ok, qPrintable(q.lastError().text()));
+        QVERIFY(f.driver()->lastResult().isOk());
+        int count = 0;
+        while (q.next())
+            ++count;
+        QCOMPARE(count, 25);
+    }
+
     void progressWindowOnlyAfterOneSecond()
     {
         CloudFixture f;

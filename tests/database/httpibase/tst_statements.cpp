@@ -274,6 +274,7 @@ private slots:
         const int before = f.service.requestCount();
         f.db.close();
         QVERIFY(!f.driver()->inTransaction());
+        QVERIFY(f.db.isOpen());
         QCOMPARE(f.service.requestCount(), before);
     }
 
