@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <QWizard>
 
+#include "ui/velnorform.h"
+
 void fitToMainWindow(QWidget *window, QWidget *reference, const QSize &maximum, int margin)
 {
     if (!window)
@@ -83,6 +85,8 @@ void connectButtonBoxReject(QObject *form, QDialogButtonBox *box)
     QObject::disconnect(box, SIGNAL(accepted()), form, SLOT(accept()));
     if (auto *dialog = qobject_cast<QDialog *>(form))
         QObject::disconnect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    else if (auto *shown = qobject_cast<TVelnorShowForm *>(form))
+        QObject::disconnect(box, &QDialogButtonBox::accepted, shown, &TVelnorShowForm::accept);
     QObject::connect(box, SIGNAL(rejected()), form, SLOT(reject()));
 }
 

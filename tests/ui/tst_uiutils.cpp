@@ -15,6 +15,16 @@
 
 #include "support/testmain.h"
 #include "ui/uiutils.h"
+#include "ui/velnorform.h"
+
+namespace {
+class UtilsShowForm : public TVelnorShowForm
+{
+public:
+    UtilsShowForm() : TVelnorShowForm(nullptr, Qt::Window) {}
+    void retranslate() override {}
+};
+} // namespace
 
 class TstUiUtils : public QObject
 {
@@ -122,18 +132,39 @@ private slots:
         }
     }
 
+    void buttonBoxReject_data()
+    {
+        QTest::addColumn<bool>("showForm");
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("dialog, member connection") << false << false;
+        QTest::newRow("dialog, designer connection") << false << true;
+        QTest::newRow("show form, member connection") << true << false;
+        QTest::newRow("show form, designer connection") << true << true;
+    }
     void buttonBoxReject()
     {
+        QFETCH(bool, showForm);
+        QFETCH(bool, byName);
         QDialog dialog;
-        auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        connectButtonBoxReject(&dialog, box);
-        dialog.show();
+        UtilsShowForm shown;
+        QWidget *form = showForm ? static_cast<QWidget *>(&shown) : &dialog;
+        auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
+        if (byName)
+            connect(box, SIGNAL(accepted()), form, SLOT(accept()));
+        else if (showForm)
+            connect(box, &QDialogButtonBox::accepted, &shown, &TVelnorShowForm::accept);
+        else
+            connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connectButtonBoxReject(form, box);
+        form->show();
         box->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(dialog.isVisible()); // accepting is left to the form's own check
+        QVERIFY(form->isVisible()); // accepting is left to the form's own check
         box->button(QDialogButtonBox::Cancel)->click();
-        QVERIFY(!dialog.isVisible());
+        QVERIFY(!form->isVisible());
+    }
 
+    void buttonBoxRejectLeavesOtherWidgets()
+    {
         QWidget plain;
         auto *other = new QDialogButtonBox(QDialogButtonBox::Ok, &plain);
         QSignalSpy spy(other, &QDialogButtonBox::rejected);
