@@ -237,8 +237,9 @@ private slots:
         TTopicLevelBatch batch(f.db);
         batch.addLevel(1000004, 1000001, "M_PROBELEVEL");
         batch.addLevel(1000005, 1000001, "M_PROBELEVEL");
-        const TTaskResult outcome = f.driver()->loadTopicLevels(&batch);
-        QVERIFY2(outcome.isOk(), qPrintable(outcome.message));
+        // A school level with the supplied content kept locally goes to the cloud in one request.
+        TTaskResult outcome;
+        QVERIFY2(batch.load(outcome, true), qPrintable(outcome.message));
         QCOMPARE(f.service.requestCount(), before + 1);
         QCOMPARE(f.service.lastRequest().kind, QString("topiclevels"));
         QCOMPARE(f.service.lastRequest().attribute("level_nums"), QString("1000004,1000005"));
@@ -258,6 +259,13 @@ private slots:
         QVERIFY(sub.next());
         QCOMPARE(sub.valueVariant("AMOUNT").toDouble(), 0.25);
         QVERIFY(!sub.next());
+
+        // Levels that all come with the program are read from the local content, never from the cloud.
+        TTopicLevelBatch supplied(f.db);
+        supplied.addLevel(12, 118, "M_PROBELEVEL");
+        TTaskResult localOutcome;
+        supplied.load(localOutcome, true);
+        QCOMPARE(f.service.requestCount(), before + 1);
     }
 };
 VELNOR_TEST_CLASS(TestTunnelExecute);
