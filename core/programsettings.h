@@ -5,6 +5,7 @@
 #include "app/ltilaunchparams.h"
 #include "core/taskresult.h"
 #include "database/httpibase/cloudprograminfo.h"
+#include "theory/chordnaming.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -150,6 +151,8 @@ public:
     bool newCourseForBrowser() const;
     bool showsPlatformChoice() const;
     bool browserLibraryAvailable() const;
+    // Naming options of chord symbols in notation.
+    TChordNaming chordSymbolStyle() const;
     QSet<int> browserTopicSet() const;
     bool loadBrowserContent(TTaskResult &result, const QByteArray &content);
 

@@ -169,6 +169,13 @@ bool TProgramSettings::showsPlatformChoice() const
     return ltiLaunch ? cloudLmsLaunchChooser : true;
 }
 
+TChordNaming TProgramSettings::chordSymbolStyle() const
+{
+    TChordNaming naming;
+    naming.figuredBass = !langChoPro;
+    return naming;
+}
+
 bool TProgramSettings::browserLibraryAvailable() const
 {
     return !databaseCloud || !cloudBrowserEnabled || browserLibrary;

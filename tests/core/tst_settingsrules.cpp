@@ -26,6 +26,21 @@ private slots:
         QVERIFY(!TProgramSettings::isEnglishLanguage("en_GB"));
     }
 
+    void chordSymbolStyle()
+    {
+        TProgramSettings s;
+        s.langChoPro = false;
+        TChordNaming naming = s.chordSymbolStyle();
+        QCOMPARE(naming.terminology, 0);
+        QCOMPARE(naming.romanStyle, 0);
+        QVERIFY(naming.figuredBass);
+        QVERIFY(!naming.alternateInversionName);
+        s.langChoPro = true;
+        naming = s.chordSymbolStyle();
+        QVERIFY(!naming.figuredBass);
+        QCOMPARE(naming.terminology, 0);
+    }
+
     void reportPaper()
     {
         TProgramSettings s;
