@@ -276,8 +276,10 @@ bool Driver::roundTrip(QDomDocument &request, QDomDocument &reply, QByteArray *r
                         TTaskResult::etClientLogic, QSqlError::StatementError);
     DrvBusyScope busy(m_busy);
 
-    // 3.
+    // 3. The SSL error texts are this request's own (requests without an operation of their own, such
+    // as the learning-platform result, would otherwise report an earlier request's).
     setLastError(QSqlError());
+    m_sslErrors.clear();
     m_lastRequestName = kind;
     m_pendingResult.clear();
     m_pendingErrorType = QSqlError::NoError;

@@ -377,6 +377,14 @@ private slots:
         QCOMPARE(f.driver()->lastResult().code, int(TTaskResult::etNetworkError));
         QVERIFY2(f.driver()->lastResult().details.contains("SSL errors:"), qPrintable(f.driver()->lastResult().details));
         QCOMPARE(f.service.requestCount(), 0);
+
+        // The SSL error texts belong to that request: a later failure without SSL errors does not
+        // report them again.
+        f.service.server().shutdown();
+        TTaskResult r;
+        QVERIFY(!f.driver()->sendLtiResult(r, "x"));
+        QCOMPARE(r.code, int(TTaskResult::etNetworkError));
+        QVERIFY2(!r.details.contains("SSL errors:"), qPrintable(r.details));
     }
 };
 VELNOR_TEST_CLASS(TestTunnelSession);
