@@ -33,11 +33,6 @@ TIntervalName intervalColumnInterval(int index)
     return interval_columns_detail::columnIntervals[index];
 }
 
-int intervalFromColumnIndex(int index)
-{
-    return int(intervalColumnInterval(index));
-}
-
 int intervalColumnOf(int interval)
 {
     if (interval < 0)

@@ -8,11 +8,9 @@
 
 // 12 without compound intervals (the unison flag is then ignored); 24 with them; 25 with the unison.
 int intervalColumnCount(bool compound, bool unison);
-// The interval of a column index 0 to 24; intNone for any other index.
+// The interval of a column index 0 to 24 (13 for "MIN2" ... 147 for "TRI", 4 for "UNISON"); intNone (-1)
+// for any other index.
 TIntervalName intervalColumnInterval(int index);
-// The same as a number of the interval table (13 for "MIN2" ... 147 for "TRI", 4 for "UNISON"); -1 for
-// any other index.
-int intervalFromColumnIndex(int index);
 // The column index of an interval that has a column; -1 for every other interval.
 int intervalColumnOf(int interval);
 // The interval code of a column index 0 to 24 ("MIN2" ... "OCT2", "UNISON") when the prefix is

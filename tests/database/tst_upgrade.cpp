@@ -575,7 +575,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(int, interval);
-        QCOMPARE(intervalFromColumnIndex(index), interval);
+        QCOMPARE(int(intervalColumnInterval(index)), interval);
     }
 };
 VELNOR_TEST_CLASS(IntervalColumnIndexTest);
