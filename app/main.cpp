@@ -1,5 +1,6 @@
 // Program entry of the music-theory edition. Until the application shell exists this opens the local
 // embedded database (extracting it on first run, upgrading an older one) and shows its versions.
+#include "app/programhooks.h"
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "database/database.h"
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     seedRandomFromClock();
+    installProgramHooks();
     app.setOrganizationName(QStringLiteral("Velnor Software"));
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     initialiseResourceSearchPaths();

@@ -1,6 +1,6 @@
 #include "core/programsettings.h"
 
-#include "database/dbconstants.h"
+#include "core/localfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+const QString localDatabaseFileName = QStringLiteral("velnor5.fdb");
+const QString cloudDataFolderName = QStringLiteral("data5cloud");
 
 namespace programsettings_detail {
 TProgramSettings *g_current = nullptr;

@@ -2,10 +2,10 @@
 // The one settings object of the process: the machine's preferences from the ini file, the edition's
 // G_SETTINGS row, the values of the cloud session and the learning-platform launch. Members are read
 // and written directly; a second instance keeps the built-in defaults.
-#include "app/ltilaunchparams.h"
+#include "core/ltilaunchparams.h"
 #include "core/taskresult.h"
-#include "database/httpibase/cloudprograminfo.h"
-#include "theory/chordnaming.h"
+#include "core/cloudprograminfo.h"
+#include "core/chordnaming.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -105,7 +105,8 @@ public:
     static void readVolumeMap(QSettings &settings, const QString &arrayName, QMap<QString, int> &map);
     static void writeVolumeMap(QSettings &settings, const QString &arrayName, const QMap<QString, int> &map);
 
-    // ---- G_SETTINGS row of the edition
+    // ---- G_SETTINGS row of the edition: database work, defined with the database layer
+    // (database/settingsrow.cpp), so that the settings themselves need no database.
     bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
     bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
     // The fix-ups made after reading the row (language, paper and terminology by the locale's

@@ -2,7 +2,7 @@
 // system-wide one read until this machine has been set up.
 #include "core/programsettings.h"
 
-#include "app/programversion.h"
+#include "core/programversion.h"
 #include "core/filehelpers.h"
 #include "core/scrambler.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/filehelpers.h"
 #include "core/random.h"
-#include "database/httpibase/cloudsessioninfo.h"
+#include "core/cloudsessioninfo.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -215,4 +215,13 @@ bool TProgramSettings::loadBrowserContent(TTaskResult &result, const QByteArray 
         browserTopics.insert(whole ? int(number) : 0);
     }
     return true;
+}
+
+void TProgramSettings::setReportPaper(const QString &paper)
+{
+    if (reportPaperName() == paper)
+        return;
+    const bool endless = reportPaper.contains(QLatin1Char('~'));
+    reportPaper = endless ? paper + QLatin1Char('~') : paper;
+    databaseSettingsChanged = true;
 }

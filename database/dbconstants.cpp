@@ -17,12 +17,10 @@ const QString networkDefaultLoginName = QStringLiteral("VELNORSOFTWARE");
 const QString networkDefaultDatabaseName = QStringLiteral("VELNOR5");
 const QString firebirdUser = QStringLiteral("SYSDBA");
 const QString serverHostName = QStringLiteral("localhost");
-const QString localDatabaseFileName = QStringLiteral("velnor5.fdb");
 const QString upgradeTasksFileName = QStringLiteral("tasks.xml");
 const QString firebirdTmpVariable = QStringLiteral("FIREBIRD_TMP");
 const QString firebirdLockVariable = QStringLiteral("FIREBIRD_LOCK");
 const QString databaseResourceFile = QStringLiteral("database:database.rcc");
-const QString cloudDataFolderName = QStringLiteral("data5cloud");
 
 namespace {
 QString &firebirdPasswordStore()

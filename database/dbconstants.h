@@ -1,6 +1,8 @@
 #pragma once
 // Names shared by the database layer and its callers: connections, drivers, the tunnel's connect
 // options, the Firebird administrator account, files and environment variables.
+#include "core/localfiles.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -21,12 +23,10 @@ extern const QString networkDefaultLoginName;  // "VELNORSOFTWARE"
 extern const QString networkDefaultDatabaseName; // "VELNOR5"
 extern const QString firebirdUser;             // "SYSDBA"
 extern const QString serverHostName;           // "localhost"
-extern const QString localDatabaseFileName;    // "velnor5.fdb"
 extern const QString upgradeTasksFileName;     // "tasks.xml"
 extern const QString firebirdTmpVariable;      // "FIREBIRD_TMP"
 extern const QString firebirdLockVariable;     // "FIREBIRD_LOCK"
 extern const QString databaseResourceFile;     // "database:database.rcc"
-extern const QString cloudDataFolderName;      // "data5cloud"
 
 // The Firebird administrator password is configuration, not a constant of the program: it is only
 // needed for a Firebird server (embedded access does not check it). The settings replace the

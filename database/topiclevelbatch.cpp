@@ -136,7 +136,10 @@ bool TTopicLevelBatch::load(TTaskResult &result, bool withLocalContent)
         if (allProgramLevels) {
             loadLocal(result, QSqlDatabase::database(localConnectionName, true));
         } else if (auto *driver = dynamic_cast<THttpIBase::Driver *>(m_connection.driver())) {
-            result = driver->loadTopicLevels(this);
+            QDomDocument reply;
+            result = driver->loadTopicLevels(levelNumbers(), tableNames(), reply);
+            // The reply is kept whatever the outcome: the caller reads what arrived.
+            m_reply = reply;
         } else {
             loadLocal(result, m_connection);
         }

@@ -12,7 +12,7 @@
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/recordsettings.h"
-#include "topics/framework/topicmanager.h"
+#include "records/curriculum/topicdirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +48,8 @@ TAppSession::TAppSession(bool create, QObject *parent) : QObject(parent), m_user
     m_currentClass = QSharedPointer<TClass>::create();
     m_currentUser = QSharedPointer<TUser>::create();
     m_syllabusList = QSharedPointer<TSyllabusList>::create();
-    m_topicManager = QSharedPointer<TTopicManager>::create();
+    if (topicDirectoryFactory())
+        m_topicDirectory = topicDirectoryFactory()();
     m_classList = QSharedPointer<TClassList>::create(false);
     m_courseList = QSharedPointer<TCourseList>::create(false);
 }
@@ -186,7 +187,7 @@ bool TAppSession::readSyllabi(bool force)
     if (!force && !m_syllabusList->isEmpty())
         return true;
     m_result.clear();
-    if (!m_syllabusList->load(m_result, m_mainDatabase, m_topicManager.data(), false))
+    if (!m_syllabusList->load(m_result, m_mainDatabase, m_topicDirectory.data(), false))
         return m_result.prependMessage(tr("Reading syllabi"));
     if (!readRestrictedQuestionNumbers())
         return m_result.prependMessage(tr("Reading restricted question numbers from syllabi"));
@@ -565,52 +566,69 @@ bool TAppSession::newCourse(int courseType, const QString &name, int &courseNumb
 // ------------------------------------------------------------------------------------------------
 // Topics
 
-bool TAppSession::deleteTopics(int edition, int groupNumber, const QList<int> &topicNumbers)
+bool TAppSession::topicChange(const std::function<bool(ITopicDirectory &)> &change)
 {
-    const QSharedPointer<TSyllabusList> syllabi = m_syllabusList;
-    const bool ok = m_topicManager->removeTopics(m_result, m_mainDatabase, edition, groupNumber, topicNumbers,
-                                                 [syllabi](int topic) { return syllabi->firstSyllabusWithTopic(topic); });
+    if (!m_topicDirectory)
+        return m_result.set(tr("The topics are not available."), TTaskResult::etClientLogic);
+    const bool ok = change(*m_topicDirectory);
     if (ok)
         emit topicsReloaded();
     return ok;
+}
+
+bool TAppSession::deleteTopics(int edition, int groupNumber, const QList<int> &topicNumbers)
+{
+    const QSharedPointer<TSyllabusList> syllabi = m_syllabusList;
+    return topicChange([&](ITopicDirectory &topics) {
+        return topics.deleteTopics(m_result, m_mainDatabase, edition, groupNumber, topicNumbers,
+                                   [syllabi](int topic) { return syllabi->firstSyllabusWithTopic(topic); });
+    });
 }
 
 bool TAppSession::moveTopicToGroup(int topicNumber, int edition, int fromGroup, int toGroup)
 {
-    const bool ok = m_topicManager->MoveTopic(m_result, m_mainDatabase, topicNumber, edition, fromGroup, toGroup);
-    if (ok)
-        emit topicsReloaded();
-    return ok;
+    return topicChange([&](ITopicDirectory &topics) {
+        return topics.MoveTopic(m_result, m_mainDatabase, topicNumber, edition, fromGroup, toGroup);
+    });
 }
 
 bool TAppSession::newTopic(int edition, int groupNumber, int &topicNumber)
 {
-    const bool ok = m_topicManager->newTopic(m_result, m_mainDatabase, edition, groupNumber, topicNumber);
-    if (ok)
-        emit topicsReloaded();
-    return ok;
+    return topicChange([&](ITopicDirectory &topics) {
+        return topics.newTopic(m_result, m_mainDatabase, edition, groupNumber, topicNumber);
+    });
 }
 
 bool TAppSession::swapTopicGroups(int edition, int groupNumber, int offset)
 {
-    const bool ok = m_topicManager->swapGroups(m_result, m_mainDatabase, edition, groupNumber, offset);
-    if (ok)
-        emit topicsReloaded();
-    return ok;
+    return topicChange([&](ITopicDirectory &topics) {
+        return topics.moveGroup(m_result, m_mainDatabase, edition, groupNumber, offset);
+    });
 }
 
 bool TAppSession::swapTopicsInGroup(int edition, int groupNumber, int topicNumber, int offset)
 {
-    const bool ok = m_topicManager->swapTopics(m_result, m_mainDatabase, edition, groupNumber, topicNumber, offset);
-    if (ok)
-        emit topicsReloaded();
-    return ok;
+    return topicChange([&](ITopicDirectory &topics) {
+        return topics.moveTopicInGroup(m_result, m_mainDatabase, edition, groupNumber, topicNumber, offset);
+    });
 }
 
 void TAppSession::resortTopics()
 {
-    m_topicManager->sortLists();
+    if (m_topicDirectory)
+        m_topicDirectory->sortTopics();
     emit topicsReloaded();
+}
+
+TAppSession::TopicDirectoryFactory &TAppSession::topicDirectoryFactory()
+{
+    static TopicDirectoryFactory factory;
+    return factory;
+}
+
+void TAppSession::setTopicDirectoryFactory(TopicDirectoryFactory factory)
+{
+    topicDirectoryFactory() = std::move(factory);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -621,7 +639,7 @@ void TAppSession::rebuildChordNames()
     const TSyllabus *syllabus = m_syllabusList ? m_syllabusList->find(kSessionDefaultSyllabus) : nullptr;
     if (!syllabus)
         return;
-    m_chordNames = TChordList::chordNameMap(TChordList::instance()->chords, syllabus->drillOptions);
+    m_chordNames = TChordList::chordNameMap(TChordList::instance()->chords, syllabus->drillOptions.chordSymbols);
 }
 
 void TAppSession::reloadChords()

@@ -14,10 +14,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class TCourse;
 class TCourseList;
 class TSyllabusList;
-class TTopicManager;
+class ITopicDirectory;
 
 class TAppSession : public QObject
 {
@@ -34,8 +36,10 @@ public:
     virtual QSharedPointer<TCourseList> courseList() { return m_courseList; }
     virtual QSharedPointer<TSyllabusList> syllabusList() const { return m_syllabusList; }
     virtual QSharedPointer<TSyllabusList> syllabusList() { return m_syllabusList; }
-    virtual QSharedPointer<TTopicManager> topicManager() const { return m_topicManager; }
-    virtual QSharedPointer<TTopicManager> topicManager() { return m_topicManager; }
+    // The edition's topics, made by the factory the topic framework installs; null without one.
+    virtual QSharedPointer<ITopicDirectory> topicDirectory() const { return m_topicDirectory; }
+    using TopicDirectoryFactory = std::function<QSharedPointer<ITopicDirectory>()>;
+    static void setTopicDirectoryFactory(TopicDirectoryFactory factory);
     virtual void closeDatabases();
     virtual QSqlDatabase localDatabase() const { return m_localDatabase; }
     virtual QSqlDatabase mainDatabase() const { return m_mainDatabase; }
@@ -132,6 +136,9 @@ signals:
     void languageOptionsChanged();
 
 private:
+    static TopicDirectoryFactory &topicDirectoryFactory();
+    // Runs a change of the topics and announces it when it succeeded.
+    bool topicChange(const std::function<bool(ITopicDirectory &)> &change);
     bool reloadCurrentUser();
     bool reloadCurrentClass();
     // Records dropped from the non-owning shared lists stay alive (pages may still point at them)
@@ -146,7 +153,7 @@ private:
     QSharedPointer<TClass> m_currentClass;
     QSharedPointer<TUser> m_currentUser;
     QSharedPointer<TSyllabusList> m_syllabusList;
-    QSharedPointer<TTopicManager> m_topicManager;
+    QSharedPointer<ITopicDirectory> m_topicDirectory;
     QSharedPointer<TClassList> m_classList;
     QSharedPointer<TCourseList> m_courseList;
     TUserList m_userList;

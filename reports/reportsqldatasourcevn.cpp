@@ -1,7 +1,7 @@
 #include "reports/reportsqldatasourcevn.h"
 
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/curriculum/courseentry.h"

@@ -1,7 +1,7 @@
 #include "theory/interval.h"
 
 #include "core/random.h"
-#include "theory/intervalcolumns.h"
+#include "theory/values/intervalcolumns.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 

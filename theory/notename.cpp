@@ -1,8 +1,6 @@
 #include "theory/notename.h"
 
 #include "core/random.h"
-#include "sound/midiplaynote.h"
-#include "sound/playstring.h"
 #include "theory/musichelpers.h"
 #include "theory/theorysettings.h"
 
@@ -461,35 +459,6 @@ QString TPitch::name() const
     if (isNone())
         return QStringLiteral("None");
     return TNoteDesc::name(noteName) + QString::number(octave);
-}
-
-QString TPitch::toText() const
-{
-    if (isNone())
-        return QString();
-    TMidiPlayNoteList list;
-    appendPitch(list, *this, 4, 0);
-    return notesToPlainPlayString(list, false);
-}
-
-QString TPitch::toPlayText(int durationValue) const
-{
-    if (isNone())
-        return QString();
-    TMidiPlayNoteList list;
-    appendPitch(list, *this, durationValue, 0);
-    return notesToPlayString(list, false);
-}
-
-TPitch TPitch::fromText(const QString &text, bool parserFlag)
-{
-    TMidiPlayNoteList list;
-    parsePlayString(list, text, parserFlag);
-    for (const TMidiPlayNote &note : list) {
-        if (note.isSounding() && note.noteName != TNoteNameClass::nnNone)
-            return note.pitch();
-    }
-    return TPitch::none();
 }
 
 void TPitch::setFromNumber(int number, bool sharps)

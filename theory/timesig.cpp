@@ -1,7 +1,7 @@
 #include "theory/timesig.h"
 
 #include "core/taskresult.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 #include "theory/key.h"

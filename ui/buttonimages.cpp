@@ -1,5 +1,8 @@
 #include "ui/buttonimages.h"
 
+#include "core/skinhooks.h"
+#include "ui/skincolours.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
@@ -247,4 +250,10 @@ void TButtonImages::applyToButtonBox(QDialogButtonBox *box) const
     setButtonIcon(box->button(QDialogButtonBox::Cancel), QStringLiteral("btnCancel"));
     setButtonIcon(box->button(QDialogButtonBox::Close), QStringLiteral("btnExit"));
     setButtonIcon(box->button(QDialogButtonBox::RestoreDefaults), QStringLiteral("btnReset"));
+}
+
+void installSkinHooks()
+{
+    skinhooks::install([](const QString &name) { return skinColour(name); },
+                       [](const QString &name) { return TButtonImages::instance()->icon(name); });
 }

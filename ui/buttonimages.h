@@ -73,6 +73,9 @@ private:
     QMap<QString, TButtonImageSet> m_sets;
 };
 
+// Gives code below the user interface the skin's named colours and button icons (core/skinhooks.h).
+void installSkinHooks();
+
 // "buttonimages:btn_<nameAndVariant>.png" when that file exists, otherwise empty.
 QString buttonImagePath(const QString &nameAndVariant);
 

@@ -1,5 +1,7 @@
 #include "database/httpibase/driver.h"
 
+#include "core/programversion.h"
+
 #include "core/scrambler.h"
 #include "database/httpibase/encoding.h"
 #include "database/httpibase/mediaserveruploadparams.h"
@@ -192,6 +194,16 @@ void Driver::setPendingError(const QString &text, int code, QSqlError::ErrorType
 
 // ---------------------------------------------------------------------------------------------------
 // User interface hooks
+
+DriverUi defaultDriverUi()
+{
+    DriverUi ui;
+    ui.sessionTimeout = [](const QString &title, const QString &message) {
+        qCritical("%s: %s", qPrintable(title), qPrintable(message));
+    };
+    ui.userAgent = []() { return TProgramVersion::instance()->userAgent(); };
+    return ui;
+}
 
 DriverUi &Driver::ui()
 {

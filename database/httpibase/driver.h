@@ -3,7 +3,7 @@
 // request posted over HTTPS (plain HTTP with a scrambled body is allowed for loopback hosts only) and
 // every reply is an XML document.
 #include "core/taskresult.h"
-#include "database/httpibase/cloudsessioninfo.h"
+#include "core/cloudsessioninfo.h"
 
 #include <QDomDocument>
 #include <QEventLoop>
@@ -22,7 +22,6 @@
 
 class QNetworkReply;
 class QWidget;
-class TTopicLevelBatch;
 
 Q_DECLARE_LOGGING_CATEGORY(lcIbaseClient)
 
@@ -49,7 +48,8 @@ struct DriverUi
     std::function<QString()> userAgent;
 };
 
-// The hooks the program uses unless replaced: the program's own windows and message boxes.
+// The hooks in force until the program installs its windows (ui/clouddriverui.h): no window, no
+// Retry, the build's User-Agent.
 DriverUi defaultDriverUi();
 
 class Driver : public QSqlDriver
@@ -109,7 +109,6 @@ public:
                      MediaServerUploadParams *params);
     // One "topiclevels" request for every level and table of the batch; the reply is stored in the
     // batch whatever the outcome.
-    TTaskResult loadTopicLevels(TTopicLevelBatch *batch);
     // The same request from its two attribute texts; the reply document is filled whatever the outcome.
     TTaskResult loadTopicLevels(const QString &levelNumbers, const QString &tableNames, QDomDocument &reply);
 

@@ -2,7 +2,6 @@
 
 #include "core/random.h"
 #include "database/sqlquery.h"
-#include "topics/framework/drilloptions.h"
 
 void TChord::bindValues(TSqlQuery &query, bool keysOnly) const
 {
@@ -36,11 +35,11 @@ TChord *TChordList::findChord(int chordNumber) const
     return nullptr;
 }
 
-QMap<int, QString> TChordList::chordNameMap(const TChordList &list, const TDrillOptions &options)
+QMap<int, QString> TChordList::chordNameMap(const TChordList &list, const QMap<int, bool> &symbolSettings)
 {
     QMap<int, QString> map;
     for (const TChord *chord : list.items) {
-        const QString text = chord->randomSymbolText(options.chordSymbols);
+        const QString text = chord->randomSymbolText(symbolSettings);
         if (!text.isEmpty())
             map.insert(chord->CHORD_NUM, text);
     }

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QString>
 
-class TDrillOptions;
 
 class TChordSymbol
 {
@@ -48,7 +47,7 @@ public:
     TChord *findChord(int chordNumber) const;
     // CHORD_NUM -> one chord-symbol text under the options' chord-symbol settings, for every chord of
     // the list that has an enabled symbol.
-    static QMap<int, QString> chordNameMap(const TChordList &list, const TDrillOptions &options);
+    static QMap<int, QString> chordNameMap(const TChordList &list, const QMap<int, bool> &symbolSettings);
 };
 
 class TChordData

@@ -1,11 +1,11 @@
 #include "records/curriculum/course.h"
 
-#include "app/i18nsystem.h"
+#include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/schemacache.h"
-#include "database/httpibase/cloudprograminfo.h"
+#include "core/cloudprograminfo.h"
 #include "records/curriculum/courselist.h"
 
 #include <QTranslator>

@@ -6,7 +6,7 @@
 #include "records/curriculum/courseentry.h"
 #include "records/curriculum/courseresult.h"
 #include "records/curriculum/coursetimeslot.h"
-#include "topics/framework/drilloptions.h"
+#include "records/curriculum/drilloptions.h"
 
 #include <QCoreApplication>
 #include <QList>

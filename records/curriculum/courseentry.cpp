@@ -1,12 +1,11 @@
 #include "records/curriculum/courseentry.h"
 
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/library/contentquestion.h"
-#include "ui/buttonimages.h"
-#include "ui/skincolours.h"
+#include "core/skinhooks.h"
 
 #include <QSqlRecord>
 
@@ -36,25 +35,19 @@ QString courseEntryTypeName(int type)
 QColor courseEntryTypeColour(int type)
 {
     switch (type) {
-    case ceLesson: return skinColour(QStringLiteral("Course_Entry_Lesson"));
-    case ceTest: return skinColour(QStringLiteral("Course_Entry_Test"));
-    case ceDisplay: return skinColour(QStringLiteral("Course_Entry_Display"));
-    default: return skinColour(QStringLiteral("Course_Entry_Drill"));
+    case ceLesson: return skinhooks::colour(QStringLiteral("Course_Entry_Lesson"));
+    case ceTest: return skinhooks::colour(QStringLiteral("Course_Entry_Test"));
+    case ceDisplay: return skinhooks::colour(QStringLiteral("Course_Entry_Display"));
+    default: return skinhooks::colour(QStringLiteral("Course_Entry_Drill"));
     }
 }
 
 QIcon courseEntryTypeIcon(int type)
 {
-    static const QList<QIcon> icons = [] {
-        QList<QIcon> list;
-        TButtonImages *images = TButtonImages::instance();
-        for (const char *name : {"btnDrill", "btnLesson", "btnTest", "btnDisplay", "btnDrill"})
-            list.append(images->icon(QLatin1String(name)));
-        return list;
-    }();
-    if (type < 0 || type >= icons.size())
+    static const char *const names[] = {"btnDrill", "btnLesson", "btnTest", "btnDisplay", "btnDrill"};
+    if (type < 0 || type >= int(sizeof names / sizeof *names))
         return QIcon();
-    return icons.at(type);
+    return skinhooks::icon(QLatin1String(names[type]));
 }
 
 QString courseEntryEndReasonName(int reason)

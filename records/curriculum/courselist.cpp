@@ -2,7 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "database/httpibase/cloudprograminfo.h"
+#include "core/cloudprograminfo.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

@@ -75,7 +75,8 @@ public:
     static QList<int> hiddenResultNumbers(TTaskResult &result, const QSqlDatabase &connection, int edition);
     static QList<int> translateMarkedNumbers(TTaskResult &result, const QSqlDatabase &connection, int edition);
 
-    // Result tables of a student's courses and tests (report types 16, 5, 17 and 11).
+    // Result tables of a student's courses and tests (report types 16, 5, 17 and 11). They run the
+    // report data sources, so they are defined with the reports (reports/courseresulttables.cpp).
     bool loadCourseEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
     bool loadTestEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
     bool loadCourseResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,

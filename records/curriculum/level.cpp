@@ -1,7 +1,7 @@
 #include "records/curriculum/level.h"
 
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 

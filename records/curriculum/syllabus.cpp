@@ -1,12 +1,12 @@
 #include "records/curriculum/syllabus.h"
 
-#include "app/i18nsystem.h"
+#include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/schemacache.h"
-#include "database/httpibase/cloudprograminfo.h"
-#include "topics/framework/topicmanager.h"
+#include "core/cloudprograminfo.h"
+#include "records/curriculum/topicdirectory.h"
 
 #include <QTranslator>
 
@@ -166,22 +166,11 @@ TLevelList *TSyllabus::topicLevels(int topicNumber) const
     return nullptr;
 }
 
-TLevelList *TSyllabus::ensureTopicLevels(int topicNumber, const TTopicList &knownTopics)
+TLevelList *TSyllabus::ensureTopicLevels(int topicNumber, const ITopicDirectory *directory)
 {
     if (TLevelList *existing = topicLevels(topicNumber))
         return existing;
-    if (findTopicInList(knownTopics, topicNumber).isNull())
-        return nullptr;
-    auto *topic = new TSyllabusTopic(SYLLABUS_NUM, topicNumber);
-    topics.append(topic);
-    return topic;
-}
-
-TLevelList *TSyllabus::ensureTopicLevels(int topicNumber, const TTopicManager *manager)
-{
-    if (TLevelList *existing = topicLevels(topicNumber))
-        return existing;
-    if (!manager || manager->findTopic(topicNumber).isNull())
+    if (!directory || !directory->knowsTopic(topicNumber))
         return nullptr;
     auto *topic = new TSyllabusTopic(SYLLABUS_NUM, topicNumber);
     topics.append(topic);

@@ -2,8 +2,7 @@
 // Syllabi: one G_SYLLABUS row with its drill options, countries and per-topic level lists.
 #include "database/datarecord.h"
 #include "records/curriculum/level.h"
-#include "topics/framework/drilloptions.h"
-#include "topics/framework/topic.h"
+#include "records/curriculum/drilloptions.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -11,7 +10,7 @@
 #include <QStringList>
 
 class TCloudProgramInfo;
-class TTopicManager;
+class ITopicDirectory;
 
 // The levels of one topic of a syllabus; SYLLABUS_NUM and TOPIC_NUM of the list name them.
 class TSyllabusTopic : public TLevelList
@@ -57,8 +56,7 @@ public:
 
     TLevelList *topicLevels(int topicNumber) const;
     // The topic's level list, made (empty) when the topic manager knows the topic; null otherwise.
-    TLevelList *ensureTopicLevels(int topicNumber, const TTopicManager *manager);
-    TLevelList *ensureTopicLevels(int topicNumber, const TTopicList &knownTopics);
+    TLevelList *ensureTopicLevels(int topicNumber, const ITopicDirectory *directory);
     TLevel *findLevel(int topicNumber, int levelNumber) const;
     TLevel *findLevelInAnyTopic(int levelNumber) const;
     QList<int> topicsWithLevels(const QList<int> &excluded) const;

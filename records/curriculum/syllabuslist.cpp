@@ -2,8 +2,8 @@
 
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "database/httpibase/cloudprograminfo.h"
-#include "topics/framework/topicmanager.h"
+#include "core/cloudprograminfo.h"
+#include "records/curriculum/topicdirectory.h"
 
 #include <QSqlRecord>
 #include <algorithm>
@@ -57,7 +57,7 @@ QString TSyllabusList::syllabusWhereClause(const QString &keyword, bool includeT
     return QStringLiteral(" ") + keyword + QStringLiteral(" ") + joined + QStringLiteral(" ");
 }
 
-bool TSyllabusList::load(TTaskResult &result, const QSqlDatabase &mainConnection, const TTopicManager *topics,
+bool TSyllabusList::load(TTaskResult &result, const QSqlDatabase &mainConnection, const ITopicDirectory *topics,
                          bool includeThree)
 {
     clear();
@@ -77,7 +77,7 @@ bool TSyllabusList::load(TTaskResult &result, const QSqlDatabase &mainConnection
     return ok;
 }
 
-bool TSyllabusList::loadFrom(TTaskResult &result, const QSqlDatabase &connection, const TTopicManager *topics,
+bool TSyllabusList::loadFrom(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                              bool includeThree, int origin, int syllabusNumber)
 {
     TSqlQuery query(connection);
@@ -412,7 +412,7 @@ int TSyllabusList::runCopyProcedure(TTaskResult &result, const QSqlDatabase &con
 }
 
 TSyllabus *TSyllabusList::readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
-                                       const TTopicManager *topics, int number)
+                                       const ITopicDirectory *topics, int number)
 {
     TSyllabusList temporary;
     if (!temporary.loadFrom(result, connection, topics, false, roSchool, number))
@@ -425,7 +425,7 @@ TSyllabus *TSyllabusList::readSyllabus(TTaskResult &result, const QSqlDatabase &
     return temporary.takeAt(0);
 }
 
-int TSyllabusList::copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const TTopicManager *topics,
+int TSyllabusList::copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                                 int sourceNumber)
 {
     const int number = runCopyProcedure(result, connection, sourceNumber);

@@ -9,7 +9,7 @@
 #include <QSqlDatabase>
 
 class TCloudProgramInfo;
-class TTopicManager;
+class ITopicDirectory;
 
 class TSyllabusList : public TDataRecordList<TSyllabus>
 {
@@ -17,9 +17,9 @@ class TSyllabusList : public TDataRecordList<TSyllabus>
 public:
     TSyllabusList() : TDataRecordList<TSyllabus>(true) {}
 
-    bool load(TTaskResult &result, const QSqlDatabase &mainConnection, const TTopicManager *topics,
+    bool load(TTaskResult &result, const QSqlDatabase &mainConnection, const ITopicDirectory *topics,
               bool includeThree);
-    bool loadFrom(TTaskResult &result, const QSqlDatabase &connection, const TTopicManager *topics,
+    bool loadFrom(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                   bool includeThree, int origin, int syllabusNumber);
     void translate();
 
@@ -44,11 +44,11 @@ public:
     QString firstSyllabusWithTopic(int topicNumber) const;
 
     static int newKey(TTaskResult &result, const QSqlDatabase &connection);
-    int copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const TTopicManager *topics,
+    int copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                      int sourceNumber);
     static int runCopyProcedure(TTaskResult &result, const QSqlDatabase &connection, int sourceNumber);
     static TSyllabus *readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
-                                   const TTopicManager *topics, int number);
+                                   const ITopicDirectory *topics, int number);
     void sort();
     static bool sortKeyLess(const TSyllabus *a, const TSyllabus *b);
     bool setTerminology(TTaskResult &result, const QSqlDatabase &connection, int rhythmTerminology,

@@ -1,6 +1,6 @@
 #include "records/curriculum/timezone.h"
 
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 

@@ -1,6 +1,6 @@
-#include "app/i18nsystem.h"
-#include "app/ltilaunchparams.h"
-#include "app/programversion.h"
+#include "core/i18nsystem.h"
+#include "core/ltilaunchparams.h"
+#include "core/programversion.h"
 #include "core/programsettings.h"
 #include "support/testmain.h"
 

@@ -1,6 +1,6 @@
 #include "core/programsettings.h"
 #include "core/random.h"
-#include "database/httpibase/cloudsessioninfo.h"
+#include "core/cloudsessioninfo.h"
 #include "support/testmain.h"
 
 #include <QNetworkProxy>

@@ -416,6 +416,8 @@ class SessionCurriculumTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { TTopicManager::installInSession(); }
+
     void newCourseLinksClassesUnlessLessonSet()
     {
         SessionDatabase sdb;
@@ -456,7 +458,7 @@ private slots:
         TAppSession session;
         session.attachDatabases();
         TTaskResult result;
-        VERIFY_OK(result, session.topicManager()->load(result, sdb.main(), 2));
+        VERIFY_OK(result, TTopicManager::of(session)->load(result, sdb.main(), 2));
         QSignalSpy syllabi(&session, &TAppSession::syllabiReloaded);
         QSignalSpy chordSpy(&session, &TAppSession::chordsChanged);
         const bool ok = session.readSyllabi(true);
@@ -485,7 +487,7 @@ private slots:
         TAppSession session;
         session.attachDatabases();
         TTaskResult result;
-        VERIFY_OK(result, session.topicManager()->load(result, sdb.main(), 2));
+        VERIFY_OK(result, TTopicManager::of(session)->load(result, sdb.main(), 2));
         QVERIFY(session.readSyllabi(true));
         QSignalSpy spy(&session, &TAppSession::topicsReloaded);
         int topic = 0;

@@ -6,7 +6,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/pitchrange.h"
-#include "topics/framework/drilloptions.h"
+#include "records/curriculum/drilloptions.h"
 #include "topics/framework/topicmanager.h"
 
 #include <QSqlQuery>

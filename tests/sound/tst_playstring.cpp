@@ -2,7 +2,7 @@
 // markers, and texts that read back to the notes they were written from.
 #include "tests/support/testmain.h"
 
-#include "sound/playstring.h"
+#include "sound/midi/playstring.h"
 
 #include <QtTest/QTest>
 

@@ -3,6 +3,7 @@
 #include "core/texthelpers.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
+#include "records/appsession.h"
 
 #include <QSet>
 
@@ -365,4 +366,14 @@ bool TTopicManager::moveTopicInGroup(TTaskResult &result, const QSqlDatabase &co
     group->links.items.swapItemsAt(p, q);
     group->topics.swapItemsAt(p, q);
     return true;
+}
+
+void TTopicManager::installInSession()
+{
+    TAppSession::setTopicDirectoryFactory([] { return QSharedPointer<ITopicDirectory>(new TTopicManager); });
+}
+
+QSharedPointer<TTopicManager> TTopicManager::of(const TAppSession &session)
+{
+    return session.topicDirectory().dynamicCast<TTopicManager>();
 }

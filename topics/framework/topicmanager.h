@@ -4,6 +4,7 @@
 // memory). Until the topic modules register their topic classes, every G_TOPICS row counts as a
 // topic the program can run.
 #include "core/taskresult.h"
+#include "records/curriculum/topicdirectory.h"
 #include "topics/framework/topic.h"
 #include "topics/framework/topicgroup.h"
 
@@ -13,34 +14,39 @@
 
 #include <functional>
 
-class TTopicManager
+class TAppSession;
+
+class TTopicManager : public ITopicDirectory
 {
     Q_DECLARE_TR_FUNCTIONS(TTopicManager)
 public:
-    // Answers the shown name of a syllabus that has levels of the topic, empty when none does.
-    using SyllabusUsingTopic = std::function<QString(int topicNumber)>;
-
     TTopicManager() = default;
-    virtual ~TTopicManager();
+    ~TTopicManager() override;
     TTopicManager(const TTopicManager &) = delete;
     TTopicManager &operator=(const TTopicManager &) = delete;
+
+    // Makes every new session's topic directory a topic manager (the shell calls it at start-up).
+    static void installInSession();
+    // The session's topic manager; null when the session has none.
+    static QSharedPointer<TTopicManager> of(const TAppSession &session);
 
     // edition 0 (administration, and editions 3 and 4) reads the groups of every edition.
     bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly = false);
     void retranslate();
-    void sortTopics();
+    void sortTopics() override;
+    bool knowsTopic(int topicNumber) const override { return !findTopic(topicNumber).isNull(); }
     void addTopic(const TTopicRef &topic);
     TTopicRef findTopic(int topicNumber) const;
 
     bool newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                  int &topicNumber);
+                  int &topicNumber) override;
     bool deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic);
+                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic) override;
     bool MoveTopic(TTaskResult &result, const QSqlDatabase &connection, int topicNumber, int edition,
-                   int fromGroup, int toGroup);
-    bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset);
+                   int fromGroup, int toGroup) override;
+    bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset) override;
     bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                          int topicNumber, int offset);
+                          int topicNumber, int offset) override;
 
     // The names the session uses for the same operations.
     bool removeTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,

@@ -1,3 +1,4 @@
+#include "ui/clouddriverui.h"
 #include "cloudfixture.h"
 
 #include "database/database.h"
@@ -315,7 +316,7 @@ private slots:
     void programRetryBox()
     {
         // The program's own box: title, text, details, Retry and No; answering No ends the retrying.
-        THttpIBase::Driver::ui().retryPrompt = THttpIBase::defaultDriverUi().retryPrompt;
+        THttpIBase::Driver::ui().retryPrompt = cloudDriverUi().retryPrompt;
         CloudFixture f;
         QVERIFY(f.start());
         f.service.server().setHandler([](const HttpRequest &) { return HttpResponse::reset(); });

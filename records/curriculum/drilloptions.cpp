@@ -1,4 +1,4 @@
-#include "topics/framework/drilloptions.h"
+#include "records/curriculum/drilloptions.h"
 
 #include "database/sqlquery.h"
 #include "theory/timesig.h"

@@ -230,15 +230,6 @@ bool TProgramSettings::setUserSingleShowCorrect(TTaskResult &result, const QSqlD
     return saveDatabaseSettings(result, connection);
 }
 
-void TProgramSettings::setReportPaper(const QString &paper)
-{
-    if (reportPaperName() == paper)
-        return;
-    const bool endless = reportPaper.contains(QLatin1Char('~'));
-    reportPaper = endless ? paper + QLatin1Char('~') : paper;
-    databaseSettingsChanged = true;
-}
-
 void TProgramSettings::setAdminPassword(const QString &password)
 {
     if (password.isEmpty()) {

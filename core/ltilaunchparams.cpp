@@ -1,4 +1,4 @@
-#include "app/ltilaunchparams.h"
+#include "core/ltilaunchparams.h"
 
 #include <QDomDocument>
 #include <QDomElement>

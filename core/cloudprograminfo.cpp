@@ -1,4 +1,4 @@
-#include "database/httpibase/cloudprograminfo.h"
+#include "core/cloudprograminfo.h"
 
 #include "core/texthelpers.h"
 

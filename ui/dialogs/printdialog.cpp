@@ -1,4 +1,4 @@
-#include "ui/printdialog.h"
+#include "ui/dialogs/printdialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

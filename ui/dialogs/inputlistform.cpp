@@ -1,4 +1,4 @@
-#include "ui/inputlistform.h"
+#include "ui/dialogs/inputlistform.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "theory/intervalcolumns.h"
+#include "theory/values/intervalcolumns.h"
 
 namespace interval_columns_detail {
 

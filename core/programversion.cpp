@@ -1,4 +1,4 @@
-#include "app/programversion.h"
+#include "core/programversion.h"
 
 #include "core/programsettings.h"
 

@@ -1,4 +1,4 @@
-#include "app/i18nsystem.h"
+#include "core/i18nsystem.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -1,4 +1,4 @@
-#include "sound/playstring.h"
+#include "sound/midi/playstring.h"
 
 #include <QtGlobal>
 

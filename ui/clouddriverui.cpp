@@ -1,6 +1,8 @@
+#include "ui/clouddriverui.h"
+
 #include "database/httpibase/driver.h"
 
-#include "app/programversion.h"
+#include "core/programversion.h"
 #include "core/scopeguards.h"
 #include "ui/messageroutines.h"
 #include "ui/progressform.h"
@@ -9,11 +11,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-namespace THttpIBase {
-
-DriverUi defaultDriverUi()
+THttpIBase::DriverUi cloudDriverUi()
 {
-    DriverUi ui;
+    THttpIBase::DriverUi ui;
     ui.sharedProgressWindow = [](bool *offersCancel) -> QObject * {
         TProgressForm *shared = TLongRunningTask::progressFormExists() ? TProgressForm::shared() : nullptr;
         if (offersCancel)
@@ -55,4 +55,7 @@ DriverUi defaultDriverUi()
     return ui;
 }
 
-} // namespace THttpIBase
+void installCloudDriverUi()
+{
+    THttpIBase::Driver::ui() = cloudDriverUi();
+}

@@ -1,4 +1,4 @@
-#include "core/translationcontext.h"
+#include "database/translationcontext.h"
 
 #include "database/dbtranslate.h"
 

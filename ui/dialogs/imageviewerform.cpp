@@ -1,4 +1,4 @@
-#include "ui/imageviewerform.h"
+#include "ui/dialogs/imageviewerform.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The cloud session record: what the tunnel driver learns when the session starts, handed to the
 // settings after login as a copy.
-#include "database/httpibase/cloudprograminfo.h"
+#include "core/cloudprograminfo.h"
 
 #include <QMetaType>
 #include <QString>

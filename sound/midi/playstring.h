@@ -2,7 +2,7 @@
 // The play-string language: the compact text form of a note list ("X1L4O5CDE", "T8:3:2CDE").
 // The reader is lenient (unknown characters are skipped, missing numbers read as 0); the writer
 // gives text the reader reads back.
-#include "sound/midiplaynote.h"
+#include "sound/midi/midiplaynote.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "sound/midiplaynote.h"
+#include "sound/midi/midiplaynote.h"
 
 TMidiPlayNote::TMidiPlayNote(TNoteName name, int oct, int value, bool isRest, int dots, int base, int left,
                              int right, NotationPosition position)

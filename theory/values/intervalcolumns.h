@@ -2,7 +2,7 @@
 // The interval flag columns of the older interval level tables: their number, their names and the
 // interval each column stands for. Column k (0 to 23) holds the interval of k + 1 semitones; column 24
 // is the unison.
-#include "theory/intervalname.h"
+#include "theory/values/intervalname.h"
 
 #include <QString>
 
