@@ -84,41 +84,54 @@ bool TCourse::save(TTaskResult &result, TSqlQuery &query)
     return true;
 }
 
+const TColumnTable<TCourse> &TCourse::columns()
+{
+    static const TColumnTable<TCourse> table = [] {
+        TColumnTable<TCourse> t;
+        t.key("COURSE_NUM", &TCourse::COURSE_NUM);
+        t.text("COURSE_NAME", &TCourse::COURSE_NAME).stored(&TCourse::storedName);
+        t.text("COURSE_DESC", &TCourse::COURSE_DESC).stored(&TCourse::storedDescription);
+        t.text("COPYRIGHT_MESSAGE", &TCourse::COPYRIGHT_MESSAGE).stored(&TCourse::storedCopyright);
+        t.text("GROUP_NAME", &TCourse::GROUP_NAME).stored(&TCourse::storedGroupName);
+        t.integer("COURSE_TYPE", &TCourse::COURSE_TYPE);
+        t.integer("APP_NUM", &TCourse::APP_NUM);
+        t.boolean("RESUME", &TCourse::RESUME);
+        t.boolean("CAN_DELETE", &TCourse::CAN_DELETE);
+        t.integer("TIME_LIMIT", &TCourse::TIME_LIMIT);
+        t.integer("RETAKE", &TCourse::RETAKE);
+        t.boolean("HIDDEN", &TCourse::HIDDEN);
+        t.boolean("TEST_TELLANSWER", &TCourse::TEST_TELLANSWER);
+        t.boolean("TEST_TEMPO_CHANGE", &TCourse::TEST_TEMPO_CHANGE);
+        t.boolean("RESULTS_SHOW_END", &TCourse::RESULTS_SHOW_END);
+        t.boolean("RESULTS_USER_VIEW", &TCourse::RESULTS_USER_VIEW);
+        t.boolean("ENTRIES_USER_VIEW", &TCourse::ENTRIES_USER_VIEW);
+        t.integer("SCORE_DISPLAY", &TCourse::SCORE_DISPLAY);
+        t.integer("LESSON_TOPIC_NUM", &TCourse::LESSON_TOPIC_NUM).nullIf(0);
+        t.text("SORT_KEY", &TCourse::SORT_KEY);
+        t.boolean("IMPORTED", &TCourse::IMPORTED);
+        t.boolean("LOCK_WHEN_IMPORTED", &TCourse::LOCK_WHEN_IMPORTED);
+        t.boolean("TRANSLATE", &TCourse::TRANSLATE);
+        t.integer("WARNING_TIME_SECS", &TCourse::WARNING_TIME_SECS);
+        t.integer("TIMER_ALERT_TYPE", &TCourse::TIMER_ALERT_TYPE);
+        // A lesson set has no drill options of its own.
+        t.integer("DRILL_OPTIONS_NUM", [](const TCourse &c) { return c.drillOptions.drillOptionsNum; },
+                  [](TCourse &c, const int &v) { c.drillOptions.drillOptionsNum = v; })
+            .nullWhen([](const TCourse &c) { return c.COURSE_TYPE == ctLessonSet && c.drillOptions.drillOptionsNum == 0; });
+        t.boolean("USE_OPTIONS_FOR_NON_FIXED", &TCourse::USE_OPTIONS_FOR_NON_FIXED);
+        t.integer("LTI_RESULT_ATTEMPT_TYPE", &TCourse::LTI_RESULT_ATTEMPT_TYPE);
+        t.integer("TARGET_PLATFORM", &TCourse::TARGET_PLATFORM);
+        t.boolean("IS_DEPRECATED", &TCourse::IS_DEPRECATED);
+        // Derived by the list's statement, never written.
+        t.integer("INITIAL_ENTRY_COUNT", &TCourse::INITIAL_ENTRY_COUNT).readOnly();
+        t.integer("TOTAL_ENTRY_TIME", &TCourse::TOTAL_ENTRY_TIME).readOnly();
+        return t;
+    }();
+    return table;
+}
+
 void TCourse::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":COURSE_NUM"), COURSE_NUM);
-    if (keysOnly)
-        return;
-    const bool supplied = isSuppliedNumber(COURSE_NUM);
-    query.bindString(QStringLiteral(":COURSE_NAME"), supplied ? storedName : COURSE_NAME);
-    query.bindString(QStringLiteral(":COURSE_DESC"), supplied ? storedDescription : COURSE_DESC);
-    query.bindString(QStringLiteral(":COPYRIGHT_MESSAGE"), supplied ? storedCopyright : COPYRIGHT_MESSAGE);
-    query.bindString(QStringLiteral(":GROUP_NAME"), supplied ? storedGroupName : GROUP_NAME);
-    query.bindInt(QStringLiteral(":COURSE_TYPE"), COURSE_TYPE);
-    query.bindInt(QStringLiteral(":APP_NUM"), APP_NUM);
-    query.bindBool(QStringLiteral(":RESUME"), RESUME);
-    query.bindBool(QStringLiteral(":CAN_DELETE"), CAN_DELETE);
-    query.bindInt(QStringLiteral(":TIME_LIMIT"), TIME_LIMIT);
-    query.bindInt(QStringLiteral(":RETAKE"), RETAKE);
-    query.bindBool(QStringLiteral(":HIDDEN"), HIDDEN);
-    query.bindBool(QStringLiteral(":TEST_TELLANSWER"), TEST_TELLANSWER);
-    query.bindBool(QStringLiteral(":TEST_TEMPO_CHANGE"), TEST_TEMPO_CHANGE);
-    query.bindBool(QStringLiteral(":RESULTS_SHOW_END"), RESULTS_SHOW_END);
-    query.bindBool(QStringLiteral(":RESULTS_USER_VIEW"), RESULTS_USER_VIEW);
-    query.bindBool(QStringLiteral(":ENTRIES_USER_VIEW"), ENTRIES_USER_VIEW);
-    query.bindInt(QStringLiteral(":SCORE_DISPLAY"), SCORE_DISPLAY);
-    query.bindInt(QStringLiteral(":LESSON_TOPIC_NUM"), LESSON_TOPIC_NUM, true, 0);
-    query.bindString(QStringLiteral(":SORT_KEY"), SORT_KEY);
-    query.bindBool(QStringLiteral(":IMPORTED"), IMPORTED);
-    query.bindBool(QStringLiteral(":LOCK_WHEN_IMPORTED"), LOCK_WHEN_IMPORTED);
-    query.bindBool(QStringLiteral(":TRANSLATE"), TRANSLATE);
-    query.bindInt(QStringLiteral(":WARNING_TIME_SECS"), WARNING_TIME_SECS);
-    query.bindInt(QStringLiteral(":TIMER_ALERT_TYPE"), TIMER_ALERT_TYPE);
-    query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptions.drillOptionsNum, COURSE_TYPE == ctLessonSet, 0);
-    query.bindInt(QStringLiteral(":USE_OPTIONS_FOR_NON_FIXED"), USE_OPTIONS_FOR_NON_FIXED ? 1 : 0);
-    query.bindInt(QStringLiteral(":LTI_RESULT_ATTEMPT_TYPE"), LTI_RESULT_ATTEMPT_TYPE);
-    query.bindInt(QStringLiteral(":TARGET_PLATFORM"), TARGET_PLATFORM);
-    query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TCourse::saveClasses(TTaskResult &result, TSqlQuery &query)

@@ -2,6 +2,7 @@
 // Courses, tests and lesson sets: one G_COURSE row with its drill options, class links, countries,
 // entries, timeslots and, for the signed-in student, attempt and entry summary records.
 #include "core/inttext.h"
+#include "database/columntable.h"
 #include "database/datarecord.h"
 #include "records/curriculum/courseentry.h"
 #include "records/curriculum/courseresult.h"
@@ -34,6 +35,8 @@ public:
     QString keyText() const override { return QString::number(COURSE_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // The G_COURSE columns: read into a course and bound from it.
+    static const TColumnTable<TCourse> &columns();
 
     bool saveClasses(TTaskResult &result, TSqlQuery &query);
     bool saveTimeslots(TTaskResult &result, TSqlQuery &query);

@@ -90,55 +90,10 @@ bool TCourseList::read(TTaskResult &result, const QSqlDatabase &connection, int 
     if (!query.execSql(result, QStringLiteral("select c.*, %1 from G_COURSE c %2 order by c.COURSE_NUM")
                                    .arg(entryCountColumns(), where)))
         return false;
-    const QSqlRecord r = query.record();
-    auto col = [&](const char *name) { return r.indexOf(QLatin1String(name)); };
-    const int cNum = col("COURSE_NUM"), cName = col("COURSE_NAME"), cDesc = col("COURSE_DESC"),
-              cType = col("COURSE_TYPE"), cApp = col("APP_NUM"), cResume = col("RESUME"),
-              cCanDelete = col("CAN_DELETE"), cLimit = col("TIME_LIMIT"), cRetake = col("RETAKE"),
-              cHidden = col("HIDDEN"), cShowEnd = col("RESULTS_SHOW_END"), cUserView = col("RESULTS_USER_VIEW"),
-              cEntriesView = col("ENTRIES_USER_VIEW"), cScore = col("SCORE_DISPLAY"),
-              cCopyright = col("COPYRIGHT_MESSAGE"), cTell = col("TEST_TELLANSWER"),
-              cTempo = col("TEST_TEMPO_CHANGE"), cLessonTopic = col("LESSON_TOPIC_NUM"),
-              cInitial = col("INITIAL_ENTRY_COUNT"), cSort = col("SORT_KEY"), cImported = col("IMPORTED"),
-              cLock = col("LOCK_WHEN_IMPORTED"), cTranslate = col("TRANSLATE"), cWarn = col("WARNING_TIME_SECS"),
-              cAlert = col("TIMER_ALERT_TYPE"), cOptions = col("DRILL_OPTIONS_NUM"),
-              cNonFixed = col("USE_OPTIONS_FOR_NON_FIXED"), cGroup = col("GROUP_NAME"),
-              cLti = col("LTI_RESULT_ATTEMPT_TYPE"), cPlatform = col("TARGET_PLATFORM"),
-              cDeprecated = col("IS_DEPRECATED"), cTotal = col("TOTAL_ENTRY_TIME");
+    const TColumnTable<TCourse>::Positions positions = TCourse::columns().positions(query.record());
     while (query.next()) {
         auto *c = new TCourse;
-        c->COURSE_NUM = query.valueIntAt(cNum);
-        c->storedName = c->COURSE_NAME = query.valueStringAt(cName);
-        c->storedDescription = c->COURSE_DESC = query.valueStringAt(cDesc);
-        c->COURSE_TYPE = query.valueIntAt(cType);
-        c->APP_NUM = query.valueIntAt(cApp);
-        c->RESUME = query.valueBoolAt(cResume);
-        c->CAN_DELETE = query.valueBoolAt(cCanDelete);
-        c->TIME_LIMIT = query.valueIntAt(cLimit);
-        c->RETAKE = query.valueIntAt(cRetake);
-        c->HIDDEN = query.valueBoolAt(cHidden);
-        c->RESULTS_SHOW_END = query.valueBoolAt(cShowEnd);
-        c->RESULTS_USER_VIEW = query.valueBoolAt(cUserView);
-        c->ENTRIES_USER_VIEW = query.valueBoolAt(cEntriesView);
-        c->SCORE_DISPLAY = query.valueIntAt(cScore);
-        c->storedCopyright = c->COPYRIGHT_MESSAGE = query.valueStringAt(cCopyright);
-        c->TEST_TELLANSWER = query.valueBoolAt(cTell);
-        c->TEST_TEMPO_CHANGE = query.valueBoolAt(cTempo);
-        c->LESSON_TOPIC_NUM = query.valueIntAt(cLessonTopic);
-        c->INITIAL_ENTRY_COUNT = query.valueIntAt(cInitial);
-        c->SORT_KEY = query.valueStringAt(cSort);
-        c->IMPORTED = query.valueBoolAt(cImported);
-        c->LOCK_WHEN_IMPORTED = query.valueBoolAt(cLock);
-        c->TRANSLATE = query.valueBoolAt(cTranslate);
-        c->WARNING_TIME_SECS = query.valueIntAt(cWarn);
-        c->TIMER_ALERT_TYPE = query.valueIntAt(cAlert);
-        c->drillOptions.drillOptionsNum = query.valueIntAt(cOptions);
-        c->USE_OPTIONS_FOR_NON_FIXED = query.valueBoolAt(cNonFixed);
-        c->storedGroupName = c->GROUP_NAME = query.valueStringAt(cGroup);
-        c->LTI_RESULT_ATTEMPT_TYPE = query.valueIntAt(cLti);
-        c->TARGET_PLATFORM = query.valueIntAt(cPlatform);
-        c->IS_DEPRECATED = query.valueBoolAt(cDeprecated);
-        c->TOTAL_ENTRY_TIME = query.valueIntAt(cTotal);
+        TCourse::columns().read(query, positions, *c);
         c->storedRetake = c->RETAKE;
         c->retranslate();
         append(c);
