@@ -152,30 +152,6 @@ QFont newMusicFont()
     return font;
 }
 
-// Registers the font file and the family alias; false with the reason in result.
-bool registerMusicFont(TTaskResult &result)
-{
-    initialiseResourceSearchPaths();
-    const QFileInfo info(QString::fromLatin1(fontFileName));
-    const QString path = info.absoluteFilePath();
-    if (!info.exists())
-        return result.set(fontsText("The music font file is missing."), TTaskResult::etGeneralError, path);
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0)
-        return result.set(fontsText("The music font could not be loaded."), TTaskResult::etGeneralError, path);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.contains(QString::fromLatin1(fontFileFamily)))
-        return result.set(fontsText("The music font file holds no music font."), TTaskResult::etGeneralError,
-                          path + QStringLiteral(": ") + families.join(QStringLiteral(", ")));
-    QFont::insertSubstitution(musicFontFamily(), QString::fromLatin1(fontFileFamily));
-    const QString resolved = QFontInfo(newMusicFont()).family();
-    if (resolved != QLatin1String(fontFileFamily))
-        return result.set(fontsText("The music font could not be loaded."), TTaskResult::etGeneralError,
-                          musicFontFamily() + QStringLiteral(" resolves to ") + resolved);
-    result.clear();
-    return true;
-}
-
 // The glyph's outline box rounded outward to whole pixels: the ink itself, where the font metrics' box
 // adds a pixel of room on each side.
 QRect inkBox(const QFont &font, ushort character)
@@ -272,13 +248,36 @@ QString musicFontFamily()
     return QStringLiteral("VNBravura");
 }
 
+bool registerMusicFontFile(const QString &path, TTaskResult &result)
+{
+    if (!QFileInfo::exists(path))
+        return result.set(fontsText("The music font file is missing."), TTaskResult::etGeneralError, path);
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return result.set(fontsText("The music font could not be loaded."), TTaskResult::etGeneralError, path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.contains(QString::fromLatin1(fontFileFamily))) {
+        QFontDatabase::removeApplicationFont(id);
+        return result.set(fontsText("The music font file holds no music font."), TTaskResult::etGeneralError,
+                          path + QStringLiteral(": ") + families.join(QStringLiteral(", ")));
+    }
+    QFont::insertSubstitution(musicFontFamily(), QString::fromLatin1(fontFileFamily));
+    const QString resolved = QFontInfo(newMusicFont()).family();
+    if (resolved != QLatin1String(fontFileFamily))
+        return result.set(fontsText("The music font could not be loaded."), TTaskResult::etGeneralError,
+                          musicFontFamily() + QStringLiteral(" resolves to ") + resolved);
+    result.clear();
+    return true;
+}
+
 void initMusicFonts()
 {
     FontSetup &s = setup();
     if (s.done || !guiAvailable())
         return;
     s.done = true;
-    if (!registerMusicFont(s.result))
+    initialiseResourceSearchPaths();
+    if (!registerMusicFontFile(QFileInfo(QString::fromLatin1(fontFileName)).absoluteFilePath(), s.result))
         qCWarning(lcNotationFonts).noquote() << s.result.fullText();
     for (QFont &font : s.fonts)
         font = newMusicFont();

@@ -79,6 +79,15 @@ public:
 
 namespace notation {
 
+// Colours and the text family shared by notation drawing and the notation files.
+inline QColor notationAnswerGreen() { return QColor(109, 189, 69); }
+inline QColor notationRed() { return QColor(Qt::red); }
+inline QColor notationBlack() { return QColor(Qt::black); }
+inline QColor notationPaperWhite() { return QColor(0xFA, 0xFA, 0xFA); }
+inline QColor notationLightGrey() { return QColor(Qt::lightGray); }
+inline QColor notationPaleGreen() { return QColor(0xD0, 0xFF, 0xD0); }
+inline QString notationTextFamily() { return QStringLiteral("Arial"); }
+
 // "VNBravura".
 QString musicFontFamily();
 
@@ -87,6 +96,9 @@ void initMusicFonts();
 // The outcome of registering the music font: a failure keeps the glyph table (glyphs then come from
 // whatever the family resolves to) and is reported here and in the log.
 const TTaskResult &musicFontResult();
+// Registers a font file as the music font and makes the notation's family name resolve to it; false, with
+// the reason in result, for a missing or unreadable file or one that holds no music font.
+bool registerMusicFontFile(const QString &path, TTaskResult &result);
 // initMusicFonts, then its outcome into result: the start-up step that loads fonts.
 bool loadMusicFonts(TTaskResult &result);
 

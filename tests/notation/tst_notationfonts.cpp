@@ -12,6 +12,8 @@
 #include "notation/notationsystem.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -237,6 +239,36 @@ private slots:
         TTaskResult result;
         QVERIFY(loadMusicFonts(result));
         QVERIFY(result.isOk());
+    }
+
+    void failedRegistrationsAreReported()
+    {
+        QTemporaryDir dir;
+        TTaskResult result;
+        QVERIFY(!registerMusicFontFile(dir.filePath("Bravura.otf"), result));
+        QCOMPARE(result.code, int(TTaskResult::etGeneralError));
+        QCOMPARE(result.message, QStringLiteral("The music font file is missing."));
+        QCOMPARE(result.details, dir.filePath("Bravura.otf"));
+
+        QFile garbage(dir.filePath("garbage.otf"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("OTTO but not a font");
+        garbage.close();
+        QVERIFY(!registerMusicFontFile(garbage.fileName(), result));
+        QCOMPARE(result.message, QStringLiteral("The music font could not be loaded."));
+
+        // A font, but not the music font.
+        const QString textFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (QFile::exists(textFont)) {
+            QVERIFY(!registerMusicFontFile(textFont, result));
+            QCOMPARE(result.message, QStringLiteral("The music font file holds no music font."));
+            QVERIFY(result.details.contains(QStringLiteral("DejaVu Sans")));
+        }
+
+        if (QFile::exists(QStringLiteral("fonts:Bravura.otf"))) {
+            QVERIFY(registerMusicFontFile(QFileInfo(QStringLiteral("fonts:Bravura.otf")).absoluteFilePath(), result));
+            QVERIFY(result.isOk());
+        }
     }
 
     void glyphTable()
