@@ -380,6 +380,8 @@ TNotationRect placeHtmlBlock(int width, int height, int horizontalAnchor, int ve
 int registerNotationTextStyle(const QFont &font, const QColor &colour, int alignmentFlags, int verticalAnchor)
 {
     initMusicFonts();
+    if (!guiAvailable()) // styles measure with font metrics, which need a GUI application
+        return -1;
     FontSetup &s = setup();
     std::unique_ptr<TNotationTextStyle> candidate(
         new TNotationTextStyle(font, colour, 1, verticalAnchor, alignmentFlags, false));

@@ -126,7 +126,7 @@ TNotationRect notationTextMetrics(int kind, const QString &text, int *offsetX = 
 TNotationRect placeHtmlBlock(int width, int height, int horizontalAnchor, int verticalAnchor, bool tight,
                              int *offsetX = nullptr, int *offsetY = nullptr);
 // The index of an equal registered style, or of a new one (centred horizontally, not tight); the text
-// kind drawing with it is 100 + the index.
+// kind drawing with it is 100 + the index. -1 without a GUI application.
 int registerNotationTextStyle(const QFont &font, const QColor &colour, int alignmentFlags, int verticalAnchor);
 int registeredTextStyleCount();
 // Deletes the registered styles (at shutdown).
