@@ -257,3 +257,16 @@ int ticksToNotation(int ticks)
 {
     return int(qint64(ticks) * 9600 / 1024);
 }
+
+int durationTicks(int value, int dots, int wholeTicks)
+{
+    if (value <= 0)
+        return 0;
+    int part = value == 5 ? wholeTicks * 2 : wholeTicks / value;
+    int ticks = part;
+    for (int dot = 0; dot < dots && part > 0; ++dot) {
+        part /= 2;
+        ticks += part;
+    }
+    return ticks;
+}

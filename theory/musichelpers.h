@@ -38,3 +38,6 @@ int halfNoteValue(int value);
 // Notation ticks (9600 to a whole note) <-> duration ticks (1024), truncating towards zero.
 int ticksFromNotation(int notationTicks);
 int ticksToNotation(int ticks);
+// Ticks of a note value (5 a breve) with dots when a whole note has wholeTicks: each dot adds half of
+// the previous part; 0 for value 0.
+int durationTicks(int value, int dots, int wholeTicks);
