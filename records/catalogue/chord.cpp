@@ -2,7 +2,7 @@
 
 #include "core/random.h"
 #include "database/schemacache.h"
-#include "records/catalogue/notelistuse.h"
+#include "sound/midi/chordpatterns.h"
 #include "sound/midi/playstring.h"
 
 #include <algorithm>
@@ -392,7 +392,7 @@ QString TChord::validate(const QSqlDatabase &connection) const
         return tr("Each chord must have a name!");
     TMidiPlayNoteList notes;
     appendPlayString(notes, NOTES_MP, false);
-    if (cataloguenotes::firstSoundingIndex(notes) < 0)
+    if (firstSoundingIndex(notes) < 0)
         return tr("The chord '%1' has no notes!").arg(name);
     if (voicings.isEmpty())
         return tr("The chord '%1' has no voicings!").arg(name);
@@ -514,13 +514,13 @@ TMidiPlayNoteList TChord::voicingNotes(bool useVoicing, bool broken, bool ascend
         } else {
             const TChordVoicing *voicing = enabled.at(randomInt(enabled.size()));
             parsePlayString(notes, voicing->NOTES_MP_B, sharps);
-            if (cataloguenotes::firstSoundingIndex(notes) < 0)
+            if (firstSoundingIndex(notes) < 0)
                 parsePlayString(notes, voicing->NOTES_MP_T, sharps);
             else
                 parsePlayString(notes, voicing->NOTES_MP_B + voicing->NOTES_MP_T, sharps);
         }
     }
-    cataloguenotes::makeChord(notes, broken, ascending, 1);
+    makeChord(notes, broken, ascending, 1);
     return notes;
 }
 

@@ -1,5 +1,10 @@
 #include "records/catalogue/modulation.h"
 
+#include "database/sqlquery.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
+
 TKey TModulation::sourceKey(int accidentals) const
 {
     return TKey(fromMajor ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor, qAbs(accidentals),
@@ -10,6 +15,40 @@ TKey TModulation::targetKey(const TKey &source) const
 {
     return source.transpose(interval, direction,
                             toMajor ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor);
+}
+
+QString TModulation::loadMidi(TSMF &midi, const QSqlDatabase &connection, int fileId) const
+{
+    TTaskResult result;
+    TSqlQuery query(connection);
+    if (!query.prepare(result, QStringLiteral("select MIDIFILE_BLOB from C_MODULATION_MIDI where MODULATION_ID=:id and "
+                                              "FILE_ID=:file")))
+        return tr("Unable to execute modulation query.  %1").arg(result.message);
+    query.bindInt(QStringLiteral(":id"), modulationId);
+    query.bindInt(QStringLiteral(":file"), fileId);
+    if (!query.exec(result))
+        return tr("Unable to execute modulation query.  %1").arg(result.message);
+    if (!query.next())
+        return QStringLiteral("Internal error: Unable to read modulation %1 file id %2 num %3.")
+            .arg(number)
+            .arg(modulationId)
+            .arg(fileId);
+    return midi.loadBlob(query.value(0).toByteArray());
+}
+
+void TModulation::prepareNotes(TSMF &midi, const TKey &source, const TKey &target, TMidiPlayNoteList &first,
+                               TMidiPlayNoteList &second) const
+{
+    const TKey reference = fromMajor ? TKey::defaultMajor() : TKey::defaultMinor();
+    const bool sharps = reference.keySignature.sharps;
+    for (int track : {1, 2}) {
+        TMidiPlayNoteList &notes = track == 1 ? first : second;
+        parsePlayString(notes, midi.trackPlayString({track}), sharps);
+        transposeToKey(notes, reference, source);
+        respellInKey(notes, target);
+    }
+    if (source.tonicPitchClass() != reference.tonicPitchClass())
+        midi.transpose(source.tonicPitchClass() - reference.tonicPitchClass());
 }
 
 const TModulationList &TModulationList::instance()

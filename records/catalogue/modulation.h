@@ -5,9 +5,14 @@
 #include "theory/interval.h"
 #include "theory/key.h"
 
+#include "sound/midi/midiplaynote.h"
+
 #include <QCoreApplication>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+
+class TSMF;
 
 class TModulation
 {
@@ -18,6 +23,12 @@ public:
     TKey sourceKey(int accidentals) const;
     // The source key moved by the type's interval in its direction, into the type's new tonality.
     TKey targetKey(const TKey &source) const;
+    // Reads file `fileId` of the type into the MIDI file; the error text, empty on success.
+    QString loadMidi(TSMF &midi, const QSqlDatabase &connection, int fileId) const;
+    // The file's two note lines (tracks 1 and 2), written in C major or C minor, moved to the source key
+    // and spelled in the target key; the file itself is moved to the source key's tonic.
+    void prepareNotes(TSMF &midi, const TKey &source, const TKey &target, TMidiPlayNoteList &first,
+                      TMidiPlayNoteList &second) const;
     // The type's name, translated.
     QString displayName() const { return tr(name.toUtf8().constData()); }
 

@@ -3,7 +3,7 @@
 #include "database/schemacache.h"
 #include "database/translationcontext.h"
 #include "records/catalogue/chordlist.h"
-#include "records/catalogue/notelistuse.h"
+#include "sound/midi/chordpatterns.h"
 #include "sound/midi/playstring.h"
 
 #include <QSqlRecord>
@@ -63,11 +63,11 @@ void TScale::playNotes(TMidiPlayNoteList &notes, int direction) const
     } else {
         parsePlayString(notes, NOTES_MP, true);
         if (direction == TDirectionClass::dirUpDown)
-            cataloguenotes::appendReturnNotes(notes);
+            appendReturnNotes(notes);
         else if (direction == TDirectionClass::dirDown)
-            cataloguenotes::reverseNotes(notes);
+            reverseNotes(notes);
     }
-    cataloguenotes::setDurationValues(notes, 4);
+    setDurationValues(notes, 4);
 }
 
 QString TScale::validate(const QSqlDatabase &connection) const
@@ -78,7 +78,7 @@ QString TScale::validate(const QSqlDatabase &connection) const
     appendPlayString(notes, NOTES_MP, false);
     if (notes.isEmpty())
         return tr("The scale '%1' has no notes!").arg(shownName);
-    if (!cataloguenotes::isStrictlyAscending(notes))
+    if (!isStrictlyAscending(notes))
         return tr("Scales must be ascending only.  Please check this scale: %1").arg(shownName);
     const int maxLength = descriptionMaxLength(connection);
     if (description.length() > maxLength)
