@@ -7,6 +7,23 @@
 
 #include <algorithm>
 
+namespace harmonydata_detail {
+
+// A degree as its digit with the accidental in brackets ("4(1)"); a placeholder as "_".
+QString degreeDigitText(const TScaDeg &d)
+{
+    if (d.scaleDegree < 0)
+        return QStringLiteral("_");
+    QString text = TScaDeg::degreeName(d.scaleDegree, 2);
+    if (d.accidental != 0)
+        text += QStringLiteral("(%1)").arg(d.accidental);
+    return text;
+}
+
+} // namespace harmonydata_detail
+
+using namespace harmonydata_detail;
+
 const TScaDeg THarData::leadingNote(7, 0);
 const TScaDeg THarData::tonic(1, 0);
 
@@ -141,7 +158,7 @@ void THar_Sequence::check(QStringList &messages)
         if (!supported) {
             QStringList texts;
             for (const TScaDeg &d : collected)
-                texts << (d.scaleDegree < 0 ? QStringLiteral("_") : d.text());
+                texts << degreeDigitText(d);
             messages << QStringLiteral("Sequence %1 chord %2 at position %3 has voiceleading that isn't supported by "
                                        "any of the available constructions for the chord: %4")
                             .arg(number)

@@ -50,7 +50,7 @@ public:
     int voicingNum = 0;
     int octaveAdjust = 0;
     int ranking = 0;
-    QVector<TScaDeg> notes{4};
+    QVector<TScaDeg> notes = QVector<TScaDeg>(4);
     bool valid = false;
 };
 
@@ -389,7 +389,7 @@ public:
     THar_PhraseList phrases{true};
     THar_AppliedChordList appliedChords{true};
 
-private:
+    // Fills the three constant number lists (done by the constructor, again by a load after clear).
     void fillConstants();
 };
 

@@ -288,6 +288,8 @@ void loadHarmonyData(THarData &data, const QSqlDatabase &connection, QStringList
     data.appliedMap.clear();
     data.appliedPairMap.clear();
     data.chords.clear();
+    if (data.baseChordNumbers.isEmpty())
+        data.fillConstants();
 
     TSqlQuery query(connection);
     // Runs the next statement unless an earlier step reported a problem; a failure is reported with
