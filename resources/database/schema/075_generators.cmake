@@ -426,9 +426,9 @@ emit("")
 # meters from level 3, triplet quavers); each anacrusis start is completed to a bar by an anacrusis
 # end of the same levels.
 set(MELODY_RHYTHMS_6
-  "4|1|4|CC" "4|1|4|M" "4|1|4|Cc" "4|1|4|cC"
+  "4|1|4|CC" "4|1|4|M" "4|1|4|Cc"
   "4|2|4|QQC" "4|2|4|CQQ" "4|2|4|QQQQ" "4|2|4|QqC"
-  "4|3|4|C.Q" "4|3|4|TTTC" "4|3|4|CTTT"
+  "4|3|4|C.Q" "4|3|4|TTTC" "4|3|4|CTTT" "4|3|4|TTTc"
   "4|4|4|SSSSC" "4|4|4|QSSC" "4|4|4|CSSSS"
   "3|1|4|M" "3|1|4|CC" "3|1|4|Cc" "3|2|4|QQC" "3|3|4|TTTC" "3|4|4|SSSSC"
   "1|1|4|C" "1|2|4|QQ" "1|3|4|Q"
@@ -436,7 +436,7 @@ set(MELODY_RHYTHMS_6
 set(MELODY_RHYTHMS_7
   "4|1|4|CCC" "4|1|4|MC" "4|1|4|CM" "4|1|4|M." "4|1|4|Mc" "4|1|4|CCc"
   "4|2|4|QQCC" "4|2|4|CQQC" "4|2|4|CCQQ" "4|2|4|QQQQC" "4|2|4|QqCC"
-  "4|3|4|C.QC" "4|3|4|CC.Q" "4|3|4|TTTCC" "4|3|4|CTTTC"
+  "4|3|4|C.QC" "4|3|4|CC.Q" "4|3|4|TTTCC" "4|3|4|CTTTC" "4|3|4|TTTCc"
   "4|4|4|SSSSCC" "4|4|4|QSSCC" "4|4|4|CSSSSC"
   "3|1|4|M." "3|1|4|CM" "3|1|4|Mc" "3|2|4|QQM" "3|3|4|C.QC" "3|3|4|TTTM" "3|4|4|SSSSM"
   "1|1|4|C" "1|2|4|QQ" "1|3|4|CC"
@@ -444,7 +444,7 @@ set(MELODY_RHYTHMS_7
 set(MELODY_RHYTHMS_8
   "4|1|4|CCCC" "4|1|4|MCC" "4|1|4|CCM" "4|1|4|MM" "4|1|4|CMC" "4|1|4|MCc" "4|1|4|CCCc"
   "4|2|4|QQCCC" "4|2|4|CQQCC" "4|2|4|CCQQC" "4|2|4|QQQQCC" "4|2|4|CQQQQC" "4|2|4|M.C" "4|2|4|QqCCC"
-  "4|3|4|C.QCC" "4|3|4|CC.QC" "4|3|4|C.QC.Q" "4|3|4|TTTCCC" "4|3|4|CTTTCC" "4|3|4|CCTTTC"
+  "4|3|4|C.QCC" "4|3|4|CC.QC" "4|3|4|C.QC.Q" "4|3|4|TTTCCC" "4|3|4|CTTTCC" "4|3|4|CCTTTC" "4|3|4|TTTCCc"
   "4|4|4|SSSSCCC" "4|4|4|CSSSSCC" "4|4|4|QSSCCC" "4|4|4|C.QSSSSC"
   "3|1|4|W" "3|1|4|MM" "3|1|4|CCM" "3|1|4|Mm" "3|2|4|QQCM" "3|2|4|CQQM" "3|3|4|C.QM" "3|3|4|TTTCM"
   "3|4|4|SSSSCM"
