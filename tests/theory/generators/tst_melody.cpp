@@ -410,11 +410,11 @@ private slots:
             const double barTicks = TTimeSigData::instance().item(f->timeSig).barTicks;
             if (f->rhythmType == mrtRegular || f->rhythmType == mrtRegularEnd)
                 QVERIFY2(std::abs(exactTicks(bar) - barTicks) < 1e-6, qPrintable(name));
+            else
+                QVERIFY2(exactTicks(bar) < barTicks, qPrintable(name));
             // The bar after an anacrusis is a regular one, and its first note takes the downbeat.
             if (f->rhythmType == mrtRegular)
                 QVERIFY2(!bar.at(0)->isRest(), qPrintable(name));
-            else
-                QVERIFY2(exactTicks(bar) < barTicks, qPrintable(name));
             if (f->rhythmType == mrtAnacrusisStart) {
                 QVERIFY2(bar.count() >= 1 && bar.count() <= 3, qPrintable(name));
                 bool completed = false;
