@@ -373,7 +373,8 @@ void TRhythmGenerator::varyBars(int count)
 }
 
 TRhythmFragmentChoice *TRhythmGenerator::findReplacement(const TRhythmFragmentChoice &choice, bool sameLengths,
-                                                         bool dottedAllowed, int minimum, int maximum)
+                                                         bool dottedAllowed, int minimum, int maximum,
+                                                         const QList<int> &innerBoundaries)
 {
     replacementChoices.clearAndRefer();
     const TRhythmFragment *r = choice.fragment;
@@ -387,11 +388,36 @@ TRhythmFragmentChoice *TRhythmGenerator::findReplacement(const TRhythmFragmentCh
             continue;
         if (sameLengths ? f->noteLengths != r->noteLengths : (f->noteCount < minimum || f->noteCount > maximum))
             continue;
+        bool keepsGroups = true;
+        for (int boundary : innerBoundaries)
+            keepsGroups = keepsGroups && f->unitEnds.contains(boundary);
+        if (!keepsGroups)
+            continue;
         replacementChoices.append(c);
     }
     if (replacementChoices.isEmpty())
         return nullptr;
     return replacementChoices.at(randomInt(replacementChoices.count()));
+}
+
+QList<int> TRhythmGenerator::spannedBoundaries(int barIndex, int position) const
+{
+    QList<int> inner;
+    const TRhythmFragmentChoiceList *choices = barChoices.value(barIndex);
+    QList<int> groups;
+    if (!choices || !parseGrouping(groups, grouping, beatsPerBar))
+        return inner;
+    int start = 0;
+    for (int i = 0; i < position && i < choices->count(); ++i)
+        start += choices->at(i)->length;
+    const int end = start + choices->at(position)->length;
+    int boundary = 0;
+    for (int group : groups) {
+        boundary += group;
+        if (boundary > start && boundary < end)
+            inner << (boundary - start) * ticksPerBeatUnit;
+    }
+    return inner;
 }
 
 void TRhythmGenerator::varyBar(int barIndex)
@@ -417,15 +443,17 @@ void TRhythmGenerator::varyBar(int barIndex)
                 position = positions.takeAt(randomInt(positions.size()));
                 const TRhythmFragmentChoice &c = *choices->at(position);
                 const int k = c.fragment->noteCount;
+                // A choice that spans beat groups is replaced only by one that keeps their boundaries.
+                const QList<int> inner = spannedBoundaries(barIndex, position);
                 if (pass == 0) {
                     if (c.fragment->rhythm.contains(QLatin1Char('.')))
-                        replacement = findReplacement(c, false, false, k, k);
+                        replacement = findReplacement(c, false, false, k, k, inner);
                     if (!replacement)
-                        replacement = findReplacement(c, true, true, k, k);
+                        replacement = findReplacement(c, true, true, k, k, inner);
                 } else if (pass == 1) {
-                    replacement = findReplacement(c, false, true, k, k);
+                    replacement = findReplacement(c, false, true, k, k, inner);
                 } else {
-                    replacement = findReplacement(c, false, true, qMax(1, k - 2), k + 2);
+                    replacement = findReplacement(c, false, true, qMax(1, k - 2), k + 2, inner);
                 }
             }
         }

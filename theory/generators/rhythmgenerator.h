@@ -51,8 +51,10 @@ public:
     // ---- variation
     void varyBars(int count);
     void varyBar(int barIndex);
+    // `innerBoundaries`: ticks from the choice's start of the beat-group boundaries it spans, which a
+    // replacement must not hold a note across.
     TRhythmFragmentChoice *findReplacement(const TRhythmFragmentChoice &choice, bool sameLengths, bool dottedAllowed,
-                                           int minimum, int maximum);
+                                           int minimum, int maximum, const QList<int> &innerBoundaries = QList<int>());
     void replaceChoice(int barIndex, int position, TRhythmFragmentChoice *choice);
     void regenerateBar(int barIndex);
 
@@ -85,6 +87,7 @@ private:
     bool fillBar(const QList<int> &groups);
     bool checkResult() const;
     bool usesCompoundColumns() const;
+    QList<int> spannedBoundaries(int barIndex, int position) const;
 };
 
 template <typename SMF>

@@ -4,6 +4,7 @@
 #include "tests/support/dbtestutil.h"
 #include "tests/support/testmain.h"
 #include "tests/theory/generators/generatorfixture.h"
+#include "tests/theory/generators/recordingfile.h"
 
 #include "core/random.h"
 #include "sound/midi/notelistops_gen.h"
@@ -121,32 +122,6 @@ int independentRuleBreak(const TMel_ScaDeg *n, const TMel_ScaDeg &p, const TMel_
     }
     return 0;
 }
-
-// A recorder in place of a Standard MIDI File: what the melody and rhythm writers hand over.
-struct RecordingFile {
-    void setBeatUnit(TTimeSig type) { beatUnit = type; }
-    void setNotes(const TMidiPlayNoteList &list, int anacrusis)
-    {
-        notes = list;
-        anacrusisTicks = anacrusis;
-    }
-    void addCountInAndMetronome(int metronomeBars, int countInBars, int accent, int beat, bool accents)
-    {
-        metronome = metronomeBars;
-        countIn = countInBars;
-        accentNote = accent;
-        beatNote = beat;
-        settingsAccents = accents;
-    }
-    TTimeSig beatUnit = TTimeSigClass::tsNone;
-    TMidiPlayNoteList notes;
-    int anacrusisTicks = -1;
-    int metronome = -1;
-    int countIn = -1;
-    int accentNote = 0;
-    int beatNote = 0;
-    bool settingsAccents = false;
-};
 
 } // namespace melody_test
 
@@ -1120,7 +1095,7 @@ private slots:
         m.maxInterval = TIntervalNameClass::intPer5;
         m.anacrusis = true;
         QCOMPARE(m.generate(), QString());
-        RecordingFile file;
+        velnor::test::RecordingFile file;
         m.playTest(file, true, true, 60, 60);
         QCOMPARE(file.beatUnit, TTimeSigClass::ts44);
         QCOMPARE(file.anacrusisTicks, m.anacrusisTicks);
@@ -1128,7 +1103,7 @@ private slots:
         QCOMPARE(file.countIn, 1);
         QCOMPARE(file.accentNote, 60);
         QVERIFY(!file.notes.isEmpty());
-        RecordingFile plain;
+        velnor::test::RecordingFile plain;
         m.playTest(plain, false, false, 60, 60);
         QCOMPARE(plain.metronome, 0);
         QCOMPARE(plain.countIn, 0);
