@@ -71,18 +71,31 @@ struct PairRow {
     int second = 0;
 };
 
-const TColumnTable<PairRow> &pairColumns(const char *first, const char *second)
+TColumnTable<PairRow> pairTable(const char *first, const char *second)
 {
-    // One table per pair of column names; the few pairs are made once each.
-    static QHash<QString, TColumnTable<PairRow> *> tables;
-    const QString name = QLatin1String(first) + QLatin1Char('|') + QLatin1String(second);
-    if (!tables.contains(name)) {
-        auto *t = new TColumnTable<PairRow>;
-        t->key(first, &PairRow::first);
-        t->key(second, &PairRow::second);
-        tables.insert(name, t);
-    }
-    return *tables.value(name);
+    TColumnTable<PairRow> t;
+    t.key(first, &PairRow::first);
+    t.key(second, &PairRow::second);
+    return t;
+}
+
+// The tables of chord pairs, of equivalent chords and of a vocabulary's chords.
+const TColumnTable<PairRow> &chordPairColumns()
+{
+    static const TColumnTable<PairRow> table = pairTable("CHORD_1", "CHORD_2");
+    return table;
+}
+
+const TColumnTable<PairRow> &equivalentColumns()
+{
+    static const TColumnTable<PairRow> table = pairTable("CHORD_NUM_1", "CHORD_NUM_2");
+    return table;
+}
+
+const TColumnTable<PairRow> &vocabChordColumns()
+{
+    static const TColumnTable<PairRow> table = pairTable("VOCAB_NUM", "CHORD_NUM");
+    return table;
 }
 
 struct ConstructionRow {
@@ -329,7 +342,7 @@ void loadHarmonyData(THarData &data, const QSqlDatabase &connection, QStringList
     if (!run(QStringLiteral("select * from C_CHOPRO_CHORD_EQUIV order by CHORD_NUM_1, CHORD_NUM_2")))
         return;
     {
-        const auto &t = pairColumns("CHORD_NUM_1", "CHORD_NUM_2");
+        const auto &t = equivalentColumns();
         const auto p = t.positions(query.record());
         while (nextRow()) {
             PairRow row;
@@ -414,7 +427,7 @@ void loadHarmonyData(THarData &data, const QSqlDatabase &connection, QStringList
     for (const PairTable &pt : pairTables) {
         if (!run(QLatin1String(pt.statement), pt.failure ? QLatin1String(pt.failure) : QString()))
             return;
-        const auto &t = pairColumns("CHORD_1", "CHORD_2");
+        const auto &t = chordPairColumns();
         const auto p = t.positions(query.record());
         while (nextRow()) {
             PairRow row;
@@ -528,7 +541,7 @@ void loadHarmonyData(THarData &data, const QSqlDatabase &connection, QStringList
     if (!run(QStringLiteral("select * from C_CHOPRO_VOCAB_CHORD order by VOCAB_NUM, CHORD_NUM")))
         return;
     {
-        const auto &t = pairColumns("VOCAB_NUM", "CHORD_NUM");
+        const auto &t = vocabChordColumns();
         const auto p = t.positions(query.record());
         RunningFind<THar_Vocab, THar_VocabList> vocabOf(data.vocabs);
         while (nextRow()) {

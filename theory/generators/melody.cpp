@@ -21,11 +21,6 @@ const char *const t8a[2][2] = {{"I", "I"}, {"I", "V"}};
 const char *const t8b[7][2] = {{"I", "I"}, {"I", "V"}, {"V", "I"}, {"V", "V"}, {"II", "V"}, {"IV", "V"}, {"V", "VI"}};
 const char *const t8c[2][2] = {{"V", "I"}, {"I", "I"}};
 
-bool isMinorOrMajor(TTonality t)
-{
-    return t == TTonalityClass::tonMajor || t == TTonalityClass::tonHarmonicMinor;
-}
-
 } // namespace melody_detail
 
 using namespace melody_detail;
