@@ -304,6 +304,8 @@ void loadHarmonyData(THarData &data, const QSqlDatabase &connection, QStringList
     if (data.baseChordNumbers.isEmpty())
         data.fillConstants();
 
+    // One transaction for all the reads instead of one per statement.
+    TTransaction transaction(connection);
     TSqlQuery query(connection);
     // Runs the next statement unless an earlier step reported a problem; a failure is reported with
     // the query's message or the given text.

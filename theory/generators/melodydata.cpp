@@ -195,6 +195,8 @@ QString loadMelodyNoteSets(const QSqlDatabase &connection, TMel_NoteSetList &tar
 QStringList loadMelodyData(const QSqlDatabase &connection, int &rowCount)
 {
     rowCount = 0;
+    // One transaction for the three reads instead of one per statement.
+    TTransaction transaction(connection);
     TMel_RhythmList &rhythms = melodyRhythms();
     rhythms.clear();
     rhythms.owning = true;
