@@ -1,7 +1,9 @@
 #include "theory/generators/melody.h"
 
 #include "core/random.h"
-#include "sound/midi/notelistops_gen.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
 #include "sound/midi/playstring.h"
 #include "theory/generators/rhythmgenerator.h"
 #include "theory/interval.h"

@@ -1,6 +1,8 @@
 #include "theory/generators/melodynotes.h"
 
-#include "sound/midi/notelistops_gen.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
 #include "theory/interval.h"
 #include "theory/timesig.h"
 

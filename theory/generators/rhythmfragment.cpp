@@ -2,7 +2,9 @@
 
 #include "database/columntable.h"
 #include "database/sqlquery.h"
-#include "sound/midi/notelistops_gen.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
 
 #include <algorithm>
 

@@ -7,7 +7,9 @@
 #include "tests/theory/generators/recordingfile.h"
 
 #include "core/random.h"
-#include "sound/midi/notelistops_gen.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
 #include "theory/generators/melody.h"
 #include "theory/generators/rhythmgenerator.h"
 #include "theory/interval.h"

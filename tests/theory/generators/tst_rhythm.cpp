@@ -7,7 +7,9 @@
 #include "tests/theory/generators/recordingfile.h"
 
 #include "core/random.h"
-#include "sound/midi/notelistops_gen.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
 #include "sound/midi/playstring.h"
 #include "theory/generators/melodicinterval.h"
 #include "theory/generators/rhythmgenerator.h"
