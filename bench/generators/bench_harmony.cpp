@@ -1,0 +1,139 @@
+// Generating a four-part chord progression for each supplied vocabulary: the median and 99th
+// percentile time of one generation over 1,000 seeds, and the share of generations that fail.
+// Each seed draws a key of the vocabulary's tonality, as a level does; every cadence that suits the
+// vocabulary is allowed. Two levels: the default (4/4, four bars, one cadence) and a long one (4/4,
+// eight bars, four cadences).
+//   build/<dir>/bench/bin/bench_harmony [--benchmark_filter=Default]
+#include "core/random.h"
+#include "core/taskresult.h"
+#include "theory/generators/harmony/hargenerator.h"
+#include "theory/generators/harmonydata.h"
+#include "theory/key.h"
+#include "theory/timesig.h"
+
+#include "support/testdatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const int seeds = 1000;
+
+struct Content {
+    Content()
+    {
+        connection = database.open();
+        TTaskResult result;
+        TTimeSigData::instance().readDB(result, connection);
+        TTonalityData::instance().load(result, connection);
+        loadHarmonyData(THarData::instance(), connection, problems);
+    }
+    velnor::test::TestDatabase database;
+    QSqlDatabase connection;
+    QStringList problems;
+};
+
+Content &content()
+{
+    static Content c;
+    return c;
+}
+
+QList<int> numbersOf(const THar_SequenceList &list)
+{
+    QList<int> numbers;
+    for (const THar_Sequence *s : list)
+        numbers << s->sequenceNum;
+    return numbers;
+}
+
+void generateForVocab(benchmark::State &state, int vocabNum, int bars, int cadences)
+{
+    if (!content().problems.isEmpty()) {
+        state.SkipWithError(qPrintable(content().problems.join('\n')));
+        return;
+    }
+    const THar_Vocab *vocab = THarData::instance().vocabs.find(vocabNum);
+    const int tonality = vocab->major ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor;
+    THar_SequenceList finals(false), internals(false);
+    THarData::instance().sequences.splitCadencesForVocab(vocab, finals, internals);
+    THar_GeneratorParams params;
+    params.cadenceCount = cadences;
+    params.lengthInBars = true;
+    params.length = bars;
+    params.timeSig = TTimeSigClass::ts44;
+    params.useVoiceLeading = true;
+
+    std::vector<double> micros;
+    int failed = 0;
+    for (auto _ : state) {
+        micros.clear();
+        failed = 0;
+        THar_Generator g;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            seedRandom(unsigned(seed));
+            const auto start = std::chrono::steady_clock::now();
+            g.reset();
+            g.setParameters(params);
+            const int signature = randomBetween(-7, 7);
+            g.setKey(TKey(TTonality(tonality), qAbs(signature), signature >= 0));
+            g.setVocab(vocab, QList<int>());
+            g.setCadences(numbersOf(internals), numbersOf(finals));
+            THar_ProgressLog log;
+            log.enabled = true;
+            if (!g.generate(log))
+                ++failed;
+            const auto end = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_ms"] = micros[micros.size() / 2] / 1000.0;
+    state.counters["p99_ms"] = micros[size_t(double(micros.size()) * 0.99)] / 1000.0;
+    state.counters["max_ms"] = micros.back() / 1000.0;
+    state.counters["failed_pct"] = 100.0 * failed / seeds;
+}
+
+void registerAll()
+{
+    for (const THar_Vocab *vocab : THarData::instance().vocabs) {
+        const int number = vocab->vocabNum;
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("Default/vocab_%1").arg(number)),
+                                     [number](benchmark::State &s) { generateForVocab(s, number, 4, 1); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("Long/vocab_%1").arg(number)),
+                                     [number](benchmark::State &s) { generateForVocab(s, number, 8, 4); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+}
+
+} // namespace
+
+// The database must be open before the benchmarks can be named by vocabulary, so this program sets up
+// Firebird's lock folder and the application itself, as the shared benchmark main does.
+int main(int argc, char **argv)
+{
+    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    content();
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

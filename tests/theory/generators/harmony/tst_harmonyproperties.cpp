@@ -1,0 +1,265 @@
+// The chord-progression generator over many seeds and every supplied vocabulary, key and tonality:
+// every progression it reports is checked by the rule checker written apart from it (four voices in
+// range, constructions, spacing, marks, the rules of four-part writing), ends with a final cadence
+// and names its chords; every generation it reports as failed is counted.
+#include "tests/support/testmain.h"
+#include "tests/theory/generators/generatorfixture.h"
+#include "tests/theory/generators/harmony/progressionchecker.h"
+
+#include "core/random.h"
+#include "theory/generators/harmony/hargenerator.h"
+
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace harmonyproperties_test {
+
+using velnor::test::CheckedNote;
+using velnor::test::CheckedSlot;
+using velnor::test::RuleChecker;
+
+struct Request {
+    const THar_Vocab *vocab = nullptr;
+    int tonality = 1;
+    int signature = 0; // signed accidentals
+    TTimeSig timeSig = TTimeSigClass::ts44;
+    bool lengthInBars = true;
+    int length = 4;
+    int cadences = 1;
+    bool advanced = false;
+    QList<int> advancedChords;
+};
+
+QString describe(const Request &r)
+{
+    return QStringLiteral("vocab %1, %2 key %3, time %4, %5 %6, %7 cadences%8")
+        .arg(r.vocab ? r.vocab->vocabNum : 0)
+        .arg(r.tonality == 1 ? "major" : "minor")
+        .arg(r.signature)
+        .arg(int(r.timeSig))
+        .arg(r.length)
+        .arg(r.lengthInBars ? "bars" : "chords")
+        .arg(r.cadences)
+        .arg(r.advanced ? ", advanced" : "");
+}
+
+QList<int> numbersOf(const THar_SequenceList &list)
+{
+    QList<int> numbers;
+    for (const THar_Sequence *s : list)
+        numbers << s->sequenceNum;
+    return numbers;
+}
+
+// The generator set up as the harmony level block does for a level with these settings: every cadence
+// that suits the vocabulary is allowed, final ones at the end.
+void setUp(THar_Generator &g, const Request &r)
+{
+    g.reset();
+    THar_GeneratorParams p;
+    p.advanced = r.advanced;
+    p.aural = true;
+    p.cadenceCount = r.cadences;
+    p.lengthInBars = r.lengthInBars;
+    p.length = r.length;
+    p.timeSig = r.timeSig;
+    p.useVoiceLeading = true;
+    g.setParameters(p);
+    g.setKey(TKey(TTonality(r.tonality), std::abs(r.signature), r.signature >= 0));
+    g.setVocab(r.vocab, r.advancedChords);
+    THar_SequenceList finals(false), internals(false);
+    THarData::instance().sequences.splitCadencesForVocab(r.vocab, finals, internals);
+    g.setCadences(numbersOf(internals), numbersOf(finals));
+}
+
+// Everything wrong with a progression the generator reported as made.
+QStringList problems(const THar_Generator &g, const Request &r)
+{
+    QStringList out;
+    const TKey key = g.getKey();
+    const int tonality = int(key.keyTonality);
+    const std::vector<CheckedSlot> slotList = velnor::test::checkedSlots(g);
+    const QList<THar_ProgChord *> chords = g.newChordList();
+    if (slotList.empty())
+        return QStringList() << QStringLiteral("no slotList");
+    if (r.lengthInBars && g.bars.count() != r.length)
+        out << QStringLiteral("%1 bars for a length of %2").arg(g.bars.count()).arg(r.length);
+    if (!r.lengthInBars && int(slotList.size()) != r.length)
+        out << QStringLiteral("%1 chords for a length of %2").arg(slotList.size()).arg(r.length);
+
+    const std::array<TPitchRange, 4> nice = THar_VLParams::defaultNiceRanges();
+    const std::array<TPitchRange, 4> full = THar_VLParams::defaultMaxRanges();
+    for (int i = 0; i < int(slotList.size()); ++i) {
+        const CheckedSlot &s = slotList[size_t(i)];
+        const QString where = QStringLiteral("slot %1: ").arg(i + 1);
+        if (!s.chord) {
+            out << where + QStringLiteral("no chord");
+            continue;
+        }
+        if (!g.allChords.find(s.chord->chordNum))
+            out << where + QStringLiteral("chord %1 is not in the chord list").arg(s.chord->chordNum);
+        // Voices: degrees spelt at their pitches, within the comfortable or the full range.
+        for (int v = 0; v < 4; ++v) {
+            const CheckedNote &n = s.v[v];
+            const int low = qMin(nice[size_t(v)].low.noteNumber(), full[size_t(v)].low.noteNumber());
+            const int high = qMax(nice[size_t(v)].high.noteNumber(), full[size_t(v)].high.noteNumber());
+            if (!n.degree.isValid())
+                out << where + QStringLiteral("voice %1 has no degree").arg(v);
+            else if (((noteNumber(key.noteName(n.degree), 5) - n.pitch) % 12 + 12) % 12 != 0)
+                out << where + QStringLiteral("voice %1 pitch %2 is not degree %3").arg(v).arg(n.pitch).arg(n.degree.text());
+            if (n.pitch < low || n.pitch > high)
+                out << where + QStringLiteral("voice %1 pitch %2 outside %3..%4").arg(v).arg(n.pitch).arg(low).arg(high);
+        }
+        if (s.v[1].pitch - s.v[0].pitch > 19 || s.v[2].pitch - s.v[1].pitch > 12 || s.v[3].pitch - s.v[2].pitch > 12)
+            out << where + QStringLiteral("spacing");
+        // The four degrees are one valid construction of the chord, with the chord's bass in the bass.
+        if (!(s.v[0].degree == s.chord->bass))
+            out << where + QStringLiteral("bass is not the chord's bass degree");
+        bool construction = false;
+        for (const THar_DBConstruction *c : s.chord->constructions) {
+            QList<TScaDeg> rest{s.v[0].degree, s.v[1].degree, s.v[2].degree, s.v[3].degree};
+            bool same = c->valid;
+            for (const TScaDeg &d : c->notes)
+                same = same && rest.removeOne(d);
+            construction = construction || (same && rest.isEmpty());
+        }
+        if (!construction)
+            out << where + QStringLiteral("voicing is no construction of chord %1").arg(s.chord->chordNum);
+        for (const auto &mark : s.marks)
+            if (!(s.v[mark.first].degree == mark.second))
+                out << where + QStringLiteral("voice %1 does not sing its mark %2").arg(mark.first).arg(mark.second.text());
+        // Naming: the slot's text is the chord's name; a sequence's first slot adds its number.
+        const THar_ProgChord *slot = chords.at(i);
+        const QString name = s.chord->symbol(false, g.params.chordNaming, tonality);
+        if (slot->chordText(g.params.chordNaming, tonality, false) != name)
+            out << where + QStringLiteral("named %1, not %2").arg(slot->chordText(g.params.chordNaming, tonality, false), name);
+        QString prefixed = name;
+        if (slot->sequenceFirst && slot->sequence)
+            prefixed = QStringLiteral("%1:%2(%3)  ")
+                           .arg(slot->fixed ? "Cad" : "Seq")
+                           .arg(slot->sequence->sequenceNum)
+                           .arg(slot->sequence->chords.count())
+                       + name;
+        if (slot->chordText(g.params.chordNaming, tonality, true) != prefixed)
+            out << where + QStringLiteral("traced as %1").arg(slot->chordText(g.params.chordNaming, tonality, true));
+    }
+    if (!out.isEmpty())
+        return out;
+
+    const RuleChecker rules(slotList, tonality, g.vlParams.maxAltoBelowTenor);
+    for (int i = 0; i < int(slotList.size()); ++i)
+        if (const int code = rules.firstBroken(i))
+            out << QStringLiteral("slot %1 breaks rule %2 (%3)").arg(i + 1).arg(code).arg(reasonName(code));
+
+    // The first chord opens the progression unless a sequence does.
+    const THar_ProgChord *first = chords.first();
+    if (!first->sequence && !QList<int>({1, 2, 13, 14}).contains(first->dbChord->chordNum))
+        out << QStringLiteral("opening chord %1").arg(first->dbChord->chordNum);
+
+    // Cadences: the last phrase ends with a final cadence on the last slotList, fixed; every phrase end
+    // has one and there are as many as asked for.
+    const THar_PlacedPhrase *last = g.phrases.last();
+    const THar_Sequence *final = last ? last->cadence : nullptr;
+    if (!final || final->cadence < 1 || final->cadence > 3 || !g.finalCadences.items.contains(const_cast<THar_Sequence *>(final))) {
+        out << QStringLiteral("no final cadence");
+    } else {
+        const int n = final->chords.count();
+        for (int k = 0; k < n; ++k) {
+            const THar_ProgChord *slot = chords.at(chords.size() - n + k);
+            if (slot->dbChord != final->chords.at(k) || !slot->fixed || slot->sequence != final
+                || slot->sequenceFirst != (k == 0) || slot->sequenceLast != (k == n - 1))
+                out << QStringLiteral("final cadence %1 not in the last slotList").arg(final->sequenceNum);
+        }
+    }
+    int cadences = 0;
+    for (const THar_PlacedPhrase *p : g.phrases) {
+        if (p->cadence) {
+            ++cadences;
+            if (p->cadence->cadence < 1 || p->cadence->cadence > 5)
+                out << QStringLiteral("cadence %1 of type %2").arg(p->cadence->sequenceNum).arg(p->cadence->cadence);
+        }
+        if (p->isPhraseEnd(true) && !p->cadence)
+            out << QStringLiteral("phrase %1 ends without a cadence").arg(p->number);
+    }
+    if (cadences != r.cadences)
+        out << QStringLiteral("%1 cadences for %2").arg(cadences).arg(r.cadences);
+    if (r.advanced && !g.hasAdvancedChord())
+        out << QStringLiteral("no advanced chord");
+    return out;
+}
+
+} // namespace harmonyproperties_test
+
+using namespace harmonyproperties_test;
+
+class TestHarmonyGeneratorProperties : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<velnor::test::GeneratorContent> content;
+
+    // Generates and checks; failures of the search are counted in `failed`, wrong results fail the test.
+    void run(const Request &r, unsigned seed, int &made, int &failed, QStringList &failures)
+    {
+        seedRandom(seed);
+        THar_Generator g;
+        setUp(g, r);
+        THar_ProgressLog log;
+        log.enabled = true;
+        if (!g.generate(log)) {
+            ++failed;
+            failures << describe(r) + QStringLiteral(", seed %1: ").arg(seed) + log.lines.mid(log.lines.size() - 3).join(" / ");
+            return;
+        }
+        ++made;
+        const QStringList wrong = problems(g, r);
+        if (!wrong.isEmpty())
+            QFAIL(qPrintable(describe(r) + QStringLiteral(", seed %1:\n  ").arg(seed) + wrong.join("\n  ") + "\n  "
+                             + g.chordsText()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        content.reset(new velnor::test::GeneratorContent);
+        if (!content->ok())
+            QSKIP(qPrintable(content->error));
+        QVERIFY2(content->harmonyMessages.isEmpty(), qPrintable(content->harmonyMessages.join('\n')));
+    }
+    void cleanupTestCase() { content.reset(); }
+
+    // Every vocabulary in every key signature of its tonality, with lengths, meters and cadence counts
+    // taken in turn.
+    void everyVocabularyAndKey()
+    {
+        const TTimeSig meters[3] = {TTimeSigClass::ts24, TTimeSigClass::ts34, TTimeSigClass::ts44};
+        const int barLengths[4] = {2, 4, 6, 8};
+        int made = 0, failed = 0, turn = 0;
+        QStringList failures;
+        for (const THar_Vocab *vocab : THarData::instance().vocabs) {
+            for (int tonality = 1; tonality <= 2; ++tonality) {
+                if (!vocab->fitsTonality(tonality))
+                    continue;
+                for (int signature = -7; signature <= 7; ++signature) {
+                    ++turn;
+                    Request r;
+                    r.vocab = vocab;
+                    r.tonality = tonality;
+                    r.signature = signature;
+                    r.timeSig = meters[turn % 3];
+                    r.lengthInBars = turn % 4 != 3;
+                    r.length = r.lengthInBars ? barLengths[turn % 4] : 4 + 4 * (turn % 3);
+                    r.cadences = 1 + turn % THar_Generator::maxCadences(r.length, r.lengthInBars);
+                    run(r, velnor::test::testSeed() + unsigned(turn), made, failed, failures);
+                }
+            }
+        }
+        qInfo("%d progressions made, %d generations failed", made, failed);
+        QVERIFY2(failed == 0, qPrintable(failures.join('\n')));
+    }
+};
+
+VELNOR_TEST_CLASS(TestHarmonyGeneratorProperties);
+
+#include "tst_harmonyproperties.moc"
