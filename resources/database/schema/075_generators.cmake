@@ -716,7 +716,8 @@ endfunction()
 # Four-voice constructions "d d d d:ranking" with the bass first: the bass and the other chord tones,
 # one of them doubled by preference (root, then fifth, then third); the leading note is never doubled;
 # a leading-note triad doubles its third, the submediant triad may double its third (after the
-# dominant); sevenths are complete, in root position also without the fifth and with the root doubled.
+# dominant), the tonic triad may omit its fifth (least preferred); sevenths are complete, in root
+# position also without the fifth and with the root doubled.
 function(chord_constructions num root inversion seventh out)
   chord_tone(${root} 1 third)
   chord_tone(${root} 2 fifth)
@@ -779,6 +780,11 @@ function(chord_constructions num root inversion seventh out)
       string(REPLACE ";" " " notes "${notes}")
       list(APPEND result "${notes}:${rank}")
     endforeach()
+    # The tonic may also stand without its fifth, the root tripled: the complete dominant seventh
+    # resolves so when its leading note rises and its seventh falls.
+    if(num EQUAL 1)
+      list(APPEND result "1 1 3 1:4")
+    endif()
   endif()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
@@ -988,6 +994,29 @@ emit("")
 # Chords that do not follow one another: no retrogression from the dominant to the predominant.
 set(NO_PAIR_MAJ "13 10" "13 4" "13 5" "13 11" "30 10" "30 4" "30 5" "30 11" "14 10" "20 10" "20 4")
 set(NO_PAIR_MIN "13 10" "13 5" "13 11" "30 10" "30 5" "30 11" "14 10" "20 10")
+# A chordal seventh resolves down by step into the next chord: a seventh chord is not followed by a
+# chord that keeps its seventh but lacks the note below it (the supertonic seventh before the tonic,
+# subdominant or submediant, the leading-note seventh before the supertonic, subdominant or
+# submediant, the dominant seventh before the supertonic or leading-note chords). A chord holding the
+# leading note does not move to the cadential six-four, whose bass it should follow.
+set(SEVENTH_PAIRS
+  "22 1" "22 2" "22 3" "22 10" "22 11" "22 16" "23 1" "23 2" "23 3" "23 10" "23 11" "23 16"
+  "26 4" "26 5" "26 10" "26 11" "26 16" "26 22" "26 23" "27 4" "27 5" "27 10" "27 11" "27 16" "27 22" "27 23"
+  "30 20" "30 22" "30 23" "30 26" "30 27" "30 34" "31 4" "31 5" "31 10" "31 11" "31 20" "31 22" "31 23" "31 26"
+  "31 27" "31 34" "32 4" "32 5" "32 10" "32 11" "32 20" "32 22" "32 23" "32 26" "32 27" "32 34" "33 4" "33 5"
+  "33 10" "33 11" "33 20" "33 22" "33 23" "33 26" "33 27" "33 34"
+  "13 3" "14 3" "20 3" "26 3" "27 3" "30 3" "31 3" "32 3" "33 3" "34 3")
+# The borrowed diminished seventh exists in major only.
+set(MAJOR_ONLY_CHORDS 34)
+foreach(_p ${SEVENTH_PAIRS})
+  string(REPLACE " " ";" _pair "${_p}")
+  list(GET _pair 0 _a)
+  list(GET _pair 1 _b)
+  list(APPEND NO_PAIR_MAJ "${_p}")
+  if(NOT _a IN_LIST MAJOR_ONLY_CHORDS AND NOT _b IN_LIST MAJOR_ONLY_CHORDS)
+    list(APPEND NO_PAIR_MIN "${_p}")
+  endif()
+endforeach()
 # A second chord is a repeat of the first when both are the same harmony.
 set(NO_REPEAT "1 2" "2 1" "10 11" "11 10" "13 14" "14 13" "13 30" "30 13" "4 5" "5 4" "4 22" "22 4" "5 23"
     "23 5" "30 31" "31 30")
@@ -1063,14 +1092,16 @@ foreach(_row ${SEQUENCES})
 endforeach()
 emit("")
 
-# Vocabularies: "number|modes|chords". 10038 and 20038 are the defaults of advanced progressions.
+# Vocabularies: "number|modes|chords[|R]". 10038 and 20038 are the defaults of advanced progressions.
+# R lets a pair of chords come back at once (A B A B): tonic and subdominant alone can hardly move
+# without it (a plagal swing), while tonic and dominant alone move better without it.
 set(VOCABS
-  "10001|M|1 13" "10002|M|1 13 30" "10003|M|1 10" "10004|M|1 10 13" "10005|M|1 10 13 30" "10006|M|1 4 13"
+  "10001|M|1 13" "10002|M|1 13 30" "10003|M|1 10|R" "10004|M|1 10 13" "10005|M|1 10 13 30" "10006|M|1 4 13"
   "10007|M|1 5 13 30" "10008|M|1 13 16" "10009|M|1 10 13 16" "10010|M|1 2 10 13 14"
   "10011|M|1 2 4 5 10 11 13 14 16 20 30" "10012|M|1 4 7 10 13 16" "10013|M|1 3 10 13" "10014|M|1 2 3 5 10 13 30"
   "10015|M|1 2 10 12 13 15"
   "10038|M|1 2 3 4 5 7 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33 34"
-  "20001|N|1 13" "20002|N|1 13 30" "20003|N|1 10" "20004|N|1 10 13" "20005|N|1 10 13 30" "20006|N|1 5 13"
+  "20001|N|1 13" "20002|N|1 13 30" "20003|N|1 10|R" "20004|N|1 10 13" "20005|N|1 10 13 30" "20006|N|1 5 13"
   "20007|N|1 5 13 30" "20008|N|1 13 16" "20009|N|1 10 13 16" "20010|N|1 2 10 13 14"
   "20011|N|1 2 5 10 11 13 14 16 20 30" "20013|N|1 3 10 13" "20014|N|1 2 3 5 10 13 30" "20015|N|1 2 10 12 13 15"
   "20038|N|1 2 3 5 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33")
@@ -1080,9 +1111,15 @@ foreach(_row ${VOCABS})
   list(GET _f 0 _num)
   list(GET _f 1 _modes)
   list(GET _f 2 _chords)
+  list(LENGTH _f _nf)
+  set(_pairs 0)
+  if(_nf GREATER 3)
+    list(GET _f 3 _flags)
+    chord_flag("${_flags}" R _pairs)
+  endif()
   chord_flag("${_modes}" M _major)
   chord_flag("${_modes}" N _minor)
-  emit("INSERT INTO C_CHOPRO_VOCAB (VOCAB_NUM, MAJOR, MINOR, ALLOWREPEATPAIRS) VALUES (${_num}, ${_major}, ${_minor}, 0);")
+  emit("INSERT INTO C_CHOPRO_VOCAB (VOCAB_NUM, MAJOR, MINOR, ALLOWREPEATPAIRS) VALUES (${_num}, ${_major}, ${_minor}, ${_pairs});")
   string(REPLACE " " ";" _chords "${_chords}")
   foreach(_c ${_chords})
     emit("INSERT INTO C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) VALUES (${_num}, ${_c});")

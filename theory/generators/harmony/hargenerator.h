@@ -290,7 +290,7 @@ public:
     THar_Generator &operator=(const THar_Generator &) = delete;
 
     // Steps one generation may take: chord tries, slot evaluations and voicing tries together.
-    static const int stepBudget = 400000;
+    static const int stepBudget = 60000;
     // Draws of one phrase layout step, and layouts per framework, where the data need not allow one.
     static const int maxPhraseDraws = 1000;
     static const int maxLayouts = 200;
@@ -317,6 +317,8 @@ public:
     bool checkParameters(THar_ProgressLog &log);
     // True once a generation has used up its step budget.
     bool budgetExhausted() const { return stepsLeft <= 0; }
+    // Steps the last generation took.
+    int stepsTaken() const { return stepBudget - stepsLeft; }
 
     // ---- reading back
     void chordList(QList<THar_ProgChord *> &list) const;
