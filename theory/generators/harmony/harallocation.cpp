@@ -40,17 +40,11 @@ void THar_ProgChord::placeVoicePitch(int voice, const THar_VLParams &params, boo
     THar_VoiceNote &v = voices[size_t(voice)];
     const int lower = voice == 0 ? -1 : voices[size_t(voice - 1)].pitch;
     if (niceFirst) {
-        for (int call = 0; call < 10; ++call)
-            if (v.choosePitch(params.niceRanges[size_t(voice)], params.key, lower))
-                return;
-        for (int call = 0; call < 10; ++call)
-            if (v.choosePitch(params.maxRanges[size_t(voice)], params.key, lower))
-                return;
+        if (!v.choosePitchTimes(params.niceRanges[size_t(voice)], params.key, lower, 10))
+            v.choosePitchTimes(params.maxRanges[size_t(voice)], params.key, lower, 10);
         return;
     }
-    for (int call = 0; call < 20; ++call)
-        if (v.choosePitch(params.maxRanges[size_t(voice)], params.key, lower))
-            return;
+    v.choosePitchTimes(params.maxRanges[size_t(voice)], params.key, lower, 20);
 }
 
 int THar_ProgChord::allocateVoices(const THar_DBConstruction *construction, const THar_History &history,

@@ -18,25 +18,35 @@ bool THar_VoiceNote::choosePitch(const TPitchRange &range, const TKey &key, int 
     const int low = range.low.noteNumber();
     const int high = range.high.noteNumber();
     const int pitchClass = ((noteNumber(name, 1) % 12) + 12) % 12;
-    QList<int> candidates;
-    for (int n = 12 + pitchClass; n <= high; n += 12)
+    // Pitches run to 127, so a range holds at most eleven candidates.
+    int candidates[12];
+    int count = 0;
+    for (int n = 12 + pitchClass; n <= high && count < 12; n += 12)
         if (n >= low)
-            candidates << n;
-    if (candidates.isEmpty())
+            candidates[count++] = n;
+    if (count == 0)
         return false;
     if (lower == -1) {
-        pitch = candidates.at(randomInt(candidates.size()));
+        pitch = candidates[randomInt(count)];
         return true;
     }
     for (int draw = 0; draw < 20; ++draw) {
-        const int candidate = candidates.at(randomInt(candidates.size()));
+        const int candidate = candidates[randomInt(count)];
         if (candidate >= lower) {
             pitch = candidate;
             return true;
         }
     }
-    pitch = candidates.at(randomInt(candidates.size()));
+    pitch = candidates[randomInt(count)];
     return true;
+}
+
+bool THar_VoiceNote::choosePitchTimes(const TPitchRange &range, const TKey &key, int lower, int times)
+{
+    for (int call = 0; call < times; ++call)
+        if (choosePitch(range, key, lower))
+            return true;
+    return false;
 }
 
 // ---- THar_VLParams ----------------------------------------------------------------------------

@@ -105,6 +105,8 @@ public:
     // `lower` is -1, otherwise preferably one at or above `lower` (20 random draws), else any. False,
     // with pitch 0, when the range holds no pitch of the degree.
     bool choosePitch(const TPitchRange &range, const TKey &key, int lower);
+    // The pitch choice repeated up to `times` times until it succeeds.
+    bool choosePitchTimes(const TPitchRange &range, const TKey &key, int lower, int times);
 
     int pitch = 0;
     bool fromSequence = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Checks a generated four-part progression against the rules of four-part writing as the rule table
-// states them, written out here apart from the generator: it reads only the finished slotList (pitches,
+// states them, written out here apart from the generator: it reads only the finished slots (pitches,
 // degrees, chords, groups and marks) and reports every problem as a text.
 #include "theory/generators/harmony/hargenerator.h"
 #include "theory/key.h"
@@ -29,11 +29,11 @@ struct CheckedSlot {
     bool voiced() const { return v[0].pitch != 0; }
 };
 
-// The slotList of a generator in order.
-inline std::vector<CheckedSlot> checkedSlots(const THar_Generator &g)
+// Slots in order.
+inline std::vector<CheckedSlot> checkedSlots(const QList<THar_ProgChord *> &slotList)
 {
     std::vector<CheckedSlot> out;
-    for (const THar_ProgChord *slot : g.newChordList()) {
+    for (const THar_ProgChord *slot : slotList) {
         CheckedSlot s;
         for (int i = 0; i < 4; ++i) {
             s.v[i].pitch = slot->voices[size_t(i)].pitch;
@@ -52,6 +52,16 @@ inline std::vector<CheckedSlot> checkedSlots(const THar_Generator &g)
     return out;
 }
 
+inline std::vector<CheckedSlot> checkedSlots(const TGenPointerList<THar_ProgChord> &slotList)
+{
+    return checkedSlots(slotList.items);
+}
+
+inline std::vector<CheckedSlot> checkedSlots(const THar_Generator &g)
+{
+    return checkedSlots(g.newChordList());
+}
+
 class RuleChecker
 {
 public:
@@ -60,7 +70,7 @@ public:
     {
     }
 
-    // The code of the first rule (3..23) slot i breaks against the slotList before it, 0 when none; only
+    // The code of the first rule (3..23) slot i breaks against the slots before it, 0 when none; only
     // the codes whose switch is on count.
     int firstBroken(int i, const bool *enabled = nullptr) const
     {

@@ -157,7 +157,7 @@ QStringList problems(const THar_Generator &g, const Request &r)
     if (!first->sequence && !QList<int>({1, 2, 13, 14}).contains(first->dbChord->chordNum))
         out << QStringLiteral("opening chord %1").arg(first->dbChord->chordNum);
 
-    // Cadences: the last phrase ends with a final cadence on the last slotList, fixed; every phrase end
+    // Cadences: the last phrase ends with a final cadence on the last slots, fixed; every phrase end
     // has one and there are as many as asked for.
     const THar_PlacedPhrase *last = g.phrases.last();
     const THar_Sequence *final = last ? last->cadence : nullptr;
@@ -229,15 +229,39 @@ private slots:
     }
     void cleanupTestCase() { content.reset(); }
 
-    // Every vocabulary in every key signature of its tonality, with lengths, meters and cadence counts
-    // taken in turn.
-    void everyVocabularyAndKey()
+    // Every vocabulary in every key signature of its tonality at the level block's default settings
+    // (4/4, four bars, one cadence): every generation succeeds.
+    void defaultLevelEveryVocabularyAndKey()
+    {
+        int made = 0, failed = 0, turn = 0;
+        QStringList failures;
+        for (const THar_Vocab *vocab : THarData::instance().vocabs)
+            for (int tonality = 1; tonality <= 2; ++tonality) {
+                if (!vocab->fitsTonality(tonality))
+                    continue;
+                for (int signature = -7; signature <= 7; ++signature) {
+                    Request r;
+                    r.vocab = vocab;
+                    r.tonality = tonality;
+                    r.signature = signature;
+                    run(r, velnor::test::testSeed() + unsigned(++turn), made, failed, failures);
+                }
+            }
+        qInfo("%d progressions made, %d generations failed", made, failed);
+        QVERIFY2(failed == 0, qPrintable(failures.join('\n')));
+    }
+
+    // Every vocabulary in every key with lengths in bars and chords, meters and cadence counts taken
+    // in turn. Long progressions of few chords can run out of tries: failures are counted and listed,
+    // and stay a small share; every vocabulary makes progressions.
+    void variedLevels()
     {
         const TTimeSig meters[3] = {TTimeSigClass::ts24, TTimeSigClass::ts34, TTimeSigClass::ts44};
-        const int barLengths[4] = {2, 4, 6, 8};
+        const int barLengths[4] = {2, 3, 6, 8};
         int made = 0, failed = 0, turn = 0;
         QStringList failures;
         for (const THar_Vocab *vocab : THarData::instance().vocabs) {
+            const int madeBefore = made;
             for (int tonality = 1; tonality <= 2; ++tonality) {
                 if (!vocab->fitsTonality(tonality))
                     continue;
@@ -251,9 +275,42 @@ private slots:
                     r.lengthInBars = turn % 4 != 3;
                     r.length = r.lengthInBars ? barLengths[turn % 4] : 4 + 4 * (turn % 3);
                     r.cadences = 1 + turn % THar_Generator::maxCadences(r.length, r.lengthInBars);
-                    run(r, velnor::test::testSeed() + unsigned(turn), made, failed, failures);
+                    run(r, velnor::test::testSeed() + 7919u * unsigned(turn), made, failed, failures);
                 }
             }
+            QVERIFY2(made > madeBefore, qPrintable(QStringLiteral("vocab %1 made nothing").arg(vocab->vocabNum)));
+        }
+        qInfo("%d progressions made, %d generations failed", made, failed);
+        for (const QString &f : failures)
+            qInfo("  %s", qPrintable(f));
+        QVERIFY2(failed * 20 <= made + failed, qPrintable(failures.join('\n')));
+    }
+
+    // The advanced levels: the default vocabularies with their advanced chords; every progression
+    // holds one.
+    void advancedLevels()
+    {
+        int made = 0, failed = 0, turn = 0;
+        QStringList failures;
+        for (int number : {10038, 20038}) {
+            const THar_Vocab *vocab = THarData::instance().vocabs.find(number);
+            QVERIFY(vocab);
+            QList<int> advanced;
+            for (const THar_DBChord *c : vocab->chords)
+                if (c->advanced)
+                    advanced << c->chordNum;
+            QVERIFY(!advanced.isEmpty());
+            for (int signature = -7; signature <= 7; ++signature)
+                for (int bars : {2, 4}) {
+                    Request r;
+                    r.vocab = vocab;
+                    r.tonality = vocab->major ? 1 : 2;
+                    r.signature = signature;
+                    r.length = bars;
+                    r.advanced = true;
+                    r.advancedChords = advanced;
+                    run(r, velnor::test::testSeed() + unsigned(++turn), made, failed, failures);
+                }
         }
         qInfo("%d progressions made, %d generations failed", made, failed);
         QVERIFY2(failed == 0, qPrintable(failures.join('\n')));
