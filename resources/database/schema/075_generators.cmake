@@ -1036,6 +1036,8 @@ endforeach()
 emit("")
 
 # Sequences: "number|cadence|modes|start beats|chords|voice-leading lines (position:voice:line ...)".
+# The tonic-dominant half cadence prescribes no line: the voice leading writes one slot at a time,
+# and a third held for a line on its tonic would be the note a dominant seventh before it must reach.
 set(SEQUENCES
   "1|1|MN|SW|13 1|0:-1:71"
   "2|1|MN|SW|30 1|0:-1:71 0:-1:43"
@@ -1045,7 +1047,7 @@ set(SEQUENCES
   "6|3|MN|SW|14 1|0:-1:21"
   "7|3|MN|SW|20 1|0:-1:43"
   "8|1|MN|SW|5 13 1|1:-1:71"
-  "9|4|MN|SW|1 13|0:-1:32"
+  "9|4|MN|SW|1 13|"
   "10|4|MN|SW|10 13|"
   "11|4|MN|SW|5 13|"
   "12|4|M|SW|4 13|"

@@ -291,8 +291,10 @@ public:
     THar_Generator(const THar_Generator &) = delete;
     THar_Generator &operator=(const THar_Generator &) = delete;
 
-    // Steps one generation may take: chord tries, slot evaluations and voicing tries together.
-    static const int stepBudget = 60000;
+    // Steps one generation may take. A chord try is one step; voicing a slot with one construction,
+    // up to twenty voicings each judged by the rules, counts as five.
+    static const int stepBudget = 300000;
+    static const int allocationSteps = 5;
     // Draws of one phrase layout step, and layouts per framework, where the data need not allow one.
     static const int maxPhraseDraws = 1000;
     static const int maxLayouts = 200;

@@ -220,7 +220,7 @@ int THar_Generator::voiceFirstChord(THar_ProgressLog &log)
     const THar_History none{};
     int result = THar_VLOutcome::invalid_scadeg;
     while (!available.isEmpty()) {
-        if (!spendSteps(log))
+        if (!spendSteps(log, allocationSteps))
             break;
         const int index = randomInt(available.count());
         const THar_DBConstruction *c = available.at(index);
@@ -275,7 +275,7 @@ int THar_Generator::voiceSlot(THar_ProgressLog &log, const THar_Position &pos)
         THar_DBConstruction *c = available.randomByRanking();
         if (!c)
             break;
-        if (!spendSteps(log))
+        if (!spendSteps(log, allocationSteps))
             break;
         available.removeAt(available.indexOf(c));
         if (log.atLevel(4))
