@@ -2,7 +2,7 @@
 // percentile time of one generation over 1,000 seeds, and the share of generations that fail.
 // Each seed draws a key of the vocabulary's tonality, as a level does; every cadence that suits the
 // vocabulary is allowed. Two levels: the default (4/4, four bars, one cadence) and a long one (4/4,
-// eight bars, four cadences).
+// eight bars, four cadences); and the default level of the advanced topics on their vocabularies.
 //   build/<dir>/bench/bin/bench_harmony [--benchmark_filter=Default]
 #include "core/random.h"
 #include "core/taskresult.h"
@@ -56,7 +56,7 @@ QList<int> numbersOf(const THar_SequenceList &list)
     return numbers;
 }
 
-void generateForVocab(benchmark::State &state, int vocabNum, int bars, int cadences)
+void generateForVocab(benchmark::State &state, int vocabNum, int bars, int cadences, bool advanced = false)
 {
     if (!content().problems.isEmpty()) {
         state.SkipWithError(qPrintable(content().problems.join('\n')));
@@ -66,7 +66,14 @@ void generateForVocab(benchmark::State &state, int vocabNum, int bars, int caden
     const int tonality = vocab->major ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor;
     THar_SequenceList finals(false), internals(false);
     THarData::instance().sequences.splitCadencesForVocab(vocab, finals, internals);
+    // An advanced level adds the vocabulary's advanced chords and needs one of them in each progression.
+    QList<int> advancedChords;
+    if (advanced)
+        for (const THar_DBChord *c : vocab->chords)
+            if (c->advanced)
+                advancedChords << c->chordNum;
     THar_GeneratorParams params;
+    params.advanced = advanced;
     params.cadenceCount = cadences;
     params.lengthInBars = true;
     params.length = bars;
@@ -86,7 +93,7 @@ void generateForVocab(benchmark::State &state, int vocabNum, int bars, int caden
             g.setParameters(params);
             const int signature = randomBetween(-7, 7);
             g.setKey(TKey(TTonality(tonality), qAbs(signature), signature >= 0));
-            g.setVocab(vocab, QList<int>());
+            g.setVocab(vocab, advancedChords);
             g.setCadences(numbersOf(internals), numbersOf(finals));
             THar_ProgressLog log;
             log.enabled = true;
@@ -118,6 +125,12 @@ void registerAll()
             ->Iterations(1)
             ->UseRealTime();
     }
+    for (int number : {10038, 20038})
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("Advanced/vocab_%1").arg(number)),
+                                     [number](benchmark::State &s) { generateForVocab(s, number, 4, 1, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
 }
 
 } // namespace

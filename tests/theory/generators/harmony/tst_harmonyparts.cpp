@@ -247,7 +247,7 @@ private slots:
     }
 };
 
-class TestHarmonyModel : public QObject
+class TestHarmonyGeneratorModel : public QObject
 {
     Q_OBJECT
 
@@ -596,6 +596,6 @@ private slots:
 
 VELNOR_TEST_CLASS(TestHarmonyInterval);
 VELNOR_TEST_CLASS(TestHarmonyProgressLog);
-VELNOR_TEST_CLASS(TestHarmonyModel);
+VELNOR_TEST_CLASS(TestHarmonyGeneratorModel);
 
 #include "tst_harmonyparts.moc"
