@@ -39,12 +39,11 @@ void THar_ProgChord::placeVoicePitch(int voice, const THar_VLParams &params, boo
 {
     THar_VoiceNote &v = voices[size_t(voice)];
     const int lower = voice == 0 ? -1 : voices[size_t(voice - 1)].pitch;
-    if (niceFirst) {
-        if (!v.choosePitchTimes(params.niceRanges[size_t(voice)], params.key, lower, 10))
-            v.choosePitchTimes(params.maxRanges[size_t(voice)], params.key, lower, 10);
+    const int pitchClass = params.pitchClassOf(v);
+    // A range without the degree fails every call alike, so one call decides.
+    if (niceFirst && v.choosePitchOfClass(params.niceRanges[size_t(voice)], pitchClass, lower))
         return;
-    }
-    v.choosePitchTimes(params.maxRanges[size_t(voice)], params.key, lower, 20);
+    v.choosePitchOfClass(params.maxRanges[size_t(voice)], pitchClass, lower);
 }
 
 int THar_ProgChord::allocateVoices(const THar_DBConstruction *construction, const THar_History &history,

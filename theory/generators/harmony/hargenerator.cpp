@@ -11,13 +11,17 @@
 
 bool THar_VoiceNote::choosePitch(const TPitchRange &range, const TKey &key, int lower)
 {
-    pitch = 0;
     const TNoteName name = key.noteName(*this);
-    if (name == TNoteNameClass::nnNone || range.low.isNone() || range.high.isNone())
+    return choosePitchOfClass(range, name == TNoteNameClass::nnNone ? -1 : ((noteNumber(name, 1) % 12) + 12) % 12, lower);
+}
+
+bool THar_VoiceNote::choosePitchOfClass(const TPitchRange &range, int pitchClass, int lower)
+{
+    pitch = 0;
+    if (pitchClass < 0 || range.low.isNone() || range.high.isNone())
         return false;
     const int low = range.low.noteNumber();
     const int high = range.high.noteNumber();
-    const int pitchClass = ((noteNumber(name, 1) % 12) + 12) % 12;
     // Pitches run to 127, so a range holds at most eleven candidates.
     int candidates[12];
     int count = 0;
@@ -26,8 +30,14 @@ bool THar_VoiceNote::choosePitch(const TPitchRange &range, const TKey &key, int 
             candidates[count++] = n;
     if (count == 0)
         return false;
-    if (lower == -1) {
-        pitch = candidates[randomInt(count)];
+    // Where every candidate, or none, lies at or above the lower bound, the twenty draws end as one
+    // uniform draw would; they are made only when the bound divides the candidates.
+    int above = 0;
+    for (int i = 0; i < count; ++i)
+        if (candidates[i] >= lower)
+            ++above;
+    if (lower == -1 || count == 1 || above == 0 || above == count) {
+        pitch = candidates[count == 1 ? 0 : randomInt(count)];
         return true;
     }
     for (int draw = 0; draw < 20; ++draw) {
@@ -69,6 +79,22 @@ std::array<TPitchRange, 4> THar_VLParams::defaultMaxRanges()
     using N = TNoteNameClass;
     return {TPitchRange(TPitch(N::nnE, 3), TPitch(N::nnC, 5)), TPitchRange(TPitch(N::nnC, 4), TPitch(N::nnG, 5)),
             TPitchRange(TPitch(N::nnG, 4), TPitch(N::nnC, 6)), TPitchRange(TPitch(N::nnG, 5), TPitch(N::nnG, 6))};
+}
+
+int THar_VLParams::pitchClassOf(const TScaDeg &degree) const
+{
+    if (!classesReady || classesKey != key) {
+        for (int d = 0; d < 8; ++d)
+            for (int a = 0; a < 5; ++a) {
+                const TNoteName name = d == 0 ? TNoteNameClass::nnNone : key.noteName(TScaDeg(d, a - 2));
+                classes[size_t(d)][size_t(a)] = name == TNoteNameClass::nnNone ? -1 : ((noteNumber(name, 1) % 12) + 12) % 12;
+            }
+        classesKey = key;
+        classesReady = true;
+    }
+    if (degree.scaleDegree < 1 || degree.scaleDegree > 7 || degree.accidental < -2 || degree.accidental > 2)
+        return -1;
+    return classes[size_t(degree.scaleDegree)][size_t(degree.accidental + 2)];
 }
 
 void THar_VLParams::writeLog(const QString &line) const

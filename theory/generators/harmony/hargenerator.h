@@ -105,6 +105,8 @@ public:
     // `lower` is -1, otherwise preferably one at or above `lower` (20 random draws), else any. False,
     // with pitch 0, when the range holds no pitch of the degree.
     bool choosePitch(const TPitchRange &range, const TKey &key, int lower);
+    // The same with the degree's pitch class (0..11) given; -1 for a degree the key cannot spell.
+    bool choosePitchOfClass(const TPitchRange &range, int pitchClass, int lower);
     // The pitch choice repeated up to `times` times until it succeeds.
     bool choosePitchTimes(const TPitchRange &range, const TKey &key, int lower, int times);
 
@@ -153,6 +155,9 @@ public:
     static std::array<TPitchRange, 4> defaultNiceRanges();
     static std::array<TPitchRange, 4> defaultMaxRanges();
 
+    // Pitch class (0..11) of a degree in `key`, -1 when it has no spelling; kept per key.
+    int pitchClassOf(const TScaDeg &degree) const;
+
     void writeLog(const QString &line) const;
     bool logEnabled() const { return log && log->enabled; }
     bool logLevelAtLeast(int n) const { return log && log->atLevel(n); }
@@ -168,6 +173,11 @@ public:
     // Indexed by outcome code; the rules consult entries 3 to 23.
     std::array<bool, THar_VLOutcome::codeCount> ruleEnabled;
     int maxAltoBelowTenor = 2;
+
+private:
+    mutable TKey classesKey;
+    mutable bool classesReady = false;
+    mutable std::array<std::array<int, 5>, 8> classes{};
 };
 
 // Alto to soprano, tenor to alto, bass to tenor.
@@ -295,8 +305,7 @@ public:
     // up to twenty voicings each judged by the rules, counts as five.
     static const int stepBudget = 300000;
     static const int allocationSteps = 5;
-    // Draws of one phrase layout step, and layouts per framework, where the data need not allow one.
-    static const int maxPhraseDraws = 1000;
+    // Phrase layouts tried per framework before the try fails (the phrases may allow none).
     static const int maxLayouts = 200;
 
     // ---- set-up (the harmony level block calls the setters in this order)

@@ -8,33 +8,33 @@ namespace harrules_detail {
 
 using History = THar_History;
 
-bool voiced(const THar_ProgChord *slot)
+static bool voiced(const THar_ProgChord *slot)
 {
     return slot && slot->voices[0].pitch != 0;
 }
 
-int pitchOf(const THar_ProgChord *slot, int voice)
+static int pitchOf(const THar_ProgChord *slot, int voice)
 {
     return slot->voices[size_t(voice)].pitch;
 }
 
 // 1 up, -1 down, 0 kept.
-int direction(int from, int to)
+static int direction(int from, int to)
 {
     return to > from ? 1 : (to < from ? -1 : 0);
 }
 
-int pitchClassDistance(int a, int b)
+static int pitchClassDistance(int a, int b)
 {
     return std::abs(a - b) % 12;
 }
 
-bool isStepClass(int c)
+static bool isStepClass(int c)
 {
     return c == 1 || c == 2;
 }
 
-bool isLeapClass(int c)
+static bool isLeapClass(int c)
 {
     return c >= 3 && c <= 11;
 }
@@ -45,12 +45,12 @@ struct Motion {
     int cls;
 };
 
-Motion motion(const THar_ProgChord *from, const THar_ProgChord *to, int voice)
+static Motion motion(const THar_ProgChord *from, const THar_ProgChord *to, int voice)
 {
     return {direction(pitchOf(from, voice), pitchOf(to, voice)), pitchClassDistance(pitchOf(from, voice), pitchOf(to, voice))};
 }
 
-bool allVoiced(const History &h, int last)
+static bool allVoiced(const History &h, int last)
 {
     for (int i = 0; i <= last; ++i)
         if (!voiced(h[size_t(i)]))
@@ -59,14 +59,14 @@ bool allVoiced(const History &h, int last)
 }
 
 // The slot itself for index -1, history entries from 0.
-const THar_ProgChord *at(const THar_ProgChord *self, const History &h, int index)
+static const THar_ProgChord *at(const THar_ProgChord *self, const History &h, int index)
 {
     return index < 0 ? self : h[size_t(index)];
 }
 
 // ---- the rules; each returns true when it fails --------------------------------------------------
 
-bool consecutivesFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool consecutivesFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     for (int k = 0; k < 4; ++k) {
         for (int j = 0; j < 4; ++j) {
@@ -90,7 +90,7 @@ bool consecutivesFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
     return false;
 }
 
-bool basicVoiceLeadingFail(const THar_ProgChord *cur, const History &h)
+static bool basicVoiceLeadingFail(const THar_ProgChord *cur, const History &h)
 {
     int distances[5];
     for (int i = 0; i < 5; ++i)
@@ -113,7 +113,7 @@ bool basicVoiceLeadingFail(const THar_ProgChord *cur, const History &h)
     return true;
 }
 
-bool voiceCrossingFail(const THar_ProgChord *cur, const History &h, int maxAltoBelowTenor)
+static bool voiceCrossingFail(const THar_ProgChord *cur, const History &h, int maxAltoBelowTenor)
 {
     if (!(pitchOf(cur, 0) < pitchOf(cur, 1)) || !(pitchOf(cur, 2) < pitchOf(cur, 3)))
         return true;
@@ -129,14 +129,14 @@ bool voiceCrossingFail(const THar_ProgChord *cur, const History &h, int maxAltoB
     return count > maxAltoBelowTenor;
 }
 
-bool overlappingFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool overlappingFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     const int b = pitchOf(cur, 0), t = pitchOf(cur, 1), a = pitchOf(cur, 2), s = pitchOf(cur, 3);
     const int pb = pitchOf(prev, 0), pt = pitchOf(prev, 1), pa = pitchOf(prev, 2), ps = pitchOf(prev, 3);
     return b > pt || t < pb || t > pa || a < pt || a > ps || s < pa;
 }
 
-bool parallelApproachesFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool parallelApproachesFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     if (cur->dbChord && cur->dbChord->noRepeatWith(prev->dbChord))
         return false;
@@ -155,7 +155,7 @@ bool parallelApproachesFail(const THar_ProgChord *cur, const THar_ProgChord *pre
     return bass.dir == soprano.dir && !isStepClass(soprano.cls);
 }
 
-bool leapsFail(const THar_ProgChord *cur, const History &h)
+static bool leapsFail(const THar_ProgChord *cur, const History &h)
 {
     for (int v = 1; v < 4; ++v) {
         const Motion now = motion(h[0], cur, v);
@@ -174,7 +174,7 @@ bool leapsFail(const THar_ProgChord *cur, const History &h)
 }
 
 // Rule 9 (four leaps) and rule 10 (three leaps in one direction) of an upper voice.
-bool leapRunFail(const THar_ProgChord *cur, const History &h, int motions, bool sameDirection)
+static bool leapRunFail(const THar_ProgChord *cur, const History &h, int motions, bool sameDirection)
 {
     for (int v = 1; v < 4; ++v) {
         bool allLeaps = true;
@@ -193,7 +193,7 @@ bool leapRunFail(const THar_ProgChord *cur, const History &h, int motions, bool 
     return false;
 }
 
-bool twoNotesRepeatedFail(const THar_ProgChord *cur, const History &h)
+static bool twoNotesRepeatedFail(const THar_ProgChord *cur, const History &h)
 {
     for (int v = 0; v < 3; ++v) {
         if (!allVoiced(h, 4))
@@ -211,7 +211,7 @@ bool twoNotesRepeatedFail(const THar_ProgChord *cur, const History &h)
     return false;
 }
 
-bool stepwiseFail(const THar_ProgChord *cur, const History &h)
+static bool stepwiseFail(const THar_ProgChord *cur, const History &h)
 {
     for (int v = 0; v < 4; ++v) {
         const int motions = v == 3 ? 4 : 5;
@@ -229,7 +229,7 @@ bool stepwiseFail(const THar_ProgChord *cur, const History &h)
     return false;
 }
 
-bool noRepeatFail(const THar_ProgChord *cur, const History &h)
+static bool noRepeatFail(const THar_ProgChord *cur, const History &h)
 {
     for (int v = 0; v < 4; ++v) {
         const int last = v == 3 ? 1 : 2;
@@ -244,7 +244,7 @@ bool noRepeatFail(const THar_ProgChord *cur, const History &h)
     return false;
 }
 
-bool intervalFail(const THar_ProgChord *cur, const THar_ProgChord *prev, const THar_VLParams &params, int tonality)
+static bool intervalFail(const THar_ProgChord *cur, const THar_ProgChord *prev, const THar_VLParams &params, int tonality)
 {
     for (int v = 0; v < 4; ++v) {
         const int from = pitchOf(prev, v), to = pitchOf(cur, v);
@@ -290,7 +290,7 @@ bool intervalFail(const THar_ProgChord *cur, const THar_ProgChord *prev, const T
     return false;
 }
 
-bool leadingNoteResolveFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool leadingNoteResolveFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     if (prev->group != 2)
         return false;
@@ -305,7 +305,7 @@ bool leadingNoteResolveFail(const THar_ProgChord *cur, const THar_ProgChord *pre
     return !(cur->voices[size_t(v)] == THarData::tonic);
 }
 
-bool seventhResolveDownFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool seventhResolveDownFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     const THar_DBChord *before = prev->dbChord;
     const int v = prev->firstVoiceWith(before->seventh);
@@ -323,7 +323,7 @@ bool seventhResolveDownFail(const THar_ProgChord *cur, const THar_ProgChord *pre
     return cur->firstVoiceWith(before->seventh) < 0;
 }
 
-bool seventhPreparedFail(const THar_ProgChord *cur, const THar_ProgChord *prev, int tonality)
+static bool seventhPreparedFail(const THar_ProgChord *cur, const THar_ProgChord *prev, int tonality)
 {
     const THar_DBChord *chord = cur->dbChord;
     if (prev->dbChord && prev->dbChord->rootChordNum == chord->rootChordNum) {
@@ -341,7 +341,7 @@ bool seventhPreparedFail(const THar_ProgChord *cur, const THar_ProgChord *prev, 
     return !(held == chord->seventh || held == chord->seventhStepAbove || held == chord->seventhStepBelow);
 }
 
-bool falseRelationFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool falseRelationFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     auto crosses = [](const THar_ProgChord *from, const THar_ProgChord *to) {
         for (int i = 0; i < 4; ++i) {
@@ -357,7 +357,7 @@ bool falseRelationFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
     return crosses(prev, cur) || crosses(cur, prev);
 }
 
-bool changeDirectionFail(const THar_ProgChord *cur, const History &h, int firstVoice)
+static bool changeDirectionFail(const THar_ProgChord *cur, const History &h, int firstVoice)
 {
     for (int v = firstVoice; v < 4; ++v) {
         const int before = pitchOf(h[1], v), prev = pitchOf(h[0], v), now = pitchOf(cur, v);
@@ -369,7 +369,7 @@ bool changeDirectionFail(const THar_ProgChord *cur, const History &h, int firstV
     return false;
 }
 
-bool sopBassMotionFail(const THar_ProgChord *cur, const History &h)
+static bool sopBassMotionFail(const THar_ProgChord *cur, const History &h)
 {
     for (int i = 0; i < 2; ++i) {
         const THar_ProgChord *from = h[size_t(i)];
@@ -380,7 +380,7 @@ bool sopBassMotionFail(const THar_ProgChord *cur, const History &h)
     return true;
 }
 
-bool sameVoicingFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
+static bool sameVoicingFail(const THar_ProgChord *cur, const THar_ProgChord *prev)
 {
     for (int v = 0; v < 4; ++v)
         if (pitchOf(cur, v) != pitchOf(prev, v))
