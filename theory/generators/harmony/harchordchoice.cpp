@@ -7,8 +7,8 @@
 
 namespace harchordchoice_detail {
 
-// The degrees a chord can sound in some valid construction.
-bool anyValidHolds(const THar_DBChord *chord, const TScaDeg &degree)
+// Some valid construction of the chord holds the degree.
+static bool anyValidHolds(const THar_DBChord *chord, const TScaDeg &degree)
 {
     return chord && chord->constructions.anyValidContains(degree);
 }

@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <array>
