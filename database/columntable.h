@@ -82,6 +82,18 @@ public:
             m_read = false;
             return *this;
         }
+        // Date-times: the stored clock time is UTC, so a value read is marked as UTC.
+        Column &utc()
+        {
+            auto set = m_set;
+            m_set = [set](R &r, const QVariant &v) {
+                QDateTime t = v.toDateTime();
+                if (!t.isNull())
+                    t.setTimeSpec(Qt::UTC);
+                set(r, QVariant(t));
+            };
+            return *this;
+        }
 
     private:
         friend class TColumnTable;

@@ -11,12 +11,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
+template <typename R>
+class TColumnTable;
+
 class TClassLevel : public TDataRecord
 {
 public:
     QString keyText() const override { return QStringLiteral("%1,%2,%3").arg(CLASS_NUM).arg(TOPIC_NUM).arg(SYLLABUS_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASSLEVELS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClassLevel> &columns();
 
     int CLASS_NUM = 0;
     int TOPIC_NUM = 0;
@@ -30,6 +34,7 @@ public:
     QString keyText() const override { return QStringLiteral("%1,%2").arg(CLASS_NUM).arg(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASSTOPIC"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClassTopic> &columns();
     bool isDefault() const;
 
     int CLASS_NUM = 0;
@@ -78,6 +83,7 @@ public:
     QString keyText() const override { return QString::number(CLASS_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClass> &columns();
 
     bool reload(TTaskResult &result, TSqlQuery &query, int classNumber);
     bool reload(TTaskResult &result, const QSqlDatabase &connection, int classNumber);

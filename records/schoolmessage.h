@@ -12,12 +12,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
+template <typename R>
+class TColumnTable;
+
 class TUserMessage : public TDataRecord
 {
 public:
     QString keyText() const override { return QStringLiteral("%1,%2").arg(USER_NUM).arg(MESSAGE_NUM); }
     QString tableName() const override { return QStringLiteral("G_USER_MESSAGE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // Times are stored as UTC clock times.
+    static const TColumnTable<TUserMessage> &columns();
     QString viewedText() const;
 
     int USER_NUM = 0;
@@ -43,6 +48,7 @@ public:
     QString keyText() const override { return QString::number(MESSAGE_NUM); }
     QString tableName() const override { return QStringLiteral("G_SCHOOL_MESSAGE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TSchoolMessage> &columns();
 
     QString validate() const;
     QString createdText() const;

@@ -17,6 +17,8 @@
 #include <QStringList>
 
 class TPitchRange;
+template <typename R>
+class TColumnTable;
 
 // The columns the user loader selects, joined by commas, and the position of each.
 struct TUserColumns
@@ -49,6 +51,8 @@ public:
     QString tableName() const override { return QStringLiteral("G_USER"); }
     QStringList excludedFields() const override;
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // The G_USER columns: the loader reads them (HAVE_PASSWORD derived), a save binds them.
+    static const TColumnTable<TUser> &columns();
 
     void markSaved();
     void acceptEditions() { rememberedEditions = editions; }
