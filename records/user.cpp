@@ -230,9 +230,9 @@ bool TUser::hasEdition(int edition) const
     return !deleted && editions.contains(edition);
 }
 
-TUser *TUser::newUser(int userNumber, int classNumber)
+std::unique_ptr<TUser> TUser::newUser(int userNumber, int classNumber)
 {
-    auto *user = new TUser;
+    auto user = std::make_unique<TUser>();
     user->loginName = tr(" < NEW USER > ");
     user->userNum = userNumber;
     user->classNum = classNumber;

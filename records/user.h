@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TPitchRange;
 template <typename R>
 class TColumnTable;
@@ -60,7 +62,7 @@ public:
     bool editionsOrAccessChanged() const;
     bool hasEdition(int edition) const;
 
-    static TUser *newUser(int userNumber, int classNumber);
+    static std::unique_ptr<TUser> newUser(int userNumber, int classNumber);
     static int nextUserNumber(TTaskResult &result, const QSqlDatabase &connection);
     bool insertNew(TTaskResult &result, const QSqlDatabase &connection);
 

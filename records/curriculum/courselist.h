@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <memory>
+
 class TCloudProgramInfo;
 class TReportParams;
 
@@ -49,8 +51,8 @@ public:
               int courseNumber, int userNumber, int courseType);
     bool read(TTaskResult &result, const QSqlDatabase &connection, int edition, const QString &countryCode,
               int courseNumber, int userNumber, int courseType);
-    static TCourse *readCourse(TTaskResult &result, const QSqlDatabase &connection, int courseNumber,
-                               const QString &countryCode);
+    static std::unique_ptr<TCourse> readCourse(TTaskResult &result, const QSqlDatabase &connection,
+                                               int courseNumber, const QString &countryCode);
     void sort();
     static bool courseLess(const TCourse *a, const TCourse *b);
     bool readClassLinks(TTaskResult &result, TSqlQuery &query);

@@ -2,6 +2,7 @@
 // Drill options: one G_DRILL_OPTIONS row with its G_DRILL_SOLFEGE, G_DRILL_CHORD_SYMBOL and
 // G_DRILL_TIME_SIG_GROUPING children. Syllabi, courses and users each own one; a plain value type.
 #include "core/taskresult.h"
+#include "database/columntable.h"
 #include "records/catalogue/solfegesyllables.h"
 
 #include <QCoreApplication>
@@ -10,41 +11,14 @@
 #include <QString>
 
 class QSqlQuery;
-class QSqlRecord;
 class TSqlQuery;
 
-// Column positions of a G_DRILL_OPTIONS result, found once per result; -1 for a missing column.
-struct TDrillOptionsColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, rhythmUS = -1, rhythmUK = -1, solfegeDoStyle = -1, instrumentNumber = -1,
-        randomInstrument = -1, drumNumber = -1, drumNumberTap = -1, drumNumberTapLeft = -1,
-        drumNumberTapRight = -1, metronomeStart = -1, metronomeBeat = -1, cadenceTerminology = -1;
-};
-
-// Column positions of a G_DRILL_SOLFEGE result.
-struct TDrillSolfegeColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, syllablesMovable = -1;
-    int base[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int sharp[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int flat[7] = {-1, -1, -1, -1, -1, -1, -1};
-};
-
-// Column positions of a G_DRILL_CHORD_SYMBOL result.
-struct TDrillChordSymbolColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, symbolNum = -1, enabled = -1;
-};
-
-// Column positions of a G_DRILL_TIME_SIG_GROUPING result.
-struct TDrillGroupingColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, timeSigNum = -1, groupingNum = -1;
-};
+// Column positions of a G_DRILL_OPTIONS, G_DRILL_SOLFEGE, G_DRILL_CHORD_SYMBOL or
+// G_DRILL_TIME_SIG_GROUPING result, found once per result.
+using TDrillOptionsColumns = TColumnPositions;
+using TDrillSolfegeColumns = TColumnPositions;
+using TDrillChordSymbolColumns = TColumnPositions;
+using TDrillGroupingColumns = TColumnPositions;
 
 class TDrillOptions
 {
@@ -55,6 +29,8 @@ public:
     bool rhythmUS() const { return rhythmUSFlag; }
     bool rhythmUK() const { return rhythmUKFlag; }
 
+    // The G_DRILL_OPTIONS row's columns.
+    static const TColumnTable<TDrillOptions> &columns();
     // Reading: the positions of a result's columns once (…Fields), then each row by position (…Row).
     static TDrillOptionsColumns readFields(const QSqlQuery &query);
     void readRow(const QSqlQuery &query, const TDrillOptionsColumns &columns);

@@ -2,25 +2,17 @@
 // Levels: one G_LEVEL row (a graded step of a topic's drill settings within a syllabus, or a user's
 // own level) and ordered lists of them.
 #include "core/inttext.h"
+#include "database/columntable.h"
 #include "database/datarecord.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
-class QSqlRecord;
-
 class TLevel : public TDataRecord
 {
     Q_DECLARE_TR_FUNCTIONS(TLevel)
 public:
-    // Result positions of the level columns, found once per result.
-    struct ColumnIndexes
-    {
-        int LEVEL_DEF_NUM = -1, SYLLABUS_NUM = -1, USER_NUM = -1, TOPIC_NUM = -1, LEVEL_SEQ_NUM = -1,
-            LEVEL_NAME = -1, LEVEL_DESC = -1, TEST_ONLY = -1, USE_CONTENT_PERCENTAGE = -1, IS_DEPRECATED = -1;
-    };
-
     TLevel() = default;
     TLevel(const TLevel &other) = default;
     ~TLevel() override;
@@ -29,8 +21,8 @@ public:
     QString tableName() const override { return QStringLiteral("G_LEVEL"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
-    static ColumnIndexes findColumns(const QSqlRecord &record);
-    void readRow(const TSqlQuery &query, const ColumnIndexes &columns, bool translateTexts);
+    static const TColumnTable<TLevel> &columns();
+    void readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positions &positions, bool translateTexts);
     void translate();
     bool readByNumber(TTaskResult &result, const QSqlDatabase &connection, int levelNumber, bool translateTexts);
 

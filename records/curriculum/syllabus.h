@@ -42,6 +42,7 @@ public:
     QString keyText() const override { return QString::number(SYLLABUS_NUM); }
     QString tableName() const override { return QStringLiteral("G_SYLLABUS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TSyllabus> &columns();
 
     void translate();
     bool isTranslated() const;

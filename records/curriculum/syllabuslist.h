@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <memory>
+
 class TCloudProgramInfo;
 class ITopicDirectory;
 
@@ -47,8 +49,8 @@ public:
     int copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                      int sourceNumber);
     static int runCopyProcedure(TTaskResult &result, const QSqlDatabase &connection, int sourceNumber);
-    static TSyllabus *readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
-                                   const ITopicDirectory *topics, int number);
+    static std::unique_ptr<TSyllabus> readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
+                                                   const ITopicDirectory *topics, int number);
     void sort();
     static bool sortKeyLess(const TSyllabus *a, const TSyllabus *b);
     bool setTerminology(TTaskResult &result, const QSqlDatabase &connection, int rhythmTerminology,

@@ -36,7 +36,7 @@ private slots:
         QSqlDatabase db = tdb.open();
         QVERIFY2(db.isOpen(), qPrintable(tdb.error()));
         VERIFY_RUN(db, "insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (7, 'Seven')");
-        QScopedPointer<TUser> user(TUser::newUser(1000005, 7));
+        std::unique_ptr<TUser> user(TUser::newUser(1000005, 7));
         QCOMPARE(user->loginName, QStringLiteral(" < NEW USER > "));
         user->loginName = QStringLiteral("ALICE");
         TTaskResult result;
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
 
         // A user both new and deleted never reaches the database, links included.
-        QScopedPointer<TUser> fresh(TUser::newUser(1000002, 1));
+        std::unique_ptr<TUser> fresh(TUser::newUser(1000002, 1));
         fresh->deleted = true;
         VERIFY_OK(result, velnor::test::saveCommitted(result, db, *fresh));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
@@ -203,8 +203,8 @@ private slots:
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
         TUserList list;
-        list.append(TUser::newUser(1000001, 1));
-        list.append(TUser::newUser(1000002, 42));  // class 42 does not exist: its link fails
+        list.append(TUser::newUser(1000001, 1).release());
+        list.append(TUser::newUser(1000002, 42).release());  // class 42 does not exist: its link fails
         list.at(0)->loginName = "A";
         list.at(1)->loginName = "B";
         TTaskResult result;
@@ -237,7 +237,7 @@ private slots:
         QFETCH(bool, mustChange);
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        QScopedPointer<TUser> user(TUser::newUser(1000003, 1));
+        std::unique_ptr<TUser> user(TUser::newUser(1000003, 1));
         user->loginName = "CAROL";
         user->mustChangePassword = mustChange;
         user->newPassword = "Secret99";
@@ -272,7 +272,7 @@ private slots:
         QFETCH(QString, message);
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        QScopedPointer<TUser> user(TUser::newUser(1000004, 1));
+        std::unique_ptr<TUser> user(TUser::newUser(1000004, 1));
         user->loginName = "DAVE";
         user->newPassword = "Pass1234";
         TTaskResult result;

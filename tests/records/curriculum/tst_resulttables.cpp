@@ -38,10 +38,10 @@ public:
         kinds << kind;
         if (!m_answer)
             return result.set(QStringLiteral("refused"), 16);
-        TCourse *course = TCourseList::readCourse(result, m_db, courseNumber, QStringLiteral("US"));
+        std::unique_ptr<TCourse> course = TCourseList::readCourse(result, m_db, courseNumber, QStringLiteral("US"));
         if (!course)
             return false;
-        m_list.append(course);
+        m_list.append(course.release());
         m_list.sort();
         return true;
     }
