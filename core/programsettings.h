@@ -292,6 +292,9 @@ public:
     bool scoreContentPerNote = true;
 
 private:
+    // The G_SETTINGS columns, described with the database layer (database/settingsrow.cpp).
+    friend struct TSettingsRowColumns;
+
     void enforceCloudConfiguration();
     qint32 rowSecurityLevel() const;
     bool rowUserLoginFriendly() const;

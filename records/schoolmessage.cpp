@@ -19,15 +19,6 @@ QString localTimeText(const QDateTime &utc)
     return stamp.toLocalTime().toString(dayDateTimeFormat());
 }
 
-// The stored times are UTC clock times.
-QDateTime utcAt(const TSqlQuery &query, int position)
-{
-    QDateTime value = query.valueDateTimeAt(position);
-    if (!value.isNull())
-        value.setTimeSpec(Qt::UTC);
-    return value;
-}
-
 TSchoolMessage *messageForRow(const TSchoolMessageList &list, TSchoolMessage *previous, int number)
 {
     if (previous && previous->MESSAGE_NUM == number)
@@ -258,7 +249,6 @@ bool TSchoolMessageList::load(TTaskResult &result, const QSqlDatabase &connectio
 
 bool TSchoolMessageList::loadForUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, int edition)
 {
-    using schoolmessageimpl::utcAt;
     clear();
     const QString editionFilter = edition >= 0 ? QStringLiteral(" and ma.app_num = %1").arg(edition) : QString();
     TSqlQuery query(connection);
@@ -279,23 +269,23 @@ bool TSchoolMessageList::loadForUser(TTaskResult &result, const QSqlDatabase &co
     query.bindDateTime(QStringLiteral(":time_now"), QDateTime(now.date(), now.time()));
     if (!query.exec(result))
         return false;
+    // One row per message and edition: the message's own columns, its reading by the user and the
+    // edition.
+    const TColumnPositions messagePositions = TSchoolMessage::columns().positions(query.record());
+    const TColumnPositions readingPositions = TUserMessage::columns().positions(query.record());
     TSchoolMessage *previous = nullptr;
     while (query.next()) {
         const int number = query.valueIntAt(0);
         TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, number);
         if (!m) {
             m = new TSchoolMessage;
-            m->MESSAGE_NUM = number;
-            m->MESSAGE_TITLE = query.valueStringAt(1);
-            m->MESSAGE_TEXT = query.valueStringAt(2);
-            m->SHOW_POPUP = query.valueBoolAt(3);
+            TSchoolMessage::columns().read(query, messagePositions, *m);
             m->editions.clear();
             m->editionsChanged = false;
             append(m);
             auto *um = new TUserMessage;
+            TUserMessage::columns().read(query, readingPositions, *um);
             um->USER_NUM = userNumber;
-            um->MESSAGE_NUM = number;
-            um->MESSAGE_VIEWED_UTC = utcAt(query, 4);
             m->userMessages.append(um);
         }
         m->editions.append(query.valueIntAt(5));
