@@ -560,26 +560,32 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
     // Repair classes that name no default syllabus, or one outside their list. The repair is kept in
     // memory and written when the database allows it; a refused write (a student's session) does not
     // fail the read, and the classes stay marked for the next save by an administrator.
-    bool repaired = false;
+    QList<TClass *> repaired;
     for (TClass *c : qAsConst(items)) {
+        bool changed = false;
         if (c->SYLLABUS_NUM <= 0) {
             c->SYLLABUS_NUM = kDefaultSyllabus;
-            c->modified = true;
-            repaired = true;
+            changed = true;
         }
         if (!c->syllabi.contains(c->SYLLABUS_NUM)) {
             c->syllabi.append(c->SYLLABUS_NUM);
             std::sort(c->syllabi.begin(), c->syllabi.end());
+            changed = true;
+        }
+        if (changed) {
             c->modified = true;
-            repaired = true;
+            repaired.append(c);
         }
     }
-    if (repaired) {
+    if (!repaired.isEmpty()) {
         TTaskResult repairResult;
         TTransaction transaction(connection);
         TSqlQuery repairQuery(connection);
-        if (TDataRecordList<TClass>::save(repairResult, repairQuery))
-            transaction.commit(repairResult);
+        if (TDataRecordList<TClass>::save(repairResult, repairQuery) && !transaction.commit(repairResult)) {
+            // The save cleared the marks of a write the commit then lost: mark the repairs again.
+            for (TClass *c : qAsConst(repaired))
+                c->modified = true;
+        }
     }
 
     const bool topicsRead = readClassDetailRows(

@@ -53,7 +53,8 @@ void BM_ImportStudents(benchmark::State &state)
         }
         TTaskResult result;
         TClassList classes;
-        classes.load(result, db, false);
+        if (!classes.load(result, db, false))
+            state.SkipWithError(qPrintable(result.fullText()));
         state.ResumeTiming();
 
         TUserImport import;

@@ -103,9 +103,9 @@ public:
     bool readSelectReply(Result *result, const QDomDocument &reply);
     // The same from the reply body, streamed into the result without building a document.
     bool readSelectReply(Result *result, const QByteArray &body);
-    bool sendLtiResult(TTaskResult &taskResult, const QString &resultText);
-    bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
-    bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
+    [[nodiscard]] bool sendLtiResult(TTaskResult &taskResult, const QString &resultText);
+    [[nodiscard]] bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
+    [[nodiscard]] bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
                      MediaServerUploadParams *params);
     // One "topiclevels" request for every level and table of the batch; the reply is stored in the
     // batch whatever the outcome.

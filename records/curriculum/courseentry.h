@@ -31,14 +31,14 @@ public:
     ~TCourseEntryDrill() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(COURSE_NUM).arg(ENTRY_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE_ENTRY_DRILL"); }
     // The exchange files keep the options number of the row; the entry editors never change it.
     QStringList excludedFields() const override { return {QStringLiteral("DRILL_OPTIONS_NUM")}; }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
     static const TColumnTable<TCourseEntryDrill> &columns();
-    bool saveQuestions(TTaskResult &result, TSqlQuery &query, int previousCount);
+    [[nodiscard]] bool saveQuestions(TTaskResult &result, TSqlQuery &query, int previousCount);
 
     QString validate(int entryType, bool checkLibraryQuestions) const;
     QString validateAssessment() const;
@@ -81,7 +81,7 @@ public:
     ~TCourseEntry() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(COURSE_NUM).arg(ENTRY_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE_ENTRY"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
@@ -136,8 +136,8 @@ public:
     TCourseEntryList() : TDataRecordList<TCourseEntry>(false) {}
 
     void clear() override;
-    bool read(TTaskResult &result, TSqlQuery &query, int courseNumber, bool translateTitles);
-    bool markEntriesWithResults(TTaskResult &result, TSqlQuery &query, int courseNumber, int courseType);
+    [[nodiscard]] bool read(TTaskResult &result, TSqlQuery &query, int courseNumber, bool translateTitles);
+    [[nodiscard]] bool markEntriesWithResults(TTaskResult &result, TSqlQuery &query, int courseNumber, int courseType);
     void clearResultMarks();
     int indexOfEntry(int entryNumber) const;
     int indexOfDuplicateTitle(int position) const;

@@ -40,7 +40,7 @@ public:
     TDateRangeList() : TDataRecordList<TDateRange>(true) {}
     static TDateRangeList &instance();
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
     TDateRange *find(int number) const;
     void datesOf(int value, QDate &from, QDate &to) const;
     QString nameOf(int value) const;

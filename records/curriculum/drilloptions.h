@@ -43,12 +43,12 @@ public:
     void readGroupingRow(const QSqlQuery &query, const TDrillGroupingColumns &columns);
 
     // The options of a user (G_USER.DRILL_OPTIONS_NUM) with their children.
-    bool loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber);
+    [[nodiscard]] bool loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber);
     // A new DRILL_OPTIONS_NUM whose row (with the defaults) already exists.
-    static bool newKey(TTaskResult &result, TSqlQuery &query, int &key);
+    [[nodiscard]] static bool newKey(TTaskResult &result, TSqlQuery &query, int &key);
     // Writes what changed; options without a key get one and write everything. Runs on the caller's
     // query (and transaction); on failure the change flags stay as they were.
-    bool save(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query);
 
     // Mapping between the database's TIME_SIG_NUM and the time-signature type the grouping map is
     // keyed by, through the process-wide time-signature tables; numbers are kept as they are while
@@ -78,7 +78,7 @@ public:
     bool groupingsModified = false;
 
 private:
-    bool writeSolfege(TTaskResult &result, TSqlQuery &query) const;
-    bool writeChordSymbols(TTaskResult &result, TSqlQuery &query) const;
-    bool writeGroupings(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeSolfege(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeChordSymbols(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeGroupings(TTaskResult &result, TSqlQuery &query) const;
 };

@@ -22,7 +22,7 @@ public:
     TTopic() = default;
     ~TTopic() override;
 
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_TOPICS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
@@ -33,7 +33,7 @@ public:
     QString plainFormattedName() const;
 
     static int nameMaxLength(const QSqlDatabase &connection);
-    static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
 
     int TOPIC_NUM = 0;
     QString TOPIC_NAME;

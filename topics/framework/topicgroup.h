@@ -37,7 +37,7 @@ public:
     ~TTopicGroup() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(APP_NUM).arg(GROUP_NUM); }
     QString tableName() const override { return QStringLiteral("G_GROUPS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;

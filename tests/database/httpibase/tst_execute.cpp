@@ -264,7 +264,7 @@ private slots:
         TTopicLevelBatch supplied(f.db);
         supplied.addLevel(12, 118, "M_PROBELEVEL");
         TTaskResult localOutcome;
-        supplied.load(localOutcome, true);
+        VERIFY_OK(localOutcome, supplied.load(localOutcome, true));
         QCOMPARE(f.service.requestCount(), before + 1);
     }
 };

@@ -72,7 +72,8 @@ private:
         p.userNumber = 1000100;
         p.studentView = true;
         TTaskResult result;
-        p.buildReportSql(result);
+        if (!p.buildReportSql(result))
+            qWarning("report SQL: %s", qPrintable(result.fullText()));
         return p;
     }
 
@@ -248,7 +249,7 @@ private slots:
         VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         TReportParams p = params(17);
         p.userNumber = 4242;
-        p.buildReportSql(result);
+        VERIFY_OK(result, p.buildReportSql(result));
         VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         QVERIFY(courses.find(1000001)->attempts.isEmpty());
     }
