@@ -1,22 +1,21 @@
 #include "records/catalogue/country.h"
 
-#include <QRegularExpression>
-
 namespace countryimpl {
 QString &defaultCode()
 {
     static QString code = QStringLiteral("US");
     return code;
 }
-
-bool isCountryCode(const QString &code)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2}$"));
-    return pattern.match(code).hasMatch();
-}
 } // namespace countryimpl
 
 namespace TCountry {
+
+bool isCountryCode(const QString &code)
+{
+    // Checked by hand: a pattern's "$" would also accept a code followed by a line break.
+    const auto letter = [](QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); };
+    return code.size() == 2 && letter(code.at(0)) && letter(code.at(1));
+}
 
 QString countryCodeOf(const QLocale &locale)
 {
@@ -26,7 +25,7 @@ QString countryCodeOf(const QLocale &locale)
     const QString name = locale.name();  // "en_US"
     const int underscore = name.indexOf(QLatin1Char('_'));
     const QString code = underscore < 0 ? QString() : name.mid(underscore + 1, 2);
-    return countryimpl::isCountryCode(code) ? code.toUpper() : defaultCountryCode();
+    return isCountryCode(code) ? code.toUpper() : defaultCountryCode();
 }
 
 QString systemCountryCode()
@@ -41,7 +40,7 @@ QString defaultCountryCode()
 
 bool setDefaultCountryCode(const QString &code)
 {
-    if (!countryimpl::isCountryCode(code))
+    if (!isCountryCode(code))
         return false;
     countryimpl::defaultCode() = code.toUpper();
     return true;

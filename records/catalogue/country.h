@@ -11,6 +11,10 @@ QString systemCountryCode();
 // The same rule for a given locale.
 QString countryCodeOf(const QLocale &locale);
 
+// Whether a text is a two-letter country code (ASCII letters only, in any case): the one check
+// before a code reaches an SQL text.
+bool isCountryCode(const QString &code);
+
 // The code used when the locale names no territory; "US" until configured.
 QString defaultCountryCode();
 // Accepts only a two-letter code (stored upper-cased); anything else leaves the default unchanged

@@ -3,8 +3,8 @@
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "core/cloudprograminfo.h"
+#include "records/catalogue/country.h"
 
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -40,8 +40,7 @@ private:
 // a code that no course has.
 QString courseListSafeCountry(const QString &code)
 {
-    static const QRegularExpression twoLetters(QStringLiteral("^[A-Za-z]{2}$"));
-    return twoLetters.match(code).hasMatch() ? code : QString();
+    return TCountry::isCountryCode(code) ? code : QString();
 }
 } // namespace
 

@@ -780,6 +780,14 @@ private slots:
         QTest::newRow("music theory") << 2 << 0 << "c" << false << range + country + " and (c.hidden = 0) and c.APP_NUM = 2";
         QTest::newRow("tests of v") << 4 << 0 << "v" << true << " and (v.test_num not between 900000 and 999999)";
     }
+
+    // Only a two-letter code reaches the SQL text; a code followed by a line break names no country.
+    void filterSqlCountryCheck()
+    {
+        QVERIFY(TCourseList::courseFilterSql("c", "US\n", 0, 0).contains("gcc.country = '')"));
+        QVERIFY(TCourseList::courseFilterSql("c", "x'", 0, 0).contains("gcc.country = '')"));
+        QVERIFY(TCourseList::courseFilterSql("c", "gb", 0, 0).contains("gcc.country = 'gb')"));
+    }
     void filterSql()
     {
         QFETCH(int, edition);
