@@ -181,9 +181,23 @@ void Driver::setTransactionError(const QString &text)
     setLastError(QSqlError(text, QString(), QSqlError::TransactionError));
 }
 
+namespace {
+constexpr int kDefaultResponseTimeout = 30;
+constexpr int kLongestResponseTimeout = 600;
+constexpr int kShortestSessionTimeout = 5;
+} // namespace
+
 void Driver::setResponseTimeout(int seconds)
 {
-    m_responseTimeout = seconds;
+    m_responseTimeout = seconds >= 1 && seconds <= kLongestResponseTimeout ? seconds : kDefaultResponseTimeout;
+}
+
+int Driver::sessionResponseTimeout(const QString &attribute)
+{
+    bool ok = false;
+    const int seconds = attribute.trimmed().toInt(&ok);
+    return ok && seconds >= kShortestSessionTimeout && seconds <= kLongestResponseTimeout ? seconds
+                                                                                           : kDefaultResponseTimeout;
 }
 
 void Driver::setPendingError(const QString &text, int code, QSqlError::ErrorType type)
@@ -613,7 +627,7 @@ bool Driver::startSession()
     m_session.mediaItemSizeWarningLimit = attributeInt(replyRoot, QStringLiteral("media_item_size_warning_limit"), 0);
     m_session.browserEnabled = attributeBool(replyRoot, QStringLiteral("browser_enabled"), false);
     m_session.lmsLaunchChooser = attributeBool(replyRoot, QStringLiteral("lms_launch_chooser"), false);
-    m_responseTimeout = attributeInt(replyRoot, QStringLiteral("response_timeout_secs"), 30);
+    m_responseTimeout = sessionResponseTimeout(replyRoot.attribute(QStringLiteral("response_timeout_secs")));
     if (replyRoot.hasAttribute(QStringLiteral("school")))
         m_session.school = replyRoot.attribute(QStringLiteral("school"));
     m_session.downloadUrls.clear();

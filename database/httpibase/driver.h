@@ -78,8 +78,13 @@ public:
     const TTaskResult &lastResult() const { return m_lastResult; }
     QString lastRequestName() const { return m_lastRequestName; }
 
+    // How long a request waits for its reply, in seconds; a value below 1 or above the longest
+    // allowed wait (600) sets the default of 30, so no wait is unbounded.
     void setResponseTimeout(int seconds);
     int responseTimeout() const { return m_responseTimeout; }
+    // The wait a session reply may ask for: 5 to 600 seconds, anything else (negative, zero, absurdly
+    // long, or not a number) gives the default of 30.
+    static int sessionResponseTimeout(const QString &attribute);
 
     // Round trip.
     QDomElement createRequest(QDomDocument &document, const QString &kind);
