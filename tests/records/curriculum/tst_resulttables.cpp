@@ -120,6 +120,26 @@ private slots:
         QCOMPARE(result.message, QString("Unknown report type 99"));
     }
 
+    // A name placeholder is passed as the literal it is, also when it holds "%" signs.
+    void placeholdersWithPercentSigns_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("course results") << 17;
+        QTest::newRow("test results") << 11;
+    }
+    void placeholdersWithPercentSigns()
+    {
+        QFETCH(int, type);
+        TReportParams p = params(type);
+        p.firstNamePlaceholder = QStringLiteral("%1");
+        p.lastNamePlaceholder = QStringLiteral("50% %2 it's");
+        TTaskResult result;
+        VERIFY_OK(result, p.buildReportSql(result));
+        QVERIFY2(p.sql.contains("'%1', '50% %2 it''s'"), qPrintable(p.sql));
+        TSqlQuery query(db);
+        VERIFY_OK(result, query.execSql(result, p.sql));
+    }
+
     void courseEntrySummaries()
     {
         TTaskResult result;
