@@ -272,7 +272,9 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         u.bindValue(QStringLiteral(":usernum"), userNumber);
         if (!u.exec(result))
             return false;
-    } else if (code == TUserPassword::MatchRewrite) {
+    } else if (code == TUserPassword::MatchRewrite && connection.driverName() == firebirdDriverName) {
+        // Only a Firebird database (embedded or server) gets the hash: through the cloud tunnel the
+        // cloud service owns its verifier and the stored form.
         const QString encoded = verifier->encode(password);
         if (!encoded.isEmpty()) {
             TSqlQuery u(connection);

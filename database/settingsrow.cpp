@@ -211,8 +211,8 @@ void TProgramSettings::setAdminPassword(const QString &password)
     if (password.isEmpty()) {
         adminPasswordEnc.clear();
     } else {
-        const TUserPassword::Local hasher;
-        adminPasswordEnc = hasher.encode(password);
+        // The administrator password keeps its case (only blanks around it are dropped).
+        adminPasswordEnc = TUserPassword::hashText(password.trimmed());
     }
     databaseSettingsChanged = true;
 }
@@ -222,8 +222,7 @@ bool TProgramSettings::verifyAdminPassword(const QString &typed)
     if (adminPasswordEnc.isEmpty())
         return false;
     if (programsettings_db_detail::isPasswordHash(adminPasswordEnc)) {
-        const TUserPassword::Local verifier;
-        return verifier.verify(typed, adminPasswordEnc) == TUserPassword::Match;
+        return TUserPassword::hashMatches(typed.trimmed(), adminPasswordEnc);
     }
     // Older scrambled form: accepted once, then kept as a hash.
     if (unscrambleText(adminPasswordEnc, settingsKey()) != typed)

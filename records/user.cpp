@@ -605,10 +605,10 @@ int TUserList::duplicateLoginIndex(int userNumber) const
     const TUser *user = find(userNumber);
     if (!user)
         return -1;
-    const QString folded = user->loginName.toCaseFolded();
+    const QString key = loginNameKey(user->loginName);
     for (int i = 0; i < items.size(); ++i) {
         const TUser *other = items.at(i);
-        if (!other->deleted && other->userNum != userNumber && other->loginName.toCaseFolded() == folded)
+        if (!other->deleted && other->userNum != userNumber && loginNameKey(other->loginName) == key)
             return i;
     }
     return -1;
@@ -691,16 +691,27 @@ void TUserList::sortByLogin()
 
 // ------------------------------------------------------------------------------------------------
 
+QString loginNameKey(const QString &loginName)
+{
+    // Qt folds one character to one: upper-casing in between applies the full mappings (ß to SS,
+    // ligatures to their letters), and folding again joins what upper-casing keeps apart.
+    return loginName.toCaseFolded().toUpper().toCaseFolded();
+}
+
 bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber)
 {
+    // The database's upper() knows no full case folding: the names are compared here.
     TSqlQuery query(connection);
-    if (!query.prepare(result, QStringLiteral("select count(*) from G_USER where upper(LOGIN_NAME) = upper(:name) and USER_NUM != :num")))
+    if (!query.prepare(result, QStringLiteral("select LOGIN_NAME from G_USER where USER_NUM != :num")))
         return false;
-    query.bindString(QStringLiteral(":name"), loginName);
     query.bindInt(QStringLiteral(":num"), userNumber);
-    if (!query.exec(result) || !query.next())
+    if (!query.exec(result))
         return false;
-    return query.valueIntAt(0) > 0;
+    const QString key = loginNameKey(loginName);
+    while (query.next())
+        if (loginNameKey(query.valueStringAt(0)) == key)
+            return true;
+    return false;
 }
 
 int userCount(TTaskResult &result, const QSqlDatabase &connection)

@@ -188,6 +188,10 @@ public:
     int exportCsv(TTaskResult &result, const QSqlDatabase &connection, const QString &fileName, int full);
 };
 
+// The form in which login names are compared: full Unicode case folding, so that "straße", "STRASSE"
+// and "Strasse" are one name.
+QString loginNameKey(const QString &loginName);
+// Whether another user (any user but the given number) has the login name, compared by loginNameKey.
 [[nodiscard]] bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber);
 [[nodiscard]] int userCount(TTaskResult &result, const QSqlDatabase &connection);
 [[nodiscard]] int userNumberOfLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName);

@@ -484,6 +484,12 @@ private slots:
         QCOMPARE(userNumberOfLogin(result, db, "nobody"), -1);
         QVERIFY(userExistNumber(result, db, 1000001));
         QVERIFY(!userExistNumber(result, db, 5));
+        // Full case folding: "straße" and "STRASSE" are one name.
+        QVERIFY(addUserRow(db, 1000003, QString::fromUtf8("stra\xc3\x9f" "e")));
+        QVERIFY(loginNameTaken(result, db, "STRASSE", 0));
+        QVERIFY(loginNameTaken(result, db, "Strasse", 1000001));
+        QVERIFY(!loginNameTaken(result, db, "STRASSE", 1000003));
+        VERIFY_OK(result, true);
     }
 
     void deleteAllButThree_data()
@@ -522,6 +528,10 @@ private slots:
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.at(2)->loginName, QStringLiteral("zed"));  // ordered by upper(LOGIN_NAME)
         QCOMPARE(list.duplicateLoginIndex(1000002), list.indexOf(1000003));
+        list.at(list.indexOf(1000002))->loginName = QString::fromUtf8("stra\xc3\x9f" "e");
+        list.at(list.indexOf(1000003))->loginName = QStringLiteral("STRASSE");
+        QCOMPARE(list.duplicateLoginIndex(1000002), list.indexOf(1000003));
+        QCOMPARE(loginNameKey(QString::fromUtf8("\xe1\xba\x9e")), QStringLiteral("ss"));  // capital sharp s
         QCOMPARE(list.countSystemAdministrators(-1), 1);
         QCOMPARE(list.countSystemAdministrators(1), 0);
         QVERIFY(list.systemAdministratorWithEdition(2));

@@ -141,6 +141,21 @@ class UserCsvImportTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // A login name on file or earlier in the file under full case folding is passed over.
+    void importIgnoresFoldedDuplicates()
+    {
+        ImportFixture f(1);
+        VERIFY_RUN(f.db, QString::fromUtf8("insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'stra\xc3\x9f" "e')"));
+        const QByteArray text = "LOGIN_NAME,PASSWORD\n"
+                                "STRASSE,Secret1\n"
+                                "mass,Secret1\n"
+                                "MA\xc3\x9f,Secret1\n";
+        VERIFY_OK(f.result, f.read(text));
+        VERIFY_OK(f.result, f.import.importUsers(f.result, f.db));
+        QCOMPARE(f.import.inserted, 1);
+        QCOMPARE(f.import.ignored, 2);
+    }
+
     void importCreatesStudents()
     {
         ImportFixture f(4);
