@@ -226,6 +226,32 @@ private slots:
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 2);
     }
 
+    // The import saves users one by one (not through a list): a user's own save restores its flags and
+    // its new password when a later step fails, so a save after the rollback writes everything again.
+    void failedOwnSaveKeepsEverythingForRetry()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        std::unique_ptr<TUser> user = TUser::newUser(1000002, 42);  // class 42 does not exist: its link fails
+        user->loginName = "B";
+        user->newPassword = "Secret1";
+        TTaskResult result;
+        {
+            TTransaction transaction(db);
+            TSqlQuery query(db);
+            QVERIFY(!user->save(result, query));
+        }
+        QVERIFY(user->newRecord && user->editionsChanged && user->classesChanged);
+        QCOMPARE(user->newPassword, QString("Secret1"));
+        QVERIFY(user->isChanged());
+        user->classes = {1};
+        user->classNum = 1;
+        result.clear();
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *user));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS where USER_NUM = 1000002"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000002 and PASS_WORD is not null"), 1);
+    }
+
     void passwordResetKeepsMustChangeFlag_data()
     {
         QTest::addColumn<bool>("mustChange");
