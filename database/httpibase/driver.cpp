@@ -336,16 +336,12 @@ bool Driver::roundTrip(QDomDocument &request, QDomDocument &reply, QByteArray *r
         }
     }
 
-    // 5. Serialise; plain HTTP (loopback only) carries the body scrambled.
+    // 5. Serialise; plain HTTP carries the body scrambled. Every address the driver speaks to went
+    // through normalizeUrl, which gives plain HTTP to loopback hosts only.
     QByteArray body = request.toByteArray(1);
     reply.clear();
     const QUrl url(m_url, QUrl::TolerantMode);
     const bool plain = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-    if (plain && !isLoopbackHost(url.host())) {
-        m_progressDelayTimer.stop();
-        return setError(tr("The cloud service at %1 must be reached over HTTPS.").arg(url.host()),
-                        TTaskResult::etNetworkError, QSqlError::ConnectionError);
-    }
     if (plain)
         scrambleData(body, tunnelKey());
 

@@ -385,6 +385,13 @@ private slots:
         // Credentials never travel in the clear to another computer.
         QTest::newRow("remote forced to https") << "http://cloud.example.org/httpibase/" << false
                                                 << "https://cloud.example.org/httpibase/";
+        // The one guard of plain HTTP: a loopback address that is not the host does not pass.
+        QTest::newRow("loopback as user name") << "http://127.0.0.1@cloud.example.org/httpibase/" << false
+                                               << "https://127.0.0.1@cloud.example.org/httpibase/";
+        QTest::newRow("loopback in the path") << "http://cloud.example.org/127.0.0.1/" << false
+                                              << "https://cloud.example.org/127.0.0.1/";
+        QTest::newRow("loopback-like name") << "http://localhost.example.org/httpibase/" << false
+                                            << "https://localhost.example.org/httpibase/";
     }
     void normalizeUrl()
     {
