@@ -93,11 +93,11 @@ bool TDatabase::extractDatabase(TTaskResult &result, const QString &targetFile, 
     TScopedResourceFile resource(databaseResourceFile);
     if (!resource.isRegistered())
         return result.setSqlError(tr("Error registering database resource file."),
-                                  tr("Resource file: %1").arg(databaseResourceFile));
+                                  tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile)));
     QFile entry(QStringLiteral(":/database/") + entryName);
     if (!entry.open(QIODevice::ReadOnly))
         return result.setSqlError(tr("Error opening database in resource file."),
-                                  tr("Resource file: %1").arg(databaseResourceFile));
+                                  tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile)));
     const QString details = tr("Database file: %1").arg(targetFile);
     const QFileInfo info(targetFile);
     if (info.exists() || info.isSymLink()) {
@@ -188,7 +188,7 @@ QString TDatabase::upgradeDatabase(QSqlDatabase &connection, int fromVersion, in
     TScopedResourceFile resource(databaseResourceFile);
     if (!resource.isRegistered())
         return tr("Error registering database resource file.") + QStringLiteral("\n\n")
-               + tr("Resource file: %1").arg(databaseResourceFile);
+               + tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile));
     auto upgrade = std::make_unique<TDBUpgrade>();
     connectUpgradeProgress(upgrade.get(), progressWindow);
     const QString text = upgrade->DBUpgrade(connection, fromVersion, toVersion, contentVersion, contentLimit);

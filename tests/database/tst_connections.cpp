@@ -135,6 +135,16 @@ private slots:
         QVERIFY(!TDatabase::extractDatabase(result, dir.path() + "/x.fdb", "no-such-entry.fdb", true));
         QCOMPARE(result.message, QString("Error opening database in resource file."));
         QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        // A resource file that is not there: the message names where it was looked for.
+        {
+            const QStringList before = QDir::searchPaths("database");
+            QDir::setSearchPaths("database", {dir.path() + "/nowhere"});
+            result.clear();
+            QVERIFY(!TDatabase::extractDatabase(result, dir.path() + "/x.fdb", localDatabaseFileName, true));
+            QDir::setSearchPaths("database", before);
+            QCOMPARE(result.message, QString("Error registering database resource file."));
+            QVERIFY2(result.details.contains(dir.path() + "/nowhere/database.rcc"), qPrintable(result.details));
+        }
         if (getuid() == 0)
             QSKIP("the super-user can delete files in a read-only folder");
         const QString locked = dir.path() + "/locked";
