@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocale;
 class QSettings;
 class TCloudSessionInfo;
@@ -95,7 +97,7 @@ public:
     QString iniFilePath() const;
     static QString userIniFilePath();
     QSettings *openSystemIni() const;
-    static QSettings *openUserIni();
+    static std::unique_ptr<QSettings> openUserIni();
     void load();
     bool save();
     void loadCloudSettings();

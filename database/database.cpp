@@ -254,7 +254,7 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         userNumber = -1;
         return true;
     }
-    std::unique_ptr<TUserPassword> verifier(TUserPassword::create(localDatabase));
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
     const int code = verifier->verify(password, q.value(4).toString());
     if (!TUserPassword::isMatch(code)) {
         userNumber = 0;
@@ -348,7 +348,7 @@ bool TDatabase::changePassword(TTaskResult &result, const QSqlDatabase &connecti
         return cloudChangePassword(result, connection, userNumber, currentPassword, newPassword);
     if (!currentPassword.isEmpty() && !verifyCurrentPassword(result, connection, userNumber, currentPassword))
         return false;
-    std::unique_ptr<TUserPassword> verifier(TUserPassword::create(localDatabase));
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
     const QString stored = verifier->encode(newPassword);
     if (stored.isEmpty())
         return result.set(tr("The new password could not be encoded."), TTaskResult::etGeneralError);

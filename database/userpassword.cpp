@@ -8,10 +8,10 @@
 
 TUserPassword::~TUserPassword() = default;
 
-TUserPassword *TUserPassword::create(bool localDatabase)
+std::unique_ptr<TUserPassword> TUserPassword::create(bool localDatabase)
 {
     Q_UNUSED(localDatabase)
-    return new Local;
+    return std::make_unique<Local>();
 }
 
 int TUserPassword::verify(const QString &typed, const QString &stored) const

@@ -5,6 +5,8 @@
 // (trimmed, upper case) and a typed password is normalised the same way before it is checked.
 #include <QString>
 
+#include <memory>
+
 class TUserPassword
 {
 public:
@@ -19,7 +21,7 @@ public:
     explicit TUserPassword(bool acceptsPlainText) : acceptsPlainText(acceptsPlainText) {}
     virtual ~TUserPassword();
 
-    static TUserPassword *create(bool localDatabase);
+    static std::unique_ptr<TUserPassword> create(bool localDatabase);
 
     int verify(const QString &typed, const QString &stored) const;
     static bool isMatch(int code) { return code == Match || code == MatchRewrite || code == MatchMustChange; }
