@@ -9,6 +9,7 @@
 #include "records/user.h"
 
 #include <QSaveFile>
+#include <QSqlRecord>
 #include <QSet>
 #include <QAtomicInt>
 #include <QThread>

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
