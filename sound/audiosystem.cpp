@@ -2,6 +2,8 @@
 
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "sound/mididevices/mididevice.h"
+#include "core/programsettings.h"
 #include "core/taskresult.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,8 @@ TAudioSystem *TAudioSystem::instance()
 TAudioSystem::TAudioSystem() : QObject(QCoreApplication::instance())
 {
     m_midiPlay = new TMidiPlay(this);
+    m_midiPlay->setObjectName(QStringLiteral("midiplay"));
+    resetTempo();
     m_waveTimer.setSingleShot(true);
     connect(&m_waveTimer, &QTimer::timeout, this, &TAudioSystem::waveFinished);
 }
@@ -29,6 +33,38 @@ TAudioSystem::TAudioSystem() : QObject(QCoreApplication::instance())
 TAudioSystem::~TAudioSystem()
 {
     delete m_mediaSource;
+}
+
+void TAudioSystem::resetTempo()
+{
+    m_midiPlay->setTempo(90, TTimeSigClass::ts44, QStringLiteral("S"));
+}
+
+bool TAudioSystem::openMidiOutput(QWidget *parent)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    const QStringList names = TMidiSystem::instance()->outputNames();
+    if (!settings->midiOutput || names.isEmpty())
+        return false;
+    const int index = qMax(0, names.indexOf(settings->midiOutputDevice));
+    m_midiPlay->setOutputIndex(index);
+    const QString name = names.at(index);
+    if (settings->midiMasterVolumes.contains(name))
+        m_midiPlay->setVolume(settings->midiMasterVolumes.value(name));
+    if (name != settings->midiOutputDevice) {
+        TMidiOutput *output = TMidiSystem::instance()->output(index);
+        settings->setMidiEmphasis(output && output->isSoftwareSynth());
+    }
+    const QString error = m_midiPlay->setOutputOpen(true);
+    if (parent && !error.isEmpty()) {
+        TMidiPlay::showWarning(
+            tr("MIDI output"),
+            tr("An error occurred opening the MIDI output device.  MIDI will be unavailable this session.  This may "
+               "be due to a configuration error, which you can correct in the Administration menu (or notify your "
+               "administrator), or another application may be using the device.\n\nThe error message is:\n\n")
+                + error);
+    }
+    return error.isEmpty();
 }
 
 void TAudioSystem::stopAll()
@@ -116,11 +152,13 @@ bool TAudioSystem::setMediaData(TTaskResult &result, const QByteArray &data)
     m_mediaData = data;
     m_mediaBuffer.setBuffer(&m_mediaData);
     m_mediaBuffer.open(QIODevice::ReadOnly);
-    if (soundDataKind(data) == 1) {
-        m_mediaSource = new TMidiSource(&m_mediaBuffer);
-        m_mediaSource->setParent(this);
+    const int kind = soundDataKind(data);
+    if (kind == 1)
+        m_mediaSource = new TMidiSource(&m_mediaBuffer, this);
+    else if (kind >= 2 && kind <= 4 && m_notationSourceFactory)
+        m_mediaSource = m_notationSourceFactory(&m_mediaBuffer, this);
+    if (m_mediaSource)
         return true;
-    }
     return result.set(tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(20).toHex())),
                       TTaskResult::etGeneralError);
 }
@@ -130,25 +168,20 @@ QString TAudioSystem::playSoundData(const QByteArray &data, int *durationMs, int
     if (data.isEmpty())
         return tr("Sound data is empty.");
     stopWavePlay();
-    const int kind = soundDataKind(data);
-    if (kind == 1) {
-        TTaskResult result;
-        if (setMediaData(result, data))
-            playMediaSource(m_mediaSource, result, durationMs, output != 0, volume);
-        if (result.code == TTaskResult::etEndOfData)
-            result.clear();
-        return result.fullText();
-    }
-    if (kind == 0)
-        return tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(20).toHex()));
-    const int length = soundDataLengthMs(data);
-    if (durationMs)
-        *durationMs = length;
-    if (kind == 5)
+    if (soundDataKind(data) == 5) {
+        // PCM audio: the wave output is still the null device.
+        const int length = soundDataLengthMs(data);
+        if (durationMs)
+            *durationMs = length;
         startWave(length);
-    else
-        m_midiPlay->startPlayback(length);
-    return QString();
+        return QString();
+    }
+    TTaskResult result;
+    if (setMediaData(result, data))
+        playMediaSource(m_mediaSource, result, durationMs, output != 0, volume);
+    if (result.code == TTaskResult::etEndOfData)
+        result.clear();
+    return result.fullText();
 }
 
 QString TAudioSystem::playSource(TMediaSource *source, bool secondary, float volume)
@@ -173,8 +206,8 @@ bool TAudioSystem::playMediaSource(TMediaSource *source, TTaskResult &result, in
         *durationMs = source->durationMSecs();
     if (!source->seekToStart(result))
         return false;
-    if (qobject_cast<TMidiSource *>(source))
-        m_midiPlay->startPlayback(source->durationMSecs());
+    if (auto *midi = qobject_cast<TMidiSource *>(source))
+        m_midiPlay->playMidiSource(*midi, true);
     else
         startWave(source->durationMSecs());
     return true;

@@ -1,7 +1,7 @@
 #pragma once
-// The one sound front of the process: the MIDI player, the current media and the wave output. With
-// no sound hardware here both outputs are null devices that run for the media's length and then
-// report the end, as real devices do.
+// The one sound front of the process: the MIDI player (on the MIDI output chosen in the settings),
+// the current media and the wave output. The wave output is still a null device that runs for the
+// media's length and then reports the end, as a real device does.
 #include "sound/mediasource.h"
 
 #include <QBuffer>
@@ -26,6 +26,16 @@ public:
     ~TAudioSystem() override;
 
     TMidiPlay *midiPlay() const { return m_midiPlay; }
+
+    // Opens the MIDI output named in the settings (the first one when it is not found) on the player;
+    // with a parent a failure is shown in a warning box. True when an output is open without error.
+    bool openMidiOutput(QWidget *parent);
+    // The player back at 90 beats per minute in 4/4.
+    void resetTempo();
+
+    // Builds the notation source of notation bytes; installed by the notation score view.
+    using NotationSourceFactory = std::function<TMidiSource *(QIODevice *device, QObject *parent)>;
+    void setNotationSourceFactory(NotationSourceFactory factory) { m_notationSourceFactory = std::move(factory); }
 
     // Stops MIDI-input listening, recording, clap mode, MIDI playback and wave playback.
     void stopAll();
@@ -67,6 +77,7 @@ private:
     QTimer m_waveTimer;
     bool m_wavePlaying = false;
     ContentFetcher m_contentFetcher;
+    NotationSourceFactory m_notationSourceFactory;
     QByteArray m_mediaData;
     QBuffer m_mediaBuffer;
     QPointer<TMediaSource> m_mediaSource;

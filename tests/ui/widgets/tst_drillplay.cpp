@@ -520,7 +520,7 @@ private slots:
 
 void TestTempoWidgets::init()
 {
-    TAudioSystem::instance()->midiPlay()->setBeat(4, 0);
+    TAudioSystem::instance()->resetTempo();
 }
 
 void TestTempoWidgets::tempoInputStart()
@@ -636,7 +636,7 @@ void TestTempoWidgets::toolBarFollowsPlayerWithoutEcho()
     TToolBarTempo bar;
     QSignalSpy user(&bar, &TToolBarTempo::userSetTempo);
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
-    player->setBeat(4, 1);
+    player->setTempo(player->tempo(), TTimeSigClass::ts68, QStringLiteral("S"));
     player->setTempoKeepingBeat(75);
     QCOMPARE(bar.slider()->value(), 75);
     QCOMPARE(bar.tempoText()->text(), QStringLiteral("= 75"));

@@ -3,6 +3,7 @@
 #include "sound/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "sound/mididevices/mididevice.h"
 #include "support/testmain.h"
 #include "soundtestsources.h"
 
@@ -85,10 +86,15 @@ void TestSoundFront::stopAllReportsBothOutputs()
     QCOMPARE(midi.at(0).at(0).toBool(), true);
     QCOMPARE(wave.count(), 1);
     QCOMPARE(wave.at(0).at(0).toBool(), true);
-    // The end of playback reports false.
-    audio->midiPlay()->startPlayback(10);
-    QVERIFY(midi.wait(1000));
-    QCOMPARE(midi.last().at(0).toBool(), false);
+    // The end of playback reports false, from the player's timer thread.
+    TMidiPlay *player = audio->midiPlay();
+    player->setOutputIndex(TMidiSystem::instance()->outputNames().indexOf(QStringLiteral("Null output")));
+    QCOMPARE(player->setOutputOpen(true), QString());
+    QList<bool> ends;
+    QObject receiver;
+    connect(player, &TMidiPlay::MidiPlayStopped, &receiver, [&](bool aborted) { ends << aborted; });
+    player->playString(QStringLiteral("L32C"));
+    QTRY_COMPARE_WITH_TIMEOUT(ends, QList<bool>() << false, 10000);
 }
 
 void TestSoundFront::mediaSourceOpenCodes()
@@ -120,12 +126,13 @@ void TestSoundFront::scorePlaysOnPlayer()
     QVERIFY(player->isPlaying());
     emit player->NotationCallback(480);
     QCOMPARE(score.lastNotationTicks(), 480);
-    // Only the score that plays now receives the callbacks.
+    // Only the score that plays now receives the callbacks; the one before is told its playback
+    // stopped (-1).
     TNotationScore other;
     other.setPlayEvents(1, 5000);
     QVERIFY(other.playAll());
     emit player->NotationCallback(960);
-    QCOMPARE(score.lastNotationTicks(), 480);
+    QCOMPARE(score.lastNotationTicks(), -1);
     QCOMPARE(other.lastNotationTicks(), 960);
 }
 
