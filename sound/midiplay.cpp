@@ -376,8 +376,13 @@ void TMidiPlay::startAt(int index)
 
 TMidiPlay::Start TMidiPlay::startAtLocked(int index)
 {
-    if (!m_output)
+    if (!m_output) {
+        // Nothing is left waiting that would block the next start.
+        m_events.clearEvents();
+        m_playIndex = 0;
+        m_looping = false;
         return Start::NoOutput;
+    }
     m_playIndex = index;
     m_chaseIndex = index > 0 ? 0 : -1;
     if (m_timer)
@@ -431,6 +436,9 @@ void TMidiPlay::stopPlayback(bool aborted)
     m_playIndex = 0;
     m_looping = false;
     m_chaseIndex = -1;
+    // Nothing is timed any more: the position reads 0.
+    if (m_timer)
+        m_timer->reset();
     if (ownThread)
         lock.unlock(); // receivers run without the player's lock
     emit NotationCallback(-1);

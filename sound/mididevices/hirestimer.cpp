@@ -120,7 +120,7 @@ void TTimerThread::sleepUntil(qint64 deadlineNs)
     deadline.tv_sec = time_t(deadlineNs / 1000000000);
     deadline.tv_nsec = long(deadlineNs % 1000000000);
     m_sleeping.store(true);
-    // A wake asked for before the flag was seen needs no signal.
+    // A wake asked for during this turn (a stop, a new enable) skips the sleep.
     if (!m_wakeRequested.exchange(false))
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
     m_sleeping.store(false);
@@ -141,6 +141,8 @@ void TTimerThread::run()
 
     int immediateCalls = 0;
     while (!m_stopRequested.load()) {
+        // Wakes asked for before this turn are answered by it.
+        m_wakeRequested.store(false);
         qint64 waitNs = qint64(kIdleWaitMs) * 1000000;
         if (m_enabled.load() && m_callback) {
             const int wait = m_callback->timerCallback();
