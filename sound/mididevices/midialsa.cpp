@@ -10,12 +10,16 @@
 #include <vector>
 
 namespace {
-// The library prints its own diagnostics to stderr; the program reports through its results instead.
 void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
 const unsigned int kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 const unsigned int kDestinationCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 } // namespace
+
+void silenceAlsaDiagnostics()
+{
+    snd_lib_error_set_handler(quietAlsa);
+}
 
 QString alsaPortDisplayName(const QString &clientName, const QString &portName)
 {
@@ -41,7 +45,7 @@ QString midiStatusText(const QString &call, int status)
 
 std::unique_ptr<TAlsaSequencer> TAlsaSequencer::open(const QString &clientName, std::function<void()> setupChanged)
 {
-    snd_lib_error_set_handler(quietAlsa);
+    silenceAlsaDiagnostics();
     std::unique_ptr<TAlsaSequencer> seq(new TAlsaSequencer);
     seq->m_setupChanged = std::move(setupChanged);
     const QByteArray name = clientName.toUtf8();

@@ -33,6 +33,8 @@ struct TAlsaPort {
 // none; the client's name and a space come first when the port's name does not already begin with
 // it (compared over the shorter length). Names are UTF-8 throughout.
 QString alsaPortDisplayName(const QString &clientName, const QString &portName);
+// The ALSA library prints its diagnostics to stderr; the program reports through its own texts.
+void silenceAlsaDiagnostics();
 // "%1 returned status %2 (0x%3)": the call, the status in decimal and in hexadecimal.
 QString midiStatusText(const QString &call, int status);
 

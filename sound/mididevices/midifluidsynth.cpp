@@ -2,6 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/taskresult.h"
+#include "sound/mididevices/midialsa.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ void quietFluidsynth()
 {
     // The library prints its drivers' failures to stderr; the output reports its own error texts.
     static const bool done = [] {
+        silenceAlsaDiagnostics(); // its ALSA driver
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, nullptr, nullptr);
         return true;
