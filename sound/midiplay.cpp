@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 TMidiPlay::WarningHook &warningHook()
 {
@@ -197,7 +199,7 @@ void TMidiPlay::setTempoValue(int tempo)
         tempo = m_tempo;
         beatOf(m_timeSig, &noteValue, &dots);
         // Only what ran before runs again: a paused player stays paused.
-        if (wasEnabled && isPlaying())
+        if (wasEnabled && isPlayingLocked())
             setCallbacksEnabled(true);
     }
     emit TempoChanged(tempo, noteValue, dots);
@@ -249,7 +251,7 @@ void TMidiPlay::applyTempo()
 void TMidiPlay::playNotes(const TMidiPlayNoteList &notes)
 {
     QMutexLocker lock(&m_lock);
-    if (isPlaying())
+    if (isPlayingLocked())
         return;
     setCallbacksEnabled(false);
     m_events.clearEvents();
@@ -277,7 +279,7 @@ void TMidiPlay::playMetronome(int strongNote, int weakNote)
 {
     // One lock over the whole set-up: the first timer call sees the loop's length.
     QMutexLocker lock(&m_lock);
-    if (isPlaying())
+    if (isPlayingLocked())
         return;
     m_looping = true;
     m_loopCount = 0;
@@ -381,6 +383,7 @@ TMidiPlay::Start TMidiPlay::startAtLocked(int index)
         m_events.clearEvents();
         m_playIndex = 0;
         m_looping = false;
+        publishPlaying();
         return Start::NoOutput;
     }
     m_playIndex = index;
@@ -389,6 +392,7 @@ TMidiPlay::Start TMidiPlay::startAtLocked(int index)
         m_timer->reset();
     m_baseTick = index > 0 && index < m_events.eventCount() ? m_events.eventAt(index).tick : 0;
     applyTempo();
+    publishPlaying();
     if (!m_output->isOpen())
         return Start::Prepared;
     setCallbacksEnabled(true);
@@ -436,6 +440,7 @@ void TMidiPlay::stopPlayback(bool aborted)
     m_playIndex = 0;
     m_looping = false;
     m_chaseIndex = -1;
+    publishPlaying();
     // Nothing is timed any more: the position reads 0.
     if (m_timer)
         m_timer->reset();
@@ -469,7 +474,7 @@ void TMidiPlay::pause()
 {
     QMutexLocker lock(&m_lock);
     setCallbacksEnabled(false);
-    qint64 elapsed = 0;
+    double elapsed = 0;
     if (m_timer && m_timer->elapsedIfRunning(elapsed))
         m_baseTick = positionAt(elapsed);
     if (m_timer)
@@ -487,8 +492,8 @@ void TMidiPlay::resume()
 
 bool TMidiPlay::isPlaying() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_playIndex >= 0 && m_playIndex < m_events.eventCount();
+    // Without the lock: the GUI thread may ask this often while the timer thread plays.
+    return m_playing.load();
 }
 
 bool TMidiPlay::isLooping() const
@@ -526,17 +531,16 @@ bool TMidiPlay::callbacksEnabled() const
 
 bool TMidiPlay::waitUntilFinished()
 {
-    auto canGoOn = [this] {
-        QMutexLocker lock(&m_lock);
-        return m_output && m_output->isOpen() && callbacksEnabled();
-    };
-    if (!isPlaying())
-        return true;
-    if (!canGoOn())
-        return false;
+    // Checked without the player's lock while playing (output and timer change only on this
+    // thread); the answer is read under it, after any call of the timer thread has ended.
+    auto canGoOn = [this] { return m_output && m_output->isOpen() && callbacksEnabled(); };
     int remainingMs;
     {
         QMutexLocker lock(&m_lock);
+        if (!isPlayingLocked())
+            return true;
+        if (!canGoOn())
+            return false;
         remainingMs = msFromTicks(qMax(0, m_events.endTick() - currentTick()));
     }
     QElapsedTimer clock;
@@ -551,7 +555,8 @@ bool TMidiPlay::waitUntilFinished()
     connect(this, &TMidiPlay::MidiPlayStopped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     check.start(20);
     loop.exec();
-    return !isPlaying();
+    QMutexLocker lock(&m_lock);
+    return !isPlayingLocked();
 }
 
 bool TMidiPlay::waitUntilFinished(QWidget *disabledMeanwhile)
@@ -567,20 +572,20 @@ bool TMidiPlay::waitUntilFinished(QWidget *disabledMeanwhile)
 
 // ---- position
 
-int TMidiPlay::positionAt(qint64 elapsedMs) const
+double TMidiPlay::positionAt(double elapsedMs) const
 {
     if (m_msPerBeat <= 0)
         return m_baseTick;
-    return m_baseTick + int(m_ticksPerBeat * double(elapsedMs) / m_msPerBeat);
+    return m_baseTick + m_ticksPerBeat * elapsedMs / m_msPerBeat;
 }
 
 int TMidiPlay::currentTick(int msBefore) const
 {
     QMutexLocker lock(&m_lock);
-    qint64 elapsed = 0;
+    double elapsed = 0;
     if (!m_timer || !m_timer->elapsedIfRunning(elapsed))
         return 0;
-    return positionAt(elapsed - msBefore);
+    return int(std::floor(positionAt(elapsed - msBefore)));
 }
 
 int TMidiPlay::ticksFromMs(int ms) const
@@ -714,20 +719,26 @@ int TMidiPlay::timerCallback()
         return 100;
     if (m_timer->isStopped())
         m_timer->start();
-    qint64 elapsed = 0;
+    double elapsed = 0;
     m_timer->elapsedIfRunning(elapsed);
-    const int position = positionAt(elapsed);
-    const int next = processAt(position);
+    // The clock is read to the nanosecond: an event goes out as soon as its tick is reached, and
+    // the sleep ends no later than that.
+    const double exact = positionAt(elapsed);
+    const int position = int(std::floor(exact));
+    const int nextTick = processAt(position);
     if (m_tempo != m_appliedTempo) {
-        m_baseTick = position;
+        m_baseTick = exact;
         applyTempo();
         m_timer->start();
     }
-    if (next < 0)
+    if (nextTick < 0)
         return 100;
     if (m_ticksPerBeat <= 0)
         return 0;
-    return qMin(100, int(next * m_msPerBeat / m_ticksPerBeat));
+    double now = 0;
+    m_timer->elapsedIfRunning(now);
+    const double remaining = nextTick - positionAt(now);
+    return qBound(0, int(remaining * m_msPerBeat / m_ticksPerBeat), 100);
 }
 
 int TMidiPlay::processAt(int position)
@@ -754,7 +765,8 @@ int TMidiPlay::processAt(int position)
                 emit NotationCallback(position - m_notationOffset);
             if (pendingBeat >= 0)
                 emit MidiCallback(pendingBeat);
-            return event.tick - position;
+            publishPlaying();
+            return event.tick;
         }
         switch (event.type) {
         case TMidiEventClass::meSysEx:

@@ -155,8 +155,13 @@ signals:
 private:
     // All with the lock held.
     void applyTempo();
-    int positionAt(qint64 elapsedMs) const;
+    // The position after so many milliseconds on the clock, to a fraction of a tick.
+    double positionAt(double elapsedMs) const;
+    // Sends what is due at the position; the tick of the next event, or -1 when playback ended.
     int processAt(int position);
+    bool isPlayingLocked() const { return m_playIndex >= 0 && m_playIndex < m_events.eventCount(); }
+    // Makes isPlaying's answer, read without the lock, follow the list and the play index.
+    void publishPlaying() { m_playing.store(isPlayingLocked()); }
     void chase();
     void tempoEvent(quint32 microsecondsPerQuarter, bool applyAtOnce);
     void send(quint32 message);
@@ -186,8 +191,10 @@ private:
     bool m_looping = false;
     int m_appliedTempo = 0;
     bool m_tempoEventsIgnored = false;
-    int m_baseTick = 0;
+    // Kept to a fraction of a tick, so a tempo change loses no time.
+    double m_baseTick = 0;
     TSMF m_events;
     int m_playIndex = 0;
     int m_chaseIndex = -1;
+    std::atomic<bool> m_playing{false};
 };

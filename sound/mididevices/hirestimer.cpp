@@ -81,6 +81,17 @@ bool TMillisecondStopwatch::elapsedIfRunning(qint64 &ms) const
     return true;
 }
 
+bool TMillisecondStopwatch::elapsedIfRunning(double &ms) const
+{
+    const qint64 start = m_startNs.load();
+    if (start < 0) {
+        ms = 0;
+        return false;
+    }
+    ms = double(nowNanoseconds() - start) / 1e6;
+    return true;
+}
+
 // ---- thread
 
 TTimerThread::TTimerThread(TTimerCallback *callback, QObject *parent) : QThread(parent), m_callback(callback)

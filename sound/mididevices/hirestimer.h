@@ -35,6 +35,8 @@ public:
     qint64 elapsed() const;
     // Start time and elapsed milliseconds read as one snapshot; false while stopped.
     bool elapsedIfRunning(qint64 &ms) const;
+    // The same to the nanosecond, in milliseconds.
+    bool elapsedIfRunning(double &ms) const;
 
     // The monotonic clock in nanoseconds.
     static qint64 nowNanoseconds();
