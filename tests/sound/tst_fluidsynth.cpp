@@ -7,8 +7,11 @@
 #include "core/taskresult.h"
 #include "sound/midi/midimessage.h"
 #include "sound/mididevices/midifluidsynth.h"
+#include "sound/mididevices/midisystemlinux.h"
+#include "sound/midiplay.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -349,7 +352,57 @@ private slots:
     }
 };
 
+// The player drives the built-in synthesizer, which renders while the notes arrive.
+class TestFluidsynthPlayback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void playerIntoTheSynthesizer()
+    {
+        if (!TMidiOutputFluidsynth::isAvailable())
+            QSKIP("No General MIDI sound font installed (timgm6mb-soundfont)");
+        if (qEnvironmentVariableIsSet("DISABLE_FLUIDSYNTH"))
+            QSKIP("The built-in synthesizer is disabled (DISABLE_FLUIDSYNTH)");
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+            QSKIP("sox is not installed");
+        auto *registry = qobject_cast<TMidiSystemLinux *>(TMidiSystem::instance());
+        QVERIFY(registry && registry->softwareSynth());
+        TMidiOutputFluidsynth *synth = registry->softwareSynth();
+        synth->setOfflineRendering(true);
+        std::vector<float> all;
+        {
+            TMidiPlay player;
+            QCOMPARE(player.output(), static_cast<TMidiOutput *>(synth));
+            QCOMPARE(player.setOutputOpen(true), QString());
+            player.setTempo(240, TTimeSigClass::ts44, QStringLiteral("S"));
+            player.playString(QStringLiteral("O5L4CEGR4"));
+            // Render in steps of 10 ms of sound while the player plays (about 1.25 s of music).
+            QElapsedTimer clock;
+            clock.start();
+            int steps = 0;
+            while ((player.isPlaying() || steps < 150) && steps < 1000) {
+                const std::vector<float> block = render(*synth, 0.01);
+                all.insert(all.end(), block.begin(), block.end());
+                ++steps;
+                while (clock.elapsed() < steps * 10)
+                    QTest::qWait(1);
+            }
+            QVERIFY(!player.isPlaying());
+        }
+        TMidiSystem::destroyInstance();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("played.wav"));
+        QVERIFY(writeWave(path, all));
+        const QMap<QString, double> whole = soxStat(path);
+        QVERIFY(whole.value(QStringLiteral("Length (seconds)")) >= 1.5);
+        QVERIFY2(whole.value(QStringLiteral("RMS amplitude")) > 0.005,
+                 qPrintable(QString::number(whole.value(QStringLiteral("RMS amplitude")))));
+        QVERIFY(soxStat(path, {"trim", "0.1", "0.6"}).value(QStringLiteral("RMS amplitude")) > 0.005);
+    }
+};
+
 VELNOR_TEST_CLASS(TestFluidsynthOutput);
+VELNOR_TEST_CLASS(TestFluidsynthPlayback);
 VELNOR_TEST_CLASS(TestFluidsynthNullCard);
 VELNOR_TEST_CLASS(TestFluidsynthNoAudio);
 #include "tst_fluidsynth.moc"
