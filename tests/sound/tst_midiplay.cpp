@@ -29,8 +29,10 @@ class TPositionReceiver : public QObject
     Q_OBJECT
 public:
     QList<int> positions;
+    QList<int> beats;
 public slots:
     void PlayPositionChanged(int ticks) { positions << ticks; }
+    void onBeat(int ticks) { beats << ticks; }
 };
 
 // The player's queued signals as they arrive in this thread.
@@ -316,6 +318,19 @@ private slots:
         QCOMPARE(sent.at(30), midiAllNotesOff(16));
         QCOMPARE(sent.at(31), quint32(0x4000E1));
         QCOMPARE(sent.at(32), quint32(0x00C9));
+    }
+
+    void midiCallbackReceivers()
+    {
+        TPositionReceiver receiver;
+        QVERIFY(m_player->connectMidiCallback(&receiver, SLOT(onBeat(int))));
+        emit m_player->MidiCallback(7);
+        QVERIFY(receiver.beats.isEmpty()); // always queued
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.beats, QList<int>{7}, 10000);
+        QVERIFY(m_player->disconnectMidiCallback(&receiver, SLOT(onBeat(int))));
+        emit m_player->MidiCallback(8);
+        QTest::qWait(20);
+        QCOMPARE(receiver.beats, QList<int>{7});
     }
 
     void notationPositions()
