@@ -1,12 +1,20 @@
 #include "notation/notationscore.h"
 
+#include "notation/notationfonts.h"
 #include "sound/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "sound/midiplay.h"
 
-TNotationScore::TNotationScore(QObject *parent) : QObject(parent) {}
+TNotationScore::TNotationScore(QObject *parent) : QObject(parent)
+{
+    notation::initMusicFonts();
+}
 
-TNotationScore::~TNotationScore() = default;
+TNotationScore::~TNotationScore()
+{
+    // The highlighted symbols belong to the model; only the references go.
+    m_highlights.clear();
+}
 
 void TNotationScore::setPlayEvents(int eventCount, int lengthMs)
 {
@@ -37,4 +45,27 @@ bool TNotationScore::playAll()
 void TNotationScore::notationCallback(int ticks)
 {
     m_lastTicks = ticks;
+}
+
+void TNotationScore::clearHighlights()
+{
+    const bool foreground = m_mouseMode == mmHighlightEventFG;
+    while (m_highlights.count() > 0) {
+        TNotationSymbol *s = m_highlights.at(m_highlights.count() - 1);
+        s->setHighlighted(false, foreground, m_highlightColour, &m_highlights);
+        // A symbol that overrides the highlight without leaving the list must not stall the loop.
+        const int index = m_highlights.indexOf(s);
+        if (index >= 0)
+            m_highlights.take(index);
+    }
+}
+
+void TNotationScore::zoomIn()
+{
+    m_zoom = notation::zoomInStep(m_zoom > 0 ? m_zoom : 100);
+}
+
+void TNotationScore::zoomOut()
+{
+    m_zoom = notation::zoomOutStep(m_zoom > 0 ? m_zoom : 100);
 }

@@ -639,7 +639,7 @@ void TAppSession::rebuildChordNames()
     const TSyllabus *syllabus = m_syllabusList ? m_syllabusList->find(kSessionDefaultSyllabus) : nullptr;
     if (!syllabus)
         return;
-    m_chordNames = TChordList::chordNameMap(TChordList::instance()->chords, syllabus->drillOptions.chordSymbols);
+    m_chordNames = TChordList::instance()->chordSymbolMap(syllabus->drillOptions.chordSymbols);
 }
 
 void TAppSession::reloadChords()
