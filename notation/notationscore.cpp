@@ -2,6 +2,7 @@
 
 #include "notation/notationfonts.h"
 #include "sound/audiosystem.h"
+#include "sound/midi/smf.h"
 #include "sound/midiplay.h"
 
 TNotationScore::TNotationScore(QObject *parent) : QObject(parent)
@@ -32,7 +33,12 @@ bool TNotationScore::playAll()
     // One receiver only: the score that plays now.
     disconnect(player, &TMidiPlay::NotationCallback, nullptr, nullptr);
     connect(player, &TMidiPlay::NotationCallback, this, &TNotationScore::notationCallback);
-    player->startPlayback(m_lengthMs);
+    // Until scores become play tracks, the score's events are timed markers over its length.
+    TSMF events;
+    const int lengthTicks = qMax(1, player->ticksFromMs(m_lengthMs));
+    for (int i = 0; i <= m_eventCount; ++i)
+        events.addCallback(lengthTicks * i / m_eventCount, 1);
+    player->playSMF(events, false, true, 0);
     return true;
 }
 

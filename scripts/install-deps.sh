@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick
   openssl
   abcmidi midicsv python3-mido
+  sox
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.
