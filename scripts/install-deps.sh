@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick
   openssl
   abcmidi midicsv python3-mido
+  sox
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "core/taskresult.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -25,7 +26,10 @@ TAudioSystem::TAudioSystem() : QObject(QCoreApplication::instance())
     connect(&m_waveTimer, &QTimer::timeout, this, &TAudioSystem::waveFinished);
 }
 
-TAudioSystem::~TAudioSystem() = default;
+TAudioSystem::~TAudioSystem()
+{
+    delete m_mediaSource;
+}
 
 void TAudioSystem::stopAll()
 {
@@ -104,16 +108,39 @@ QString TAudioSystem::playContentMedia(TContentExtract *extract, QWidget *progre
     return playSoundData(bytes, nullptr, 0, volume);
 }
 
+bool TAudioSystem::setMediaData(TTaskResult &result, const QByteArray &data)
+{
+    delete m_mediaSource;
+    if (m_mediaBuffer.isOpen())
+        m_mediaBuffer.close();
+    m_mediaData = data;
+    m_mediaBuffer.setBuffer(&m_mediaData);
+    m_mediaBuffer.open(QIODevice::ReadOnly);
+    if (soundDataKind(data) == 1) {
+        m_mediaSource = new TMidiSource(&m_mediaBuffer);
+        m_mediaSource->setParent(this);
+        return true;
+    }
+    return result.set(tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(20).toHex())),
+                      TTaskResult::etGeneralError);
+}
+
 QString TAudioSystem::playSoundData(const QByteArray &data, int *durationMs, int output, float volume)
 {
-    Q_UNUSED(output)
-    Q_UNUSED(volume)
     if (data.isEmpty())
         return tr("Sound data is empty.");
     stopWavePlay();
     const int kind = soundDataKind(data);
+    if (kind == 1) {
+        TTaskResult result;
+        if (setMediaData(result, data))
+            playMediaSource(m_mediaSource, result, durationMs, output != 0, volume);
+        if (result.code == TTaskResult::etEndOfData)
+            result.clear();
+        return result.fullText();
+    }
     if (kind == 0)
-        return tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(8).toHex()));
+        return tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(20).toHex()));
     const int length = soundDataLengthMs(data);
     if (durationMs)
         *durationMs = length;
@@ -124,19 +151,31 @@ QString TAudioSystem::playSoundData(const QByteArray &data, int *durationMs, int
     return QString();
 }
 
-QString TAudioSystem::playMediaSource(TMediaSource *source, int output, float volume)
+QString TAudioSystem::playSource(TMediaSource *source, bool secondary, float volume)
 {
-    Q_UNUSED(output)
-    Q_UNUSED(volume)
     if (!source)
         return tr("No media to play.");
-    const QString error = source->open();
-    if (!error.isEmpty() && source->resultCode() != 26)
-        return error;
-    source->rewind();
-    if (source->isPcm())
-        startWave(source->durationMs());
+    TTaskResult result;
+    playMediaSource(source, result, nullptr, secondary, volume);
+    if (result.code == TTaskResult::etEndOfData)
+        result.clear();
+    return result.fullText();
+}
+
+bool TAudioSystem::playMediaSource(TMediaSource *source, TTaskResult &result, int *durationMs, bool secondary,
+                                   float volume)
+{
+    Q_UNUSED(secondary)
+    Q_UNUSED(volume)
+    if (!source->open(result))
+        return false;
+    if (durationMs)
+        *durationMs = source->durationMSecs();
+    if (!source->seekToStart(result))
+        return false;
+    if (qobject_cast<TMidiSource *>(source))
+        m_midiPlay->startPlayback(source->durationMSecs());
     else
-        m_midiPlay->startPlayback(source->durationMs());
-    return QString();
+        startWave(source->durationMSecs());
+    return true;
 }

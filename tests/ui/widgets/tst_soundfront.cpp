@@ -4,7 +4,9 @@
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "support/testmain.h"
+#include "soundtestsources.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,9 +54,14 @@ void TestSoundFront::emptyAndUnknownData()
     QVERIFY(!audio->isWavePlaying());
     QVERIFY(!audio->midiPlay()->isPlaying());
     int duration = -1;
-    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), &duration, 0, 1.0f), QString());
-    QVERIFY(duration > 0);
+    QCOMPARE(audio->playSoundData(oneNoteMidiFile(), &duration, 0, 1.0f), QString());
+    QCOMPARE(duration, 500);
     QVERIFY(audio->midiPlay()->isPlaying());
+    // A damaged file is refused with the reader's words and plays nothing.
+    audio->stopAll();
+    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), nullptr, 0, 1.0f),
+             QStringLiteral("Invalid MIDI header chunk - not MThd, or at least 6 bytes."));
+    QVERIFY(!audio->midiPlay()->isPlaying());
 }
 
 void TestSoundFront::waveLengthFromHeader()
@@ -87,18 +94,20 @@ void TestSoundFront::stopAllReportsBothOutputs()
 void TestSoundFront::mediaSourceOpenCodes()
 {
     TAudioSystem *audio = TAudioSystem::instance();
-    QCOMPARE(audio->playMediaSource(nullptr, 0, 1.0f), QStringLiteral("No media to play."));
-    TMediaSource pcm(TMediaSource::kindPcm);
-    pcm.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
+    QCOMPARE(audio->playSource(nullptr, false, 1.0f), QStringLiteral("No media to play."));
+    TTestPcmSource pcm(5000);
+    QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QVERIFY(audio->isWavePlaying());
-    // Opening an open source answers 26, which counts as success.
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
-    QCOMPARE(pcm.resultCode(), 26);
-    TMediaSource midi(TMediaSource::kindMidi);
-    midi.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&midi, 0, 1.0f), QString());
+    QCOMPARE(pcm.opens, 1);
+    QByteArray bytes = oneNoteMidiFile();
+    QBuffer buffer(&bytes);
+    TMidiSource midi(&buffer);
+    QCOMPARE(audio->playSource(&midi, false, 1.0f), QString());
     QVERIFY(audio->midiPlay()->isPlaying());
+    QCOMPARE(midi.durationMSecs(), 500);
+    // A device that cannot be opened is the source's error.
+    TMidiSource closed(nullptr);
+    QCOMPARE(audio->playSource(&closed, false, 1.0f), QStringLiteral("Unable to open midi source for reading."));
 }
 
 void TestSoundFront::scorePlaysOnPlayer()
