@@ -1,0 +1,154 @@
+#include "sound/wave/systemaudiosource.h"
+
+#include "core/taskresult.h"
+#include "sound/wave/systemaudiofile.h"
+
+#include <QIODevice>
+
+TSystemAudioSource::TSystemAudioSource(QIODevice *device, TPcmFormat kind, QObject *parent)
+    : TPcmSource(device, kind, parent)
+{
+}
+
+TSystemAudioSource::~TSystemAudioSource()
+{
+    retire();
+}
+
+TSystemAudioSource *TSystemAudioSource::createOpened(QIODevice *device, TPcmFormat kind, QObject *parent)
+{
+    auto *source = new TSystemAudioSource(device, kind, parent);
+    TTaskResult result;
+    if (!source->open(result)) {
+        delete source;
+        return nullptr;
+    }
+    return source;
+}
+
+QStringList TSystemAudioSource::supportedSuffixes()
+{
+    static const QStringList suffixes{"mp3", "mp4", "m4a", "aac", "aif", "aiff", "caf"};
+    return suffixes;
+}
+
+bool TSystemAudioSource::isAppleLossless(QIODevice *device, TTaskResult &result)
+{
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return result.set(tr("Audio decoder: Unable to open media file for reading."), TTaskResult::etGeneralError);
+    const qint64 position = device->pos();
+    int status = 0;
+    std::unique_ptr<TSystemAudioFile> file = TSystemAudioFile::open(device, status);
+    if (!file) {
+        device->seek(position);
+        return result.set(tr("Audio decoder: could not open audio file.  Error: %1").arg(status),
+                          TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+    }
+    const bool alac = file->formatId() == "alac";
+    file.reset();
+    device->seek(position);
+    return alac;
+}
+
+QByteArray TSystemAudioSource::fileFormatId() const
+{
+    return m_file ? m_file->formatId() : QByteArray();
+}
+
+bool TSystemAudioSource::isLossless() const
+{
+    if (m_format == pfMp3 || m_format == pfMp4Audio)
+        return false;
+    if (m_format == pfUnknown && m_file)
+        return m_file->isLossless();
+    return TPcmSource::isLossless();
+}
+
+bool TSystemAudioSource::open(TTaskResult &result)
+{
+    QIODevice *dev = device();
+    if (!dev || (!dev->isOpen() && !dev->open(QIODevice::ReadOnly)))
+        return result.set(tr("Audio decoder: Unable to open media file for reading."), TTaskResult::etGeneralError);
+    if (!m_fileOpened) {
+        int status = 0;
+        m_file = TSystemAudioFile::open(dev, status);
+        if (!m_file)
+            return result.set(tr("Audio decoder: could not open audio file.  Error: %1").arg(status),
+                              TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+        m_reader = std::make_unique<TConvertingReader>(m_file.get());
+        m_fileOpened = true;
+    } else {
+        // Opened again: from the beginning.
+        const int status = m_reader->seek(0);
+        if (status != 0)
+            return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(status),
+                              TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+    }
+    m_fileRate = m_file->fileRate();
+    const qint64 length = m_file->lengthFrames();
+    if (length < 0)
+        return result.set(tr("Audio decoder: Error getting source length.  Error: %1").arg(length),
+                          TTaskResult::etGeneralError);
+    m_totalFrames = unsigned(qBound<qint64>(0, m_reader->totalFrames(), std::numeric_limits<unsigned>::max()));
+    m_framesRead = 0;
+    m_sampleRate = TConvertingReader::outputRate;
+    m_channels = TConvertingReader::outputChannels;
+    resizeFrame(m_channels);
+    if (m_decodeBuffer.empty())
+        m_decodeBuffer.resize(size_t(blockFrames) * TConvertingReader::outputChannels);
+    m_bufferFrames = 0;
+    m_bufferIndex = 0;
+    return finishOpen(result);
+}
+
+bool TSystemAudioSource::read(TTaskResult &result)
+{
+    zeroFrame();
+    if (pastEndFrame() || !m_reader) {
+        endReached();
+        return result.set(QString(), TTaskResult::etEndOfData);
+    }
+    if (m_bufferIndex >= m_bufferFrames) {
+        m_bufferIndex = 0;
+        m_bufferFrames = 0;
+        int status = 0;
+        const int got = m_reader->read(m_decodeBuffer.data(), blockFrames, status);
+        // A decoding failure is a failure, not the end of the sound.
+        if (status != 0)
+            return result.set(tr("Audio decoder: error reading data.  Error: %1").arg(status),
+                              TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+        if (got == 0) {
+            endReached();
+            return result.set(tr("Audio decoder: EOF."), TTaskResult::etEndOfData);
+        }
+        m_bufferFrames = got;
+    }
+    const float *from = m_decodeBuffer.data() + size_t(m_bufferIndex) * 2;
+    m_frame[0] = from[0];
+    m_frame[1] = from[1];
+    ++m_bufferIndex;
+    frameDone();
+    return true;
+}
+
+bool TSystemAudioSource::seekToStart(TTaskResult &result)
+{
+    QIODevice *dev = device();
+    if (dev && dev->isSequential())
+        return skipToStart(result);
+    if (!m_reader)
+        return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(-1),
+                          TTaskResult::etGeneralError);
+    if (m_framesRead == m_startFrame && m_bufferIndex >= m_bufferFrames)
+        return true;
+    // The reader counts frames at the file's rate.
+    const qint64 fileFrame = qint64(double(m_startFrame) / m_sampleRate * m_fileRate);
+    const int status = m_reader->seek(fileFrame);
+    if (status != 0)
+        return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(status),
+                          TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+    m_framesRead = m_startFrame;
+    m_bufferFrames = 0;
+    m_bufferIndex = 0;
+    return true;
+}
