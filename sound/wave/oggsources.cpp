@@ -113,6 +113,10 @@ bool TOggVorbisSource::open(TTaskResult &result)
         return result.set(tr("Input does not appear to be an Ogg bitstream;  error %1.").arg(error),
                           TTaskResult::etGeneralError);
     m_vorbisOpened = true;
+    // vorbisfile leaves a chained stream positioned in its last link after the open; a seek to the
+    // beginning puts it at the first.
+    if (ov_streams(&m_decoder->file) > 1)
+        ov_pcm_seek(&m_decoder->file, 0);
     m_currentSection = 0;
     m_pcm = nullptr;
     m_pcmFrames = 0;
@@ -143,6 +147,10 @@ bool TOggVorbisSource::read(TTaskResult &result)
         int section = 0;
         const long got = ov_read_float(&m_decoder->file, &m_pcm, 4096, &section);
         if (got == 0) {
+            // The stream's length comes from its granule positions: ending earlier means data were lost.
+            if (m_framesRead < m_totalFrames)
+                return result.set(tr("OggVorbis: Stream ended at frame %1 of %2.").arg(m_framesRead).arg(m_totalFrames),
+                                  TTaskResult::etGeneralError);
             endReached();
             return result.set(QString(), TTaskResult::etEndOfData);
         }
@@ -248,6 +256,9 @@ bool TOpusSource::read(TTaskResult &result)
     if (m_pcmIndex >= m_pcmFrames) {
         const int got = op_read_float_stereo(m_opusFile, m_pcmBuffer.data(), pcmBufferSize);
         if (got == 0) {
+            if (m_framesRead < m_totalFrames)
+                return result.set(tr("Opus: Stream ended at frame %1 of %2.").arg(m_framesRead).arg(m_totalFrames),
+                                  TTaskResult::etGeneralError);
             endReached();
             return result.set(QString(), TTaskResult::etEndOfData);
         }

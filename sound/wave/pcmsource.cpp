@@ -173,7 +173,9 @@ bool TPcmSource::adjustToZeroCrossing(TTaskResult &result)
             }
             const float e = m_frame[0];
             if (c * e <= 0.0f || std::fabs(e) <= threshold) {
-                m_startFrame = std::fabs(e) > std::fabs(c) ? m_framesRead - 1 : m_framesRead;
+                // Start at whichever of the two frames around the crossing is nearer to zero (e is the
+                // frame at framesRead - 1).
+                m_startFrame = std::fabs(e) > std::fabs(c) ? m_framesRead - 2 : m_framesRead - 1;
                 break;
             }
             if (m_framesRead > m_startFrame + limit || (m_endFrame > 0 && m_framesRead >= m_endFrame))

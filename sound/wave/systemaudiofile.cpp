@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -186,6 +187,12 @@ public:
 
     int open()
     {
+        // Failures reach the user through the source's messages; FFmpeg's own log stays quiet.
+        static const bool quiet = [] {
+            av_log_set_level(AV_LOG_QUIET);
+            return true;
+        }();
+        Q_UNUSED(quiet)
         const int bufferSize = 32768;
         auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
         if (!buffer)
