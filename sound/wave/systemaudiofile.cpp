@@ -356,38 +356,46 @@ private:
         const AVFrame *f = m_frame.get();
         const auto format = AVSampleFormat(f->format);
         const bool planar = av_sample_fmt_is_planar(format);
+        const AVSampleFormat packed = av_get_packed_sample_fmt(format);
         for (int c = 0; c < channels; ++c) {
             const uint8_t *plane = f->extended_data[planar ? c : 0];
-            const int stride = planar ? 1 : channels;
-            const int offset = planar ? 0 : c;
-            for (int i = 0; i < count; ++i) {
-                const size_t k = size_t(from + i) * stride + offset;
-                float v = 0.0f;
-                switch (av_get_packed_sample_fmt(format)) {
-                case AV_SAMPLE_FMT_U8:
-                    v = (int(plane[k]) - 128) * (1.0f / 128.0f);
-                    break;
-                case AV_SAMPLE_FMT_S16:
-                    v = reinterpret_cast<const int16_t *>(plane)[k] * (1.0f / 32768.0f);
-                    break;
-                case AV_SAMPLE_FMT_S32:
-                    v = float(reinterpret_cast<const int32_t *>(plane)[k] * (1.0 / 2147483648.0));
-                    break;
-                case AV_SAMPLE_FMT_S64:
-                    v = float(double(reinterpret_cast<const int64_t *>(plane)[k]) * (1.0 / 9223372036854775808.0));
-                    break;
-                case AV_SAMPLE_FMT_FLT:
-                    v = reinterpret_cast<const float *>(plane)[k];
-                    break;
-                case AV_SAMPLE_FMT_DBL:
-                    v = float(reinterpret_cast<const double *>(plane)[k]);
-                    break;
-                default:
-                    break;
-                }
-                out[size_t(i) * channels + c] = v;
+            const size_t stride = planar ? 1 : size_t(channels);
+            const size_t first = planar ? size_t(from) : size_t(from) * channels + size_t(c);
+            float *o = out + c;
+            switch (packed) {
+            case AV_SAMPLE_FMT_U8:
+                convert(o, channels, plane + first, stride, count, [](uint8_t v) { return (int(v) - 128) * (1.0f / 128.0f); });
+                break;
+            case AV_SAMPLE_FMT_S16:
+                convert(o, channels, reinterpret_cast<const int16_t *>(plane) + first, stride, count,
+                        [](int16_t v) { return v * (1.0f / 32768.0f); });
+                break;
+            case AV_SAMPLE_FMT_S32:
+                convert(o, channels, reinterpret_cast<const int32_t *>(plane) + first, stride, count,
+                        [](int32_t v) { return float(v * (1.0 / 2147483648.0)); });
+                break;
+            case AV_SAMPLE_FMT_S64:
+                convert(o, channels, reinterpret_cast<const int64_t *>(plane) + first, stride, count,
+                        [](int64_t v) { return float(double(v) * (1.0 / 9223372036854775808.0)); });
+                break;
+            case AV_SAMPLE_FMT_FLT:
+                convert(o, channels, reinterpret_cast<const float *>(plane) + first, stride, count, [](float v) { return v; });
+                break;
+            case AV_SAMPLE_FMT_DBL:
+                convert(o, channels, reinterpret_cast<const double *>(plane) + first, stride, count,
+                        [](double v) { return float(v); });
+                break;
+            default:
+                convert(o, channels, plane, 0, count, [](uint8_t) { return 0.0f; });
+                break;
             }
         }
+    }
+    template <typename T, typename F>
+    static void convert(float *out, int outStride, const T *in, size_t inStride, int count, F f)
+    {
+        for (int i = 0; i < count; ++i)
+            out[size_t(i) * outStride] = f(in[size_t(i) * inStride]);
     }
 
     AVIOContext *m_io = nullptr;

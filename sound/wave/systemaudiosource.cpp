@@ -13,6 +13,71 @@ TSystemAudioSource::TSystemAudioSource(QIODevice *device, TPcmFormat kind, QObje
 TSystemAudioSource::~TSystemAudioSource()
 {
     retire();
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+}
+
+void TSystemAudioSource::decodeBlock(Block &block)
+{
+    block.data.resize(size_t(blockFrames) * TConvertingReader::outputChannels);
+    block.status = 0;
+    block.frames = m_reader->read(block.data.data(), blockFrames, block.status);
+}
+
+void TSystemAudioSource::decodeLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || m_wanted; });
+        if (m_quit)
+            break;
+        m_wanted = false;
+        m_busy = true;
+        Block &next = m_blocks[1 - m_current];
+        lock.unlock();
+        decodeBlock(next);
+        lock.lock();
+        m_busy = false;
+        m_ready = true;
+        m_wake.notify_all();
+    }
+}
+
+void TSystemAudioSource::haltDecoding()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wanted = false;
+    m_wake.wait(lock, [this] { return !m_busy; });
+    m_ready = false;
+}
+
+void TSystemAudioSource::requestNext()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread(&TSystemAudioSource::decodeLoop, this);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready = false;
+        m_wanted = true;
+    }
+    m_wake.notify_all();
+}
+
+void TSystemAudioSource::restartDecoding()
+{
+    haltDecoding();
+    m_current = 0;
+    m_bufferIndex = 0;
+    decodeBlock(m_blocks[0]);
+    m_untouched = true;
+    if (m_blocks[0].frames > 0 && m_blocks[0].status == 0)
+        requestNext();
 }
 
 TSystemAudioSource *TSystemAudioSource::createOpened(QIODevice *device, TPcmFormat kind, QObject *parent)
@@ -79,6 +144,7 @@ bool TSystemAudioSource::open(TTaskResult &result)
         m_fileOpened = true;
     } else {
         // Opened again: from the beginning.
+        haltDecoding();
         const int status = m_reader->seek(0);
         if (status != 0)
             return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(status),
@@ -94,10 +160,7 @@ bool TSystemAudioSource::open(TTaskResult &result)
     m_sampleRate = TConvertingReader::outputRate;
     m_channels = TConvertingReader::outputChannels;
     resizeFrame(m_channels);
-    if (m_decodeBuffer.empty())
-        m_decodeBuffer.resize(size_t(blockFrames) * TConvertingReader::outputChannels);
-    m_bufferFrames = 0;
-    m_bufferIndex = 0;
+    restartDecoding();
     return finishOpen(result);
 }
 
@@ -108,25 +171,33 @@ bool TSystemAudioSource::read(TTaskResult &result)
         endReached();
         return result.set(QString(), TTaskResult::etEndOfData);
     }
-    if (m_bufferIndex >= m_bufferFrames) {
-        m_bufferIndex = 0;
-        m_bufferFrames = 0;
-        int status = 0;
-        const int got = m_reader->read(m_decodeBuffer.data(), blockFrames, status);
-        // A decoding failure is a failure, not the end of the sound.
-        if (status != 0)
-            return result.set(tr("Audio decoder: error reading data.  Error: %1").arg(status),
-                              TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
-        if (got == 0) {
-            endReached();
-            return result.set(tr("Audio decoder: EOF."), TTaskResult::etEndOfData);
+    Block *block = &m_blocks[m_current];
+    if (m_bufferIndex >= block->frames && block->frames > 0 && block->status == 0) {
+        // The next block, which the decoding thread has made meanwhile.
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_ready; });
+            m_ready = false;
+            m_current = 1 - m_current;
         }
-        m_bufferFrames = got;
+        m_bufferIndex = 0;
+        block = &m_blocks[m_current];
+        if (block->frames > 0 && block->status == 0)
+            requestNext();
     }
-    const float *from = m_decodeBuffer.data() + size_t(m_bufferIndex) * 2;
+    if (m_bufferIndex >= block->frames) {
+        // A decoding failure is a failure, not the end of the sound.
+        if (block->status != 0)
+            return result.set(tr("Audio decoder: error reading data.  Error: %1").arg(block->status),
+                              TTaskResult::etGeneralError, TSystemAudioFile::statusText(block->status));
+        endReached();
+        return result.set(tr("Audio decoder: EOF."), TTaskResult::etEndOfData);
+    }
+    const float *from = block->data.data() + size_t(m_bufferIndex) * 2;
     m_frame[0] = from[0];
     m_frame[1] = from[1];
     ++m_bufferIndex;
+    m_untouched = false;
     frameDone();
     return true;
 }
@@ -139,16 +210,16 @@ bool TSystemAudioSource::seekToStart(TTaskResult &result)
     if (!m_reader)
         return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(-1),
                           TTaskResult::etGeneralError);
-    if (m_framesRead == m_startFrame && m_bufferIndex >= m_bufferFrames)
+    if (m_framesRead == m_startFrame && m_untouched)
         return true;
     // The reader counts frames at the file's rate.
     const qint64 fileFrame = qint64(double(m_startFrame) / m_sampleRate * m_fileRate);
+    haltDecoding();
     const int status = m_reader->seek(fileFrame);
     if (status != 0)
         return result.set(tr("Audio decoder: Unable to seek to start position.  Error: %1.").arg(status),
                           TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
     m_framesRead = m_startFrame;
-    m_bufferFrames = 0;
-    m_bufferIndex = 0;
+    restartDecoding();
     return true;
 }

@@ -3,9 +3,15 @@
 // AAC (kind 4), Apple Lossless (kind 5) and data that detection did not recognise (kind 7: AIFF,
 // CAF, FLAC, MP3 behind a tag and whatever else the system's decoders read). The audio is always
 // delivered as 2 channels of float at 48000 Hz, decoded in blocks of 16384 frames.
+//
+// While one block plays, a decoding thread of the source makes the next, so that a device cycle
+// only copies frames and never waits for the decoder.
 #include "sound/wave/pcmsource.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class TSystemAudioFile;
@@ -38,11 +44,37 @@ public:
     QByteArray fileFormatId() const;
 
 private:
+    struct Block {
+        std::vector<float> data;
+        int frames = 0;
+        int status = 0; // the decoder's status of a failed decode
+    };
+
+    // Decodes the block at the reader's position into block.
+    void decodeBlock(Block &block);
+    // Decodes the first block from the reader's position at once and the next on the thread.
+    void restartDecoding();
+    // Asks the thread for the block after the current one.
+    void requestNext();
+    // Waits until the thread is idle; afterwards only the caller's thread uses the reader.
+    void haltDecoding();
+    void decodeLoop();
+
     std::unique_ptr<TSystemAudioFile> m_file;
     std::unique_ptr<TConvertingReader> m_reader;
     bool m_fileOpened = false;
     double m_fileRate = 0.0;
-    std::vector<float> m_decodeBuffer;
-    int m_bufferFrames = 0;
+    Block m_blocks[2];
+    int m_current = 0;
     int m_bufferIndex = 0;
+    // No frame of the first block after a restart has been read.
+    bool m_untouched = false;
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_ready = false;
+    bool m_busy = false;
+    bool m_quit = false;
 };

@@ -3,7 +3,7 @@
 #include "core/taskresult.h"
 #include "sound/wave/pcmsource.h"
 
-#include <chrono>
+#include <ctime>
 
 // ---------------------------------------------------------------------------------------------------
 // Output
@@ -164,9 +164,18 @@ void TWaveOutputStream::runThread()
     m_wake.notify_all();
 }
 
+namespace {
+// CPU time of the calling thread: what a cycle costs, whatever else the machine runs meanwhile.
+qint64 threadNanos()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+} // namespace
+
 void TWaveOutputStream::ioLoop()
 {
-    using clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_quit || m_run; });
@@ -175,9 +184,9 @@ void TWaveOutputStream::ioLoop()
         m_busy = true;
         lock.unlock();
 
-        const auto begin = clock::now();
+        const qint64 begin = threadNanos();
         const bool rendered = render(m_buffer.data(), m_periodFrames, m_deviceChannels);
-        const qint64 nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - begin).count();
+        const qint64 nanos = threadNanos() - begin;
         if (rendered && nanos > m_worstRenderNanos)
             m_worstRenderNanos = nanos;
         bool finished = !rendered;

@@ -33,7 +33,7 @@ public:
     unsigned deviceChannels() const { return m_deviceChannels; }
     unsigned periodFrames() const { return m_periodFrames; }
 
-    // The longest render of one cycle since the play started, in nanoseconds.
+    // The longest render of one cycle since the play started, in nanoseconds of the IO thread's CPU time.
     qint64 worstRenderNanos() const { return m_worstRenderNanos; }
 
 protected:
