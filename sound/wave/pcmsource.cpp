@@ -6,8 +6,6 @@
 #include "sound/wave/systemaudiosource.h"
 #include "sound/wave/wavesource.h"
 
-#include <QMutexLocker>
-
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +21,7 @@ TPcmSource::~TPcmSource()
 
 void TPcmSource::retire()
 {
-    QMutexLocker lock(&m_guard->mutex);
+    std::lock_guard<std::mutex> lock(m_guard->mutex);
     m_guard->alive = false;
 }
 

@@ -7,7 +7,7 @@
 // file suffixes the program accepts as audio.
 #include "sound/mediasource.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 #include <QVector>
 
@@ -34,7 +34,7 @@ enum TPcmFormat {
 class TPcmSourceGuard
 {
 public:
-    QMutex mutex;
+    std::mutex mutex;
     bool alive = true;
 };
 

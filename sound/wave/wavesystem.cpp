@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QMetaType>
-#include <QMutexLocker>
 
 #include <cmath>
 #include <cstring>
@@ -73,7 +72,7 @@ float TWaveOutput::volume()
 
 QString TWaveOutput::lastPlayError() const
 {
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     return m_lastPlayError;
 }
 
@@ -159,7 +158,7 @@ void TWaveOutput::attachSource(TPcmSource *source)
     m_sourceGuard = source ? source->guard() : nullptr;
     m_sourceEnded = false;
     m_frameCounter = source ? source->framesRead() : 0;
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     m_lastPlayError.clear();
 }
 
@@ -174,7 +173,7 @@ bool TWaveOutput::render(float *out, unsigned frames, unsigned deviceChannels)
     if (!m_opened || !m_sourceGuard || m_sourceEnded || deviceChannels == 0)
         return false;
     // The guard keeps the source from going away while a cycle reads it.
-    QMutexLocker guardLock(&m_sourceGuard->mutex);
+    std::lock_guard<std::mutex> guardLock(m_sourceGuard->mutex);
     if (!m_sourceGuard->alive)
         return false;
     TPcmSource *source = m_source;
@@ -195,7 +194,7 @@ bool TWaveOutput::render(float *out, unsigned frames, unsigned deviceChannels)
                 m_sourceEnded = true;
                 if (result.code != TTaskResult::etEndOfData) {
                     qCCritical(lcWave) << "Play of" << m_name << "ended by a read failure:" << result.fullText();
-                    QMutexLocker lock(&m_errorMutex);
+                    std::lock_guard<std::mutex> lock(m_errorMutex);
                     m_lastPlayError = result.fullText();
                 }
             }

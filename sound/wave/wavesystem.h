@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include <QMutex>
+#include <mutex>
 
 #include <atomic>
 #include <memory>
@@ -199,7 +199,7 @@ private:
     std::shared_ptr<TPcmSourceGuard> m_sourceGuard;
     bool m_sourceEnded = false;
     std::atomic<unsigned> m_frameCounter{0};
-    mutable QMutex m_errorMutex;
+    mutable std::mutex m_errorMutex;
     QString m_lastPlayError;
 };
 

@@ -4,7 +4,6 @@
 #include "sound/wave/wavesource.h"
 
 #include <QFile>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <ctime>
@@ -92,13 +91,13 @@ TWaveOutputNull::~TWaveOutputNull()
 
 QVector<float> TWaveOutputNull::captured() const
 {
-    QMutexLocker lock(&m_captureMutex);
+    std::lock_guard<std::mutex> lock(m_captureMutex);
     return m_captured;
 }
 
 void TWaveOutputNull::clearCapture()
 {
-    QMutexLocker lock(&m_captureMutex);
+    std::lock_guard<std::mutex> lock(m_captureMutex);
     m_captured.clear();
 }
 
@@ -132,7 +131,7 @@ bool TWaveOutputNull::writeDevice(const float *data, unsigned frames)
 {
     const size_t count = size_t(frames) * m_nullChannels;
     if (m_capture) {
-        QMutexLocker lock(&m_captureMutex);
+        std::lock_guard<std::mutex> lock(m_captureMutex);
         const int old = m_captured.size();
         m_captured.resize(old + int(count));
         std::copy(data, data + count, m_captured.begin() + old);

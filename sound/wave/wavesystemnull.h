@@ -8,7 +8,7 @@
 // default) and "Loopback". VELNOR_WAVE_NULL_PACED=0 in the environment makes new devices unpaced.
 #include "sound/wave/wavestream.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <deque>
 #include <memory>
@@ -80,7 +80,7 @@ private:
     std::atomic<bool> m_capture;
     std::shared_ptr<TNullLoopback> m_loopback;
     QString m_openError;
-    mutable QMutex m_captureMutex;
+    mutable std::mutex m_captureMutex;
     QVector<float> m_captured;
     qint64 m_deadlineNanos = 0;
 };
