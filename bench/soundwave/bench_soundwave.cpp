@@ -2,8 +2,9 @@
 // second of one core: at least 50), and the longest render of one device cycle of a wave output
 // playing each format (at most half the cycle's period). The audio is 10 s of stereo pink noise at
 // 44100 Hz, the hardest material for the codecs, made by sox and encoded by oggenc, opusenc and
-// ffmpeg when they are installed.
-//   build/<dir>/bench/bin/bench_soundwave
+// ffmpeg when they are installed. System-decoded formats decode on a thread of their own: run the
+// program on one core, so that the wall time counted is one core's work.
+//   taskset -c 2 build/<dir>/bench/bin/bench_soundwave
 #include "core/taskresult.h"
 #include "sound/wave/pcmsource.h"
 #include "sound/wave/wavesystemnull.h"
@@ -154,7 +155,7 @@ void encode(benchmark::State &state, unsigned rate, unsigned channels)
 }
 
 // Plays the format through an unpaced null output of 512-frame cycles and reports the longest render
-// of one cycle against the cycle's period.
+// of one cycle (the device thread's CPU time) against the cycle's period.
 void renderCycle(benchmark::State &state, QString format)
 {
     QByteArray bytes = files()[format];
@@ -197,9 +198,11 @@ int main(int argc, char **argv)
     const QStringList formats = {"wave 16", "wave 24", "wave float", "ogg vorbis", "ogg opus", "mp3", "aiff", "flac",
                                  "caf", "m4a aac", "m4a apple lossless"};
     for (const QString &format : formats)
-        benchmark::RegisterBenchmark(qPrintable("BM_Decode/" + format), decode, format)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_EncodeOpus/mono_44100", encode, 44100u, 1u)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_EncodeOpus/stereo_48000", encode, 48000u, 2u)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("BM_Decode/" + format), decode, format)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EncodeOpus/mono_44100", encode, 44100u, 1u)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EncodeOpus/stereo_48000", encode, 48000u, 2u)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const QString &format : formats)
         benchmark::RegisterBenchmark(qPrintable("BM_RenderCycle/" + format), renderCycle, format)
             ->Unit(benchmark::kMillisecond)

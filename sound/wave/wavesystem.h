@@ -88,7 +88,6 @@ signals:
     void recordingStopped();
 
 protected:
-    void setName(const QString &name) { m_name = name; }
     friend class TWaveSystem;
 
     QString m_name;

@@ -39,6 +39,24 @@ QString controlFor(const QString &pcmId)
     return QStringLiteral("hw:CARD=") + name;
 }
 
+// Opens without waiting for a device another program holds, then blocks in reads and writes (the
+// device's own thread does them).
+int openPcm(snd_pcm_t **pcm, const QString &id, snd_pcm_stream_t stream)
+{
+    const QByteArray name = id.toUtf8();
+    int err = snd_pcm_open(pcm, name.constData(), stream, SND_PCM_NONBLOCK);
+    if (err < 0) {
+        *pcm = nullptr;
+        return err;
+    }
+    err = snd_pcm_nonblock(*pcm, 0);
+    if (err < 0) {
+        snd_pcm_close(*pcm);
+        *pcm = nullptr;
+    }
+    return err;
+}
+
 // Float samples, interleaved, through ALSA's plug layer, which converts rate, format and channels.
 QString setParameters(snd_pcm_t *pcm, const char *context, unsigned &rate, unsigned &channels, unsigned &period)
 {
@@ -193,12 +211,9 @@ TWaveOutputAlsa::~TWaveOutputAlsa()
 QString TWaveOutputAlsa::openDevice(unsigned &deviceChannels, unsigned &periodFrames)
 {
     silenceAlsa();
-    const QByteArray id = m_pcmId.toUtf8();
-    const int err = snd_pcm_open(&m_pcm, id.constData(), SND_PCM_STREAM_PLAYBACK, 0);
-    if (err < 0) {
-        m_pcm = nullptr;
+    const int err = openPcm(&m_pcm, m_pcmId, SND_PCM_STREAM_PLAYBACK);
+    if (err < 0)
         return alsaText("Output open", err);
-    }
     unsigned rate = sampleRate();
     unsigned channels = qMax(1u, this->channels());
     unsigned period = wantedPeriodFrames;
@@ -283,12 +298,9 @@ TWaveInputAlsa::~TWaveInputAlsa()
 QString TWaveInputAlsa::openDevice(unsigned &sampleRate)
 {
     silenceAlsa();
-    const QByteArray id = m_pcmId.toUtf8();
-    const int err = snd_pcm_open(&m_pcm, id.constData(), SND_PCM_STREAM_CAPTURE, 0);
-    if (err < 0) {
-        m_pcm = nullptr;
+    const int err = openPcm(&m_pcm, m_pcmId, SND_PCM_STREAM_CAPTURE);
+    if (err < 0)
         return alsaText("Input open", err);
-    }
     unsigned rate = 44100;
     unsigned channels = 1;
     unsigned period = wantedPeriodFrames;
@@ -334,8 +346,9 @@ bool TWaveInputAlsa::captureBlock(TWaveMono &buffer)
     const snd_pcm_sframes_t got = snd_pcm_readi(m_pcm, m_interleaved.data(), m_periodFrames);
     if (got == -EAGAIN)
         return snd_pcm_wait(m_pcm, 100) >= 0;
+    // After an overrun the next read starts the device again.
     if (got < 0)
-        return recover(m_pcm, int(got)) && snd_pcm_start(m_pcm) >= 0;
+        return recover(m_pcm, int(got));
     buffer.resize(int(got));
     for (snd_pcm_sframes_t i = 0; i < got; ++i)
         buffer[int(i)] = m_interleaved[size_t(i) * m_alsaChannels];
