@@ -7,11 +7,11 @@
 // file suffixes the program accepts as audio.
 #include "sound/mediasource.h"
 
-#include <mutex>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TTaskResult;

@@ -13,10 +13,9 @@
 #include <QStringList>
 #include <QVector>
 
-#include <mutex>
-
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWave)
 

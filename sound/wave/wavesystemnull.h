@@ -8,10 +8,9 @@
 // default) and "Loopback". VELNOR_WAVE_NULL_PACED=0 in the environment makes new devices unpaced.
 #include "sound/wave/wavestream.h"
 
-#include <mutex>
-
 #include <deque>
 #include <memory>
+#include <mutex>
 
 class TTaskResult;
 
