@@ -477,7 +477,8 @@ void TNotationMeasure::toPlayNotes(TMidiPlayNoteList &notes, int voiceIndex) con
 {
     const TNotationVoice *v = voiceOrNull(voiceIndex);
     if (v && v->eventCount() > 0) {
-        v->appendPlayNotes(notes, longestVoice());
+        // Padded to the bar as well, so that the next bar starts on time.
+        v->appendPlayNotes(notes, std::max(longestVoice(), barLength()));
         return;
     }
     TNotationVoice scratch;
