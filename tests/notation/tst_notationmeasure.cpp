@@ -577,6 +577,100 @@ private slots:
         QCOMPARE(low.octave, 1);
     }
 
+    void divisionsEditableAndCompared()
+    {
+        TNotationMeasure m;
+        fillVoice(*m.voice(0), QStringLiteral("4C5 4D5 2E5"));
+        fillVoice(*m.voice(1), QStringLiteral("4r 4F4 2r"));
+        m.setAllEditable(false);
+        m.prepareLayout(false, false, true, true, false, nullptr);
+        int most = 0;
+        QVERIFY(m.makeDivisionsEditable(2400, -1, most, true));
+        QCOMPARE(most, 2);
+        QVERIFY(!m.voiceAt(0)->event(0)->editable);
+        QVERIFY(m.voiceAt(0)->event(1)->editable);
+        QVERIFY(!m.voiceAt(0)->event(1)->note(0)->editable);
+        QVERIFY(!m.makeDivisionsEditable(4800, 0, most, false));
+        QVERIFY(!m.makeDivisionsEditable(100, -1, most, false));
+
+        TNotationMeasure expected;
+        fillVoice(*expected.voice(0), QStringLiteral("4C5 4D5 2E5"));
+        fillVoice(*expected.voice(1), QStringLiteral("4r 4F4 2r"));
+        expected.prepareLayout(false, false, true, true, false, nullptr);
+        TNotationEventDivision *marked = expected.eventDivisions->division(1);
+        marked->event(0)->highlighted = true;
+        TNotationMarkTally tally;
+        QVERIFY(!m.compareDivisions(expected, tally));
+        QCOMPARE(tally.expected, 1);
+        QCOMPARE(tally.missed, 1);
+        TNotationMeasure fewer;
+        fillVoice(*fewer.voice(0), QStringLiteral("1C5"));
+        fewer.prepareLayout(false, false, true, true, false, nullptr);
+        TNotationMarkTally other;
+        QVERIFY(!fewer.compareDivisions(expected, other));
+        QVERIFY(other.notComparable);
+    }
+
+    void eventPositionsAndBarSelection()
+    {
+        TNotationMeasure m;
+        fillVoice(*m.voice(0), QStringLiteral("2B5 2B5"));
+        TNotationMeasure empty;
+        TNotationBar bar;
+        bar.addMeasure(&m);
+        bar.addMeasure(&empty);
+        m.prepareLayout(false, false, true, true, false, nullptr);
+        empty.prepareLayout(false, false, true, true, false, nullptr);
+        bar.layout(nullptr, false, true, 0, 6);
+        QList<int> positions;
+        m.eventPositions(positions, 200, 5);
+        QCOMPARE(positions, (QList<int>{bar.eventColumn(0)->position.x * 2 + 5, bar.eventColumn(1)->position.x * 2 + 5}));
+        bar.setSelected(true, nullptr, 2, false);
+        QVERIFY(m.isSelected());
+        QVERIFY(!empty.isSelected());
+        QCOMPARE(bar.firstSelectedMeasure(nullptr), 0);
+        bar.setSelected(false, nullptr, 2, true);
+        QCOMPARE(bar.firstSelectedMeasure(nullptr), -1);
+    }
+
+    void beamEditsThroughTheMeasure()
+    {
+        TNotationMeasure m;
+        fillVoice(*m.voice(0), QStringLiteral("8 8 4 2"));
+        TNotationBar bar;
+        bar.addMeasure(&m);
+        m.prepareLayout(false, false, false, true, false, nullptr);
+        bar.layout(nullptr, false, true, 0, 6);
+        const TNotationEvent *a = m.voiceAt(0)->event(0);
+        const TNotationEvent *b = m.voiceAt(0)->event(1);
+        const int x = midpoint(a->division->position.x + a->stemOffset.x, b->division->position.x + b->stemOffset.x);
+        TNotationPrompt prompt;
+        TNotationHit hit;
+        TNotationBeamEditContext context;
+        context.systemX = 100;
+        context.staffY = 50;
+        m.trackBeamEdit(x + 100, a->stem.y1 + 50, hit, &prompt, context);
+        QVERIFY(prompt.laidOut);
+        QVERIFY(m.applyBeamEdit(hit, &prompt, nullptr));
+        QCOMPARE(runsText(*m.voiceAt(0)), QStringLiteral("2,1,1"));
+        prompt.voiceIndex = 3;
+        QVERIFY(!m.applyBeamEdit(hit, &prompt, nullptr));
+    }
+
+    void movableSyllables()
+    {
+        TNotationSyllables set;
+        set.set.doStyle = TSolfegeSyllables::MovableDo;
+        set.tonic = N::nnG;
+        QCOMPARE(set.syllableOfNote(N::nnG), QStringLiteral("do"));
+        QCOMPARE(set.syllableOfNote(N::nnFsh), QStringLiteral("ti"));
+        QCOMPARE(set.syllableOfNote(N::nnF), QStringLiteral("te"));
+        QCOMPARE(set.syllableOfNote(N::nnCsh), QStringLiteral("fi"));
+        TNotationSyllables fixed;
+        QCOMPARE(fixed.syllableOfNote(N::nnBfl), QStringLiteral("Si b"));
+        QCOMPARE(fixed.syllableOfNote(N::nnNone), QString());
+    }
+
 private:
     std::unique_ptr<TFixedMetricsScope> m_metrics;
 };
