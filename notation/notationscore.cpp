@@ -2,7 +2,7 @@
 
 #include "notation/notationcanvas.h"
 #include "notation/notationfonts.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "sound/midiplay.h"
 
@@ -504,7 +504,7 @@ bool TNotationScore::playAll()
     TAudioSystem *audio = TAudioSystem::instance();
     TMidiPlay *player = audio->midiPlay();
     player->stop();
-    audio->stopWavePlay();
+    audio->stopWavePlayback();
     if (m_eventCount <= 0)
         return false;
     // One receiver only: the score that plays now.

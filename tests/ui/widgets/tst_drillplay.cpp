@@ -1,6 +1,6 @@
 #include "notation/notationduration.h"
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "support/modalanswerer.h"
@@ -190,6 +190,7 @@ class TestPlayControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VELNOR_WAVE_SYSTEM", "null"); }
     void cleanup();
     void layout();
     void soundDataPlaysAndStops();
