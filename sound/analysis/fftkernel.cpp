@@ -1,0 +1,145 @@
+#include "sound/analysis/fftkernel.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int maxLog2 = 30;
+
+// cos and sin of 2 pi i / n for i < n / 2, worked out once per size in double precision. The
+// analysis runs thousands of transforms of the same few sizes, so the table pays for itself at once.
+struct Twiddles
+{
+    std::vector<float> cosines;
+    std::vector<float> sines;
+};
+
+const Twiddles &twiddlesFor(int log2n)
+{
+    static std::array<std::unique_ptr<Twiddles>, maxLog2 + 1> tables;
+    static std::array<std::once_flag, maxLog2 + 1> once;
+    std::call_once(once[log2n], [log2n] {
+        auto t = std::make_unique<Twiddles>();
+        const long n = 1L << log2n;
+        const long half = n / 2;
+        t->cosines.resize(std::max(half, 1L));
+        t->sines.resize(std::max(half, 1L));
+        for (long i = 0; i < half; ++i) {
+            const double theta = 2.0 * M_PI * double(i) / double(n);
+            t->cosines[i] = float(std::cos(theta));
+            t->sines[i] = float(std::sin(theta));
+        }
+        tables[log2n] = std::move(t);
+    });
+    return *tables[log2n];
+}
+
+inline unsigned reverseBits(unsigned value, int bits)
+{
+    unsigned r = 0;
+    for (int b = 0; b < bits; ++b) {
+        r = (r << 1) | (value & 1u);
+        value >>= 1;
+    }
+    return r;
+}
+
+template<typename T>
+void bitReverse(T data[], long n, int log2n)
+{
+    for (long i = 1; i < n - 1; ++i) {
+        const long j = long(reverseBits(unsigned(i), log2n));
+        if (i < j)
+            std::swap(data[i], data[j]);
+    }
+}
+
+int log2Of(long n)
+{
+    int bits = 0;
+    while ((1L << bits) < n)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+void fftRadix2(float re[], float im[], int log2n, int direction)
+{
+    if (log2n <= 0 || log2n > maxLog2)
+        return;
+    const long n = 1L << log2n;
+    if (n > 2) {
+        bitReverse(re, n, log2n);
+        bitReverse(im, n, log2n);
+    }
+    const Twiddles &tw = twiddlesFor(log2n);
+    const float sign = direction < 0 ? -1.0f : 1.0f;
+    for (int s = 1; s <= log2n; ++s) {
+        const long span = 1L << s;
+        const long half = span / 2;
+        const long stride = n / span; // table step for this stage's angle j * pi / half
+        for (long k = 0; k < n; k += span) {
+            float *r0 = re + k;
+            float *i0 = im + k;
+            float *r1 = r0 + half;
+            float *i1 = i0 + half;
+            for (long j = 0; j < half; ++j) {
+                const float wr = tw.cosines[j * stride];
+                const float wi = sign * tw.sines[j * stride];
+                const float tr = wr * r1[j] - wi * i1[j];
+                const float ti = wr * i1[j] + wi * r1[j];
+                r1[j] = r0[j] - tr;
+                i1[j] = i0[j] - ti;
+                r0[j] += tr;
+                i0[j] += ti;
+            }
+        }
+    }
+}
+
+void fftRealInPlace(float data[], int log2n)
+{
+    if (log2n < 2 || log2n > maxLog2)
+        return;
+    const long n = 1L << log2n;
+    const long N = n / 2;
+    // Even samples into the first half, odd ones into the second.
+    bitReverse(data, n, log2n);
+    bitReverse(data, N, log2n - 1);
+    bitReverse(data + N, N, log2n - 1);
+    float *R = data;
+    float *I = data + N;
+    fftRadix2(R, I, log2n - 1, +1);
+    const Twiddles &tw = twiddlesFor(log2n); // angles 2 pi k / n = k pi / N
+    for (long k = 1; k <= N / 2; ++k) {
+        const float c = tw.cosines[k];
+        const float s = tw.sines[k];
+        const float sR = R[k] + R[N - k];
+        const float dR = R[k] - R[N - k];
+        const float sI = I[k] + I[N - k];
+        const float dI = I[k] - I[N - k];
+        const float t1 = sI * s - dR * c;
+        const float t2 = sI * c + dR * s;
+        R[k] = (sR + t2) / 2;
+        R[N - k] = (sR - t2) / 2;
+        I[k] = (dI + t1) / 2;
+        I[N - k] = (t1 - dI) / 2;
+    }
+    const float r0 = R[0];
+    const float i0 = I[0];
+    R[0] = r0 + i0;
+    I[0] = r0 - i0;
+}
+
+void bitReverseOrder(int data[], long n)
+{
+    if (n < 2)
+        return;
+    bitReverse(data, n, log2Of(n));
+}
