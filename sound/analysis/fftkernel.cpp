@@ -11,13 +11,25 @@ namespace {
 
 constexpr int maxLog2 = 30;
 
-// cos and sin of 2 pi i / n for i < n / 2, worked out once per size in double precision. The
-// analysis runs thousands of transforms of the same few sizes, so the table pays for itself at once.
+// cos and sin of 2 pi i / n for i < n / 2, worked out once per size in double precision, and the
+// index pairs that bit reversal swaps. The analysis runs thousands of transforms of the same few
+// sizes, so the tables pay for themselves at once.
 struct Twiddles
 {
     std::vector<float> cosines;
     std::vector<float> sines;
+    std::vector<std::pair<unsigned, unsigned>> swaps;
 };
+
+inline unsigned reverseBits(unsigned value, int bits)
+{
+    unsigned r = 0;
+    for (int b = 0; b < bits; ++b) {
+        r = (r << 1) | (value & 1u);
+        value >>= 1;
+    }
+    return r;
+}
 
 const Twiddles &twiddlesFor(int log2n)
 {
@@ -34,29 +46,21 @@ const Twiddles &twiddlesFor(int log2n)
             t->cosines[i] = float(std::cos(theta));
             t->sines[i] = float(std::sin(theta));
         }
+        for (long i = 1; i < n - 1; ++i) {
+            const long j = long(reverseBits(unsigned(i), log2n));
+            if (i < j)
+                t->swaps.emplace_back(unsigned(i), unsigned(j));
+        }
         tables[log2n] = std::move(t);
     });
     return *tables[log2n];
 }
 
-inline unsigned reverseBits(unsigned value, int bits)
-{
-    unsigned r = 0;
-    for (int b = 0; b < bits; ++b) {
-        r = (r << 1) | (value & 1u);
-        value >>= 1;
-    }
-    return r;
-}
-
 template<typename T>
-void bitReverse(T data[], long n, int log2n)
+void bitReverse(T data[], int log2n)
 {
-    for (long i = 1; i < n - 1; ++i) {
-        const long j = long(reverseBits(unsigned(i), log2n));
-        if (i < j)
-            std::swap(data[i], data[j]);
-    }
+    for (const auto &s : twiddlesFor(log2n).swaps)
+        std::swap(data[s.first], data[s.second]);
 }
 
 int log2Of(long n)
@@ -75,8 +79,8 @@ void fftRadix2(float re[], float im[], int log2n, int direction)
         return;
     const long n = 1L << log2n;
     if (n > 2) {
-        bitReverse(re, n, log2n);
-        bitReverse(im, n, log2n);
+        bitReverse(re, log2n);
+        bitReverse(im, log2n);
     }
     const Twiddles &tw = twiddlesFor(log2n);
     const float sign = direction < 0 ? -1.0f : 1.0f;
@@ -110,9 +114,9 @@ void fftRealInPlace(float data[], int log2n)
     const long n = 1L << log2n;
     const long N = n / 2;
     // Even samples into the first half, odd ones into the second.
-    bitReverse(data, n, log2n);
-    bitReverse(data, N, log2n - 1);
-    bitReverse(data + N, N, log2n - 1);
+    bitReverse(data, log2n);
+    bitReverse(data, log2n - 1);
+    bitReverse(data + N, log2n - 1);
     float *R = data;
     float *I = data + N;
     fftRadix2(R, I, log2n - 1, +1);
@@ -139,7 +143,8 @@ void fftRealInPlace(float data[], int log2n)
 
 void bitReverseOrder(int data[], long n)
 {
-    if (n < 2)
+    const int log2n = log2Of(n);
+    if (n < 2 || log2n > maxLog2)
         return;
-    bitReverse(data, n, log2Of(n));
+    bitReverse(data, log2n);
 }

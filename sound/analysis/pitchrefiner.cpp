@@ -1,0 +1,190 @@
+#include "sound/analysis/pitchrefiner.h"
+
+#include "sound/analysis/fftkernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Position of the extreme of polarity e (+1 largest, -1 smallest, 0 largest magnitude) in y[from..to],
+// interpolated between its neighbours; -1 when it lies on an end of the range or there is none.
+float extremum(const float *y, int n, int from, int to, int e)
+{
+    from = std::max(from, 0);
+    to = std::min(to, n - 1);
+    if (from > to)
+        return -1.0f;
+    float best = e == 0 ? 0.0f : float(-e) * std::numeric_limits<float>::max();
+    int index = -1;
+    for (int i = from; i <= to; ++i) {
+        const float v = e == 0 ? std::fabs(y[i]) : y[i];
+        const bool better = e < 0 ? v < best : v > best;
+        if (better) {
+            best = v;
+            index = i;
+        }
+    }
+    if (index <= from || index >= to)
+        return -1.0f;
+    const float d1 = std::fabs(y[index] - y[index - 1]);
+    const float d2 = std::fabs(y[index] - y[index + 1]);
+    if (d1 > d2)
+        return float(index) + 0.5f * (1.0f - d2 / d1);
+    if (d2 > 0.0f)
+        return float(index) - 0.5f * (1.0f - d1 / d2);
+    return float(index);
+}
+
+// First zero crossing in y after from up to to whose direction matches dir (any when 0); sets dir to
+// the direction found. Linearly interpolated; -1 when there is none.
+float zeroCrossing(const float *y, int n, int from, int to, int &dir)
+{
+    from = std::clamp(from, 0, std::max(n - 2, 0));
+    const int end = std::min(to, n - 1);
+    int j = from;
+    while (j <= end && y[j] == 0.0f)
+        ++j;
+    if (j > end)
+        return -1.0f;
+    float a = y[j];
+    for (int k = j + 1; k <= end; ++k) {
+        const float b = y[k];
+        if (b == 0.0f)
+            continue;
+        if ((a < 0.0f) != (b < 0.0f)) {
+            const int crossing = b - a > 0.0f ? 1 : -1;
+            if (dir == 0 || crossing == dir) {
+                dir = crossing;
+                const float h = float(k - j);
+                return float(j) + h - h * b / (b - a);
+            }
+        }
+        a = b;
+        j = k;
+    }
+    return -1.0f;
+}
+
+} // namespace
+
+CPitchRefiner::CPitchRefiner(QObject *parent) : QObject(parent) {}
+
+float CPitchRefiner::refinePitch(const TFloat32Vect &window, int note)
+{
+    return refinePitch(window.data(), int(window.size()), note);
+}
+
+void CPitchRefiner::passBand(int m, float lowHz, float highHz, int &first, int &end) const
+{
+    const float R = m_sampleRate;
+    int c = int(std::floor(lowHz / R * float(m)));
+    c = std::min(std::max(c, 1), m / 2 - 2);
+    const int top = int(std::ceil(highHz / R * float(m)) + 1.0f);
+    end = std::min(m / 2, std::max(c + 1, top));
+    first = c;
+}
+
+TFloat32Vect CPitchRefiner::bandPass(const float *x, int n, float lowHz, float highHz) const
+{
+    const int m = 2 * n;
+    TFloat32Vect out(size_t(std::max(n, 0)), 0.0f);
+    if (n < 4 || !isPowerOfTwo(m) || m_sampleRate <= 0.0f)
+        return out;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += double(x[i]);
+    const float mean = float(sum / double(n));
+    // Zero-padded to twice the length, so the band edges do not wrap the window's ends together.
+    TFloat32Vect spectrum(size_t(m), 0.0f);
+    for (int i = 0; i < n; ++i)
+        spectrum[size_t(i)] = x[i] - mean;
+    const int log2m = nearestLog2(m);
+    fftRealInPlace(spectrum.data(), log2m);
+    int first = 0;
+    int end = 0;
+    passBand(m, lowHz, highHz, first, end);
+    // The masked spectrum is Hermitian: the output is twice the real part of the inverse transform
+    // of its positive-frequency half.
+    TFloat32Vect re(size_t(m), 0.0f);
+    TFloat32Vect im(size_t(m), 0.0f);
+    const int half = m / 2;
+    const float scale = 2.0f / float(m);
+    for (int i = first; i < end; ++i) {
+        re[size_t(i)] = spectrum[size_t(i)] * scale;
+        im[size_t(i)] = spectrum[size_t(half + i)] * scale;
+    }
+    fftRadix2(re.data(), im.data(), log2m, -1);
+    std::copy(re.begin(), re.begin() + n, out.begin());
+    return out;
+}
+
+float CPitchRefiner::refinePitch(const float *x, int n, int note)
+{
+    if (note < 1 || n < 4)
+        return float(note);
+    const float f = noteToFrequency(float(note));
+    const float P = m_sampleRate / f;
+    const TFloat32Vect filtered = bandPass(x, n, 0.5f * f, 1.5f * f);
+    const float *y = filtered.data();
+
+    double total = 0.0;
+    int count = 0;
+    const int lookEnd = int(std::ceil(P + P / 6.0f));
+    const float near = std::floor(P - 0.125f * P);
+    // Every pass of either loop moves forward; the cap only guards against a window of nonsense.
+    const int maxPasses = 4 * n + 16;
+
+    // Peak to peak.
+    {
+        int s = int(0.25f * P);
+        int e = 0;
+        for (int pass = 0; s < n - lookEnd && pass < maxPasses; ++pass) {
+            const float h = extremum(y, n, s, int(float(s) + P), e);
+            if (e == 0 && h > 0.0f)
+                e = y[int(h)] > 0.0f ? 1 : -1;
+            if (h > float(s)) {
+                const float next = extremum(y, n, int(near + h), int(float(lookEnd) + h), e);
+                if (next > 0.0f) {
+                    total += double(next - h);
+                    ++count;
+                }
+                e = -e;
+                s = int(h);
+            } else {
+                e = 0;
+                s = int(float(s) + P / 3.0f);
+            }
+        }
+    }
+    // Zero crossing to zero crossing.
+    {
+        const float half = 0.5f * P;
+        const float limit = float(n - lookEnd) - half;
+        int dir = 0;
+        int g = int(half);
+        for (int pass = 0; limit > float(g) && pass < maxPasses; ++pass) {
+            const float r = zeroCrossing(y, n, g, int(float(g) + P), dir);
+            if (r > float(g)) {
+                int same = dir;
+                const float next = zeroCrossing(y, n, int(near) + int(r), lookEnd + int(std::ceil(r)), same);
+                if (next > 0.0f) {
+                    total += double(next - r);
+                    ++count;
+                }
+                dir = -dir;
+                g = int(r + 0.25f * P);
+            } else {
+                dir = 0;
+                g = int(float(g) + half);
+            }
+        }
+    }
+    if (count == 0)
+        return float(note);
+    const double period = total / double(count);
+    if (!(period > 0.0))
+        return float(note);
+    return float(12.0 * std::log2((double(m_sampleRate) / period) / 440.0) + 69.0);
+}
