@@ -120,8 +120,23 @@ TFloat32Vect CPitchRefiner::bandPass(const float *x, int n, float lowHz, float h
     return out;
 }
 
+float CPitchRefiner::periodSpread() const
+{
+    if (m_periods.size() < 2)
+        return 0.0f;
+    double sum = 0.0;
+    for (float v : m_periods)
+        sum += double(v);
+    const double mean = sum / double(m_periods.size());
+    double squares = 0.0;
+    for (float v : m_periods)
+        squares += (double(v) - mean) * (double(v) - mean);
+    return mean > 0.0 ? float(std::sqrt(squares / double(m_periods.size())) / mean) : 0.0f;
+}
+
 float CPitchRefiner::refinePitch(const float *x, int n, int note)
 {
+    m_periods.clear();
     if (note < 1 || n < 4)
         return float(note);
     const float f = noteToFrequency(float(note));
@@ -129,8 +144,7 @@ float CPitchRefiner::refinePitch(const float *x, int n, int note)
     const TFloat32Vect filtered = bandPass(x, n, 0.5f * f, 1.5f * f);
     const float *y = filtered.data();
 
-    double total = 0.0;
-    int count = 0;
+    m_periods.clear();
     const int lookEnd = int(std::ceil(P + P / 6.0f));
     const float near = std::floor(P - 0.125f * P);
     // Every pass of either loop moves forward; the cap only guards against a window of nonsense.
@@ -146,10 +160,8 @@ float CPitchRefiner::refinePitch(const float *x, int n, int note)
                 e = y[int(h)] > 0.0f ? 1 : -1;
             if (h > float(s)) {
                 const float next = extremum(y, n, int(near + h), int(float(lookEnd) + h), e);
-                if (next > 0.0f) {
-                    total += double(next - h);
-                    ++count;
-                }
+                if (next > 0.0f)
+                    m_periods.push_back(next - h);
                 e = -e;
                 s = int(h);
             } else {
@@ -169,10 +181,8 @@ float CPitchRefiner::refinePitch(const float *x, int n, int note)
             if (r > float(g)) {
                 int same = dir;
                 const float next = zeroCrossing(y, n, int(near) + int(r), lookEnd + int(std::ceil(r)), same);
-                if (next > 0.0f) {
-                    total += double(next - r);
-                    ++count;
-                }
+                if (next > 0.0f)
+                    m_periods.push_back(next - r);
                 dir = -dir;
                 g = int(r + 0.25f * P);
             } else {
@@ -181,9 +191,12 @@ float CPitchRefiner::refinePitch(const float *x, int n, int note)
             }
         }
     }
-    if (count == 0)
+    if (m_periods.empty())
         return float(note);
-    const double period = total / double(count);
+    double total = 0.0;
+    for (float v : m_periods)
+        total += double(v);
+    const double period = total / double(m_periods.size());
     if (!(period > 0.0))
         return float(note);
     return float(12.0 * std::log2((double(m_sampleRate) / period) / 440.0) + 69.0);

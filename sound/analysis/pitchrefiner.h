@@ -20,6 +20,11 @@ public:
     float refinePitch(const TFloat32Vect &window, int note);
     float refinePitch(const float *window, int n, int note);
 
+    // Relative standard deviation of the single periods measured by the last refinePitch: well
+    // under a hundredth for a steady tone, a tenth and more for noise that only looks pitched.
+    float periodSpread() const;
+    int periodCount() const { return int(m_periods.size()); }
+
     // The window band-passed to 0.5 .. 1.5 times the frequency (n samples).
     TFloat32Vect bandPass(const float *window, int n, float lowHz, float highHz) const;
     // First and one-past-last FFT bin of the pass band for a transform of length m.
@@ -30,4 +35,5 @@ signals:
 
 private:
     float m_sampleRate = 44100.0f;
+    TFloat32Vect m_periods;
 };

@@ -164,10 +164,18 @@ void CPitchTracker::pushNext(int time, float x, float hnr, float vol)
             if (std::fabs(m_candidatePitches.front() - meanOf(rest)) > m_stabilityTolerance)
                 m_candidatePitches.erase(m_candidatePitches.begin());
         }
-        const size_t held = m_candidatePitches.size();
-        const bool accepted = (x == 0.0f && held > m_minSilenceFrames) || (x > 1.0f && held > m_minNoteFrames);
+        // Silence and pitches can meet in the candidates (a pitch that did not fit is still kept);
+        // only those of x's kind count and make the new state, so a voice that stops is never
+        // averaged with its last pitches into a note that nobody sang.
+        const bool silent = x == 0.0f;
+        auto sameKind = [silent](float c) { return silent ? c == 0.0f : c > 1.0f; };
+        const size_t held = size_t(std::count_if(m_candidatePitches.begin(), m_candidatePitches.end(), sameKind));
+        const bool accepted = (silent && held > m_minSilenceFrames) || (x > 1.0f && held > m_minNoteFrames);
         if (!accepted)
             return;
+        m_candidatePitches.erase(std::remove_if(m_candidatePitches.begin(), m_candidatePitches.end(),
+                                                [&](float c) { return !sameKind(c); }),
+                                 m_candidatePitches.end());
         if (m_currentNote != 0) {
             m_noteHistory.push_back(m_currentNote);
             m_noteLengths.push_back(int(m_currentNotePitches.size()) + m_splitCarry);

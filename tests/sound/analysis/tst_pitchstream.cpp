@@ -151,6 +151,22 @@ private slots:
         QCOMPARE(notesOf(spy), after);
     }
 
+    void stoppingAfterADeviationIsSilence()
+    {
+        // A note, a brief deviation, then silence: the voice stopped, and no note made of the
+        // deviation and the silence together is reported.
+        CPitchTracker t;
+        for (int i = 0; i < 8; ++i)
+            t.pushNext(0, 60.0f, 0, 0);
+        QSignalSpy spy(&t, &CPitchTracker::noteChanged);
+        for (int i = 0; i < 4; ++i)
+            t.pushNext(0, 61.0f, 0, 0);
+        for (int i = 0; i < 12; ++i)
+            t.pushNext(0, 0.0f, 0, 0);
+        QCOMPARE(notesOf(spy), Events({{60, false}}));
+        QCOMPARE(t.currentNote(), 0);
+    }
+
     void unvoicedStepsInsideAForming()
     {
         CPitchTracker t;
