@@ -14,6 +14,7 @@ PACKAGES=(
   libbenchmark-dev iso-codes fonts-liberation fonts-noto-core
   xvfb xauth x11-utils imagemagick
   openssl
+  sox espeak-ng aubio-tools
 )
 
 missing=()

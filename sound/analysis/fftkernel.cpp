@@ -18,6 +18,10 @@ struct Twiddles
 {
     std::vector<float> cosines;
     std::vector<float> sines;
+    // The twiddles of every stage one after the other, so each stage reads them in order: the
+    // stage of half-span h keeps cos and sin of pi j / h for j < h from index h - 1.
+    std::vector<float> stageCosines;
+    std::vector<float> stageSines;
     std::vector<std::pair<unsigned, unsigned>> swaps;
 };
 
@@ -46,6 +50,14 @@ const Twiddles &twiddlesFor(int log2n)
             t->cosines[i] = float(std::cos(theta));
             t->sines[i] = float(std::sin(theta));
         }
+        t->stageCosines.resize(std::max(n - 1, 1L));
+        t->stageSines.resize(std::max(n - 1, 1L));
+        for (long h = 1; h < n; h *= 2)
+            for (long j = 0; j < h; ++j) {
+                const double theta = M_PI * double(j) / double(h);
+                t->stageCosines[h - 1 + j] = float(std::cos(theta));
+                t->stageSines[h - 1 + j] = float(std::sin(theta));
+            }
         for (long i = 1; i < n - 1; ++i) {
             const long j = long(reverseBits(unsigned(i), log2n));
             if (i < j)
@@ -84,18 +96,46 @@ void fftRadix2(float re[], float im[], int log2n, int direction)
     }
     const Twiddles &tw = twiddlesFor(log2n);
     const float sign = direction < 0 ? -1.0f : 1.0f;
-    for (int s = 1; s <= log2n; ++s) {
-        const long span = 1L << s;
-        const long half = span / 2;
-        const long stride = n / span; // table step for this stage's angle j * pi / half
+    // Span 2: the twiddle is 1.
+    for (long k = 0; k < n; k += 2) {
+        const float tr = re[k + 1];
+        const float ti = im[k + 1];
+        re[k + 1] = re[k] - tr;
+        im[k + 1] = im[k] - ti;
+        re[k] += tr;
+        im[k] += ti;
+    }
+    // Span 4: the twiddles are 1 and +-i.
+    if (log2n >= 2) {
+        for (long k = 0; k < n; k += 4) {
+            float tr = re[k + 2];
+            float ti = im[k + 2];
+            re[k + 2] = re[k] - tr;
+            im[k + 2] = im[k] - ti;
+            re[k] += tr;
+            im[k] += ti;
+            // (0 + sign i) * (r + i m) = -sign m + sign r i
+            tr = -sign * im[k + 3];
+            ti = sign * re[k + 3];
+            re[k + 3] = re[k + 1] - tr;
+            im[k + 3] = im[k + 1] - ti;
+            re[k + 1] += tr;
+            im[k + 1] += ti;
+        }
+    }
+    for (int s = 3; s <= log2n; ++s) {
+        const long half = 1L << (s - 1);
+        const long span = half * 2;
+        const float *wc = tw.stageCosines.data() + (half - 1);
+        const float *ws = tw.stageSines.data() + (half - 1);
         for (long k = 0; k < n; k += span) {
             float *r0 = re + k;
             float *i0 = im + k;
             float *r1 = r0 + half;
             float *i1 = i0 + half;
             for (long j = 0; j < half; ++j) {
-                const float wr = tw.cosines[j * stride];
-                const float wi = sign * tw.sines[j * stride];
+                const float wr = wc[j];
+                const float wi = sign * ws[j];
                 const float tr = wr * r1[j] - wi * i1[j];
                 const float ti = wr * i1[j] + wi * r1[j];
                 r1[j] = r0[j] - tr;

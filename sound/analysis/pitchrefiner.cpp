@@ -3,6 +3,7 @@
 #include "sound/analysis/fftkernel.h"
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <limits>
 
@@ -105,18 +106,40 @@ TFloat32Vect CPitchRefiner::bandPass(const float *x, int n, float lowHz, float h
     int first = 0;
     int end = 0;
     passBand(m, lowHz, highHz, first, end);
-    // The masked spectrum is Hermitian: the output is twice the real part of the inverse transform
-    // of its positive-frequency half.
-    TFloat32Vect re(size_t(m), 0.0f);
-    TFloat32Vect im(size_t(m), 0.0f);
+    // The masked spectrum M (bins first .. end - 1 and their mirrors) is Hermitian, so its inverse
+    // is real and comes from a complex transform of half the length: with E and O the transforms
+    // of the even and odd samples, Z[k] = E[k] + i O[k], E[k] = (M[k] + M*[N-k]) / 2 and
+    // O[k] = e^(-2 pi i k/m) (M[k] - M*[N-k]) / 2, and the inverse of Z interleaves them.
     const int half = m / 2;
-    const float scale = 2.0f / float(m);
-    for (int i = first; i < end; ++i) {
-        re[size_t(i)] = spectrum[size_t(i)] * scale;
-        im[size_t(i)] = spectrum[size_t(half + i)] * scale;
+    const float *R = spectrum.data();
+    const float *I = spectrum.data() + half;
+    const float scale = 1.0f / float(m);
+    auto masked = [&](int k) -> std::complex<float> {
+        if (k < first || k >= end)
+            return 0.0f;
+        return {R[k] * scale, (k == 0 || k == half) ? 0.0f : I[k] * scale};
+    };
+    TFloat32Vect zr(size_t(half), 0.0f);
+    TFloat32Vect zi(size_t(half), 0.0f);
+    auto fill = [&](int k) {
+        const std::complex<float> a = masked(k);
+        const std::complex<float> b = std::conj(masked(half - k));
+        const double theta = 2.0 * M_PI * double(k) / double(m);
+        const std::complex<float> odd =
+            (a - b) * 0.5f * std::complex<float>(float(std::cos(theta)), float(-std::sin(theta)));
+        const std::complex<float> z = (a + b) * 0.5f + std::complex<float>(0.0f, 1.0f) * odd;
+        zr[size_t(k)] = z.real();
+        zi[size_t(k)] = z.imag();
+    };
+    for (int k = first; k < end; ++k)
+        fill(k);
+    for (int k = std::max(half - end + 1, 0); k <= half - first && k < half; ++k)
+        fill(k);
+    fftRadix2(zr.data(), zi.data(), log2m - 1, -1);
+    for (int j = 0; j < n / 2; ++j) {
+        out[size_t(2 * j)] = 2.0f * zr[size_t(j)];
+        out[size_t(2 * j + 1)] = 2.0f * zi[size_t(j)];
     }
-    fftRadix2(re.data(), im.data(), log2m, -1);
-    std::copy(re.begin(), re.begin() + n, out.begin());
     return out;
 }
 

@@ -93,6 +93,39 @@ private slots:
                  qPrintable(QStringLiteral("%1 for %2").arg(refined).arg(trueNote)));
     }
 
+    void bandPassIsTheMaskedTransform()
+    {
+        // The filter by the book: forward transform of the zero-padded window, mask, inverse.
+        CPitchRefiner r;
+        const TFloat32Vect x = harmonicTone(233.0, 44100.0, 4096, {0.3, 0.2, 0.1, 0.05}, 0.4);
+        const TFloat32Vect noise = whiteNoise(4096, 0.1, 4);
+        TFloat32Vect padded(8192, 0.0f);
+        float mean = 0.0f;
+        for (int i = 0; i < 4096; ++i)
+            mean += (x[i] + noise[i]) / 4096.0f;
+        for (int i = 0; i < 4096; ++i)
+            padded[i] = x[i] + noise[i] - mean;
+        int first = 0;
+        int end = 0;
+        r.passBand(8192, 116.5f, 349.5f, first, end);
+        TFloat32Vect mask(8192, 0.0f);
+        for (int i = first; i < end; ++i)
+            mask[i] = mask[8192 - i] = 1.0f;
+        const TFloat32Vect expected = realPartsOf(fftComplex(scaleComplex(fftReal(padded, 1), mask), -1));
+        TFloat32Vect input(4096);
+        for (int i = 0; i < 4096; ++i)
+            input[i] = x[i] + noise[i];
+        const TFloat32Vect got = r.bandPass(input.data(), 4096, 116.5f, 349.5f);
+        QCOMPARE(int(got.size()), 4096);
+        double diff = 0.0;
+        double norm = 0.0;
+        for (int i = 0; i < 4096; ++i) {
+            diff += double(got[i] - expected[i]) * double(got[i] - expected[i]);
+            norm += double(expected[i]) * double(expected[i]);
+        }
+        QVERIFY2(std::sqrt(diff / norm) < 1e-4, qPrintable(QString::number(std::sqrt(diff / norm))));
+    }
+
     void bandStaysInsideTheSpectrum()
     {
         CPitchRefiner r;
