@@ -47,13 +47,15 @@ int randomFlagIndex(const char *flags, int length)
 
 bool parseGrouping(QList<int> &out, const QString &text, int total)
 {
+    // A group counts notes of a bar: no group, and no bar, holds more than this many.
+    const int maxGroupTotal = 128;
     out.clear();
     int sum = 0;
     const QStringList parts = text.split(QLatin1Char(','));
     for (const QString &part : parts) {
         bool ok = false;
         const int value = part.trimmed().toInt(&ok);
-        if (!ok || value <= 0 || (total > 0 && value > total))
+        if (!ok || value <= 0 || (total > 0 && value > total) || value > maxGroupTotal - sum)
             return false;
         out << value;
         sum += value;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <limits>
 
 namespace notename_detail {
 
@@ -107,7 +108,9 @@ int noteNumber(TNoteName noteName, int octave)
 {
     if (!isRealNote(noteName))
         return 0;
-    return octave * 12 + pitchOffset(noteName);
+    // An octave far outside music (from text or stored data) saturates instead of overflowing.
+    const qint64 number = qint64(octave) * 12 + pitchOffset(noteName);
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), number, std::numeric_limits<int>::max()));
 }
 
 int accidentalIndex(TNoteName noteName)

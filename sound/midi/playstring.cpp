@@ -19,15 +19,46 @@ struct ReaderGroup {
 // the only note.
 void closeOpenGroupAtEnd(TMidiPlayNoteList &list)
 {
-    if (list.isEmpty())
+    // Markers never belong to a group: the group's last note is the last note before them.
+    int index = list.size() - 1;
+    while (index >= 0 && list.at(index).callBack)
+        --index;
+    if (index < 0)
         return;
-    TMidiPlayNote &last = list.last();
+    TMidiPlayNote &last = list[index];
     if (last.tupletBase == -1)
         return;
     if (last.tupletPosition == TDuration::npMiddle)
         last.tupletPosition = TDuration::npEnd;
     else if (last.tupletPosition == TDuration::npStart)
         last.tupletPosition = TDuration::npOnly;
+}
+
+// Numbers are read into their musical range; a token whose number lies outside is a parse error and
+// is skipped like any other character the reader does not know.
+const int lowestOctave = 0;
+const int highestOctave = 10;
+const int maxNoteNumber = 127;
+const int highestTupletNumber = 99;
+
+bool isLengthValue(int value)
+{
+    switch (value) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 12: case 16: case 32: case 64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTupletBase(int value)
+{
+    switch (value) {
+    case 1: case 2: case 4: case 8: case 16: case 32: case 64:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int tripletBaseOf(int length)
@@ -132,8 +163,14 @@ void readPlayString(TMidiPlayNoteList &list, const QString &source, bool preferS
     while (pos < end) {
         const QChar c = text.at(pos++);
         switch (c.unicode()) {
-        case '<': --octave; break;
-        case '>': ++octave; break;
+        case '<':
+            if (octave > lowestOctave)
+                --octave;
+            break;
+        case '>':
+            if (octave < highestOctave)
+                ++octave;
+            break;
         case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
             QString spelling(c);
             if (pos < end && QStringLiteral("#*-=").contains(text.at(pos)))
@@ -144,6 +181,8 @@ void readPlayString(TMidiPlayNoteList &list, const QString &source, bool preferS
         }
         case 'N': {
             const int number = readNumber(text, pos, end, 0);
+            if (number > maxNoteNumber)
+                break;
             int oct = 0;
             const TNoteName name = noteNameFromNumber(number, preferSharps, oct);
             octave = number / 12;
@@ -155,6 +194,8 @@ void readPlayString(TMidiPlayNoteList &list, const QString &source, bool preferS
         case 'R': store(TMidiPlayNote(TNoteNameClass::nnNone, octave, length, true, 0), pos); break;
         case 'L': {
             const int value = readNumber(text, pos, end, 0);
+            if (!isLengthValue(value))
+                break;
             const int base = tripletBaseOf(value);
             if (base == 0) {
                 length = value;
@@ -176,8 +217,18 @@ void readPlayString(TMidiPlayNoteList &list, const QString &source, bool preferS
             }
             break;
         }
-        case 'O': octave = readNumber(text, pos, end, 0); break;
-        case 'X': channel = readNumber(text, pos, end, 0); break;
+        case 'O': {
+            const int value = readNumber(text, pos, end, 0);
+            if (value >= lowestOctave && value <= highestOctave)
+                octave = value;
+            break;
+        }
+        case 'X': {
+            const int value = readNumber(text, pos, end, 0);
+            if (value >= 1 && value <= 16)
+                channel = value;
+            break;
+        }
         case 'T': {
             const int base = readNumber(text, pos, end, 0);
             if (pos < end)
@@ -186,8 +237,13 @@ void readPlayString(TMidiPlayNoteList &list, const QString &source, bool preferS
             if (pos < end)
                 ++pos;
             const int right = readNumber(text, pos, end, 0);
-            // A group needs a note value to divide; a token without one is ignored.
-            if (base > 0) {
+            if (base == 0) {
+                // A tuplet of no note value ends the group being filled, as the end of the text does.
+                if (group.open && appending)
+                    closeOpenGroupAtEnd(list);
+                group.open = false;
+            } else if (isTupletBase(base) && left >= 1 && left <= highestTupletNumber && right >= 1
+                       && right <= highestTupletNumber) {
                 group = ReaderGroup{true, base, left, right, double(right * (1024 / base)), 0.0};
                 length = base;
             }
@@ -237,6 +293,10 @@ QString writePlayString(const TMidiPlayNoteList &list, bool byNumber, bool withC
     int length = 0;
     bool haveOctave = relativeOctaves;
     int octave = 5;
+    // The tuplet group as the reader will see it, so that every note reads back into the group it
+    // was written from.
+    ReaderGroup group;
+    TDuration::NotationPosition lastPosition = TDuration::npNone;
     for (int i = first; i <= last; ++i) {
         const TMidiPlayNote &note = list.at(i);
         if (withChannelAndLength && (!haveChannel || note.channel != channel)) {
@@ -245,38 +305,61 @@ QString writePlayString(const TMidiPlayNoteList &list, bool byNumber, bool withC
             haveChannel = true;
         }
         if (note.callBack) {
+            if (note.velocity == 91)
+                out += QLatin1Char('^');
             out += QLatin1Char('Z');
             continue;
         }
-        if (note.tupletBase != -1 && note.tupletPosition == TDuration::npStart) {
+        const bool inTuplet = note.tupletBase != -1;
+        const bool joins = inTuplet && group.open && note.tupletPosition != TDuration::npStart
+                           && note.tupletPosition != TDuration::npOnly && group.base == note.tupletBase
+                           && group.left == note.tupletLeft && group.right == note.tupletRight;
+        if (inTuplet && !joins) {
+            // A group the notes ended, but whose span the reader has not filled, is ended first.
+            if (group.open && (lastPosition == TDuration::npEnd || lastPosition == TDuration::npOnly))
+                out += QStringLiteral("T0:0:0");
             out += QStringLiteral("T%1:%2:%3").arg(note.tupletBase).arg(note.tupletLeft).arg(note.tupletRight);
             length = note.tupletBase;
             haveLength = true;
+            group = ReaderGroup{note.tupletBase > 0, note.tupletBase, note.tupletLeft, note.tupletRight,
+                                note.tupletBase > 0 ? double(note.tupletRight * (1024 / note.tupletBase)) : 0.0,
+                                0.0};
+        } else if (!inTuplet && group.open) {
+            // A note outside any tuplet must not join the unfinished group.
+            out += QStringLiteral("T0:0:0");
+            group.open = false;
         }
         if (withChannelAndLength && (!haveLength || note.duration != length)) {
             out += QStringLiteral("L%1").arg(note.duration);
             length = note.duration;
             haveLength = true;
         }
+        lastPosition = inTuplet ? note.tupletPosition : TDuration::npNone;
+        if (group.open) {
+            group.filled += note.exactTicks();
+            if (group.filled > group.span - tickTolerance)
+                group.open = false;
+        }
+        const QString accent = note.velocity == 91 ? QStringLiteral("^") : QString();
         bool spelled = false;
         if (note.rest) {
-            out += QLatin1Char('R');
+            out += accent + QLatin1Char('R');
         } else if (byNumber) {
-            out += QStringLiteral("N%1").arg(note.noteNum);
+            out += accent + QStringLiteral("N%1").arg(note.noteNum);
         } else if (note.noteName == TNoteNameClass::nnNone) {
             continue;
         } else {
             if (!haveOctave || note.octave != octave) {
                 if (relativeOctaves) {
                     const QChar sign = note.octave > octave ? QLatin1Char('>') : QLatin1Char('<');
-                    out += QString(qAbs(note.octave - octave), sign);
+                    out += QString(qMin(qAbs(note.octave - octave), highestOctave), sign);
                 } else {
                     out += QStringLiteral("O%1").arg(note.octave);
                 }
                 octave = note.octave;
                 haveOctave = true;
             }
-            out += playStringNoteText(note.noteName);
+            out += accent + playStringNoteText(note.noteName);
             spelled = true;
         }
         out += QString(qMax(0, note.dotted), QLatin1Char('.'));
@@ -284,7 +367,7 @@ QString writePlayString(const TMidiPlayNoteList &list, bool byNumber, bool withC
             out += QLatin1Char('_');
     }
     if (relativeOctaves && octave != 5)
-        out += QString(qAbs(octave - 5), octave > 5 ? QLatin1Char('<') : QLatin1Char('>'));
+        out += QString(qMin(qAbs(octave - 5), highestOctave), octave > 5 ? QLatin1Char('<') : QLatin1Char('>'));
     return out;
 }
 

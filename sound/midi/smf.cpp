@@ -167,7 +167,8 @@ int TSMF::addNotes(const TMidiPlayNoteList &notes, int startTick, int trackId, i
             TMidiEvent marker = TMidiEvent::makeNoteOff(tick, trackId, note, 0);
             m_events.append(marker);
             tick += note.ticks();
-            closePending(tick);
+            if (note.ticks() > 0)
+                closePending(tick);
             marker.tick = tick;
             m_events.append(marker);
             correct(note, tick);

@@ -405,6 +405,8 @@ private slots:
         QCOMPARE(TCountry::countryCodeOf(QLocale("en_GB")), QStringLiteral("GB"));
         QCOMPARE(TCountry::countryCodeOf(QLocale("de_CH")), QStringLiteral("CH"));
         QVERIFY(!TCountry::setDefaultCountryCode("x'; drop"));
+        QVERIFY(!TCountry::setDefaultCountryCode("NZ\n"));
+        QVERIFY(!TCountry::setDefaultCountryCode(QString::fromUtf8("\xc3\x9c\xc3\x9c")));
         QVERIFY(TCountry::setDefaultCountryCode("nz"));
         QCOMPARE(TCountry::countryCodeOf(QLocale(QLocale::C)), QStringLiteral("NZ"));
         TCountry::setDefaultCountryCode("US");
@@ -447,12 +449,12 @@ private slots:
         TChordList &chords = TChordList::instance()->chords;
         auto *chord = new TChord;
         chord->CHORD_NUM = 900001;
-        chord->symbols.append({900001, 7, QStringLiteral("maj7")});
-        chord->symbols.append({900001, 8, QStringLiteral("M7")});
+        chord->symbols.append(new TChordSymbol(900001, 7, QStringLiteral("maj7")));
+        chord->symbols.append(new TChordSymbol(900001, 8, QStringLiteral("M7")));
         chords.append(chord);
         auto *silent = new TChord;
         silent->CHORD_NUM = 900002;
-        silent->symbols.append({900002, 9, QStringLiteral("dim")});
+        silent->symbols.append(new TChordSymbol(900002, 9, QStringLiteral("dim")));
         chords.append(silent);
 
         TAppSession session;

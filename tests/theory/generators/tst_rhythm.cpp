@@ -1,0 +1,755 @@
+// Rhythms: the rhythm-letter language and note-list moves the generators use, the rhythm fragments
+// with their supplied rows, the rhythm generator over many seeds in every time signature, its output
+// and bar variation, and the melodic-interval rows and their check.
+#include "tests/support/dbtestutil.h"
+#include "tests/support/testmain.h"
+#include "tests/theory/generators/generatorfixture.h"
+#include "tests/theory/generators/recordingfile.h"
+
+#include "core/random.h"
+#include "sound/midi/notelistqueries.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/rhythmletters.h"
+#include "sound/midi/playstring.h"
+#include "theory/generators/melodicinterval.h"
+#include "theory/generators/rhythmgenerator.h"
+#include "theory/musichelpers.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace rhythm_test {
+
+double rhythmTicks(const TMidiPlayNoteList &notes)
+{
+    double total = 0;
+    for (const TMidiPlayNote &n : notes)
+        total += n.exactTicks();
+    return total;
+}
+
+double rhythmTicks(const TMel_NoteList &bar)
+{
+    double total = 0;
+    for (const TMel_Note *n : bar.items)
+        total += TMidiPlayNote(n->duration).exactTicks();
+    return total;
+}
+
+// Plain note values and dotted ones, with their rests: what a level of the rhythm drills allows.
+QList<TDuration> plainDurations()
+{
+    QList<TDuration> list;
+    for (int value : {5, 1, 2, 4, 8, 16})
+        for (int dots = 0; dots <= 1; ++dots)
+            for (bool rest : {false, true})
+                list << TDuration(value, dots, rest);
+    return list;
+}
+
+} // namespace rhythm_test
+
+using namespace rhythm_test;
+
+// ---- rhythm letters and note-list moves -----------------------------------------------------------
+
+class TestRhythmLetters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("values"); // value, dots, r for a rest, t for a tuplet note
+        QTest::newRow("eighths and a rest") << "QQc" << "8 8 4r";
+        QTest::newRow("dotted") << "C.Q" << "4. 8";
+        QTest::newRow("triplet rests") << "ttt" << "8rt 8rt 8rt";
+        QTest::newRow("quarter triplet and crotchet") << "KKKC" << "4t 4t 4t 4";
+        QTest::newRow("sixteenth duplet") << "GGQ" << "16t 16t 8";
+        QTest::newRow("general tuplet") << "T8:5:4 QQQQQ" << "8t 8t 8t 8t 8t";
+        QTest::newRow("others skipped") << "C 1_C" << "4 4";
+        QTest::newRow("dot after a group dots nothing") << "TTT.C" << "8t 8t 8t 4";
+        QTest::newRow("half group letter skipped") << "GC" << "4";
+    }
+    void reading()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, values);
+        TMidiPlayNoteList notes;
+        parseRhythmLetters(notes, text);
+        QStringList got;
+        for (const TMidiPlayNote &n : notes) {
+            QString v = QString::number(n.duration) + QString(n.dotted, '.');
+            if (n.rest)
+                v += 'r';
+            if (n.tupletBase != -1)
+                v += 't';
+            got << v;
+            if (n.isSounding()) {
+                QCOMPARE(n.noteNum, 38);
+                QCOMPARE(n.channel, 10);
+            }
+        }
+        QCOMPARE(got.join(' '), values);
+    }
+
+    void writing()
+    {
+        TMidiPlayNoteList notes;
+        parseRhythmLetters(notes, QStringLiteral("QQc"));
+        QCOMPARE(notesToRhythmLetters(notes), QStringLiteral("QQc"));
+        parseRhythmLetters(notes, QStringLiteral("CTTTm."));
+        const QString written = notesToRhythmLetters(notes);
+        QCOMPARE(written, QStringLiteral("CT8:3:2 QQQm."));
+        TMidiPlayNoteList again;
+        parseRhythmLetters(again, written);
+        QCOMPARE(again.size(), notes.size());
+        QCOMPARE(rhythmTicks(again), rhythmTicks(notes));
+    }
+
+    void queries()
+    {
+        TMidiPlayNoteList notes;
+        parseRhythmLetters(notes, QStringLiteral("CTTT"));
+        QCOMPARE(unitEndTicks(notes), (QList<int>{256, 512}));
+        QCOMPARE(distinctNoteLengths(notes), (QList<int>{85, 256}));
+        QCOMPARE(indexOfFirstTupletNote(notes), 1);
+        QCOMPARE(indexOfFirstRest(notes), -1);
+        QVERIFY(!allSameDuration(notes));
+        parseRhythmLetters(notes, QStringLiteral("Cc"));
+        QVERIFY(allSameDuration(notes));
+        QCOMPARE(indexOfFirstRest(notes), 1);
+        parseRhythmLetters(notes, QStringLiteral("C."));
+        QCOMPARE(unitEndTicks(notes), (QList<int>{384}));
+        parseRhythmLetters(notes, QString());
+        QVERIFY(allSameDuration(notes));
+        QVERIFY(unitEndTicks(notes).isEmpty());
+    }
+
+    void keyToKey()
+    {
+        TMidiPlayNoteList notes;
+        parsePlayString(notes, QStringLiteral("O5CEGF#"), true);
+        transposeToKey(notes, TKeySignature(0, true), TKeySignature(1, true), TTonalityClass::tonMajor);
+        QCOMPARE(notes.at(0).noteName, TNoteNameClass::nnG);
+        QCOMPARE(notes.at(0).noteNum, 67);
+        QCOMPARE(notes.at(1).noteName, TNoteNameClass::nnB);
+        QCOMPARE(notes.at(2).noteName, TNoteNameClass::nnD);
+        QCOMPARE(notes.at(2).octave, 6);
+        QCOMPARE(notes.at(3).noteName, TNoteNameClass::nnCsh);
+        QCOMPARE(notes.at(3).noteNum, 73);
+        transposeToKey(notes, TKeySignature(1, true), TKeySignature(0, true), TTonalityClass::tonMajor);
+        QCOMPARE(notes.at(0).noteNum, 60);
+        QCOMPARE(notes.at(0).noteName, TNoteNameClass::nnC);
+    }
+
+    void octavesAndRanges()
+    {
+        TMidiPlayNoteList notes;
+        parsePlayString(notes, QStringLiteral("N36N40N43"), true);
+        QCOMPARE(fitToVoiceRange(notes, 0), 2);
+        QCOMPARE(notes.at(0).noteNum, 60);
+        QCOMPARE(fitToVoiceRange(notes, 0), 0);
+        QCOMPARE(fitToVoiceRange(notes, 4), 0);
+        parsePlayString(notes, QStringLiteral("N20N30"), true);
+        shiftOctaves(notes, -3);
+        QCOMPARE(notes.at(0).noteNum, 8);
+        parsePlayString(notes, QStringLiteral("N116"), true);
+        QVERIFY(!octaveUp(notes));
+        QCOMPARE(notes.at(0).noteNum, 116);
+    }
+};
+
+// ---- rhythm fragments -----------------------------------------------------------------------------
+
+class TestRhythmFragments : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<velnor::test::GeneratorContent> content;
+
+private slots:
+    void initTestCase()
+    {
+        content.reset(new velnor::test::GeneratorContent);
+        QVERIFY2(content->ok(), qPrintable(content->error));
+    }
+    void cleanupTestCase() { content.reset(); }
+
+    void derivedFields()
+    {
+        TRhythmFragment dotted;
+        dotted.rhythm = QStringLiteral("C.");
+        dotted.derive();
+        QCOMPARE(dotted.noteLengths, (QList<int>{384}));
+        QCOMPARE(dotted.unitEnds, (QList<int>{384}));
+        QVERIFY(dotted.dotted && !dotted.hasTuplet && !dotted.hasRest && dotted.equalNotes);
+        TRhythmFragment triplet;
+        triplet.rhythm = QStringLiteral("TTT");
+        triplet.derive();
+        QVERIFY(triplet.hasTuplet);
+        QCOMPARE(triplet.noteLengths, (QList<int>{85}));
+        QCOMPARE(triplet.unitEnds, (QList<int>{256}));
+        QCOMPARE(triplet.noteCount, 3);
+        TRhythmFragment rests;
+        rests.rhythm = QStringLiteral("ttt");
+        rests.derive();
+        QVERIFY(!rests.hasTuplet); // only sounding notes count
+        QVERIFY(rests.hasRest);
+        triplet.lengths[1] = 1;
+        triplet.lengths[5] = 7;
+        QCOMPARE(triplet.length(4, false), 1);
+        QCOMPARE(triplet.length(4, true), 7);
+        QCOMPARE(triplet.length(1, false), 0);
+        QCOMPARE(triplet.length(32, true), 0);
+    }
+
+    void order()
+    {
+        TRhythmFragmentList list;
+        for (auto pair : {qMakePair(5, QString("C")), qMakePair(3, QString("QQ")), qMakePair(9, QString("C")),
+                          qMakePair(1, QString("QC")), qMakePair(2, QString("CQ"))}) {
+            auto *f = new TRhythmFragment;
+            f->number = pair.first;
+            f->rhythm = pair.second;
+            f->derive();
+            list.append(f);
+        }
+        std::stable_sort(list.items.begin(), list.items.end(), rhythmFragmentLessThan);
+        QList<int> numbers;
+        for (const TRhythmFragment *f : list)
+            numbers << f->number;
+        // QQ (128 only) before QC and CQ (128, 256: QC's notes 128 256 before CQ's 256 128), then the crotchets by number.
+        QCOMPARE(numbers, (QList<int>{3, 1, 2, 5, 9}));
+        QCOMPARE(list.indexOfNumber(9), 4);
+        QCOMPARE(list.indexOfNumber(99), -1);
+    }
+
+    void choiceLists()
+    {
+        TRhythmFragment f;
+        f.number = 12;
+        f.rhythm = QStringLiteral("QQ");
+        f.derive();
+        TRhythmFragmentChoiceList list;
+        QCOMPARE(list.text(true), QString());
+        QCOMPARE(list.maxLength(), 0);
+        list.append(new TRhythmFragmentChoice(&f, 1, 0));
+        QCOMPARE(list.text(true), QStringLiteral("QQ(12) "));
+        QCOMPARE(list.text(false), QStringLiteral("QQ "));
+        QCOMPARE(list.indexOfNumber(12), 0);
+        QVERIFY(!list.hasTuplet());
+        list.removeAt(5);
+        QCOMPARE(list.count(), 1);
+        TRhythmFragmentChoiceList copy(list);
+        QVERIFY(!copy.owning);
+    }
+
+    // Each length column is the fragment's length in notes of its lower number; tuplets are told by
+    // their letters; the supplied list is sorted and holds a one-unit note for every lower number.
+    void suppliedFragments()
+    {
+        const TRhythmFragmentList &list = rhythmFragments();
+        QVERIFY(list.count() >= 40);
+        QVERIFY(list.findNumber(12) && list.findNumber(12)->rhythm == QStringLiteral("QQ"));
+        static const int denominators[4] = {2, 4, 8, 16};
+        for (const TRhythmFragment *f : list) {
+            const double total = rhythmTicks(f->notes);
+            for (int k = 0; k < 8; ++k) {
+                if (f->lengths[k] <= 0)
+                    continue;
+                QVERIFY2(std::abs(f->lengths[k] * (1024.0 / denominators[k % 4]) - total) < 1e-6,
+                         qPrintable(QStringLiteral("%1 %2 column %3").arg(f->number).arg(f->rhythm).arg(k)));
+            }
+            const bool groups = f->rhythm.contains(QRegularExpression("TTT|KKK|LLL|HH|GG"));
+            QCOMPARE(f->hasTuplet, groups);
+        }
+        for (int i = 1; i < list.count(); ++i)
+            QVERIFY(!rhythmFragmentLessThan(list.at(i), list.at(i - 1)));
+        for (const char *unit : {"M", "C", "Q", "S"}) {
+            bool found = false;
+            for (const TRhythmFragment *f : list)
+                found = found || f->rhythm == QLatin1String(unit);
+            QVERIFY(found);
+        }
+    }
+
+    void loadingFailuresAndEmptyTables()
+    {
+        velnor::test::TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase connection = db.open();
+        TRhythmFragmentList list;
+        TTaskResult result;
+        QVERIFY(velnor::test::run(connection, "delete from C_RHYTHM_FRAGMENT"));
+        QVERIFY(loadRhythmFragments(list, result, connection));
+        QVERIFY(list.isEmpty());
+        QVERIFY(velnor::test::run(connection, "drop table C_RHYTHM_FRAGMENT"));
+        QVERIFY(!loadRhythmFragments(list, result, connection));
+        QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+    }
+};
+
+// ---- the generator --------------------------------------------------------------------------------
+
+class TestRhythmGenerator : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<velnor::test::GeneratorContent> content;
+
+    // Re-checks a generated rhythm: bar lengths, allowed values, group rules and fragment indexes.
+    static QString checkRhythm(const TRhythmGenerator &g, const QList<int> &groups, const QList<TDuration> &allowed)
+    {
+        const TTimeSigItem &item = TTimeSigData::instance().item(g.timeSig);
+        if (g.bars.count() != g.barCount || g.barChoices.count() != g.barCount)
+            return QStringLiteral("bar count");
+        QList<int> boundaries;
+        int sum = 0;
+        for (int group : groups)
+            boundaries << (sum += group);
+        for (int b = 0; b < g.bars.count(); ++b) {
+            const TMel_NoteList *bar = g.bars.at(b);
+            const TRhythmFragmentChoiceList *choices = g.barChoices.at(b);
+            if (std::abs(rhythmTicks(*bar) - item.barTicks) > 1e-6)
+                return QStringLiteral("bar %1 lasts %2").arg(b).arg(rhythmTicks(*bar));
+            if (bar->isAllRests())
+                return QStringLiteral("bar %1 is all rests").arg(b);
+            int position = 0;
+            int noteIndex = 0;
+            for (int c = 0; c < choices->count(); ++c) {
+                const TRhythmFragmentChoice *choice = choices->at(c);
+                const TRhythmFragment *f = choice->fragment;
+                for (const TMidiPlayNote &n : f->notes) {
+                    if (!f->hasTuplet && !allowed.isEmpty()) {
+                        bool ok = false;
+                        for (const TDuration &d : allowed)
+                            ok = ok || (d.duration == n.duration && d.dotted == n.dotted && d.rest == n.rest);
+                        if (!ok)
+                            return QStringLiteral("fragment %1 has a value not allowed").arg(f->number);
+                    }
+                    if (noteIndex >= bar->count() || bar->at(noteIndex)->fragment != c)
+                        return QStringLiteral("note %1 of bar %2 has the wrong fragment index").arg(noteIndex).arg(b);
+                    ++noteIndex;
+                }
+                if (f->syncopated && !g.syncopation)
+                    return QStringLiteral("syncopated fragment %1").arg(f->number);
+                const int start = position;
+                const int end = position + choice->length;
+                const bool atGroupStart = start == 0 || boundaries.contains(start);
+                int groupEnd = 0;
+                for (int bnd : boundaries)
+                    if (bnd > start) {
+                        groupEnd = bnd;
+                        break;
+                    }
+                if (!atGroupStart) {
+                    if (!f->notes.isEmpty() && f->notes.first().isRest())
+                        return QStringLiteral("fragment %1 continues a group with a rest").arg(f->number);
+                    if (end > groupEnd)
+                        return QStringLiteral("fragment %1 crosses a group").arg(f->number);
+                } else if (end > groupEnd) {
+                    if (!boundaries.contains(end))
+                        return QStringLiteral("fragment %1 ends inside a group").arg(f->number);
+                    for (int bnd : boundaries)
+                        if (bnd > start && bnd < end && !f->hasTuplet
+                            && !f->unitEnds.contains((bnd - start) * item.beatTypeTicks))
+                            return QStringLiteral("fragment %1 holds a note across a group").arg(f->number);
+                }
+                position = end;
+            }
+            if (noteIndex != bar->count() || position != item.beatCount)
+                return QStringLiteral("bar %1 choices and notes disagree").arg(b);
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        content.reset(new velnor::test::GeneratorContent);
+        QVERIFY2(content->ok(), qPrintable(content->error));
+    }
+    void cleanupTestCase() { content.reset(); }
+
+    // Every time signature fills its bars with the allowed values, whatever the seed.
+    void everyTimeSignatureOverSeeds()
+    {
+        const QList<TDuration> allowed = plainDurations();
+        for (int type = 0; type < TTimeSigClass::NUM_TIME_SIGS_EXCL_NONE_MIXED; ++type) {
+            const TTimeSigItem &item = TTimeSigData::instance().item(TTimeSig(type));
+            QList<int> groups;
+            QVERIFY(parseGrouping(groups, item.defaultGrouping(), item.beatCount));
+            for (unsigned seed = 1; seed <= 40; ++seed) {
+                seedRandom(seed * 131 + unsigned(type));
+                TRhythmGenerator g;
+                g.timeSig = TTimeSig(type);
+                g.barCount = 1 + int(seed % 4);
+                g.syncopation = seed % 2;
+                g.grouping = seed % 3 ? QString() : QStringLiteral("S");
+                g.durations = allowed;
+                const QString where = QStringLiteral("%1 seed %2").arg(item.text).arg(seed);
+                QVERIFY2(g.generate(), qPrintable(where + g.trace));
+                QCOMPARE(g.grouping, item.defaultGrouping());
+                const QString problem = checkRhythm(g, groups, allowed);
+                QVERIFY2(problem.isEmpty(), qPrintable(where + ": " + problem + " " + g.numberedChoicesText()));
+            }
+        }
+    }
+
+    void onlyTheAllowedValues()
+    {
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            seedRandom(seed);
+            TRhythmGenerator g;
+            g.timeSig = TTimeSigClass::ts34;
+            g.barCount = 4;
+            g.durations = {TDuration(4), TDuration(8)};
+            QVERIFY2(g.generate(), qPrintable(g.trace));
+            QVERIFY(!g.bars.hasRest());
+            QCOMPARE(checkRhythm(g, {3}, g.durations), QString());
+            for (const TMel_NoteList *bar : g.bars)
+                for (const TMel_Note *n : bar->items)
+                    QVERIFY(n->duration.duration == 4 || n->duration.duration == 8);
+        }
+    }
+
+    void tupletsTurnUp()
+    {
+        for (int bars : {1, 3, 4, 6}) {
+            for (unsigned seed = 1; seed <= 30; ++seed) {
+                seedRandom(seed);
+                TRhythmGenerator g;
+                g.timeSig = TTimeSigClass::ts44;
+                g.barCount = bars;
+                g.durations = {TDuration(4), TDuration(8)};
+                g.tupletFragmentNumbers = {27}; // TTT
+                QVERIFY2(g.generate(), qPrintable(g.trace));
+                int withTuplet = 0;
+                for (const TRhythmFragmentChoiceList *choices : g.barChoices)
+                    withTuplet += choices->hasTuplet() ? 1 : 0;
+                QVERIFY(withTuplet >= (bars + 2) / 3);
+                QCOMPARE(checkRhythm(g, {2, 2}, g.durations), QString());
+            }
+        }
+    }
+
+    void specificFragments()
+    {
+        TRhythmGenerator g;
+        g.timeSig = TTimeSigClass::ts44;
+        g.useSpecificFragments = true;
+        g.fragmentNumbers = {12, 25}; // QQ, and a syncopated figure
+        g.selectFragments(true);
+        QCOMPARE(g.fragmentCount(), 1);
+        QCOMPARE(g.fragmentAt(0)->fragment->number, 12);
+        g.syncopation = true;
+        g.selectFragments(true);
+        QCOMPARE(g.fragmentCount(), 2);
+        // The chooser offers what fits the time signature and the values, not the chosen ones.
+        g.durations = {TDuration(4)};
+        g.selectFragments(false);
+        QVERIFY(g.fragmentCount() >= 2); // C and CC at least
+        for (int i = 0; i < g.fragmentCount(); ++i)
+            QVERIFY(g.allNotesAllowed(g.fragmentAt(i)->fragment->notes));
+        TMidiPlayNoteList notes;
+        g.fragmentPlayNotes(notes, 0, 60);
+        QVERIFY(!notes.isEmpty());
+        QCOMPARE(notes.at(0).noteNum, 60);
+    }
+
+    void compoundColumns()
+    {
+        auto candidates = [](TTimeSig ts) {
+            TRhythmGenerator g;
+            g.timeSig = ts;
+            g.durations = plainDurations();
+            g.selectFragments(false);
+            QSet<int> numbers;
+            for (int i = 0; i < g.fragmentCount(); ++i)
+                numbers << g.fragmentAt(i)->fragment->number;
+            return numbers;
+        };
+        const QSet<int> sixFour = candidates(TTimeSigClass::ts64), sixEight = candidates(TTimeSigClass::ts68);
+        QVERIFY(sixEight.contains(16) && !sixFour.contains(16)); // QQQ only in compound eighths
+        QVERIFY(sixFour.contains(3));                            // a crotchet beat of 6/4
+        TRhythmGenerator tuplets;
+        tuplets.timeSig = TTimeSigClass::ts68;
+        tuplets.selectTupletFragments();
+        for (int i = 0; i < tuplets.fragmentCount(); ++i)
+            QVERIFY(!tuplets.fragmentAt(i)->fragment->rhythm.contains(QStringLiteral("TTT")));
+        QVERIFY(tuplets.fragmentCount() >= 1); // the duplet
+        tuplets.timeSig = TTimeSigClass::ts44;
+        tuplets.selectTupletFragments();
+        QVERIFY(tuplets.fragmentCount() >= 2);
+    }
+
+    void spanning()
+    {
+        TRhythmGenerator g;
+        g.ticksPerBeatUnit = 256;
+        TRhythmFragment minims;
+        minims.rhythm = QStringLiteral("MM");
+        minims.derive();
+        TRhythmFragment whole;
+        whole.rhythm = QStringLiteral("W");
+        whole.derive();
+        TRhythmFragment syncopated;
+        syncopated.rhythm = QStringLiteral("CMC");
+        syncopated.derive();
+        QCOMPARE(g.spanOf(TRhythmFragmentChoice(&minims, 4), {2, 4}), 2);
+        QCOMPARE(g.spanOf(TRhythmFragmentChoice(&whole, 4), {2, 4}), 0);
+        QCOMPARE(g.spanOf(TRhythmFragmentChoice(&syncopated, 4), {2, 4}), 0);
+        QCOMPARE(g.spanOf(TRhythmFragmentChoice(&minims, 3), {2, 4}), 0);
+        TRhythmFragment empty;
+        QCOMPARE(g.spanOf(TRhythmFragmentChoice(&empty, 4), {2, 4}), 0);
+    }
+
+    void traces()
+    {
+        TRhythmGenerator none;
+        none.timeSig = TTimeSigClass::ts44;
+        QVERIFY(!none.generate());
+        QCOMPARE(none.trace, QStringLiteral("\nStart: 4/4 frags=0 numBars=2 sync=0 tuplets=0\nCouldn't find any rhythm "
+                                            "fragments for the rhythm values specified."));
+        TRhythmGenerator grouping;
+        grouping.timeSig = TTimeSigClass::ts44;
+        grouping.durations = {TDuration(4)};
+        grouping.grouping = QStringLiteral("3,2");
+        QVERIFY(!grouping.generate());
+        QVERIFY(grouping.trace.endsWith(QStringLiteral("\nCouldn't parse the beat grouping.")));
+
+        // Only half-note rests: every bar fills, every bar is all rests.
+        TRhythmGenerator halfRests;
+        halfRests.timeSig = TTimeSigClass::ts44;
+        halfRests.durations = {TDuration(2, 0, true)};
+        QVERIFY(!halfRests.generate());
+        QCOMPARE(halfRests.trace.count(QStringLiteral("\ntries ")), 10);
+        QVERIFY2(halfRests.trace.contains(QStringLiteral("\ntries 1: 2 m m | m m ")), qPrintable(halfRests.trace));
+        QVERIFY(halfRests.trace.endsWith(QStringLiteral("\nCould not generate a rhythm - sorry!")));
+        QVERIFY(halfRests.bars.isEmpty() && halfRests.barChoices.isEmpty());
+        // Only crotchet rests: the second crotchet of a group cannot begin with a rest.
+        TRhythmGenerator quarterRests;
+        quarterRests.timeSig = TTimeSigClass::ts44;
+        quarterRests.durations = {TDuration(4, 0, true)};
+        QVERIFY(!quarterRests.generate());
+        QVERIFY(quarterRests.trace.contains(QStringLiteral("\ntries 1: 1 ")));
+
+        TRhythmGenerator noBars;
+        noBars.timeSig = TTimeSigClass::ts44;
+        noBars.barCount = 0;
+        noBars.durations = {TDuration(4)};
+        noBars.tupletFragmentNumbers = {27};
+        QVERIFY(noBars.generate());
+        QVERIFY(noBars.bars.isEmpty());
+    }
+
+    void output()
+    {
+        seedRandom(11);
+        TRhythmGenerator g;
+        g.timeSig = TTimeSigClass::ts24;
+        g.barCount = 2;
+        g.durations = {TDuration(4), TDuration(8), TDuration(4, 0, true)};
+        QVERIFY(g.generate());
+        TMidiPlayNoteList drum;
+        g.appendPlayNotes(drum, 38);
+        int count = 0;
+        for (const TMel_NoteList *bar : g.bars)
+            count += bar->count();
+        QCOMPARE(drum.size(), count);
+        for (const TMidiPlayNote &n : drum) {
+            if (n.isRest()) {
+                QCOMPARE(n.channel, 1);
+                continue;
+            }
+            QCOMPARE(n.noteNum, 38);
+            QCOMPARE(n.channel, 10);
+        }
+        TMidiPlayNoteList unpitched;
+        g.appendPlayNotes(unpitched, 0);
+        for (const TMidiPlayNote &n : unpitched)
+            QVERIFY(n.rest);
+        TMidiPlayNoteList pitches;
+        parsePlayString(pitches, QStringLiteral("O5CDEFGABCDEFGAB"), true);
+        g.setPitches(pitches);
+        TMidiPlayNoteList pitched;
+        g.barPlayNotes(pitched, 0, 0);
+        QCOMPARE(pitched.at(0).isRest(), g.bars.at(0)->at(0)->isRest());
+        if (!pitched.at(0).isRest())
+            QCOMPARE(pitched.at(0).noteName, TNoteNameClass::nnC);
+        const QString lengths = g.noteLengthsText();
+        QVERIFY(lengths == QStringLiteral("128 256") || lengths == QStringLiteral("256") || lengths == QStringLiteral("128"));
+        TMidiPlayNoteList fromText;
+        parseRhythmLetters(fromText, g.rhythmText());
+        QCOMPARE(fromText.size(), count);
+        QVERIFY(g.playString(38).contains(QStringLiteral("N38")));
+        QCOMPARE(g.numberedChoicesText().count(QStringLiteral("| ")), 1);
+        QCOMPARE(g.choicesOfBar(1), g.barChoices.at(1));
+        velnor::test::RecordingFile file;
+        g.toSMF(file, true, false, 38, 76, 77);
+        QCOMPARE(file.beatUnit, TTimeSigClass::ts24);
+        QCOMPARE(file.countIn, 1);
+        QCOMPARE(file.metronome, 0);
+        QCOMPARE(file.accentNote, 76);
+        QCOMPARE(file.beatNote, 77);
+        QCOMPARE(file.notes.size(), count);
+        g.toSMF(file, false, true, 38, 76, 77);
+        QCOMPARE(file.metronome, 2);
+
+        TRhythmGenerator quarters;
+        quarters.timeSig = TTimeSigClass::ts44;
+        quarters.durations = {TDuration(4), TDuration(8)};
+        quarters.useSpecificFragments = true;
+        quarters.fragmentNumbers = {3, 12}; // C, QQ
+        for (unsigned seed = 1; seed <= 50; ++seed) {
+            seedRandom(seed);
+            QVERIFY(quarters.generate());
+            const QString text = quarters.noteLengthsText();
+            if (text == QStringLiteral("128 256"))
+                return;
+        }
+        QFAIL("quarters and eighths never came together");
+    }
+
+    // Varying keeps every bar a whole bar, its notes in step with its choices and its pitches.
+    void variationKeepsBars()
+    {
+        for (unsigned seed = 1; seed <= 150; ++seed) {
+            seedRandom(seed);
+            TRhythmGenerator g;
+            g.timeSig = seed % 2 ? TTimeSigClass::ts44 : TTimeSigClass::ts68;
+            g.barCount = 3;
+            g.durations = plainDurations();
+            QVERIFY(g.generate());
+            TMidiPlayNoteList pitches;
+            parsePlayString(pitches, QStringLiteral("O5CDEFGABCDEFGABCDEFGABCDEFGABCDEFGABCDEFGAB"), true);
+            g.setPitches(pitches);
+            g.varyBars(2);
+            const TTimeSigItem &item = TTimeSigData::instance().item(g.timeSig);
+            QList<int> groups;
+            QVERIFY(parseGrouping(groups, g.grouping, item.beatCount));
+            QCOMPARE(checkRhythm(g, groups, QList<TDuration>()), QString());
+            for (const TMel_NoteList *bar : g.bars)
+                for (const TMel_Note *n : bar->items)
+                    if (!n->isRest())
+                        QVERIFY(n->pitch.noteName != TNoteNameClass::nnNone);
+        }
+    }
+
+    void regenerationGivesUp()
+    {
+        seedRandom(5);
+        TRhythmGenerator g;
+        g.timeSig = TTimeSigClass::ts44;
+        g.barCount = 1;
+        g.useSpecificFragments = true;
+        g.fragmentNumbers = {3}; // only crotchets: a new bar is always the old one
+        QVERIFY(g.generate());
+        const TMel_NoteList *before = g.bars.at(0);
+        g.regenerateBar(0);
+        QCOMPARE(g.bars.at(0), before);
+        g.varyBar(0); // nothing can replace a crotchet; it falls through to regeneration
+        QCOMPARE(g.bars.at(0)->count(), 4);
+    }
+};
+
+// ---- melodic intervals ----------------------------------------------------------------------------
+
+class TestMelodicIntervals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        velnor::test::TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        TTaskResult result;
+        VERIFY_OK(result, TTimeSigData::instance().readDB(result, db.open()));
+    }
+    void cleanupTestCase()
+    {
+        melodyIntervals().clear();
+        TTimeSigData::instance().clear();
+    }
+
+    void suppliedRowsAreConsistent()
+    {
+        velnor::test::TestDatabase db;
+        QSqlDatabase connection = db.open();
+        int rows = 0;
+        QCOMPARE(loadMelodyIntervals(melodyIntervals(), connection, rows), QString());
+        QVERIFY(rows > 40);
+        QCOMPARE(rows, melodyIntervals().count());
+        // Both ways, in both tonalities, and every interval from the minor 2nd to the octave.
+        QSet<int> sizes;
+        for (const TMel_MelInterval *m : melodyIntervals()) {
+            sizes << m->semitones;
+            static const int majorScale[7] = {0, 2, 4, 5, 7, 9, 11};
+            static const int minorScale[7] = {0, 2, 3, 5, 7, 8, 11};
+            const int *scale = m->tonality == TTonalityClass::tonMajor ? majorScale : minorScale;
+            const int first = 12 * m->note1.octave + scale[m->note1.scaleDegree - 1];
+            const int second = 12 * m->note2.octave + scale[m->note2.scaleDegree - 1];
+            QCOMPARE(std::abs(second - first), m->semitones);
+            QCOMPARE(second > first, m->direction == 0);
+        }
+        for (int s = 1; s <= 12; ++s)
+            QVERIFY(sizes.contains(s));
+        TMel_MelInterval *fifth = melodyIntervals().randomMatch(TIntervalNameClass::intPer5, 0, true, 1);
+        QVERIFY(fifth);
+        QCOMPARE(fifth->semitones, 7);
+        QVERIFY(!TMel_MelIntervalList().randomMatch(TIntervalNameClass::intPer5, 0, true, 1));
+    }
+
+    void rowsAreChecked_data()
+    {
+        QTest::addColumn<QString>("row"); // INTERVAL, START_MEL, MAJOR, UP, NOTE1_SCADEG, NOTE1_OCTAVE, NOTE2_SCADEG, NOTE2_OCTAVE
+        QTest::addColumn<QString>("check");
+        QTest::newRow("fifth up") << "7, 1, 1, 1, 1, 5, 5, 5" << "";
+        QTest::newRow("fifth said down") << "7, 1, 1, 0, 1, 5, 5, 5" << "dbInterval 7.  dbNote1 1, 5.  dbNote2 5, 5.\n";
+        QTest::newRow("augmented fourth") << "6, 0, 1, 1, 4, 5, 7, 5" << "";
+        QTest::newRow("diminished fifth") << "6, 0, 1, 1, 7, 5, 4, 6" << "";
+        QTest::newRow("folded size") << "25, 0, 1, 1, 7, 4, 1, 5" << "";
+        QTest::newRow("unison") << "0, 0, 0, 1, 3, 5, 3, 5" << "";
+        QTest::newRow("augmented second") << "3, 0, 0, 1, 6, 5, 7, 5" << "dbInterval 3.  dbNote1 6, 5.  dbNote2 7, 5.\n";
+    }
+    void rowsAreChecked()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, check);
+        velnor::test::TestDatabase db;
+        QSqlDatabase connection = db.open();
+        QVERIFY(velnor::test::run(connection, "delete from C_INTREC_MEL_INTERVALS"));
+        QVERIFY(velnor::test::run(connection,
+                                  "insert into C_INTREC_MEL_INTERVALS (MEL_INTERVAL_NUM, INTERVAL, START_MEL, MAJOR, UP, "
+                                  "NOTE1_SCADEG, NOTE1_OCTAVE, NOTE2_SCADEG, NOTE2_OCTAVE) values (1, "
+                                      + row + ")"));
+        TMel_MelIntervalList list;
+        int rows = 0;
+        QCOMPARE(loadMelodyIntervals(list, connection, rows), check);
+        QCOMPARE(rows, 1);
+    }
+
+    void failedStatement()
+    {
+        velnor::test::TestDatabase db;
+        QSqlDatabase connection = db.open();
+        QVERIFY(velnor::test::run(connection, "drop table C_INTREC_MEL_INTERVALS"));
+        TMel_MelIntervalList list;
+        int rows = 5;
+        QVERIFY(loadMelodyIntervals(list, connection, rows).startsWith(QStringLiteral("Executing query: ")));
+        QCOMPARE(rows, 0);
+        QVERIFY(list.isEmpty());
+    }
+};
+
+VELNOR_TEST_CLASS(TestRhythmLetters);
+VELNOR_TEST_CLASS(TestRhythmFragments);
+VELNOR_TEST_CLASS(TestRhythmGenerator);
+VELNOR_TEST_CLASS(TestMelodicIntervals);
+
+#include "tst_rhythm.moc"
