@@ -255,11 +255,16 @@ private slots:
         QCOMPARE(q.taps.size(), 1);
         QCOMPARE(q.taps.last().time, 500);
         QVERIFY(!q.started);
-        // And without any player at all nothing happens but a tap at 0.
-        TTappingQuestion silent;
-        silent.addTap(E::tkRight);
-        QCOMPARE(silent.taps.size(), 1);
-        QVERIFY(!silent.isFinished());
+        // Without a player of its own the question uses the sound front's, whose clock reads 0
+        // while nothing plays.
+        velnor::test::SettingsScope settings;
+        settings->midiOutputForTapping = true;
+        TTappingQuestion front;
+        QVERIFY(front.player() != nullptr);
+        front.addTap(E::tkRight);
+        QCOMPARE(front.taps.size(), 1);
+        QCOMPARE(front.taps.last().time, 0);
+        QVERIFY(!front.isFinished());
     }
 
     void latencyAndAgeMoveTheStamp()
