@@ -74,6 +74,9 @@ int TTappingOptions::accuracyTicks(int accuracy, int shortestNoteTicks)
 TTappingQuestion::TTappingQuestion()
 {
     registerTapTypes();
+    // Drill records carry the options in variants.
+    static const int optionsType = qRegisterMetaType<TTappingOptions>("TTappingOptions");
+    Q_UNUSED(optionsType)
 }
 
 void TTappingQuestion::reset()
