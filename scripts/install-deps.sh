@@ -17,6 +17,7 @@ PACKAGES=(
   openssl
   abcmidi midicsv python3-mido
   sox
+  vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
   espeak-ng aubio-tools
 )
 
