@@ -15,24 +15,25 @@ TWaveAnalyser::TWaveAnalyser(QObject *parent) : QObject(parent), m_refiner(this)
     connect(&m_tracker, &CPitchTracker::noteChanged, this, &TWaveAnalyser::noteChanged);
 }
 
-void TWaveAnalyser::connectInput(QObject *input)
+void TWaveAnalyser::connectInput(TWaveInput *input)
 {
     m_active = false;
     if (!input)
         return;
-    connect(input, SIGNAL(recordingStarted(uint)), this, SLOT(recordingStarted(uint)), Qt::QueuedConnection);
-    connect(input, SIGNAL(recordingStopped()), this, SLOT(recordingStopped()), Qt::QueuedConnection);
-    connect(input, SIGNAL(bufferIn(TWaveMono)), this, SLOT(bufferIn(TWaveMono)), Qt::QueuedConnection);
+    connect(input, &TWaveInput::recordingStarted, this, qOverload<uint>(&TWaveAnalyser::recordingStarted),
+            Qt::QueuedConnection);
+    connect(input, &TWaveInput::recordingStopped, this, &TWaveAnalyser::recordingStopped, Qt::QueuedConnection);
+    connect(input, &TWaveInput::bufferIn, this, &TWaveAnalyser::bufferIn, Qt::QueuedConnection);
 }
 
-void TWaveAnalyser::disconnectInput(QObject *input)
+void TWaveAnalyser::disconnectInput(TWaveInput *input)
 {
     m_active = false;
     if (!input)
         return;
-    disconnect(input, SIGNAL(recordingStarted(uint)), this, SLOT(recordingStarted(uint)));
-    disconnect(input, SIGNAL(recordingStopped()), this, SLOT(recordingStopped()));
-    disconnect(input, SIGNAL(bufferIn(TWaveMono)), this, SLOT(bufferIn(TWaveMono)));
+    disconnect(input, &TWaveInput::recordingStarted, this, qOverload<uint>(&TWaveAnalyser::recordingStarted));
+    disconnect(input, &TWaveInput::recordingStopped, this, &TWaveAnalyser::recordingStopped);
+    disconnect(input, &TWaveInput::bufferIn, this, &TWaveAnalyser::bufferIn);
 }
 
 void TWaveAnalyser::configure(int bufferSize, int bufferStepping)

@@ -11,12 +11,9 @@
 #include "sound/analysis/pitchsmoother.h"
 #include "sound/analysis/pitchtracker.h"
 #include "sound/analysis/waveanalysisoptions.h"
+#include "sound/wave/wavesystem.h"
 
 #include <QObject>
-#include <QVector>
-
-// One buffer of mono float samples from a wave input, as the wave device layer delivers it.
-using TWaveMono = QVector<float>;
 
 class TWaveAnalyser : public QObject
 {
@@ -26,10 +23,11 @@ public:
 
     explicit TWaveAnalyser(QObject *parent = nullptr);
 
-    // Connects a wave input's bufferIn(TWaveMono), recordingStarted(uint) and recordingStopped()
-    // through queued connections, so a start or stop never overtakes buffers sent before it.
-    void connectInput(QObject *input);
-    void disconnectInput(QObject *input);
+    // Connects the input's bufferIn, recordingStarted (one argument) and recordingStopped through
+    // queued connections, so a start or stop never overtakes buffers sent before it, whichever
+    // thread the input emits them on.
+    void connectInput(TWaveInput *input);
+    void disconnectInput(TWaveInput *input);
 
     // Window and hop in samples: the window a power of two from 64 to 65536, the hop 1 to the
     // window; other values leave the configuration as it is. Stops a running analysis.

@@ -1,11 +1,17 @@
 #include "analysistestutil.h"
 
+#include "core/taskresult.h"
+#include "sound/wave/wavesystemnull.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 
@@ -171,12 +177,50 @@ void analyse(TWaveAnalyser &analyser, const TWaveMono &samples, uint sampleRate,
 {
     FeedInput input;
     analyser.connectInput(&input);
-    input.start(sampleRate);
+    input.begin(sampleRate);
     input.feed(samples, bufferSize);
-    input.stop();
+    input.end();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     analyser.disconnectInput(&input);
+}
+
+bool analyseFile(TWaveAnalyser &analyser, const QString &path, QString &error)
+{
+    TWaveInputNull input(QStringLiteral("File Input"), false);
+    input.setBlockSizes({512});
+    TTaskResult result;
+    if (!input.loadWaveFile(path, result)) {
+        error = result.fullText();
+        return false;
+    }
+    std::atomic<bool> delivered{false};
+    QObject::connect(&input, &TWaveInputNull::samplesDelivered, &input, [&] { delivered = true; },
+                     Qt::DirectConnection);
+    analyser.connectInput(&input);
+    // Queued after the analyser's own connection: set once the analyser has handled the stop.
+    bool analysed = false;
+    QObject::connect(&input, &TWaveInput::recordingStopped, &analyser, [&] { analysed = true; }, Qt::QueuedConnection);
+    error = input.open();
+    if (error.isEmpty())
+        error = input.start();
+    if (!error.isEmpty())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    // The buffers queue up for this thread meanwhile; the wait is bounded by a generous minute.
+    while (!delivered && timer.elapsed() < 60000)
+        QThread::msleep(1);
+    input.stop();
+    input.close();
+    while (!analysed && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    analyser.disconnectInput(&input);
+    if (!analysed) {
+        error = QStringLiteral("the file input did not deliver %1 in time").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace analysis_test

@@ -25,20 +25,31 @@ bool runTool(const QString &program, const QStringList &arguments, QString &erro
 // Mono (or the first channel of) 16-bit, 24-bit, 32-bit integer or 32-bit float WAVE data.
 bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error);
 
-// Stands for a wave input: the test hands it samples and it emits them in buffers of its size.
-class FeedInput : public QObject
+// A wave input that the test drives from its own thread, step by step: begin and end a take, and
+// hand it samples, which it emits in buffers of the given size.
+class FeedInput : public TWaveInput
 {
     Q_OBJECT
 public:
-    void start(uint sampleRate) { emit recordingStarted(sampleRate); }
-    void stop() { emit recordingStopped(); }
+    FeedInput() : TWaveInput(QStringLiteral("Feed")) {}
+    QString open() override { m_opened = true; return QString(); }
+    void close() override { m_opened = false; }
+    QString start() override { begin(m_sampleRate); return QString(); }
+    void stop() override { end(); }
+
+    void begin(uint sampleRate)
+    {
+        m_sampleRate = sampleRate;
+        m_recording = true;
+        emit recordingStarted(sampleRate);
+    }
+    void end()
+    {
+        m_recording = false;
+        emit recordingStopped();
+    }
     void feed(const TFloat32Vect &samples, int bufferSize);
     void feed(const TWaveMono &samples, int bufferSize);
-
-signals:
-    void bufferIn(TWaveMono buffer);
-    void recordingStarted(uint sampleRate);
-    void recordingStopped();
 };
 
 // Everything the analyser emits, in order.
@@ -61,5 +72,8 @@ public:
 
 // Feeds a whole signal through an input in buffers and lets the queued deliveries run.
 void analyse(TWaveAnalyser &analyser, const TWaveMono &samples, uint sampleRate, int bufferSize = 1024);
+// Plays a WAVE file into the analyser through the null wave system's file input (its own thread,
+// unpaced, 512-sample blocks) and waits until the take has been analysed. False with the reason.
+bool analyseFile(TWaveAnalyser &analyser, const QString &path, QString &error);
 
 } // namespace analysis_test

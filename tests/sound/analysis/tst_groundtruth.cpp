@@ -34,6 +34,9 @@ public:
     QString sox;
     QString espeak;
     int fileCount = 0;
+    // The last file made, which the analyser then hears through the null wave input.
+    QString lastFile;
+    QString lastError;
 
     QString path(const QString &stem) { return dir.filePath(QStringLiteral("%1_%2.wav").arg(stem).arg(++fileCount)); }
 
@@ -50,6 +53,7 @@ public:
             qWarning("%s", qPrintable(error));
             return false;
         }
+        lastFile = out;
         return true;
     }
 
@@ -87,6 +91,7 @@ public:
             qWarning("%s", qPrintable(error));
             return false;
         }
+        lastFile = file;
         return true;
     }
 
@@ -126,7 +131,7 @@ private slots:
 
         TWaveAnalyser a;
         AnalyserLog log(&a);
-        analyse(a, samples, fileRate);
+        QVERIFY2(analyseFile(a, lastFile, lastError), qPrintable(lastError));
         int counted = 0;
         for (const auto &p : log.pitches) {
             if (p.time < 100 || p.time > 1100)
@@ -159,7 +164,7 @@ private slots:
         QVERIFY(makeTone(rate, 3.0, 220.0, 440.0, gainsOf(8), samples, fileRate));
         TWaveAnalyser a;
         AnalyserLog log(&a);
-        analyse(a, samples, fileRate);
+        QVERIFY2(analyseFile(a, lastFile, lastError), qPrintable(lastError));
         QVector<double> errors;
         for (const auto &p : log.pitches) {
             if (p.time < 100 || p.time > 2900)
@@ -212,7 +217,7 @@ private slots:
         TWaveAnalyser a;
         a.analysisMode = TWaveAnalyser::ClapMode;
         AnalyserLog log(&a);
-        analyse(a, samples, fileRate);
+        QVERIFY2(analyseFile(a, lastFile, lastError), qPrintable(lastError));
         QCOMPARE(log.claps.size(), starts.size());
         QVector<double> errors;
         for (int i = 0; i < starts.size(); ++i)
@@ -246,7 +251,7 @@ private slots:
         QVERIFY2(readWave(resampled, samples, fileRate, error), qPrintable(error));
         TWaveAnalyser a;
         AnalyserLog log(&a);
-        analyse(a, samples, fileRate);
+        QVERIFY2(analyseFile(a, resampled, lastError), qPrintable(lastError));
         QVERIFY(log.levels.size() > 100);
         QStringList notes;
         for (const auto &n : log.notes) {
@@ -293,7 +298,7 @@ private slots:
 
         TWaveAnalyser a;
         AnalyserLog log(&a);
-        analyse(a, samples, fileRate);
+        QVERIFY2(analyseFile(a, lastFile, lastError), qPrintable(lastError));
         QVERIFY(log.levels.size() >= 15);
         for (const auto &level : log.levels)
             QVERIFY2(std::fabs(level.db - expectedDb) < 0.2, qPrintable(QStringLiteral("%1 for %2").arg(level.db).arg(expectedDb)));
@@ -304,7 +309,7 @@ private slots:
         AnalyserLog quietLog(&quiet);
         QVERIFY(makeWithSox({"-n", "-r", QString::number(rate), "-b", "16", "-c", "1"}, {"trim", "0", "0.5"}, samples,
                             fileRate, file));
-        analyse(quiet, samples, fileRate);
+        QVERIFY2(analyseFile(quiet, lastFile, lastError), qPrintable(lastError));
         QVERIFY(!quietLog.levels.isEmpty());
         for (const auto &level : quietLog.levels)
             QVERIFY(level.db < -90.0f);

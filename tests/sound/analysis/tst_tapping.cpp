@@ -604,7 +604,7 @@ private slots:
                 [&](int clapTime, float) { q.addTap(E::tkLeft, analyser.streamMsecs() - clapTime); });
         FeedInput input;
         analyser.connectInput(&input);
-        input.start(uint(rate));
+        input.begin(uint(rate));
         // The device delivers 512-sample buffers; the player's clock reads the time of the newest
         // sample when the analysis of a buffer runs.
         for (size_t pos = 0; pos + 512 <= signal.size(); pos += 512) {

@@ -18,7 +18,7 @@ private slots:
         AnalyserLog log(&a);
         FeedInput input;
         a.connectInput(&input);
-        input.start(44100);
+        input.begin(44100);
         input.feed(TFloat32Vect(4095, 0.0f), 4095);
         QCoreApplication::processEvents();
         QCOMPARE(log.levels.size(), 0);
@@ -38,7 +38,7 @@ private slots:
         AnalyserLog log(&a);
         FeedInput input;
         a.connectInput(&input);
-        input.start(44100);
+        input.begin(44100);
         input.feed(TFloat32Vect(1000, 0.0f), 1000);
         input.feed(TFloat32Vect(1048, 0.0f), 1048);
         QCoreApplication::processEvents();
@@ -174,19 +174,19 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(log.levels.size(), 0);
         QVERIFY(!a.isActive());
-        input.start(0);
+        input.begin(0);
         input.feed(TFloat32Vect(8192, 0.0f), 1024);
         QCoreApplication::processEvents();
         QCOMPARE(log.levels.size(), 0);
-        input.start(44100);
+        input.begin(44100);
         input.feed(TFloat32Vect(4096, 0.0f), 1024);
-        input.stop();
+        input.end();
         input.feed(TFloat32Vect(8192, 0.0f), 1024);
         QCoreApplication::processEvents();
         QCOMPARE(log.levels.size(), 1);
         QVERIFY(!a.isActive());
         a.disconnectInput(&input);
-        input.start(44100);
+        input.begin(44100);
         QCoreApplication::processEvents();
         QVERIFY(!a.isActive());
     }
@@ -199,10 +199,10 @@ private slots:
         AnalyserLog log(&a);
         FeedInput input;
         a.connectInput(&input);
-        input.start(44100);
+        input.begin(44100);
         input.feed(TFloat32Vect(3000, 0.5f), 1000);
-        input.stop();
-        input.start(48000);
+        input.end();
+        input.begin(48000);
         input.feed(TFloat32Vect(4096, 0.0f), 1024);
         QCoreApplication::processEvents();
         QCOMPARE(a.sampleRate(), 48000.0f);
@@ -352,7 +352,7 @@ private slots:
         TWaveAnalyser a;
         FeedInput input;
         a.connectInput(&input);
-        input.start(44100);
+        input.begin(44100);
         QCoreApplication::processEvents();
         a.setExpectedNote(64, 929);
         QCOMPARE(a.tracker().expectedNote(), 64);
