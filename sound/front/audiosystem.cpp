@@ -3,6 +3,7 @@
 #include "core/programsettings.h"
 #include "core/scopeguards.h"
 #include "core/taskresult.h"
+#include "sound/analysis/tappingquestion.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/midiplay.h"
 #include "sound/wave/wavesystem.h"
@@ -24,6 +25,30 @@ std::shared_ptr<TSoundUi> &uiHolder()
     static std::shared_ptr<TSoundUi> s_ui;
     return s_ui;
 }
+// Tapping questions without a player of their own stamp and sound their taps on the front's MIDI
+// player and wave output.
+class TSoundFrontTapPlayer : public TTapPlayer
+{
+public:
+    int currentTick(int msBefore) override { return TAudioSystem::instance()->midiPlay()->currentTick(msBefore); }
+    int ticksFromMs(int ms) override { return TAudioSystem::instance()->midiPlay()->ticksFromMs(ms); }
+    int outputLatencyMSecs() override
+    {
+        TMidiOutput *output = TAudioSystem::instance()->midiPlay()->output();
+        return output ? output->latencyMSecs() : 0;
+    }
+    void strikeDrum(int drumNumber) override
+    {
+        TMidiPlay *play = TAudioSystem::instance()->midiPlay();
+        play->noteOff(10, drumNumber);
+        play->noteOn(10, drumNumber);
+    }
+    void playSound(const QByteArray &sound) override
+    {
+        // A drum without sound data plays nothing; the error text is of no use to a tap.
+        TAudioSystem::instance()->playSoundData(sound, nullptr, false, 1.0f);
+    }
+};
 } // namespace
 
 TAudioSystem *TAudioSystem::instance()
@@ -59,10 +84,13 @@ TAudioSystem::TAudioSystem() : QObject(QCoreApplication::instance())
     m_delayedStopTimer.setSingleShot(true);
     connect(&m_delayedStopTimer, &QTimer::timeout, this, &TAudioSystem::delayedStopWaveInRecordingSlot);
     resetTempo();
+    static TSoundFrontTapPlayer s_tapPlayer;
+    TTappingQuestion::setDefaultPlayer(&s_tapPlayer);
 }
 
 TAudioSystem::~TAudioSystem()
 {
+    TTappingQuestion::setDefaultPlayer(nullptr);
     if (m_waveOutput)
         m_waveOutput->stop(true);
     delete m_mediaSource;

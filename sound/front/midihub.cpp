@@ -124,6 +124,8 @@ void TMidiHub::setWaveInput(TWaveInput *input)
         return;
     if (m_waveInput) {
         m_waveInput->close();
+        if (m_analyser)
+            m_analyser->disconnectInput(m_waveInput);
         if (m_recorder)
             m_recorder->disconnectInput(m_waveInput);
         disconnect(m_waveInput, &TWaveInput::recordingStopped, this, &TMidiHub::waveInputRecordingHasStopped);
@@ -134,6 +136,7 @@ void TMidiHub::setWaveInput(TWaveInput *input)
     if (!m_waveInput)
         return;
     makeAnalysis();
+    m_analyser->connectInput(m_waveInput);
     m_recorder->connectInput(m_waveInput);
     connect(m_waveInput, &TWaveInput::recordingStopped, this, &TMidiHub::waveInputRecordingHasStopped);
     if (TVolumeControl *volume = m_waveInput->volumeControl())
@@ -142,6 +145,13 @@ void TMidiHub::setWaveInput(TWaveInput *input)
 
 void TMidiHub::makeAnalysis()
 {
+    if (!m_analyser) {
+        m_analyser = new TWaveAnalyser(this);
+        connect(m_analyser, &TWaveAnalyser::noteChanged, this, &TMidiHub::waveInputNoteChanged);
+        connect(m_analyser, &TWaveAnalyser::clapEvent, this, &TMidiHub::clapEvent);
+        connect(m_analyser, &TWaveAnalyser::soundDetected, this, &TMidiHub::waveSoundDetected);
+        connect(m_analyser, &TWaveAnalyser::pitchDetected, this, &TMidiHub::wavePitchDetected);
+    }
     if (!m_recorder)
         m_recorder = new TWaveRecorder(this);
 }
@@ -217,7 +227,7 @@ void TMidiHub::closeInputs()
 
 TWaveAnalyser *TMidiHub::waveAnalyser() const
 {
-    return nullptr;
+    return m_analyser;
 }
 
 TWaveRecorder *TMidiHub::waveRecorder() const
@@ -227,24 +237,26 @@ TWaveRecorder *TMidiHub::waveRecorder() const
 
 void TMidiHub::setClapMode(bool clapMode)
 {
-    Q_UNUSED(clapMode)
+    if (m_analyser)
+        m_analyser->analysisMode = clapMode ? TWaveAnalyser::ClapMode : TWaveAnalyser::PitchMode;
 }
 
 bool TMidiHub::isClapMode() const
 {
-    return false;
+    return m_analyser && m_analyser->analysisMode == TWaveAnalyser::ClapMode;
 }
 
 void TMidiHub::setPitchRange(const TPitchRange &range)
 {
-    Q_UNUSED(range)
+    if (m_analyser)
+        m_analyser->setNoteRange(range.low.isNone() ? 0 : range.low.noteNumber(),
+                                 range.high.isNone() ? 0 : range.high.noteNumber());
 }
 
 void TMidiHub::setTrackerNoteLength(bool enabled, int lengthMsecs, bool autoUpdate)
 {
-    Q_UNUSED(enabled)
-    Q_UNUSED(lengthMsecs)
-    Q_UNUSED(autoUpdate)
+    if (m_analyser)
+        m_analyser->setExpectedNoteLength(enabled, lengthMsecs, autoUpdate);
 }
 
 void TMidiHub::waveInVolumeChangedEvent(float volume)
@@ -333,8 +345,8 @@ void TMidiHub::setExpectedNoteIndex(int index)
         lengthMs = int(TMidiPlay::ticksToMs(note.ticks(), m_tempo, TTimeSig(m_timeSig)));
     }
     setPreferSharps(sharps);
-    Q_UNUSED(number)
-    Q_UNUSED(lengthMs)
+    if (m_analyser)
+        m_analyser->setExpectedNote(number, lengthMs);
 }
 
 void TMidiHub::setPreferSharps(bool sharps)

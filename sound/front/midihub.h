@@ -9,6 +9,7 @@
 // recording hang off the wave input here.
 //
 // Lives on the GUI thread; every slot runs there (MIDI input arrives queued from its delivery thread).
+#include "sound/analysis/waveanalyser.h"
 #include "sound/front/instrumentdisplay.h"
 #include "sound/front/keynote.h"
 #include "sound/midi/midiplaynote.h"
@@ -22,8 +23,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class TWaveAnalyser;
 
 class TMidiHub : public QObject
 {
@@ -206,7 +205,7 @@ private:
     QPointer<TMidiPlay> m_midiPlay;
     QPointer<TMidiInput> m_midiInput;
     Instrument m_piano;
-    QPointer<QObject> m_analyser;
+    QPointer<TWaveAnalyser> m_analyser;
     Instrument m_solfege;
     QPointer<TWaveInput> m_waveInput;
     QPointer<TWaveRecorder> m_recorder;

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace fronttest;
 
 namespace {
@@ -115,6 +117,9 @@ private slots:
     void closeInputsForgetsWanted();
     void instrumentReplacedAndDestroyed();
     void volumeRelayInPercent();
+    void sungNoteReachesNoteOn();
+    void clapsThroughTheAnalyser();
+    void analyserFollowsQuestion();
 };
 
 void TestMidiHub::sourcesThroughGates_data()
@@ -520,6 +525,111 @@ void TestMidiHub::volumeRelayInPercent()
     rig.hub.setWaveInputListening(false);
     QTRY_COMPARE(stopped.count(), 1);
     QVERIFY(!rig.hub.isWaveInputRunning());
+}
+
+namespace {
+// Mono samples at 44100 Hz: a voice-like tone (eight harmonics) for the seconds given, then silence.
+QVector<float> tone(double frequency, double seconds, double silence)
+{
+    QVector<float> out(int((seconds + silence) * 44100), 0.0f);
+    for (int i = 0; i < int(seconds * 44100); ++i) {
+        const double phase = 2.0 * M_PI * frequency * i / 44100.0;
+        double v = 0.0;
+        for (int k = 1; k <= 8; ++k)
+            v += 0.3 / k * std::sin(k * phase);
+        out[i] = float(v);
+    }
+    return out;
+}
+} // namespace
+
+void TestMidiHub::sungNoteReachesNoteOn()
+{
+    // A sung A above middle C (440 Hz) is heard, spelled and passed on as a microphone note.
+    TMidiHub hub;
+    TWaveInputNull singer(QStringLiteral("Singer"), false);
+    singer.setSamples(tone(440.0, 1.5, 1.0), 44100);
+    hub.setWaveInput(&singer);
+    QVERIFY(hub.waveAnalyser());
+    QSignalSpy levels(&hub, &TMidiHub::waveSoundDetected);
+    QSignalSpy pitches(&hub, &TMidiHub::wavePitchDetected);
+    TNoteLog log(&hub);
+    hub.setWaveInputOpen(true);
+    hub.setWaveInputListening(true);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines.contains(QStringLiteral("A5 off 0")), 10000);
+    QCOMPARE(log.lines.first(), QStringLiteral("A5 on 0"));
+    QCOMPARE(hub.lastNoteOnSource, int(TMidiHub::nsMicrophone));
+    QVERIFY(!levels.isEmpty());
+    QVERIFY(!pitches.isEmpty());
+    // The take was kept for replay.
+    hub.setWaveInputListening(false);
+    QTRY_VERIFY(hub.waveRecorder()->source() != nullptr);
+    QVERIFY(hub.waveRecorder()->samples().size() >= 44100);
+    hub.setWaveInput(nullptr);
+}
+
+void TestMidiHub::clapsThroughTheAnalyser()
+{
+    // Three sharp clicks half a second apart in clap mode: middle C at each clap's time, no release.
+    TMidiHub hub;
+    TWaveInputNull clapper(QStringLiteral("Clapper"), false);
+    QVector<float> samples(int(2.5 * 44100), 0.0f);
+    quint32 noise = 12345;
+    for (int clap = 0; clap < 3; ++clap) {
+        const int start = int((0.5 + 0.5 * clap) * 44100);
+        for (int i = 0; i < 1500; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const float white = float(int(noise >> 9) - (1 << 22)) / float(1 << 22);
+            samples[start + i] = 0.9f * white * std::exp(-i / 300.0f);
+        }
+    }
+    clapper.setSamples(samples, 44100);
+    hub.setWaveInput(&clapper);
+    hub.setClapMode(true);
+    QVERIFY(hub.isClapMode());
+    TNoteLog log(&hub);
+    hub.setWaveInputOpen(true);
+    hub.setWaveInputListening(true);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 3, 10000);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(log.lines.at(i).startsWith(QStringLiteral("C5 on ")), qPrintable(log.lines.at(i)));
+        const int ms = log.lines.at(i).mid(6).toInt();
+        QVERIFY2(qAbs(ms - (500 + 500 * i)) < 60, qPrintable(log.lines.at(i)));
+    }
+    hub.setClapMode(false);
+    QVERIFY(!hub.isClapMode());
+    hub.setWaveInput(nullptr);
+}
+
+void TestMidiHub::analyserFollowsQuestion()
+{
+    TMidiHub hub;
+    TWaveInputNull input(QStringLiteral("Input"), false);
+    hub.setWaveInput(&input);
+    TWaveAnalyser *analyser = hub.waveAnalyser();
+    QVERIFY(analyser);
+    // The student's range narrows the detector, and the full range comes back.
+    hub.setPitchRange(TPitchRange(TPitch(TNoteNameClass::nnC, 4), TPitch(TNoteNameClass::nnC, 6)));
+    QCOMPARE(analyser->detector().lowNote(), 48);
+    QCOMPARE(analyser->detector().highNote(), 72);
+    hub.setPitchRange(TPitchRange(TPitch(TNoteNameClass::nnC, 3), TPitch(TNoteNameClass::nnC, 7)));
+    QCOMPARE(analyser->detector().lowNote(), 36);
+    QCOMPARE(analyser->detector().highNote(), 84);
+    // The selected expected note, with its length at the question's tempo.
+    TMidiPlayNoteList expected;
+    parsePlayString(expected, QStringLiteral("L4CL2E"), true);
+    hub.setTempo(120);
+    hub.setExpectedNotes(expected, true);
+    QCOMPARE(analyser->tracker().expectedNote(), 60);
+    hub.setExpectedNoteIndex(1);
+    QCOMPARE(analyser->tracker().expectedNote(), 64);
+    hub.setExpectedNoteIndex(9);
+    QCOMPARE(analyser->tracker().expectedNote(), 0);
+    // The same analyser follows the next input.
+    TWaveInputNull other(QStringLiteral("Other"), false);
+    hub.setWaveInput(&other);
+    QCOMPARE(hub.waveAnalyser(), analyser);
+    hub.setWaveInput(nullptr);
 }
 
 VELNOR_TEST_CLASS(TestMidiHub);
