@@ -27,6 +27,11 @@ inline void useLocalDevices()
     qputenv("DISABLE_ALSA_MIDI", "1");
 }
 
+inline TAudioSystem *front()
+{
+    return TAudioSystem::instance();
+}
+
 inline TWaveSystemNull *waves()
 {
     return qobject_cast<TWaveSystemNull *>(TWaveSystem::instance());
