@@ -1,12 +1,44 @@
 #include "app/programhooks.h"
 
+#include "records/library/contentfile.h"
+#include "records/library/libraryhooks.h"
+#include "sound/audiosystem.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/buttonimages.h"
 #include "ui/clouddriverui.h"
+
+#include <QCoreApplication>
+
+namespace {
+// The content library's needs of the skin.
+void installLibraryHooks()
+{
+    TLibraryHooks::setButtonIcon([](const QString &objectName) {
+        return TButtonImages::instance()->icon(objectName);
+    });
+}
+
+// The sound front plays library extracts with the bytes of the current content file store.
+void installContentFetcher()
+{
+    TAudioSystem::instance()->setContentFetcher([](TContentExtract *extract, QWidget *, QByteArray &bytes) {
+        TTaskResult result;
+        bytes = extract->readFileData(result);
+        if (!result.isOk())
+            return result.message.isEmpty() ? result.fullText() : result.message;
+        if (bytes.isEmpty())
+            return QCoreApplication::translate("TAudioSystem", "The media of '%1' is not available.")
+                .arg(extract->fileTitle());
+        return QString();
+    });
+}
+} // namespace
 
 void installProgramHooks()
 {
     installCloudDriverUi();
     installSkinHooks();
     TTopicManager::installInSession();
+    installLibraryHooks();
+    installContentFetcher();
 }
