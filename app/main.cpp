@@ -1,23 +1,31 @@
 // Program entry of the music-theory edition. Until the application shell exists this opens the local
 // embedded database (extracting it on first run, upgrading an older one) and shows its versions.
 #include "app/programhooks.h"
+#include "app/quitsignals.h"
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
+#include "database/enginesetup.h"
 #include "database/resourcefiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QStatusBar>
 
+#include <cstdlib>
+
 namespace {
+
+// Start-up and shut-down steps; shown with QT_LOGGING_RULES="velnor.startup.info=true".
+Q_LOGGING_CATEGORY(lcStartup, "velnor.startup", QtWarningMsg)
 
 const int programDatabaseVersion = 114;
 
@@ -78,13 +86,14 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     initialiseResourceSearchPaths();
 
-    // The embedded engine's temporary files and lock table live in the user's temporary location.
-    const QString temporary = QDir::tempPath();
-    if (qEnvironmentVariableIsEmpty(firebirdTmpVariable.toLatin1().constData()))
-        qputenv(firebirdTmpVariable.toLatin1().constData(), QFile::encodeName(temporary));
-    if (qEnvironmentVariableIsEmpty(firebirdLockVariable.toLatin1().constData()))
-        qputenv(firebirdLockVariable.toLatin1().constData(),
-                QFile::encodeName(temporary + QStringLiteral("/velnor-firebird-") + qgetenv("USER")));
+    // Ctrl+C and kill end the event loop like a close of the window, from the start on.
+    TQuitSignals quitSignals;
+    quitSignals.install();
+
+    // The embedded engine's temporary files go to the temporary location, its lock table to a folder
+    // of this user's alone, made and checked before the engine starts.
+    QString setupError;
+    const bool engineReady = TEngineSetup::prepareEnvironment(&setupError);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral(VELNOR_PROGRAM_NAME));
@@ -96,12 +105,29 @@ int main(int argc, char *argv[])
 
     int databaseVersion = -1;
     int contentVersion = -1;
-    QString error;
+    QString error = engineReady ? QString() : QObject::tr("The database engine cannot start: %1").arg(setupError);
     QString status;
-    if (openLocalDatabase(databaseVersion, contentVersion, error))
+    if (engineReady && openLocalDatabase(databaseVersion, contentVersion, error))
         status = QObject::tr("Database version %1, content version %2").arg(databaseVersion).arg(contentVersion);
+    // The Firebird client put its own signal handlers in place when the database was attached.
+    quitSignals.install();
+    // Should the process exit from elsewhere (the display gone), the databases close first, before
+    // the engine's own exit handler runs.
+    std::atexit([] {
+        TQuitSignals::markQuitting();
+        TEngineSetup::shutdown(2000);
+    });
+    qCInfo(lcStartup) << "local database" << (error.isEmpty() ? "open" : "not open");
     label->setText(error.isEmpty() ? QObject::tr("Welcome to %1").arg(QStringLiteral(VELNOR_PROGRAM_NAME)) : error);
     window.statusBar()->showMessage(status);
     window.show();
-    return app.exec();
+    const int exitCode = app.exec();
+
+    // A defined end: no further signal is waited for, the window goes, then the connections close and
+    // the engine detaches, all before the exit handlers run.
+    TQuitSignals::markQuitting();
+    window.close();
+    TEngineSetup::shutdown();
+    qCInfo(lcStartup) << "databases closed" << (quitSignals.lastSignal() ? "on signal" : "") << quitSignals.lastSignal();
+    return exitCode;
 }

@@ -3,19 +3,21 @@
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
 #include "sound/audiosystem.h"
+#include "sound/midiplay.h"
+#include "sound/wave/pcmsource.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/buttonimages.h"
 #include "ui/clouddriverui.h"
+#include "ui/messageroutines.h"
 
 #include <QCoreApplication>
 
 namespace {
-// The content library's needs of the skin.
+// The content library's needs of the skin and of the wave audio layer.
 void installLibraryHooks()
 {
-    TLibraryHooks::setButtonIcon([](const QString &objectName) {
-        return TButtonImages::instance()->icon(objectName);
-    });
+    TLibraryHooks::setButtonIcon([](const QString &objectName) { return TButtonImages::instance()->icon(objectName); });
+    TLibraryHooks::setAudioFileExtensions([](bool withPattern) { return TPcmSource::supportedSuffixes(withPattern); });
 }
 
 // The sound front plays library extracts with the bytes of the current content file store.
@@ -39,6 +41,7 @@ void installProgramHooks()
     installCloudDriverUi();
     installSkinHooks();
     TTopicManager::installInSession();
+    TMidiPlay::setWarningHook([](const QString &title, const QString &text) { showWarningBox(nullptr, title, text); });
     installLibraryHooks();
     installContentFetcher();
 }

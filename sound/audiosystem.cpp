@@ -2,6 +2,9 @@
 
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "sound/mididevices/mididevice.h"
+#include "core/programsettings.h"
+#include "core/taskresult.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -21,11 +24,48 @@ TAudioSystem *TAudioSystem::instance()
 TAudioSystem::TAudioSystem() : QObject(QCoreApplication::instance())
 {
     m_midiPlay = new TMidiPlay(this);
+    m_midiPlay->setObjectName(QStringLiteral("midiplay"));
+    resetTempo();
     m_waveTimer.setSingleShot(true);
     connect(&m_waveTimer, &QTimer::timeout, this, &TAudioSystem::waveFinished);
 }
 
-TAudioSystem::~TAudioSystem() = default;
+TAudioSystem::~TAudioSystem()
+{
+    delete m_mediaSource;
+}
+
+void TAudioSystem::resetTempo()
+{
+    m_midiPlay->setTempo(90, TTimeSigClass::ts44, QStringLiteral("S"));
+}
+
+bool TAudioSystem::openMidiOutput(QWidget *parent)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    const QStringList names = TMidiSystem::instance()->outputNames();
+    if (!settings->midiOutput || names.isEmpty())
+        return false;
+    const int index = qMax(0, names.indexOf(settings->midiOutputDevice));
+    m_midiPlay->setOutputIndex(index);
+    const QString name = names.at(index);
+    if (settings->midiMasterVolumes.contains(name))
+        m_midiPlay->setVolume(settings->midiMasterVolumes.value(name));
+    if (name != settings->midiOutputDevice) {
+        TMidiOutput *output = TMidiSystem::instance()->output(index);
+        settings->setMidiEmphasis(output && output->isSoftwareSynth());
+    }
+    const QString error = m_midiPlay->setOutputOpen(true);
+    if (parent && !error.isEmpty()) {
+        TMidiPlay::showWarning(
+            tr("MIDI output"),
+            tr("An error occurred opening the MIDI output device.  MIDI will be unavailable this session.  This may "
+               "be due to a configuration error, which you can correct in the Administration menu (or notify your "
+               "administrator), or another application may be using the device.\n\nThe error message is:\n\n")
+                + error);
+    }
+    return error.isEmpty();
+}
 
 void TAudioSystem::stopAll()
 {
@@ -104,39 +144,71 @@ QString TAudioSystem::playContentMedia(TContentExtract *extract, QWidget *progre
     return playSoundData(bytes, nullptr, 0, volume);
 }
 
+bool TAudioSystem::setMediaData(TTaskResult &result, const QByteArray &data)
+{
+    delete m_mediaSource;
+    if (m_mediaBuffer.isOpen())
+        m_mediaBuffer.close();
+    m_mediaData = data;
+    m_mediaBuffer.setBuffer(&m_mediaData);
+    m_mediaBuffer.open(QIODevice::ReadOnly);
+    const int kind = soundDataKind(data);
+    if (kind == 1)
+        m_mediaSource = new TMidiSource(&m_mediaBuffer, this);
+    else if (kind >= 2 && kind <= 4 && m_notationSourceFactory)
+        m_mediaSource = m_notationSourceFactory(&m_mediaBuffer, this);
+    if (m_mediaSource)
+        return true;
+    return result.set(tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(20).toHex())),
+                      TTaskResult::etGeneralError);
+}
+
 QString TAudioSystem::playSoundData(const QByteArray &data, int *durationMs, int output, float volume)
 {
-    Q_UNUSED(output)
-    Q_UNUSED(volume)
     if (data.isEmpty())
         return tr("Sound data is empty.");
     stopWavePlay();
-    const int kind = soundDataKind(data);
-    if (kind == 0)
-        return tr("Unknown sound data starting with %1.").arg(QString::fromLatin1(data.left(8).toHex()));
-    const int length = soundDataLengthMs(data);
-    if (durationMs)
-        *durationMs = length;
-    if (kind == 5)
+    if (soundDataKind(data) == 5) {
+        // PCM audio: the wave output is still the null device.
+        const int length = soundDataLengthMs(data);
+        if (durationMs)
+            *durationMs = length;
         startWave(length);
-    else
-        m_midiPlay->startPlayback(length);
-    return QString();
+        return QString();
+    }
+    TTaskResult result;
+    if (setMediaData(result, data))
+        playMediaSource(m_mediaSource, result, durationMs, output != 0, volume);
+    if (result.code == TTaskResult::etEndOfData)
+        result.clear();
+    return result.fullText();
 }
 
-QString TAudioSystem::playMediaSource(TMediaSource *source, int output, float volume)
+QString TAudioSystem::playSource(TMediaSource *source, bool secondary, float volume)
 {
-    Q_UNUSED(output)
-    Q_UNUSED(volume)
     if (!source)
         return tr("No media to play.");
-    const QString error = source->open();
-    if (!error.isEmpty() && source->resultCode() != 26)
-        return error;
-    source->rewind();
-    if (source->isPcm())
-        startWave(source->durationMs());
+    TTaskResult result;
+    playMediaSource(source, result, nullptr, secondary, volume);
+    if (result.code == TTaskResult::etEndOfData)
+        result.clear();
+    return result.fullText();
+}
+
+bool TAudioSystem::playMediaSource(TMediaSource *source, TTaskResult &result, int *durationMs, bool secondary,
+                                   float volume)
+{
+    Q_UNUSED(secondary)
+    Q_UNUSED(volume)
+    if (!source->open(result))
+        return false;
+    if (durationMs)
+        *durationMs = source->durationMSecs();
+    if (!source->seekToStart(result))
+        return false;
+    if (auto *midi = qobject_cast<TMidiSource *>(source))
+        m_midiPlay->playMidiSource(*midi, true);
     else
-        m_midiPlay->startPlayback(source->durationMs());
-    return QString();
+        startWave(source->durationMSecs());
+    return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The one sound front of the process: the MIDI player, the current media and the wave output. With
-// no sound hardware here both outputs are null devices that run for the media's length and then
-// report the end, as real devices do.
+// The one sound front of the process: the MIDI player (on the MIDI output chosen in the settings),
+// the current media and the wave output. The wave output is still a null device that runs for the
+// media's length and then reports the end, as a real device does.
+#include "sound/mediasource.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +14,8 @@
 
 class QWidget;
 class TContentExtract;
-class TMediaSource;
 class TMidiPlay;
+class TTaskResult;
 
 class TAudioSystem : public QObject
 {
@@ -24,6 +27,16 @@ public:
 
     TMidiPlay *midiPlay() const { return m_midiPlay; }
 
+    // Opens the MIDI output named in the settings (the first one when it is not found) on the player;
+    // with a parent a failure is shown in a warning box. True when an output is open without error.
+    bool openMidiOutput(QWidget *parent);
+    // The player back at 90 beats per minute in 4/4.
+    void resetTempo();
+
+    // Builds the notation source of notation bytes; installed by the notation score view.
+    using NotationSourceFactory = std::function<TMidiSource *(QIODevice *device, QObject *parent)>;
+    void setNotationSourceFactory(NotationSourceFactory factory) { m_notationSourceFactory = std::move(factory); }
+
     // Stops MIDI-input listening, recording, clap mode, MIDI playback and wave playback.
     void stopAll();
     void stopWavePlay();
@@ -34,8 +47,13 @@ public:
     QString playContentMedia(TContentExtract *extract, QWidget *progressParent, float volume);
     // Plays sound bytes (MIDI, MusicXML, notation or PCM audio, recognised from the first bytes).
     QString playSoundData(const QByteArray &data, int *durationMs, int output, float volume);
-    // Opens, rewinds and plays a media source; its result code 26 counts as success.
-    QString playMediaSource(TMediaSource *source, int output, float volume);
+    // Plays a given source (may be null); a code-26 result counts as success. Returns an error text.
+    QString playSource(TMediaSource *source, bool secondary, float volume);
+    // Opens, rewinds and plays a source: PCM media on the wave output, MIDI and notation on the player.
+    bool playMediaSource(TMediaSource *source, TTaskResult &result, int *durationMs, bool secondary, float volume);
+    // Makes the bytes the current media source, recognised from their first bytes.
+    bool setMediaData(TTaskResult &result, const QByteArray &data);
+    TMediaSource *currentMediaSource() const { return m_mediaSource; }
 
     // Kind of sound bytes: 0 unknown, 1 Standard MIDI File, 2 MusicXML, 3 zipped MusicXML,
     // 4 notation file, 5 PCM audio.
@@ -59,4 +77,8 @@ private:
     QTimer m_waveTimer;
     bool m_wavePlaying = false;
     ContentFetcher m_contentFetcher;
+    NotationSourceFactory m_notationSourceFactory;
+    QByteArray m_mediaData;
+    QBuffer m_mediaBuffer;
+    QPointer<TMediaSource> m_mediaSource;
 };

@@ -101,6 +101,37 @@ private slots:
         QCOMPARE(options.solfege, TSolfegeSyllables());
     }
 
+    // New options get their key before the row is written: a failure after that gives the key back,
+    // so the save after the caller's rollback asks for a key again (the rolled-back one is gone).
+    void failedSaveGivesBackTheNewKey()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        TDrillOptions options;
+        options.timeSigGroupings[8] = {-999999};  // refused by the check below, after the key was taken
+        VERIFY_RUN(db, "alter table G_DRILL_TIME_SIG_GROUPING add constraint CHK_GROUPING check (GROUPING_NUM > 0)");
+        TTaskResult result;
+        {
+            TTransaction transaction(db);
+            TSqlQuery query(db);
+            QVERIFY(!options.save(result, query));
+        }
+        QCOMPARE(options.drillOptionsNum, 0);
+        QVERIFY(!options.rowModified && !options.groupingsModified);
+        options.timeSigGroupings[8] = {3};
+        result.clear();
+        {
+            TTransaction transaction(db);
+            TSqlQuery query(db);
+            VERIFY_OK(result, options.save(result, query));
+            VERIFY_OK(result, transaction.commit(result));
+        }
+        QVERIFY(options.drillOptionsNum > 0);
+        QCOMPARE(velnor::test::count(db, QString("select count(*) from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = %1")
+                                             .arg(options.drillOptionsNum)),
+                 1);
+    }
+
     void failedSaveKeepsFlags()
     {
         TestDatabase tdb;

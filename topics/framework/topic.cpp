@@ -10,62 +10,46 @@
 
 TTopic::~TTopic() = default;
 
-void TTopicColumns::fill(const QSqlRecord &r)
+const TColumnTable<TTopic> &TTopic::columns()
 {
-    topicNum = r.indexOf(QStringLiteral("TOPIC_NUM"));
-    topicName = r.indexOf(QStringLiteral("TOPIC_NAME"));
-    topicNameFormatted = r.indexOf(QStringLiteral("TOPIC_NAME_FORMATTED"));
-    drumNeeded = r.indexOf(QStringLiteral("DRUM_NEEDED"));
-    metronomeNeeded = r.indexOf(QStringLiteral("METRONOME_NEEDED"));
-    defaultTempoComp = r.indexOf(QStringLiteral("DEFAULT_TEMPO_COMP"));
-    defaultTempoSimp = r.indexOf(QStringLiteral("DEFAULT_TEMPO_SIMP"));
-    databaseName = r.indexOf(QStringLiteral("DATABASE_NAME"));
-    replays = r.indexOf(QStringLiteral("REPLAYS"));
-    replays2 = r.indexOf(QStringLiteral("REPLAYS_2"));
-    expandDrillForm = r.indexOf(QStringLiteral("EXPAND_DRILL_FORM"));
-    expandResultForm = r.indexOf(QStringLiteral("EXPAND_RESULT_FORM"));
-    usesComplexScoring = r.indexOf(QStringLiteral("USES_COMPLEX_SCORING"));
-    customTopic = r.indexOf(QStringLiteral("CUSTOM_TOPIC"));
-    singing = r.indexOf(QStringLiteral("SINGING"));
-    defaultMarks = r.indexOf(QStringLiteral("DEFAULT_MARKS"));
-    defaultRangeType = r.indexOf(QStringLiteral("DEFAULT_RANGE_TYPE"));
-    defaultRangeStart = r.indexOf(QStringLiteral("DEFAULT_RANGE_START"));
-    defaultRangeFinish = r.indexOf(QStringLiteral("DEFAULT_RANGE_FINISH"));
+    static const TColumnTable<TTopic> table = [] {
+        TColumnTable<TTopic> t;
+        t.key("TOPIC_NUM", &TTopic::TOPIC_NUM);
+        // A supplied topic keeps its stored (untranslated) names in the database.
+        t.text("TOPIC_NAME", &TTopic::TOPIC_NAME).stored(&TTopic::storedName);
+        t.text("TOPIC_NAME_FORMATTED", &TTopic::TOPIC_NAME_FORMATTED).stored(&TTopic::storedFormattedName);
+        t.boolean("DRUM_NEEDED", &TTopic::DRUM_NEEDED);
+        t.boolean("METRONOME_NEEDED", &TTopic::METRONOME_NEEDED);
+        t.integer("DEFAULT_TEMPO_COMP", &TTopic::DEFAULT_TEMPO_COMP);
+        t.integer("DEFAULT_TEMPO_SIMP", &TTopic::DEFAULT_TEMPO_SIMP);
+        t.text("DATABASE_NAME", [](const TTopic &topic) { return topic.DATABASE_NAME; },
+               [](TTopic &topic, const QString &v) { topic.DATABASE_NAME = v.toUpper(); });
+        t.boolean("REPLAYS", &TTopic::REPLAYS);
+        t.boolean("REPLAYS_2", &TTopic::REPLAYS_2);
+        t.boolean("EXPAND_DRILL_FORM", &TTopic::EXPAND_DRILL_FORM);
+        t.boolean("EXPAND_RESULT_FORM", &TTopic::EXPAND_RESULT_FORM);
+        t.boolean("USES_COMPLEX_SCORING", &TTopic::USES_COMPLEX_SCORING);
+        t.boolean("CUSTOM_TOPIC", &TTopic::CUSTOM_TOPIC);
+        t.boolean("SINGING", &TTopic::SINGING);
+        t.integer("DEFAULT_MARKS", &TTopic::DEFAULT_MARKS);
+        // Only a range of type "D" has ends of its own.
+        const auto noEnds = [](const TTopic &topic) { return topic.defaultRangeType != QLatin1String("D"); };
+        t.text("DEFAULT_RANGE_TYPE", &TTopic::defaultRangeType);
+        t.text("DEFAULT_RANGE_START", &TTopic::defaultRangeStart).nullWhenEmpty().nullWhen(noEnds);
+        t.text("DEFAULT_RANGE_FINISH", &TTopic::defaultRangeFinish).nullWhenEmpty().nullWhen(noEnds);
+        t.setSupplied([](const TTopic &topic) { return !topic.CUSTOM_TOPIC; });
+        return t;
+    }();
+    return table;
 }
 
-namespace topicimpl {
-QVariant valueOrNull(const QSqlQuery &q, int position)
+void TTopic::readRow(const QSqlQuery &query, const TColumnPositions &positions)
 {
-    return position < 0 ? QVariant() : q.value(position);
-}
-} // namespace topicimpl
-
-void TTopic::readRow(const QSqlQuery &q, const TTopicColumns &c)
-{
-    using topicimpl::valueOrNull;
-    TOPIC_NUM = valueOrNull(q, c.topicNum).toInt();
-    TOPIC_NAME = storedName = valueOrNull(q, c.topicName).toString();
-    TOPIC_NAME_FORMATTED = storedFormattedName = valueOrNull(q, c.topicNameFormatted).toString();
-    DRUM_NEEDED = valueOrNull(q, c.drumNeeded).toInt() != 0;
-    METRONOME_NEEDED = valueOrNull(q, c.metronomeNeeded).toInt() != 0;
-    DEFAULT_TEMPO_COMP = valueOrNull(q, c.defaultTempoComp).toInt();
-    DEFAULT_TEMPO_SIMP = valueOrNull(q, c.defaultTempoSimp).toInt();
-    DATABASE_NAME = valueOrNull(q, c.databaseName).toString().toUpper();
-    REPLAYS = valueOrNull(q, c.replays).toInt() != 0;
-    REPLAYS_2 = valueOrNull(q, c.replays2).toInt() != 0;
-    EXPAND_DRILL_FORM = valueOrNull(q, c.expandDrillForm).toInt() != 0;
-    EXPAND_RESULT_FORM = valueOrNull(q, c.expandResultForm).toInt() != 0;
-    USES_COMPLEX_SCORING = valueOrNull(q, c.usesComplexScoring).toInt() != 0;
-    CUSTOM_TOPIC = valueOrNull(q, c.customTopic).toInt() != 0;
-    SINGING = valueOrNull(q, c.singing).toInt() != 0;
-    DEFAULT_MARKS = valueOrNull(q, c.defaultMarks).toInt();
-    const QString type = valueOrNull(q, c.defaultRangeType).toString();
-    if (type == QLatin1String("D")) {
-        defaultRangeType = type;
-        defaultRangeStart = valueOrNull(q, c.defaultRangeStart).toString();
-        defaultRangeFinish = valueOrNull(q, c.defaultRangeFinish).toString();
-    } else {
-        defaultRangeType = type == QLatin1String("V") ? type : QStringLiteral("U");
+    columns().read(query, positions, *this);
+    // "C" and anything unknown read as unused; only a range of its own keeps its ends.
+    if (defaultRangeType != QLatin1String("D")) {
+        if (defaultRangeType != QLatin1String("V"))
+            defaultRangeType = QStringLiteral("U");
         defaultRangeStart.clear();
         defaultRangeFinish.clear();
     }
@@ -73,29 +57,7 @@ void TTopic::readRow(const QSqlQuery &q, const TTopicColumns &c)
 
 void TTopic::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    if (keysOnly)
-        return;
-    // A supplied topic keeps its stored (untranslated) names in the database.
-    query.bindString(QStringLiteral(":TOPIC_NAME"), CUSTOM_TOPIC ? TOPIC_NAME : storedName);
-    query.bindString(QStringLiteral(":TOPIC_NAME_FORMATTED"), CUSTOM_TOPIC ? TOPIC_NAME_FORMATTED : storedFormattedName);
-    query.bindBool(QStringLiteral(":DRUM_NEEDED"), DRUM_NEEDED);
-    query.bindBool(QStringLiteral(":METRONOME_NEEDED"), METRONOME_NEEDED);
-    query.bindInt(QStringLiteral(":DEFAULT_TEMPO_COMP"), DEFAULT_TEMPO_COMP);
-    query.bindInt(QStringLiteral(":DEFAULT_TEMPO_SIMP"), DEFAULT_TEMPO_SIMP);
-    query.bindString(QStringLiteral(":DATABASE_NAME"), DATABASE_NAME);
-    query.bindBool(QStringLiteral(":REPLAYS"), REPLAYS);
-    query.bindBool(QStringLiteral(":REPLAYS_2"), REPLAYS_2);
-    query.bindBool(QStringLiteral(":EXPAND_DRILL_FORM"), EXPAND_DRILL_FORM);
-    query.bindBool(QStringLiteral(":EXPAND_RESULT_FORM"), EXPAND_RESULT_FORM);
-    query.bindBool(QStringLiteral(":USES_COMPLEX_SCORING"), USES_COMPLEX_SCORING);
-    query.bindBool(QStringLiteral(":CUSTOM_TOPIC"), CUSTOM_TOPIC);
-    query.bindBool(QStringLiteral(":SINGING"), SINGING);
-    query.bindInt(QStringLiteral(":DEFAULT_MARKS"), DEFAULT_MARKS);
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_TYPE"), defaultRangeType);
-    const bool withEnds = defaultRangeType == QLatin1String("D");
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_START"), withEnds ? defaultRangeStart : QString(), true);
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_FINISH"), withEnds ? defaultRangeFinish : QString(), true);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TTopic::save(TTaskResult &result, TSqlQuery &query)

@@ -1,6 +1,7 @@
 #pragma once
 // A G_TOPICS row and the helpers over lists of shared topic references. Topics are shared between
 // the manager's lists and the groups' lists.
+#include "database/columntable.h"
 #include "database/datarecord.h"
 
 #include <QCoreApplication>
@@ -8,22 +9,10 @@
 #include <QSharedPointer>
 #include <QString>
 
-class QSqlRecord;
-
 struct TTopicLinkTable
 {
     QString linkTableName;  // LINK_TABLE_NAME, e.g. "L_CONTENT_QUESTION"
     int dbVersionFrom = 0;  // DB_VERSION_FROM
-};
-
-// Positions of the G_TOPICS columns in a result, -1 when missing; filled once per result.
-struct TTopicColumns
-{
-    void fill(const QSqlRecord &record);
-    int topicNum = -1, topicName = -1, topicNameFormatted = -1, drumNeeded = -1, metronomeNeeded = -1,
-        defaultTempoComp = -1, defaultTempoSimp = -1, databaseName = -1, replays = -1, replays2 = -1,
-        expandDrillForm = -1, expandResultForm = -1, usesComplexScoring = -1, customTopic = -1, singing = -1,
-        defaultMarks = -1, defaultRangeType = -1, defaultRangeStart = -1, defaultRangeFinish = -1;
 };
 
 class TTopic : public TDataRecord
@@ -33,17 +22,18 @@ public:
     TTopic() = default;
     ~TTopic() override;
 
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_TOPICS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
-    void readRow(const QSqlQuery &query, const TTopicColumns &columns);
+    static const TColumnTable<TTopic> &columns();
+    void readRow(const QSqlQuery &query, const TColumnPositions &positions);
     QString validate() const;
     QString plainFormattedName() const;
 
     static int nameMaxLength(const QSqlDatabase &connection);
-    static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
 
     int TOPIC_NUM = 0;
     QString TOPIC_NAME;

@@ -6,21 +6,13 @@
 #include <QColor>
 #include <QCoreApplication>
 
-class QSqlRecord;
-
-struct TTopicGroupLinkColumns
-{
-    void fill(const QSqlRecord &record);
-    int appNum = -1, groupNum = -1, topicNum = -1, topicIndex = -1;
-};
-
 class TTopicGroupLink : public TDataRecord
 {
 public:
     QString keyText() const override { return QStringLiteral("%1,%2,%3").arg(APP_NUM).arg(GROUP_NUM).arg(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_TOPIC_GROUPS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
-    void readRow(const QSqlQuery &query, const TTopicGroupLinkColumns &columns);
+    static const TColumnTable<TTopicGroupLink> &columns();
 
     int APP_NUM = 0;
     int GROUP_NUM = 0;
@@ -45,12 +37,13 @@ public:
     ~TTopicGroup() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(APP_NUM).arg(GROUP_NUM); }
     QString tableName() const override { return QStringLiteral("G_GROUPS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
-    void readRow(const TSqlQuery &query);
+    static const TColumnTable<TTopicGroup> &columns();
+    void readRow(const QSqlQuery &query, const TColumnPositions &positions);
     QString validate() const;
     QColor colour() const;
     QString headingText() const;

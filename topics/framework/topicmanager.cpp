@@ -44,10 +44,10 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
                                    .arg(customOnly ? QStringLiteral("WHERE CUSTOM_TOPIC = 1") : QString())))
         return false;
     QSet<int> numbersRead;
-    TTopicColumns columns;
-    columns.fill(query.record());
+    const TColumnPositions topicPositions = TTopic::columns().positions(query.record());
+    const int topicNumberAt = query.record().indexOf(QStringLiteral("TOPIC_NUM"));
     while (query.next()) {
-        const int number = query.value(columns.topicNum).toInt();
+        const int number = query.value(topicNumberAt).toInt();
         numbersRead.insert(number);
         TTopicRef topic = findTopicInList(allTopics, number);
         if (!topic) {
@@ -55,7 +55,7 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
             topic->TOPIC_NUM = number;
             addTopic(topic);
         }
-        topic->readRow(query, columns);
+        topic->readRow(query, topicPositions);
         topic->edition = 0;
     }
 
@@ -66,34 +66,32 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
     groupSql += QStringLiteral(" order by G.APP_NUM, G.GROUP_INDEX, G.GROUP_NUM, TG.TOPIC_INDEX, TG.TOPIC_NUM");
     if (!query.execSql(result, groupSql))
         return false;
-    TTopicGroupLinkColumns linkColumns;
-    linkColumns.fill(query.record());
-    // The group's own columns come first in the result; the link's TOPIC_NUM and TOPIC_INDEX last.
-    const int topicNumPos = query.record().count() - 2;
-    const int topicIndexPos = query.record().count() - 1;
+    // The group's own columns and the link's TOPIC_NUM and TOPIC_INDEX, one row per topic of a group
+    // (a group without topics gives one row with a NULL TOPIC_NUM).
+    const TColumnPositions groupPositions = TTopicGroup::columns().positions(query.record());
+    const TColumnPositions linkPositions = TTopicGroupLink::columns().positions(query.record());
+    const int appNumAt = query.record().indexOf(QStringLiteral("APP_NUM"));
+    const int groupNumAt = query.record().indexOf(QStringLiteral("GROUP_NUM"));
+    const int linkTopicAt = query.record().indexOf(QStringLiteral("TOPIC_NUM"));
     TTopicGroup *group = nullptr;
     while (query.next()) {
-        const int appNum = query.value(linkColumns.appNum).toInt();
-        const int groupNum = query.value(linkColumns.groupNum).toInt();
+        const int appNum = query.value(appNumAt).toInt();
+        const int groupNum = query.value(groupNumAt).toInt();
         if (!group || group->GROUP_NUM != groupNum || group->APP_NUM != appNum) {
             group = new TTopicGroup;
-            group->readRow(query);
+            group->readRow(query, groupPositions);
             groups.append(group);
         }
-        if (query.value(topicNumPos).isNull())
+        if (query.value(linkTopicAt).isNull())
             continue;
-        const int topicNum = query.value(topicNumPos).toInt();
-        TTopicRef topic = findTopicInList(allTopics, topicNum);
+        TTopicRef topic = findTopicInList(allTopics, query.value(linkTopicAt).toInt());
         if (!topic)
             continue;
         if (topic->CUSTOM_TOPIC)
             topic->edition = group->APP_NUM;
         group->topics.append(topic);
         auto *link = new TTopicGroupLink;
-        link->APP_NUM = appNum;
-        link->GROUP_NUM = groupNum;
-        link->TOPIC_NUM = topicNum;
-        link->TOPIC_INDEX = query.value(topicIndexPos).toInt();
+        TTopicGroupLink::columns().read(query, linkPositions, *link);
         group->links.append(link);
     }
 

@@ -31,34 +31,34 @@ public:
     static QSharedPointer<TTopicManager> of(const TAppSession &session);
 
     // edition 0 (administration, and editions 3 and 4) reads the groups of every edition.
-    bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly = false);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly = false);
     void retranslate();
     void sortTopics() override;
     bool knowsTopic(int topicNumber) const override { return !findTopic(topicNumber).isNull(); }
     void addTopic(const TTopicRef &topic);
     TTopicRef findTopic(int topicNumber) const;
 
-    bool newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+    [[nodiscard]] bool newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                   int &topicNumber) override;
-    bool deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+    [[nodiscard]] bool deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                       const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic) override;
-    bool MoveTopic(TTaskResult &result, const QSqlDatabase &connection, int topicNumber, int edition,
+    [[nodiscard]] bool MoveTopic(TTaskResult &result, const QSqlDatabase &connection, int topicNumber, int edition,
                    int fromGroup, int toGroup) override;
-    bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset) override;
-    bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+    [[nodiscard]] bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset) override;
+    [[nodiscard]] bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                           int topicNumber, int offset) override;
 
     // The names the session uses for the same operations.
-    bool removeTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+    [[nodiscard]] bool removeTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                       const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic)
     {
         return deleteTopics(result, connection, edition, groupNumber, topicNumbers, syllabusUsingTopic);
     }
-    bool swapGroups(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset)
+    [[nodiscard]] bool swapGroups(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset)
     {
         return moveGroup(result, connection, edition, groupNumber, offset);
     }
-    bool swapTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+    [[nodiscard]] bool swapTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
                     int topicNumber, int offset)
     {
         return moveTopicInGroup(result, connection, edition, groupNumber, topicNumber, offset);

@@ -6,6 +6,7 @@
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "soundtestsources.h"
 #include "core/taskresult.h"
 #include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"
@@ -304,8 +305,7 @@ void TestPlayControls::soundErrorShowsBox()
 void TestPlayControls::sourcePriority()
 {
     TPlayControls bar;
-    TMediaSource source(TMediaSource::kindMidi);
-    source.setDurationMs(5000);
+    TTestPcmSource source(5000);
     TNotationScore score;
     score.setPlayEvents(2, 5000);
     bar.setMediaSource(&source);
@@ -313,13 +313,13 @@ void TestPlayControls::sourcePriority()
     QVERIFY(bar.isEnabled());
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
-    QVERIFY(!source.isOpen());
+    QCOMPARE(source.opens, 0);
     QTest::mouseClick(playButton(bar, "btnStop"), Qt::LeftButton);
     // The media source is still held and plays once nothing else is set.
     connect(&bar, &TPlayControls::playClicked, &bar, [&] { bar.setSoundData(QByteArray()); });
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
-    QVERIFY(source.isOpen());
+    QCOMPARE(source.opens, 1);
 }
 
 void TestPlayControls::destroyedMediaSourcePlaysNothing_data()
@@ -341,7 +341,7 @@ void TestPlayControls::destroyedMediaSourcePlaysNothing()
         bar.setNotation(s);
         held = s;
     } else {
-        auto *source = new TMediaSource(TMediaSource::kindPcm);
+        auto *source = new TTestPcmSource;
         bar.setMediaSource(source);
         held = source;
     }
@@ -383,7 +383,7 @@ void TestPlayControls::skipBackRestartsSkipForwardDoesNot()
 void TestPlayControls::stopElsewhereReturnsToPlay()
 {
     TPlayControls bar;
-    bar.setSoundData(QByteArray("MThd\0\0\0\6", 8));
+    bar.setSoundData(oneNoteMidiFile());
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
     TAudioSystem::instance()->midiPlay()->stop();
@@ -407,7 +407,7 @@ void TestPlayControls::endOfPlaybackReturnsToPlay()
 void TestPlayControls::endFromPlayerThreadArrivesQueued()
 {
     TPlayControls bar;
-    bar.setSoundData(QByteArray("MThd\0\0\0\6", 8));
+    bar.setSoundData(oneNoteMidiFile());
     bar.togglePlay();
     QVERIFY(bar.isPlaying());
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
@@ -520,7 +520,7 @@ private slots:
 
 void TestTempoWidgets::init()
 {
-    TAudioSystem::instance()->midiPlay()->setBeat(4, 0);
+    TAudioSystem::instance()->resetTempo();
 }
 
 void TestTempoWidgets::tempoInputStart()
@@ -636,7 +636,7 @@ void TestTempoWidgets::toolBarFollowsPlayerWithoutEcho()
     TToolBarTempo bar;
     QSignalSpy user(&bar, &TToolBarTempo::userSetTempo);
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
-    player->setBeat(4, 1);
+    player->setTempo(player->tempo(), TTimeSigClass::ts68, QStringLiteral("S"));
     player->setTempoKeepingBeat(75);
     QCOMPARE(bar.slider()->value(), 75);
     QCOMPARE(bar.tempoText()->text(), QStringLiteral("= 75"));

@@ -3,8 +3,11 @@
 #include "sound/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "sound/mididevices/mididevice.h"
 #include "support/testmain.h"
+#include "soundtestsources.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,9 +55,14 @@ void TestSoundFront::emptyAndUnknownData()
     QVERIFY(!audio->isWavePlaying());
     QVERIFY(!audio->midiPlay()->isPlaying());
     int duration = -1;
-    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), &duration, 0, 1.0f), QString());
-    QVERIFY(duration > 0);
+    QCOMPARE(audio->playSoundData(oneNoteMidiFile(), &duration, 0, 1.0f), QString());
+    QCOMPARE(duration, 500);
     QVERIFY(audio->midiPlay()->isPlaying());
+    // A damaged file is refused with the reader's words and plays nothing.
+    audio->stopAll();
+    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), nullptr, 0, 1.0f),
+             QStringLiteral("Invalid MIDI header chunk - not MThd, or at least 6 bytes."));
+    QVERIFY(!audio->midiPlay()->isPlaying());
 }
 
 void TestSoundFront::waveLengthFromHeader()
@@ -78,27 +86,34 @@ void TestSoundFront::stopAllReportsBothOutputs()
     QCOMPARE(midi.at(0).at(0).toBool(), true);
     QCOMPARE(wave.count(), 1);
     QCOMPARE(wave.at(0).at(0).toBool(), true);
-    // The end of playback reports false.
-    audio->midiPlay()->startPlayback(10);
-    QVERIFY(midi.wait(1000));
-    QCOMPARE(midi.last().at(0).toBool(), false);
+    // The end of playback reports false, from the player's timer thread.
+    TMidiPlay *player = audio->midiPlay();
+    player->setOutputIndex(TMidiSystem::instance()->outputNames().indexOf(QStringLiteral("Null output")));
+    QCOMPARE(player->setOutputOpen(true), QString());
+    QList<bool> ends;
+    QObject receiver;
+    connect(player, &TMidiPlay::MidiPlayStopped, &receiver, [&](bool aborted) { ends << aborted; });
+    player->playString(QStringLiteral("L32C"));
+    QTRY_COMPARE_WITH_TIMEOUT(ends, QList<bool>() << false, 10000);
 }
 
 void TestSoundFront::mediaSourceOpenCodes()
 {
     TAudioSystem *audio = TAudioSystem::instance();
-    QCOMPARE(audio->playMediaSource(nullptr, 0, 1.0f), QStringLiteral("No media to play."));
-    TMediaSource pcm(TMediaSource::kindPcm);
-    pcm.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
+    QCOMPARE(audio->playSource(nullptr, false, 1.0f), QStringLiteral("No media to play."));
+    TTestPcmSource pcm(5000);
+    QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QVERIFY(audio->isWavePlaying());
-    // Opening an open source answers 26, which counts as success.
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
-    QCOMPARE(pcm.resultCode(), 26);
-    TMediaSource midi(TMediaSource::kindMidi);
-    midi.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&midi, 0, 1.0f), QString());
+    QCOMPARE(pcm.opens, 1);
+    QByteArray bytes = oneNoteMidiFile();
+    QBuffer buffer(&bytes);
+    TMidiSource midi(&buffer);
+    QCOMPARE(audio->playSource(&midi, false, 1.0f), QString());
     QVERIFY(audio->midiPlay()->isPlaying());
+    QCOMPARE(midi.durationMSecs(), 500);
+    // A device that cannot be opened is the source's error.
+    TMidiSource closed(nullptr);
+    QCOMPARE(audio->playSource(&closed, false, 1.0f), QStringLiteral("Unable to open midi source for reading."));
 }
 
 void TestSoundFront::scorePlaysOnPlayer()
@@ -111,12 +126,13 @@ void TestSoundFront::scorePlaysOnPlayer()
     QVERIFY(player->isPlaying());
     emit player->NotationCallback(480);
     QCOMPARE(score.lastNotationTicks(), 480);
-    // Only the score that plays now receives the callbacks.
+    // Only the score that plays now receives the callbacks; the one before is told its playback
+    // stopped (-1).
     TNotationScore other;
     other.setPlayEvents(1, 5000);
     QVERIFY(other.playAll());
     emit player->NotationCallback(960);
-    QCOMPARE(score.lastNotationTicks(), 480);
+    QCOMPARE(score.lastNotationTicks(), -1);
     QCOMPARE(other.lastNotationTicks(), 960);
 }
 
