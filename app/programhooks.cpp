@@ -2,7 +2,7 @@
 
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "sound/wave/pcmsource.h"
 #include "topics/framework/topicmanager.h"

@@ -4,13 +4,21 @@
 
 #include "core/programsettings.h"
 #include "core/taskresult.h"
+#include "records/library/contentfile.h"
+#include "records/library/libraryhooks.h"
+#include "records/library/stores/contentfilestore.h"
 #include "sound/midiplay.h"
 #include "sound/wave/pcmsource.h"
 #include "sound/wave/waverecorder.h"
 #include "sound/wave/wavesystem.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextCodec>
+#include <QThreadPool>
 #include <QXmlStreamReader>
+
+#include <atomic>
 
 namespace {
 const int kSniffLength = 20;
@@ -161,19 +169,78 @@ QString TAudioSystem::fetchContentMedia(TContentExtract *extract, QWidget *paren
     stopWavePlayback();
     if (!extract)
         return tr("No extract to play.");
-    if (!m_contentFetcher)
-        return tr("The content library is not available.");
+    TTaskResult result;
     QByteArray bytes;
-    QString failure;
     {
         std::unique_ptr<TSoundTask> task = ui() ? ui()->beginTask(parent, tr("Fetching media"), 100) : nullptr;
-        failure = m_contentFetcher(extract, parent, bytes);
+        QObject relay;
+        if (TContentFileStore *store = TContentFileStore::current(); store && task) {
+            TSoundTask *progress = task.get();
+            connect(
+                store, &TContentFileStore::transferProgress, &relay,
+                [progress](qint64 transferred, qint64 total) {
+                    // In thousandths when the sizes pass what the window's int range takes.
+                    const qint64 scale = total > 0x7fffffff ? 1000 : 1;
+                    progress->setProgressValueMaximum(int(transferred / scale), int(total / scale));
+                },
+                Qt::QueuedConnection);
+        }
+        if (m_contentFetcher) {
+            const QString failure = m_contentFetcher(extract, parent, bytes);
+            if (!failure.isEmpty())
+                return failure;
+        } else {
+            bytes = extract->readFileData(result);
+        }
     }
-    if (!failure.isEmpty())
-        return failure;
-    TTaskResult result;
-    setMediaData(result, bytes);
+    if (result.isOk() && setMediaData(result, bytes)) {
+        m_mediaSource->setPositionRange(extract->START_POS, extract->END_POS);
+        m_mediaSource->setBeatRange(extract->START_BEAT, extract->END_AFTER_BEAT);
+    }
     return result.fullText();
+}
+
+bool TAudioSystem::convertMedia(QObject *sourceParent, TTaskResult &result, TContentExtract *extract,
+                                QIODevice *input, QIODevice *output, QWidget *progressParent, bool skipExtractData)
+{
+    TMediaSource *source = createMediaSource(result, input, sourceParent);
+    if (!source)
+        return false;
+    if (source->open(result)) {
+        if (!skipExtractData && extract)
+            extract->setFromMediaSource(TContentMediaInfoOf<TMediaSource>(*source));
+        if (output) {
+            std::unique_ptr<TSoundTask> task =
+                ui() ? ui()->beginTask(progressParent, tr("Converting media"), 0) : nullptr;
+            QObject relay;
+            if (TSoundTask *progress = task.get())
+                connect(source, &TMediaSource::encodingProgress, &relay,
+                        [progress](int percent) { progress->setProgressPercent(percent); }, Qt::QueuedConnection);
+            // The source belongs to the pool thread until the encoding has finished; the GUI thread
+            // goes on with everything but user input meanwhile.
+            std::atomic<bool> finished{false};
+            TTaskResult encoded;
+            QEventLoop loop;
+            const QPointer<QEventLoop> wake(&loop);
+            QThreadPool::globalInstance()->start([&finished, &encoded, source, output, wake] {
+                source->encode(output, encoded);
+                finished = true;
+                // Nothing of this frame is touched after the flag: the loop may be gone already.
+                QMetaObject::invokeMethod(
+                    qApp, [wake] {
+                        if (wake)
+                            wake->quit();
+                    },
+                    Qt::QueuedConnection);
+            });
+            while (!finished.load())
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::sendPostedEvents(&relay);
+            result.set(encoded);
+        }
+    }
+    source->deleteLater();
+    return result.isOk();
 }
 
 QString TAudioSystem::playContentMedia(TContentExtract *extract, QWidget *parent, float volume)

@@ -100,6 +100,11 @@ public:
     QString playCurrentMedia(bool direct, float volume);
     bool setMediaData(TTaskResult &result, const QByteArray &data);
     TMediaSource *currentMediaSource() const { return m_mediaSource; }
+    // Reads imported media: fills the extract's musical data from it (unless asked not to) and, with
+    // an output device, encodes it there (lossless audio becomes Ogg Opus) on the global thread pool
+    // while a progress window shows. The source made for it is deleted afterwards.
+    bool convertMedia(QObject *sourceParent, TTaskResult &result, TContentExtract *extract, QIODevice *input,
+                      QIODevice *output, QWidget *progressParent, bool skipExtractData);
     // Sniffs the device's first bytes and builds the matching source, unopened (the caller owns it);
     // null with code 16 "Unknown sound data starting with %1." when nothing matches.
     TMediaSource *createMediaSource(TTaskResult &result, QIODevice *device, QObject *parent);
@@ -109,7 +114,8 @@ public:
     // Builds the notation source of notation bytes; installed by the notation score view.
     using NotationSourceFactory = std::function<TMidiSource *(QIODevice *device, QObject *parent)>;
     void setNotationSourceFactory(NotationSourceFactory factory) { m_notationSourceFactory = std::move(factory); }
-    // Fetches an extract's file bytes (error text, empty on success); installed by the content library.
+    // Fetches an extract's file bytes (error text, empty on success) in place of the current content
+    // file store; the extract's positions still apply.
     using ContentFetcher = std::function<QString(TContentExtract *, QWidget *, QByteArray &)>;
     void setContentFetcher(ContentFetcher fetcher) { m_contentFetcher = std::move(fetcher); }
 

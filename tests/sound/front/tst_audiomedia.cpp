@@ -1,6 +1,7 @@
 // Whole sounds through the sound front: what the first bytes make of the data, where each kind plays,
 // what comes back when it cannot, and library media through the content fetcher.
 #include "fronttestutil.h"
+#include "records/library/contentfile.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "sound/midiplay.h"
@@ -71,6 +72,8 @@ private slots:
     void currentMediaDirectAndNot();
     void replacedMediaStopsWavePlayback();
     void contentMediaThroughTheFetcher();
+    void importFillsTheExtract();
+    void losslessConvertedOnThePool();
 
 private:
     std::unique_ptr<velnor::test::SettingsScope> m_settings;
@@ -261,23 +264,93 @@ void TestAudioMedia::contentMediaThroughTheFetcher()
 {
     auto sink = std::make_shared<TMessageSink>();
     TAudioSystem::setUi(sink);
-    char extractStandIn = 0;
-    auto *extract = reinterpret_cast<TContentExtract *>(&extractStandIn);
-    QCOMPARE(front()->playContentMedia(extract, nullptr, 1.0f), QStringLiteral("The content library is not available."));
-    front()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &bytes) {
-        bytes = oneNoteMidiFile();
-        return QString();
-    });
-    QCOMPARE(front()->playContentMedia(extract, nullptr, 1.0f), QString());
-    QVERIFY(front()->midiPlay()->isPlaying());
-    QCOMPARE(sink->tasks.size(), 2 - 1);
+    // Without a fetcher the extract's file comes from the content library: none here.
+    TContentExtract extract;
+    QCOMPARE(front()->playContentMedia(&extract, nullptr, 1.0f), QStringLiteral("Extract with no file."));
+    QCOMPARE(sink->tasks.size(), 1);
     QCOMPARE(sink->tasks.first().first, QStringLiteral("Fetching media"));
     QCOMPARE(sink->tasks.first().second, 100);
+    // The fetched bytes play, cut to the extract's positions and beats.
+    QByteArray bytes = waveBytes(sine(441.0, 44100));
+    front()->setContentFetcher([&](TContentExtract *, QWidget *, QByteArray &out) {
+        out = bytes;
+        return QString();
+    });
+    extract.START_POS = 250;
+    extract.END_POS = 750;
+    extract.START_BEAT = 2;
+    extract.END_AFTER_BEAT = 5;
+    QCOMPARE(front()->fetchContentMedia(&extract, nullptr), QString());
+    TMediaSource *source = front()->currentMediaSource();
+    QCOMPARE(source->startPosition(), 250);
+    QCOMPARE(source->endPosition(), 750);
+    QCOMPARE(source->startBeat(), 2);
+    QCOMPARE(source->endAfterBeat(), 5);
+    QSignalSpy stopped(front(), &TAudioSystem::wavePlayStopped);
+    QCOMPARE(front()->playContentMedia(&extract, nullptr, 1.0f), QString());
+    QTRY_COMPARE(stopped.size(), 1);
+    // A fetcher's failure is the answer.
     front()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
         return QStringLiteral("File not found on the media server.");
     });
-    QCOMPARE(front()->playContentMedia(extract, nullptr, 1.0f), QStringLiteral("File not found on the media server."));
+    QCOMPARE(front()->playContentMedia(&extract, nullptr, 1.0f), QStringLiteral("File not found on the media server."));
     front()->setContentFetcher(nullptr);
+    TAudioSystem::setUi(nullptr);
+}
+
+void TestAudioMedia::importFillsTheExtract()
+{
+    // A MIDI file read for import gives the extract its length, key, tempo and meter; nothing is
+    // written without an output.
+    TContentExtract extract;
+    QByteArray bytes = oneNoteMidiFile();
+    QBuffer input(&bytes);
+    TTaskResult result;
+    QVERIFY(front()->convertMedia(this, result, &extract, &input, nullptr, nullptr, false));
+    QCOMPARE(extract.END_POS, 500);
+    QCOMPARE(extract.START_KEY_SIG, 0);
+    QVERIFY(extract.modified);
+    // Asked to skip the extract's data: untouched.
+    TContentExtract untouched;
+    input.seek(0);
+    QVERIFY(front()->convertMedia(this, result, &untouched, &input, nullptr, nullptr, true));
+    QCOMPARE(untouched.END_POS, 0);
+    // Data no source takes.
+    QByteArray junk("no media here at all");
+    QBuffer junkInput(&junk);
+    QVERIFY(!front()->convertMedia(this, result, &extract, &junkInput, nullptr, nullptr, false));
+    QVERIFY(result.message.startsWith(QStringLiteral("Unknown sound data starting with ")));
+    // Its sources are deleted afterwards.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(findChildren<TMediaSource *>().isEmpty());
+}
+
+void TestAudioMedia::losslessConvertedOnThePool()
+{
+    auto sink = std::make_shared<TMessageSink>();
+    TAudioSystem::setUi(sink);
+    TContentExtract extract;
+    QByteArray bytes = waveBytes(sine(441.0, 3 * 44100));
+    QBuffer input(&bytes);
+    QByteArray encoded;
+    QBuffer output(&encoded);
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    TTaskResult result;
+    QVERIFY2(front()->convertMedia(this, result, &extract, &input, &output, nullptr, false), qPrintable(result.fullText()));
+    QCOMPARE(extract.END_POS, 3000);
+    QVERIFY(encoded.startsWith("OggS"));
+    QVERIFY(encoded.contains("OpusHead"));
+    QCOMPARE(sink->tasks.size(), 1);
+    QCOMPARE(sink->tasks.first().first, QStringLiteral("Converting media"));
+    QCOMPARE(sink->tasks.first().second, 0);
+    QVERIFY(!sink->progress.isEmpty());
+    QCOMPARE(sink->progress.last(), 100);
+    // The Opus bytes decode back to the tone's length.
+    QBuffer back(&encoded);
+    std::unique_ptr<TPcmSource> decoded(TPcmSource::create(&back, nullptr, false));
+    QVERIFY(decoded);
+    QVERIFY(decoded->open(result));
+    QVERIFY(qAbs(decoded->durationMSecs() - 3000) <= 1);
     TAudioSystem::setUi(nullptr);
 }
 

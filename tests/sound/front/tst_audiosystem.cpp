@@ -141,6 +141,8 @@ void TestAudioSystem::recordingBeforeAndAfterATake()
 
 void TestAudioSystem::gmSetupOnceAfterAnOpen()
 {
+    if (front()->gmSetupSent())
+        QSKIP("The set-up was sent by an earlier test class of this process");
     TProgramSettings *s = TProgramSettings::instance();
     s->midiGmReset = true;
     // No output opened: nothing has taken the set-up yet.
@@ -568,6 +570,14 @@ void TestAudioSystem::noDevicesAtAll()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(TWaveSource::writeMono16(QVector<float>(441, 0.1f), &buffer, 44100));
     QCOMPARE(front()->playSoundData(wave, nullptr, false, 1.0f), QStringLiteral("Error: No output devices."));
+    // The devices come back for whatever runs next in this process.
+    for (const QString &name : inputs)
+        waves()->addDevice(true, name, name == QLatin1String("Loopback") ? TWaveSystemNull::dkLoopback : TWaveSystemNull::dkNull);
+    for (const QString &name : outputs)
+        waves()->addDevice(false, name, name == QLatin1String("Loopback") ? TWaveSystemNull::dkLoopback : TWaveSystemNull::dkNull);
+    waves()->setDefaultDevice(true, inputs.first());
+    waves()->setDefaultDevice(false, outputs.first());
+    settle();
 }
 
 VELNOR_TEST_CLASS(TestAudioSystem);
