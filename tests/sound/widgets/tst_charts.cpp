@@ -1,9 +1,16 @@
-// The level meter, drawn offscreen and read back pixel by pixel.
+// The level meter and the waveform view, drawn offscreen and read back pixel by pixel.
+#include "sound/widgets/chartsignal.h"
 #include "sound/widgets/chartvolume.h"
 #include "support/testmain.h"
 
 #include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(QMouseEvent *)
 
 namespace {
 QImage render(TChartVolume &chart)
@@ -15,6 +22,34 @@ QColor at(const QImage &image, int x, int y)
 {
     return QColor(image.pixel(x, y));
 }
+
+QImage render(TChartSignal &chart)
+{
+    return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// One second of a 5 Hz sine at 0.5 on 44100 samples per second.
+QVector<float> slowSine()
+{
+    QVector<float> out(44100);
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = float(0.5 * std::sin(2.0 * M_PI * 5.0 * i / 44100.0));
+    return out;
+}
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+    QList<QRect> regions;
+};
 } // namespace
 
 class TestCharts : public QObject
@@ -29,6 +64,14 @@ private slots:
     void shortRangeHasNoSegments();
     void horizontalMeter();
     void propertiesThroughTheMetaObject();
+    void signalWithoutData();
+    void signalDrawsItsEnvelope();
+    void selectionAndCursor();
+    void positionsAndSignals();
+    void clickAtThePlotsLeftEdge();
+    void spaceBar();
+    void cursorRepaintsAStrip();
+    void resizeRendersOnceSettled();
 };
 
 void TestCharts::meterDefaults()
@@ -148,6 +191,174 @@ void TestCharts::propertiesThroughTheMetaObject()
     QCOMPARE(chart.orientation(), TChartVolume::oHorizontal);
     QVERIFY(QMetaObject::invokeMethod(&chart, "setVertical"));
     QCOMPARE(chart.orientation(), TChartVolume::oVertical);
+}
+
+void TestCharts::signalWithoutData()
+{
+    // Only the top line and the zero line.
+    TChartSignal chart;
+    chart.resize(200, 100);
+    QVERIFY(!chart.hasData());
+    QCOMPARE(chart.viewEnd(), 1000.0f);
+    const QImage image = render(chart);
+    QCOMPARE(chart.yOfValue(0.0f), 49);
+    QVERIFY(at(image, 100, 49) != at(image, 100, 30));
+    QVERIFY(at(image, 100, 0) != at(image, 100, 30));
+    QCOMPARE(chart.renderCount(), 0);
+}
+
+void TestCharts::signalDrawsItsEnvelope()
+{
+    // Fewer envelope points than pixels: the areas between the zero line and the peaks are filled.
+    TChartSignal chart;
+    chart.resize(1200, 100);
+    chart.setSound(slowSine(), 44100);
+    QVERIFY(chart.hasData());
+    QCOMPARE(chart.viewEnd(), 1000.0f);
+    // Auto scale: the sound's own extremes at the top and bottom.
+    QVERIFY(std::fabs(chart.topValue() - 0.5f) < 1e-3f);
+    QVERIFY(std::fabs(chart.bottomValue() + 0.5f) < 1e-3f);
+    QImage image = render(chart);
+    QCOMPARE(chart.renderCount(), 1);
+    // The first period's positive peak lies a twentieth in, the negative one three twentieths in.
+    const int zero = chart.yOfValue(0.0f);
+    const int up = chart.xOfPoint(50.0f), down = chart.xOfPoint(150.0f);
+    QCOMPARE(at(image, up, zero - 20), QColor(Qt::lightGray));
+    QCOMPARE(at(image, down, zero + 20), QColor(Qt::lightGray));
+    QCOMPARE(at(image, down, zero - 20), QColor(Qt::white));
+    // Painted again from the cached picture.
+    render(chart);
+    QCOMPARE(chart.renderCount(), 1);
+    chart.clear();
+    QVERIFY(!chart.hasData());
+    QVERIFY(at(render(chart), up, zero - 20) != QColor(Qt::lightGray));
+
+    // Many points per pixel: each column spans its points' lowest and highest values.
+    TChartSignal dense;
+    dense.resize(200, 100);
+    QVector<float> tone(44100);
+    for (int i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(2.0 * M_PI * 441.0 * i / 44100.0));
+    dense.setSound(tone, 44100);
+    image = render(dense);
+    const int middle = dense.yOfValue(0.0f);
+    QVERIFY(at(image, 100, middle - 30) != QColor(Qt::white));
+    QVERIFY(at(image, 100, middle + 30) != QColor(Qt::white));
+    // Once the data changes the picture is drawn anew.
+    dense.setSound(QVector<float>(44100, 0.0f), 44100);
+    render(dense);
+    QCOMPARE(dense.renderCount(), 2);
+}
+
+void TestCharts::selectionAndCursor()
+{
+    TChartSignal chart;
+    chart.resize(400, 100);
+    chart.setSound(QVector<float>(44100, 0.0f), 44100);
+    chart.setStartPosMSec(250);
+    chart.setEndPosMSec(500);
+    QCOMPARE(chart.startPos(), 11025);
+    QCOMPARE(chart.endPos(), 22050);
+    chart.setPlayPosMSec(750);
+    QCOMPARE(chart.playPosMSec(), 750);
+    const QImage image = render(chart);
+    const int inside = chart.xOfPoint(375.0f);
+    const int outside = chart.xOfPoint(600.0f);
+    QVERIFY(at(image, inside, 20).lightness() < at(image, outside, 20).lightness());
+    QCOMPARE(at(image, outside, 20), QColor(Qt::white));
+    QCOMPARE(at(image, chart.xOfPoint(750.0f), 20), QColor(Qt::black));
+    chart.clearPlayPos();
+    QCOMPARE(chart.playPosMSec(), 0);
+}
+
+void TestCharts::positionsAndSignals()
+{
+    TChartSignal chart;
+    QSignalSpy started(&chart, &TChartSignal::startPosChanged);
+    QSignalSpy ended(&chart, &TChartSignal::endPosChanged);
+    QVERIFY(chart.setProperty("startPos", 1234));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().first().toInt(), 1234);
+    QCOMPARE(chart.property("startPos").toInt(), 1234);
+    chart.setEndPos(5000);
+    QCOMPARE(ended.first().first().toInt(), 5000);
+}
+
+void TestCharts::clickAtThePlotsLeftEdge()
+{
+    qRegisterMetaType<QMouseEvent *>();
+    TChartSignal chart;
+    chart.resize(400, 100);
+    chart.setSound(slowSine(), 44100);
+    QSignalSpy samples(&chart, &TChartSignal::mouseClicked);
+    QSignalSpy msecs(&chart, &TChartSignal::mouseClickedMSec);
+    QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(chart.plotRect().left(), 50));
+    QCOMPARE(samples.size(), 1);
+    QCOMPARE(samples.first().first().toInt(), 0);
+    QCOMPARE(msecs.first().first().toInt(), 0);
+    // The middle of the plot is the middle of the sound.
+    QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(chart.plotRect().left() + 199, 50));
+    QVERIFY(qAbs(msecs.last().first().toInt() - 500) <= 3);
+}
+
+void TestCharts::spaceBar()
+{
+    TChartSignal chart;
+    QCOMPARE(chart.focusPolicy(), Qt::StrongFocus);
+    QSignalSpy space(&chart, &TChartSignal::spaceBarEvent);
+    QTest::keyClick(&chart, Qt::Key_Space);
+    QTest::keyClick(&chart, Qt::Key_A);
+    QCOMPARE(space.size(), 1);
+}
+
+void TestCharts::cursorRepaintsAStrip()
+{
+    TChartSignal chart;
+    chart.resize(400, 100);
+    chart.setSound(slowSine(), 44100);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setPlayPosMSec(100);
+    QCoreApplication::processEvents();
+    TPaintCounter counter(&chart);
+    // 1000 ms over 398 pixels: 1 ms moves less than a pixel.
+    const int before = chart.xOfPoint(float(chart.envelope().envelopeIndexOfSample(chart.playPos())));
+    int ms = 100;
+    while (chart.xOfPoint(float(chart.envelope().envelopeIndexOfSample(chart.envelope().sampleOfMilliseconds(ms + 1))))
+           == before)
+        ++ms;
+    chart.setPlayPosMSec(ms);
+    QCoreApplication::processEvents();
+    QVERIFY(counter.regions.isEmpty());
+    chart.setPlayPosMSec(ms + 1);
+    QTRY_COMPARE(counter.regions.size(), 1);
+    QCOMPARE(counter.regions.first().width(), 4);
+    QCOMPARE(counter.regions.first().height(), 100);
+}
+
+void TestCharts::resizeRendersOnceSettled()
+{
+    TChartSignal chart;
+    chart.resize(300, 100);
+    chart.setSound(slowSine(), 44100);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_COMPARE(chart.renderCount(), 1);
+    // Each size is painted at once (the scaled picture), with no event loop to run the debounce.
+    for (int width : {310, 320, 330, 340}) {
+        chart.resize(width, 100);
+        chart.repaint();
+    }
+    QCOMPARE(chart.renderCount(), 1);
+    QTRY_COMPARE(chart.renderCount(), 2);
+    QTest::qWait(300);
+    QCOMPARE(chart.renderCount(), 2);
+    // A size seen before comes from the cache.
+    chart.resize(300, 100);
+    QTest::qWait(300);
+    QCOMPARE(chart.renderCount(), 2);
+    const QImage image = render(chart);
+    QCOMPARE(image.width(), 300);
 }
 
 VELNOR_TEST_CLASS(TestCharts);
