@@ -411,4 +411,5 @@ void TDrill::registerMetaTypes()
     qRegisterMetaType<QList<TTapCount>>("QList<TTapCount>");
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<QSharedPointer<TSMF>>("QSharedPointer<TSMF>");
+    qRegisterMetaType<QSharedPointer<TTappingOptions>>("QSharedPointer<TTappingOptions>");
 }

@@ -4,6 +4,8 @@
 // the feedback an assessor gives for it. Plain gadgets whose properties are their data members; each
 // travels in a QVariant. TDrill names them TDrill::Choices, TDrill::Question and so on.
 #include "notation/notationscore.h"
+#include "sound/analysis/tappingquestion.h"
+#include "sound/midi/midiplaynote.h"
 #include "sound/midi/smf.h"
 #include "sound/midi/tapitem.h"
 
@@ -16,9 +18,6 @@
 #include <QUuid>
 
 #include <limits>
-
-// The tapping set-up of the sound analysis; its records carry it by shared pointer.
-class TTappingOptions;
 
 class TDrillChoices
 {
@@ -66,6 +65,7 @@ class TDrillQuestion
     Q_PROPERTY(QString startLabel MEMBER startLabel)
     Q_PROPERTY(QString playAnswerLabel MEMBER playAnswerLabel)
     Q_PROPERTY(QString topicCode MEMBER topicCode)
+    Q_PROPERTY(QSharedPointer<TTappingOptions> tapping MEMBER tapping)
     Q_PROPERTY(QString indicator1Label MEMBER indicator1Label)
     Q_PROPERTY(QString indicator2Label MEMBER indicator2Label)
     Q_PROPERTY(bool indicatorsEnabled MEMBER indicatorsEnabled)
@@ -171,6 +171,7 @@ class TDrillFeedback
     Q_PROPERTY(int complexCorrect MEMBER complexCorrect)
     Q_PROPERTY(QString topicCode MEMBER topicCode)
     Q_PROPERTY(QString continueLabel MEMBER continueLabel)
+    Q_PROPERTY(QSharedPointer<TTappingOptions> tappingOptions MEMBER tappingOptions)
     Q_PROPERTY(QList<TTapItem> tappingResults MEMBER tappingResults)
     Q_PROPERTY(QList<TTapCount> tappingCounts READ getTappingCounts WRITE setTappingCounts)
     Q_PROPERTY(bool hideSectionHeadings MEMBER hideSectionHeadings)
@@ -180,9 +181,20 @@ class TDrillFeedback
 public:
     TDrillFeedback();
 
+    enum Section { QuestionSection = 0, AnswerSection = 1 };
+
     bool mayRetry() const { return false; }
     QList<TTapCount> getTappingCounts() const { return tappingCounts; }
     void setTappingCounts(const QList<TTapCount> &counts);
+
+    // Puts the notes into a new part of the section's score (which must exist), in the clef (4: the
+    // clef that fits the notes; 5 a one-line percussion staff) and key signature.
+    void setSectionNotes(Section section, const TMidiPlayNoteList &notes, int clef, const TKeySignature &keySignature);
+    // Both scores (which must exist) start afresh with one part and measure holding their notes.
+    void setQuestionAndAnswerNotes(const TMidiPlayNoteList &questionNotes, const TMidiPlayNoteList &answerNotes,
+                                   const TKeySignature &keySignature, int clef, int timeSig);
+    // The scores' minimum spacing above and below measures goes from its default 40 to 0.
+    void compactNotations();
 
     bool correct = false;
     QString message;
@@ -220,3 +232,8 @@ Q_DECLARE_METATYPE(TDrillQuestion)
 Q_DECLARE_METATYPE(TDrillUserAnswer)
 Q_DECLARE_METATYPE(TDrillFeedback)
 Q_DECLARE_METATYPE(QSharedPointer<TSMF>)
+Q_DECLARE_METATYPE(QSharedPointer<TTappingOptions>)
+
+// The clef code (treble 0, bass 1, alto 2, tenor 3) whose comfortable range holds every sounding note;
+// 4 when none does.
+int bestClefForNotes(const TMidiPlayNoteList &notes);

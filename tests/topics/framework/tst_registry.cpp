@@ -8,10 +8,10 @@
 
 namespace {
 
-class PlainTopic : public TRegisteredTopic
+class RegistryTestTopic : public TRegisteredTopic
 {
 public:
-    PlainTopic(int number, const char *code) : TRegisteredTopic(number, code) {}
+    RegistryTestTopic(int number, const char *code) : TRegisteredTopic(number, code) {}
     TDrill *createDrill(QObject *) override { return nullptr; }
     TTopicLevel *createLevel() override { return nullptr; }
     QWidget *createDrillForm(TDrill *, QWidget *) override { return nullptr; }
@@ -63,7 +63,7 @@ private slots:
         g_criticals = 0;
         g_previous = qInstallMessageHandler(countCriticals);
         {
-            PlainTopic other(probe::topicNumber, "M_OTHER");
+            RegistryTestTopic other(probe::topicNumber, "M_OTHER");
             QCOMPARE(TRegisteredTopic::registry().size(), before);
             QCOMPARE(findTopicInList(TRegisteredTopic::registry(), probe::topicNumber).data(),
                      static_cast<TTopic *>(&probe::registered()));
@@ -76,7 +76,7 @@ private slots:
     void topicWithoutCodeIsNotRegistered()
     {
         const int before = TRegisteredTopic::registry().size();
-        PlainTopic custom(1000123, nullptr);
+        RegistryTestTopic custom(1000123, nullptr);
         QVERIFY(custom.code.isEmpty());
         QCOMPARE(custom.TOPIC_NUM, 1000123);
         QCOMPARE(TRegisteredTopic::registry().size(), before);
@@ -90,7 +90,7 @@ private slots:
     {
         // A topic registered under a number of its own; its destructor cannot unregister it, so the
         // object lives as long as the process, as registered objects do.
-        static PlainTopic once(999901, "M_ONCE");
+        static RegistryTestTopic once(999901, "M_ONCE");
         const int before = TRegisteredTopic::registry().size();
         g_criticals = 0;
         g_previous = qInstallMessageHandler(countCriticals);
