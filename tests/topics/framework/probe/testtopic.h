@@ -80,6 +80,18 @@ public:
     qint32 primaryFlags() const override { return 1; }
 };
 
+// A library-question topic as the knowledge module would install it.
+class Topic2 : public TRegisteredTopic
+{
+public:
+    explicit Topic2(int number) : TRegisteredTopic(number, nullptr) {}
+    TDrill *createDrill(QObject *parent) override { return new Drill(this, parent); }
+    TTopicLevel *createLevel() override { return new Level; }
+    QWidget *createDrillForm(TDrill *, QWidget *) override { return nullptr; }
+    TLevelEditor *createLevelEditor(QWidget *) override { return nullptr; }
+    qint32 primaryFlags() const override { return 7; }
+};
+
 // The registered object of the library.
 Topic &registered();
 
