@@ -7,6 +7,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
+#include "theory/key.h"
 #include "topics/framework/tiplist.h"
 
 #include <QSet>
@@ -60,6 +61,45 @@ private slots:
         QCOMPARE(tips.randomTip(121, false), QStringLiteral("A half note lasts as long as two quarter notes."));
         settings->langRhythm = 0;
         QCOMPARE(tips.randomTip(121, false), QStringLiteral("A minim lasts as long as two crotchets."));
+    }
+
+    // The key-signature tips state facts of the key tables; they are checked against them here.
+    void keySignatureTipsAgreeWithTheKeys()
+    {
+        TTipList tips;
+        TTaskResult result;
+        VERIFY_OK(result, tips.load(result, db, false, 2, 0, "en_US"));
+        const QString text = tips.groupTips.value(3).join(QLatin1Char(' '));
+        // Name letter of a note name (C 0 ... B 6) and whether it is sharp or flat.
+        auto letter = [](TNoteName n) { return QString("CDEFGAB").at(int(n) / 5); };
+        QString sharps, flats;
+        for (int count = 1; count <= 7; ++count) {
+            const TNoteNameRow before = scaleRow(TTonalityClass::tonMajor, true, count - 1);
+            const TNoteNameRow after = scaleRow(TTonalityClass::tonMajor, true, count);
+            for (TNoteName n : after)
+                if (!before.contains(n))
+                    sharps += QString(sharps.isEmpty() ? "" : " ") + letter(n);
+            const TNoteNameRow fBefore = scaleRow(TTonalityClass::tonMajor, false, count - 1);
+            const TNoteNameRow fAfter = scaleRow(TTonalityClass::tonMajor, false, count);
+            TNoteName newFlat = TNoteNameClass::nnNone;
+            for (TNoteName n : fAfter)
+                if (!fBefore.contains(n))
+                    newFlat = n;
+            flats += QString(flats.isEmpty() ? "" : " ") + letter(newFlat);
+            // A sharp key's tonic lies a semitone above its last sharp, a flat key's is its
+            // second-to-last flat.
+            const TKey sharpKey(TTonalityClass::tonMajor, count, true);
+            QCOMPARE((noteNumber(sharpKey.tonic(), 5) - noteNumber(after.at(6), 5) + 12) % 12, 1);
+            if (count >= 2)
+                QCOMPARE(letter(TKey(TTonalityClass::tonMajor, count, false).tonic()), flats.split(' ').at(count - 2));
+        }
+        QVERIFY2(text.contains("Sharps are added in the order " + sharps + ";"), qPrintable(sharps));
+        QVERIFY2(text.contains("flats in the reverse order " + flats + "."), qPrintable(flats));
+        QCOMPARE(letter(TKey(TTonalityClass::tonMajor, 1, false).tonic()), QString("F"));
+        // A minor and C major share a signature: the relative major lies a minor 3rd above.
+        const TKey aMinor = TKey::aMinor();
+        QCOMPARE(aMinor.keySignature.accidentals, 0);
+        QCOMPARE((noteNumber(TKey::defaultMajor().tonic(), 5) - noteNumber(aMinor.tonic(), 4)) % 12, 3);
     }
 
     void linkFilters()
