@@ -3,7 +3,7 @@
 #include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/schoolclass.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "sound/midiplay.h"
 #include "theory/timesig.h"
