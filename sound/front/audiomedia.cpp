@@ -153,6 +153,9 @@ bool TAudioSystem::playRecording(QWidget *parent)
         error(parent, tr("Unable to play recording"), tr("Cannot open recorder"));
         return false;
     }
+    // A take just stopped has its last buffers and its end queued for the recorder (the input posts
+    // them before its stop returns): deliver them, so the whole take plays.
+    QCoreApplication::sendPostedEvents(recorder);
     // Nothing recorded yet: nothing to play, and nothing went wrong.
     if (!recorder->source())
         return true;
