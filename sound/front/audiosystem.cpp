@@ -353,9 +353,12 @@ bool TAudioSystem::openMicrophone(QWidget *parent, bool closeMidiInput)
     if (closeMidiInput)
         m_midiHub->setMidiInputOpen(false);
     m_midiHub->setWaveInputListening(false);
+    // Without a microphone there is nothing to open (the missing device was reported when the
+    // devices were opened): not opened, but no box.
+    if (!m_midiHub->waveInput())
+        return false;
     m_midiHub->setWaveInputOpen(true);
-    const QString failure =
-        m_midiHub->waveInput() ? m_midiHub->waveInputOpenError() : tr("No microphone has been selected.");
+    const QString failure = m_midiHub->waveInputOpenError();
     if (failure.isEmpty())
         return true;
     m_midiHub->setWaveInputOpen(false);

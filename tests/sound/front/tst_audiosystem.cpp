@@ -561,6 +561,9 @@ void TestAudioSystem::noDevicesAtAll()
              QStringLiteral("You don't appear to have any sound recording devices (for microphone input) installed on "
                             "your system.  Some topics will be unavailable this session."));
     QVERIFY(!hub()->waveInput());
+    // Nothing to open: not opened, and no second box.
+    QVERIFY(!front()->openMicrophone(&parent, false));
+    QCOMPARE(m_sink->messages.size(), 1);
     TTaskResult result;
     QVERIFY(!front()->openWaveOutput(result));
     QCOMPARE(result.code, int(TTaskResult::etGeneralError));
