@@ -288,7 +288,8 @@ void TestAudioMedia::contentMediaThroughTheFetcher()
     QCOMPARE(source->endAfterBeat(), 5);
     QSignalSpy stopped(front(), &TAudioSystem::wavePlayStopped);
     QCOMPARE(front()->playContentMedia(&extract, nullptr, 1.0f), QString());
-    QTRY_COMPARE(stopped.size(), 1);
+    // Starting stops the output first (reported as a stop); then the sound plays to its end.
+    QTRY_VERIFY(!stopped.isEmpty() && !stopped.last().first().toBool());
     // A fetcher's failure is the answer.
     front()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
         return QStringLiteral("File not found on the media server.");
