@@ -296,9 +296,9 @@ bool TProgramStartup::connectDatabase(QSqlDatabase &main, QSqlDatabase &local)
     loadSchema(local);
     if (main.connectionName() != local.connectionName())
         shareSchema(local, main);
-    qCInfo(lcStartup) << "local database open";
     if (const auto &hook = programstartup_detail::databasesOpenedHook())
         hook();
+    qCInfo(lcStartup) << "local database open";
     return true;
 }
 

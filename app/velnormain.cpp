@@ -27,6 +27,27 @@
 #include <QUrl>
 #include <QWindow>
 
+namespace velnormain_detail {
+std::function<void()> &quitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void quitProgram()
+{
+    if (const auto &handler = quitHandler())
+        handler();
+    else
+        velnormain_detail::quitProgram();
+}
+} // namespace velnormain_detail
+
+void TVelnorMain::setQuitHandler(std::function<void()> handler)
+{
+    velnormain_detail::quitHandler() = std::move(handler);
+}
+
 TVelnorMain::TVelnorMain(int edition)
     : QMainWindow(nullptr), IMessageRoutines(this), m_stylesheetLoader(edition)
 {
@@ -81,7 +102,7 @@ void TVelnorMain::initialiseStartup()
     if (m_startup.run())
         QTimer::singleShot(10, this, &TVelnorMain::initialiseMain);
     else
-        QCoreApplication::quit();
+        velnormain_detail::quitProgram();
 }
 
 void TVelnorMain::initialiseMain()
@@ -413,7 +434,7 @@ void TVelnorMain::updateScreenSquash(QScreen *screen)
 {
     if (!screen)
         return;
-    const bool squash = screen->geometry().height() < 1000;
+    const bool squash = isSquashScreen(screen->geometry());
     const QVariant current = property("vsquash");
     if (!current.isValid() || current.toBool() != squash) {
         setProperty("vsquash", squash);
@@ -486,7 +507,7 @@ bool TVelnorMain::canClose()
         int duration = 0;
         const QString error = TAudioSystem::instance()->playSoundData(sound, &duration, 0, 1.0f);
         if (error.isEmpty() && duration > 0) {
-            QTimer::singleShot(duration, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(duration, qApp, &velnormain_detail::quitProgram);
             return false;
         }
     }

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QScreen;
 
@@ -45,6 +47,12 @@ public:
     QLabel *statusLabel() const { return m_statusLabel; }
     bool isLoggedIn() const { return m_loggedIn; }
     TStylesheetLoader &stylesheetLoader() { return m_stylesheetLoader; }
+
+    // What ends the program when start-up fails or the closing sound has played (the application's
+    // quit; tests record it instead).
+    static void setQuitHandler(std::function<void()> handler);
+    // Whether a screen of that geometry gets the "vsquash" layout (less than 1000 pixels high).
+    static bool isSquashScreen(const QRect &geometry) { return geometry.bottom() - geometry.top() + 1 < 1000; }
 
     // The style sheet to load: the resource, or the style-sheet option's file (a "file:" URL or a
     // plain path).
