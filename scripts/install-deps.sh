@@ -17,6 +17,8 @@ PACKAGES=(
   openssl
   abcmidi midicsv python3-mido
   sox
+  vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
+  espeak-ng aubio-tools
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.
