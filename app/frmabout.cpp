@@ -5,6 +5,7 @@
 #include "core/programversion.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
+#include "records/library/contentoption.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -57,8 +58,12 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setAutoFillBackground(true);
 
     const TProgramSettings *settings = TProgramSettings::instance();
-    if (settings->isCloud())
-        m_contentOptions = contentOptionsText(QStringList(), settings->cloudProgram.contentPackNames);
+    if (settings->isCloud()) {
+        QStringList descriptions;
+        for (const TContentOption *option : TContentOptionList::instance().items)
+            descriptions << option->description;
+        m_contentOptions = contentOptionsText(descriptions, settings->cloudProgram.contentPackNames);
+    }
 
     const qreal ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
     const QSize logical(int(std::lround(picture.width() / ratio)), int(std::lround(picture.height() / ratio)));

@@ -20,6 +20,11 @@
 #include "records/catalogue/term.h"
 #include "records/curriculum/lesson.h"
 #include "records/curriculum/timezone.h"
+#include "records/library/contentfiledata.h"
+#include "records/library/contentoption.h"
+#include "records/library/contentquestiondata.h"
+#include "records/library/contentsearch.h"
+#include "sound/wave/wavesystem.h"
 #include "sound/audiosystem.h"
 #include "sound/mididevices/mididevice.h"
 #include "theory/generators/harmonydata.h"
@@ -81,9 +86,11 @@ TProgramStartup::~TProgramStartup()
     THarData::instance().clear();
     TButtonImages::release();
     TMidiSystem::destroyInstance();
+    TWaveSystem::destroyInstance();
     THelpSystem::destroyInstance();
     Ti18nSystem::destroyInstance();
     notation::clearTextStyles();
+    TContentSearch::clearKeywords();
     // The job reads the MIDI system's settings only; it must end before its result record goes.
     if (m_soundJobStarted)
         m_soundFontJob.waitForFinished();
@@ -488,8 +495,12 @@ void TProgramStartup::retranslateData(TAppSession &session)
     TLessonList::instance().translate();
     TTimeZoneList::instance().translate();
     TComposerData::instance().translate();
+    TContentOptionList::instance().translate();
+    TContentFileData::instance().retranslate();
+    TContentQuestionData::instance().retranslate();
     THarData::instance().translateChordNames();
     TTonalityData::instance().retranslate();
     if (const auto &translate = TShellRegistry::instance().translateReportTypes)
         translate();
+    TContentSearch::clearKeywords();
 }

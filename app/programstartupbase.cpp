@@ -26,6 +26,11 @@
 #include "records/curriculum/daterange.h"
 #include "records/curriculum/lesson.h"
 #include "records/curriculum/timezone.h"
+#include "records/library/contentfiledata.h"
+#include "records/library/contentoption.h"
+#include "records/library/contentquestiondata.h"
+#include "records/library/contentsearch.h"
+#include "records/library/stores/contentfilestore.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/generators/melodicinterval.h"
 #include "theory/generators/melodydata.h"
@@ -87,6 +92,8 @@ TProgramStartupBase::TProgramStartupBase()
 TProgramStartupBase::~TProgramStartupBase()
 {
     TProgramVersion::destroyInstance();
+    TContentSearch::clearKeywords();
+    TContentFileStore::destroyCurrent();
 }
 
 bool TProgramStartupBase::preCheck(QWidget *, TTaskResult &)
@@ -331,7 +338,8 @@ bool TProgramStartupBase::loadSchoolData(TAppSession &session, const QSqlDatabas
                                  if (!manager)
                                      return true;
                                  const int edition = TProgramSettings::instance()->appNum();
-                                 if (!manager->load(r, db, edition == 3 || edition == 4 ? 0 : edition))
+                                 // Every load after the first refreshes a school's own topics only.
+                                 if (!manager->load(r, db, edition == 3 || edition == 4 ? 0 : edition, topicManagerLoaded))
                                      return false;
                                  topicManagerLoaded = true;
                                  return true;
@@ -356,10 +364,21 @@ bool TProgramStartupBase::loadSchoolData(TAppSession &session, const QSqlDatabas
                        TComposerData::instance().sort();
                        return true;
                    },
+                   true)
+        || !loadIf(loadContentOptions, tr("Loading Content Options"),
+                   [&](TTaskResult &r) { return TContentOptionList::instance().load(db, r); }, true)
+        || !loadIf(loadContentFiles, tr("Loading Content Files and Extract details"),
+                   [&](TTaskResult &r) { return TContentFileData::instance().load(r, db); }, true)
+        || !loadIf(loadContentQuestions, tr("Loading Content Categories and Questions"),
+                   [&](TTaskResult &r) {
+                       return TContentQuestionData::instance().load(r, db, TProgramSettings::instance()->appNum(), 0);
+                   },
                    true))
         return finish();
     if (!finish())
         return false;
+    // The library's file bytes come through a new store on the main connection (the old one goes).
+    TContentFileStore::installCurrent(db);
     // The sound fonts started loading at start-up; the first data load waits for them.
     if (TProgramSettings::instance()->fluidsynthLoadFonts) {
         result.clear();

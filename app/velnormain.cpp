@@ -10,6 +10,7 @@
 #include "database/sqlquery.h"
 #include "records/user.h"
 #include "sound/audiosystem.h"
+#include "sound/wave/wavesystem.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
@@ -138,6 +139,7 @@ void TVelnorMain::delayedStartup()
     if (!settings->programRunOnce && !settings->isAdminProgram())
         runSetupWizard();
     TAudioSystem::instance()->openMidiOutput(this);
+    TWaveSystem::instance(); // the wave devices, made on the GUI thread
     // A start-up sound that cannot play is skipped.
     TAudioSystem::instance()->playSoundData(settings->startupSound(), nullptr, 0, 1.0f);
     if (!login(this, true)) {

@@ -50,7 +50,8 @@ const QStringList kSuppliedSteps{"Loading Admin Manager", "Loading MIDI Drums", 
 const QStringList kSchoolSteps{"Loading Chords", "Loading Jazz Harmony", "Loading Scales",
                                "Loading Chord Scale Relations", "Loading Scale Home Keys", "Loading Terms",
                                "Loading Concepts", "Loading Topic Manager", "Loading Syllabi", "Loading Date Ranges",
-                               "Loading Composers"};
+                               "Loading Composers", "Loading Content Options", "Loading Content Files and Extract details",
+                               "Loading Content Categories and Questions"};
 
 // The statements that make the initial database one of version 113: the level tables as they were
 // before the interval levels moved into L_INTERVAL.
