@@ -40,6 +40,7 @@
 #include "topics/framework/topicmanager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStringList>
 
@@ -87,6 +88,10 @@ TProgramStartupBase::TProgramStartupBase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Velnor Software"));
     initialiseResourceSearchPaths();
+    // A sound font among the program's resources comes first; Debian's General MIDI font after it.
+    for (const char *folder : {"/usr/share/sounds/sf2", "/usr/share/sounds/sf3"})
+        if (!QDir::searchPaths(QStringLiteral("soundfonts")).contains(QLatin1String(folder)))
+            QDir::addSearchPath(QStringLiteral("soundfonts"), QLatin1String(folder));
 }
 
 TProgramStartupBase::~TProgramStartupBase()
