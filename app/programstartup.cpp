@@ -80,6 +80,9 @@ TProgramStartup::TProgramStartup()
 
 TProgramStartup::~TProgramStartup()
 {
+    // The sound-font job works on the MIDI system: it ends before anything it uses goes.
+    if (m_soundJobStarted)
+        m_soundFontJob.waitForFinished();
     if (const auto &destroyAdmin = TShellRegistry::instance().destroyAdminManager)
         destroyAdmin();
     TAudioSystem::instance()->stopAll();
@@ -91,9 +94,6 @@ TProgramStartup::~TProgramStartup()
     Ti18nSystem::destroyInstance();
     notation::clearTextStyles();
     TContentSearch::clearKeywords();
-    // The job reads the MIDI system's settings only; it must end before its result record goes.
-    if (m_soundJobStarted)
-        m_soundFontJob.waitForFinished();
     m_soundFontResult.reset();
 }
 

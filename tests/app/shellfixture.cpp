@@ -34,7 +34,9 @@ void recordSteps(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 QVariantMap ShellFixture::defaultIni()
 {
-    return {{"program/programRunOnce", true}, {"program/fluidsynth_load_fonts", false}};
+    // No sound card here: the MIDI output is the null device.
+    return {{"program/programRunOnce", true}, {"program/fluidsynth_load_fonts", false},
+            {"program/midi_output_device", "Null output"}};
 }
 
 ShellFixture::ShellFixture(const QVariantMap &ini)
