@@ -13,6 +13,17 @@ const QString supportSiteAddress = QStringLiteral("https://downloads.velnorsoftw
 const QString licencePageAddress = supportSiteAddress + QStringLiteral("licence_%1.html");
 const QString privacyPageAddress = supportSiteAddress + QStringLiteral("privacy_%1.html");
 
+namespace {
+// Quoted: what the reader would otherwise change (an empty field, a comma, a quote, blanks it trims at
+// either end) and a line break, which would end the line. Cells beginning with "=", "+", "-" or "@"
+// stay as they are: the file is the program's own and its import must read them back unchanged.
+bool csvNeedsQuotes(const QString &field)
+{
+    return field.isEmpty() || field.front().isSpace() || field.back().isSpace() || field.contains(QLatin1Char(','))
+           || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+}
+} // namespace
+
 QString csvLine(const QStringList &fields)
 {
     QString line;
@@ -20,7 +31,7 @@ QString csvLine(const QStringList &fields)
         if (i > 0)
             line += QLatin1Char(',');
         const QString &field = fields.at(i);
-        if (field.isEmpty() || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"'))) {
+        if (csvNeedsQuotes(field)) {
             QString quoted = field;
             quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
             line += QLatin1Char('"') + quoted + QLatin1Char('"');

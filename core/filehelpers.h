@@ -12,7 +12,8 @@ extern const QString supportSiteAddress;
 extern const QString licencePageAddress;
 extern const QString privacyPageAddress;
 
-// One line of comma-separated fields, as splitCsvLine reads it back: a field that is empty or holds a
+// One line of comma-separated fields, as splitCsvLine reads it back: a field that is empty, has blanks at
+// either end, holds a line break or holds a
 // comma or a double quote is enclosed in double quotes, a double quote inside doubled.
 QString csvLine(const QStringList &fields);
 

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocale;
 class QSettings;
 class TCloudSessionInfo;
@@ -95,7 +97,7 @@ public:
     QString iniFilePath() const;
     static QString userIniFilePath();
     QSettings *openSystemIni() const;
-    static QSettings *openUserIni();
+    static std::unique_ptr<QSettings> openUserIni();
     void load();
     bool save();
     void loadCloudSettings();
@@ -107,14 +109,14 @@ public:
 
     // ---- G_SETTINGS row of the edition: database work, defined with the database layer
     // (database/settingsrow.cpp), so that the settings themselves need no database.
-    bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
-    bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
     // The fix-ups made after reading the row (language, paper and terminology by the locale's
     // country, hashing an old scrambled administrator password); true when something changed.
     bool applyRowFixUps(const QLocale &locale);
-    bool saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection);
-    bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
-    bool setUserSingleShowCorrect(TTaskResult &result, const QSqlDatabase &connection, bool value);
+    [[nodiscard]] bool saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
+    [[nodiscard]] bool setUserSingleShowCorrect(TTaskResult &result, const QSqlDatabase &connection, bool value);
     void setReportPaper(const QString &paper);
     // The administrator password is kept as an argon2 hash in adminPasswordEnc. An empty password
     // clears it.
@@ -155,7 +157,7 @@ public:
     // Naming options of chord symbols in notation.
     TChordNaming chordSymbolStyle() const;
     QSet<int> browserTopicSet() const;
-    bool loadBrowserContent(TTaskResult &result, const QByteArray &content);
+    [[nodiscard]] bool loadBrowserContent(TTaskResult &result, const QByteArray &content);
 
     // ---- local database state
     qint32 localDatabaseVersion = 0;
@@ -292,6 +294,9 @@ public:
     bool scoreContentPerNote = true;
 
 private:
+    // The G_SETTINGS columns, described with the database layer (database/settingsrow.cpp).
+    friend struct TSettingsRowColumns;
+
     void enforceCloudConfiguration();
     qint32 rowSecurityLevel() const;
     bool rowUserLoginFriendly() const;

@@ -70,7 +70,7 @@ QSettings *TProgramSettings::openSystemIni() const
     return settings;
 }
 
-QSettings *TProgramSettings::openUserIni()
+std::unique_ptr<QSettings> TProgramSettings::openUserIni()
 {
     const QString path = userIniFilePath();
     const QString folder = QFileInfo(path).absolutePath();
@@ -78,7 +78,7 @@ QSettings *TProgramSettings::openUserIni()
         makeFileFolder(path);
     // Also when another part created the folder first (the local database lives below it).
     programsettings_ini_detail::restrictToOwner(folder, true);
-    auto *settings = new QSettings(path, QSettings::IniFormat);
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->setFallbacksEnabled(false);
     return settings;
 }
@@ -149,7 +149,7 @@ void TProgramSettings::load()
 {
     using programsettings_ini_detail::readScrambled;
     const TProgramSettings *d = defaultSettings();
-    std::unique_ptr<QSettings> file(openUserIni());
+    std::unique_ptr<QSettings> file = openUserIni();
     if (!QFileInfo::exists(file->fileName()) || !file->contains(QStringLiteral("program/programRunOnce")))
         file.reset(openSystemIni());
     QSettings &s = *file;
@@ -235,7 +235,7 @@ void TProgramSettings::load()
 bool TProgramSettings::save()
 {
     enforceCloudConfiguration();
-    std::unique_ptr<QSettings> file(openUserIni());
+    std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;
 
     s.setValue(QStringLiteral("program/programRunOnce"), programRunOnce);
@@ -293,7 +293,7 @@ void TProgramSettings::loadCloudSettings()
 {
     const QString path = userIniFilePath();
     if (QFileInfo::exists(path)) {
-        std::unique_ptr<QSettings> file(openUserIni());
+        std::unique_ptr<QSettings> file = openUserIni();
         QSettings &s = *file;
         if (s.contains(QStringLiteral("database/cloudV2UseSSL")))
             cloudV2UseSSL = s.value(QStringLiteral("database/cloudV2UseSSL"), defaultSettings()->cloudV2UseSSL).toBool();
@@ -321,7 +321,7 @@ void TProgramSettings::loadCloudSettings()
 bool TProgramSettings::saveCloudSettings(bool withSounds)
 {
     enforceCloudConfiguration();
-    std::unique_ptr<QSettings> file(openUserIni());
+    std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;
     s.setValue(QStringLiteral("database/cloudHost"), cloudHostFromUrl(cloudHost));
     if (cloudUserCanChangeSettings) {

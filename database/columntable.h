@@ -29,6 +29,13 @@
 #include <utility>
 #include <vector>
 
+// Where each column of a table sits in one result; -1 for a column the result lacks (its member is
+// kept). Found once per result.
+struct TColumnPositions
+{
+    QVector<int> index;
+};
+
 template <typename R>
 class TColumnTable
 {
@@ -82,6 +89,18 @@ public:
             m_read = false;
             return *this;
         }
+        // Date-times: the stored clock time is UTC, so a value read is marked as UTC.
+        Column &utc()
+        {
+            auto set = m_set;
+            m_set = [set](R &r, const QVariant &v) {
+                QDateTime t = v.toDateTime();
+                if (!t.isNull())
+                    t.setTimeSpec(Qt::UTC);
+                set(r, QVariant(t));
+            };
+            return *this;
+        }
 
     private:
         friend class TColumnTable;
@@ -100,11 +119,7 @@ public:
         std::function<QVariant(const R &)> m_get;
     };
 
-    // Where each column sits in one result; -1 for a column the result lacks (its member is kept).
-    struct Positions
-    {
-        QVector<int> index;
-    };
+    using Positions = TColumnPositions;
 
     // ---- describing
     Column &key(const char *name, int R::*member) { return markKey(integer(name, member)); }

@@ -93,11 +93,11 @@ bool TDatabase::extractDatabase(TTaskResult &result, const QString &targetFile, 
     TScopedResourceFile resource(databaseResourceFile);
     if (!resource.isRegistered())
         return result.setSqlError(tr("Error registering database resource file."),
-                                  tr("Resource file: %1").arg(databaseResourceFile));
+                                  tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile)));
     QFile entry(QStringLiteral(":/database/") + entryName);
     if (!entry.open(QIODevice::ReadOnly))
         return result.setSqlError(tr("Error opening database in resource file."),
-                                  tr("Resource file: %1").arg(databaseResourceFile));
+                                  tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile)));
     const QString details = tr("Database file: %1").arg(targetFile);
     const QFileInfo info(targetFile);
     if (info.exists() || info.isSymLink()) {
@@ -188,7 +188,7 @@ QString TDatabase::upgradeDatabase(QSqlDatabase &connection, int fromVersion, in
     TScopedResourceFile resource(databaseResourceFile);
     if (!resource.isRegistered())
         return tr("Error registering database resource file.") + QStringLiteral("\n\n")
-               + tr("Resource file: %1").arg(databaseResourceFile);
+               + tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile));
     auto upgrade = std::make_unique<TDBUpgrade>();
     connectUpgradeProgress(upgrade.get(), progressWindow);
     const QString text = upgrade->DBUpgrade(connection, fromVersion, toVersion, contentVersion, contentLimit);
@@ -254,7 +254,7 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         userNumber = -1;
         return true;
     }
-    std::unique_ptr<TUserPassword> verifier(TUserPassword::create(localDatabase));
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
     const int code = verifier->verify(password, q.value(4).toString());
     if (!TUserPassword::isMatch(code)) {
         userNumber = 0;
@@ -272,7 +272,9 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         u.bindValue(QStringLiteral(":usernum"), userNumber);
         if (!u.exec(result))
             return false;
-    } else if (code == TUserPassword::MatchRewrite) {
+    } else if (code == TUserPassword::MatchRewrite && connection.driverName() == firebirdDriverName) {
+        // Only a Firebird database (embedded or server) gets the hash: through the cloud tunnel the
+        // cloud service owns its verifier and the stored form.
         const QString encoded = verifier->encode(password);
         if (!encoded.isEmpty()) {
             TSqlQuery u(connection);
@@ -346,7 +348,7 @@ bool TDatabase::changePassword(TTaskResult &result, const QSqlDatabase &connecti
         return cloudChangePassword(result, connection, userNumber, currentPassword, newPassword);
     if (!currentPassword.isEmpty() && !verifyCurrentPassword(result, connection, userNumber, currentPassword))
         return false;
-    std::unique_ptr<TUserPassword> verifier(TUserPassword::create(localDatabase));
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
     const QString stored = verifier->encode(newPassword);
     if (stored.isEmpty())
         return result.set(tr("The new password could not be encoded."), TTaskResult::etGeneralError);

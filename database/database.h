@@ -41,17 +41,17 @@ public:
     static QSqlDatabase addCloudTokenConnection(const QString &connectionName, const QString &host,
                                                 const QString &databaseName, int port, bool ssl);
     // The two cloud-only requests that have no SQL form; other drivers fail or are left alone.
-    static bool sendLtiResult(TTaskResult &result, const QSqlDatabase &connection, const QString &resultData);
+    [[nodiscard]] static bool sendLtiResult(TTaskResult &result, const QSqlDatabase &connection, const QString &resultData);
     static void setCloudResponseTimeout(int seconds, const QSqlDatabase &connection);
     // The tunnel driver of a connection, or null for any other driver.
     static THttpIBase::Driver *cloudDriver(const QSqlDatabase &connection);
 
     // Copies ":/database/" + entry out of the database resource into the target file; with the flag
     // the file becomes readable and writable by its owner only.
-    static bool extractDatabase(TTaskResult &result, const QString &targetFile, const QString &entryName,
+    [[nodiscard]] static bool extractDatabase(TTaskResult &result, const QString &targetFile, const QString &entryName,
                                 bool setPermissions);
     static int databaseVersion(TTaskResult &result, const QSqlDatabase &connection);
-    static bool readVersions(TTaskResult &result, const QSqlDatabase &connection, int &databaseVersion,
+    [[nodiscard]] static bool readVersions(TTaskResult &result, const QSqlDatabase &connection, int &databaseVersion,
                              int &contentVersion);
 
     // Upgrades with the needed resources registered; the returned text is empty on success.
@@ -64,21 +64,21 @@ public:
     static QString executeScript(QSqlDatabase &connection, const QString &scriptFile);
 
     // Login queries and passwords.
-    static bool checkLogin(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
+    [[nodiscard]] static bool checkLogin(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
                            const QString &loginName, const QString &password, int &userNumber, int &accessLevel,
                            QString &firstName, QString &lastName);
-    static bool readUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, QString &loginName,
+    [[nodiscard]] static bool readUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, QString &loginName,
                          int &accessLevel, QString &firstName, QString &lastName);
-    static bool findUserNumber(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName,
+    [[nodiscard]] static bool findUserNumber(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName,
                                int &userNumber);
-    static bool verifyCurrentPassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
+    [[nodiscard]] static bool verifyCurrentPassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
                                       const QString &password);
-    static bool changePassword(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
+    [[nodiscard]] static bool changePassword(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
                                int userNumber, const QString &currentPassword, const QString &newPassword);
-    static bool usesLocalPasswords(TTaskResult &result, const QSqlDatabase &connection, int number);
+    [[nodiscard]] static bool usesLocalPasswords(TTaskResult &result, const QSqlDatabase &connection, int number);
 
 private:
     static void registerCloudDriver();
-    static bool cloudChangePassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
+    [[nodiscard]] static bool cloudChangePassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber,
                                     const QString &currentPassword, const QString &newPassword);
 };

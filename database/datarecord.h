@@ -20,13 +20,13 @@ public:
     virtual bool isChanged() const { return modified || newRecord || deleted; }
     // Writes the row by the flags. The flags are cleared only when the write succeeded, so that a
     // caller that rolls back can save again.
-    virtual bool save(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] virtual bool save(TTaskResult &result, TSqlQuery &query);
     virtual QString keyText() const = 0;
     virtual QString tableName() const = 0;
     virtual QStringList excludedFields() const { return QStringList(); }
     virtual void bindValues(TSqlQuery &query, bool keysOnly) const = 0;
 
-    int newKey(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] int newKey(TTaskResult &result, TSqlQuery &query);
 
     bool modified = false;
     bool newRecord = false;
@@ -77,7 +77,7 @@ public:
     // Deletes first (last to first), then writes the other rows (first to last). The deleted records
     // leave the list only when every row was written; on a failure every record keeps the flags it
     // had before, so a retry after the caller's rollback writes everything again.
-    bool save(TTaskResult &result, TSqlQuery &query)
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query)
     {
         struct Flags { bool modified, newRecord, deleted; };
         QVector<Flags> before;

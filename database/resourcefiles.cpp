@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QResource>
+#include <QStringList>
 
 namespace {
 QString &resourceFolderOverride()
@@ -50,6 +51,21 @@ static QString resolvedResourceFileName(const QString &fileName)
     if (info.exists())
         return info.absoluteFilePath();
     return fileName;
+}
+
+QString resourceFileSearchText(const QString &fileName)
+{
+    initialiseResourceSearchPaths();
+    const int colon = fileName.indexOf(QLatin1Char(':'));
+    QStringList places;
+    if (colon > 1) {
+        const QString name = fileName.mid(colon + 1);
+        for (const QString &folder : QDir::searchPaths(fileName.left(colon)))
+            places << QDir(folder).absoluteFilePath(name);
+    }
+    if (places.isEmpty())
+        places << QFileInfo(fileName).absoluteFilePath();
+    return QStringLiteral("%1 (searched: %2)").arg(fileName, places.join(QLatin1String(", ")));
 }
 
 TScopedResourceFile::TScopedResourceFile(const QString &fileName)

@@ -11,6 +11,9 @@ QString resourceFolder();
 void setResourceFolder(const QString &folder);
 // Sets the search paths once per process; later calls do nothing.
 void initialiseResourceSearchPaths();
+// A resource file's name with where it was looked for, for messages: a prefixed name
+// ("database:database.rcc") names each file of its search path, "(searched: /a/b/database.rcc)".
+QString resourceFileSearchText(const QString &fileName);
 
 class TScopedResourceFile
 {

@@ -3,29 +3,85 @@
 #include "core/programsettings.h"
 
 #include "core/scrambler.h"
+#include "database/columntable.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
 
 #include <QLocale>
 
-namespace programsettings_db_detail {
-// The columns this program binds; any other column of the table is left out of the upsert, so a
-// save never overwrites a column the program does not know.
-const QStringList &boundColumns()
+struct TSettingsRowColumns
 {
-    static const QStringList columns{
-        "APP_NUM", "SECURITY_LEVEL", "ADMIN_PASSWORD_ENC", "FORMS_ONLY_LOGIN_NAME", "REPORT_PAPER",
-        "REPORTS_ONLY_LOGIN_NAME", "USER_AUTO_NUM", "USER_AUTO_PASSWORD_ENC", "USER_AUTO_ENROL",
-        "USER_CHANGE_DETAILS", "USER_CHANGE_DETAILS_CLASS", "USER_SINGLE_VOICE", "USER_SINGLE_SHOW_CORRECT",
-        "USER_LOGIN_FRIENDLY", "USER_CAN_CHANGE_NAME", "USER_CAN_CHANGE_EMAIL", "USER_CAN_CHANGE_INSTRUMENT",
-        "PWS_LENGTH", "PWS_UPPERLOWER", "PWS_NUMBERS", "PWS_PUNCTUATION", "LANG_CURRENT", "LANG_RHYTHM",
-        "LANG_SCADEG", "LANG_CHOPRO", "LANG_GERMAN_NOTATION", "LANG_CADENCE", "SOUND_STARTUP", "SOUND_CLOSING",
-        "SOUND_CORRECT", "SOUND_INCORRECT", "CLOUD_CAN_CHANGE_SOUNDS", "MIDI_OUTPUT", "MIDI_INPUT", "MIDI_THROUGH",
-        "MIDI_STOP_UPON_INPUT", "RESULTPICTURE", "SCORE_DISPLAY", "SCORE_RETRY_WRONG", "SCORE_CONTENT_PER_NOTE"};
+    static const TColumnTable<TProgramSettings> &table();
+};
+
+const TColumnTable<TProgramSettings> &TSettingsRowColumns::table()
+{
+    using S = TProgramSettings;
+    static const TColumnTable<S> columns = [] {
+        TColumnTable<S> t;
+        t.key("APP_NUM", [](const S &s) { return s.m_appNum; }, [](S &, const int &) {});
+        // The edition may force the security level and friendly login in memory: the row keeps its own.
+        t.integer("SECURITY_LEVEL", [](const S &s) { return s.rowSecurityLevel(); },
+                  [](S &s, const int &v) {
+                      s.securityLevel = s.m_rowSecurityLevel = v;
+                      s.m_securityLevelForced = false;
+                  });
+        t.text("ADMIN_PASSWORD_ENC", &S::adminPasswordEnc);
+        t.boolean("FORMS_ONLY_LOGIN_NAME", &S::formsOnlyLoginName);
+        t.text("REPORT_PAPER", &S::reportPaper);
+        t.boolean("REPORTS_ONLY_LOGIN_NAME", &S::reportsOnlyLoginName);
+        t.integer("USER_AUTO_NUM", &S::userAutoNum);
+        t.text("USER_AUTO_PASSWORD_ENC", &S::userAutoPasswordEnc);
+        t.boolean("USER_AUTO_ENROL", &S::userAutoEnrol);
+        t.boolean("USER_CHANGE_DETAILS", &S::userChangeDetails);
+        t.boolean("USER_CHANGE_DETAILS_CLASS", &S::userChangeDetailsClass);
+        t.integer("USER_SINGLE_VOICE", &S::userSingleVoice);
+        t.boolean("USER_SINGLE_SHOW_CORRECT", &S::userSingleShowCorrect);
+        t.boolean("USER_LOGIN_FRIENDLY", [](const S &s) { return s.rowUserLoginFriendly(); },
+                  [](S &s, const bool &v) {
+                      s.userLoginFriendly = s.m_rowUserLoginFriendly = v;
+                      s.m_userLoginFriendlyForced = false;
+                  });
+        t.boolean("USER_CAN_CHANGE_NAME", &S::userCanChangeName);
+        t.boolean("USER_CAN_CHANGE_EMAIL", &S::userCanChangeEmail);
+        t.boolean("USER_CAN_CHANGE_INSTRUMENT", &S::userCanChangeInstrument);
+        t.integer("PWS_LENGTH", &S::pwsLength);
+        t.boolean("PWS_UPPERLOWER", &S::pwsUpperLower);
+        t.boolean("PWS_NUMBERS", &S::pwsNumbers);
+        t.boolean("PWS_PUNCTUATION", &S::pwsPunctuation);
+        t.text("LANG_CURRENT", &S::langCurrent);
+        t.integer("LANG_RHYTHM", &S::langRhythm);
+        // No longer used: written as 0, never read.
+        t.integer("LANG_SCADEG", [](const S &) { return 0; }, [](S &, const int &) {}).bindOnly();
+        t.boolean("LANG_CHOPRO", &S::langChoPro);
+        t.boolean("LANG_GERMAN_NOTATION", &S::langGermanNotation);
+        t.integer("LANG_CADENCE", &S::langCadence);
+        const auto soundBit = [&t](const char *name, int bit) {
+            t.boolean(name, [bit](const S &s) { return s.soundEffects.testBit(bit); },
+                      [bit](S &s, const bool &v) { s.soundEffects.setBit(bit, v); });
+        };
+        soundBit("SOUND_STARTUP", S::seStartup);
+        soundBit("SOUND_CLOSING", S::seClosing);
+        soundBit("SOUND_CORRECT", S::seCorrect);
+        soundBit("SOUND_INCORRECT", S::seIncorrect);
+        t.boolean("CLOUD_CAN_CHANGE_SOUNDS", &S::cloudCanChangeSounds);
+        t.boolean("MIDI_OUTPUT", &S::midiOutput);
+        t.boolean("MIDI_INPUT", &S::midiInput);
+        t.boolean("MIDI_THROUGH", &S::midiThrough);
+        t.boolean("MIDI_STOP_UPON_INPUT", &S::midiStopUponInput);
+        t.integer("RESULTPICTURE", &S::resultPicture);
+        t.integer("SCORE_DISPLAY", &S::scoreDisplay);
+        t.boolean("SCORE_RETRY_WRONG", &S::scoreRetryWrong);
+        t.boolean("SCORE_CONTENT_PER_NOTE", &S::scoreContentPerNote);
+        return t;
+    }();
     return columns;
 }
 
+namespace programsettings_db_detail {
+// The columns this program binds; any other column of the table is left out of the upsert, so a
+// save never overwrites a column the program does not know.
 QStringList unknownColumns(const QSqlDatabase &connection)
 {
     QStringList excluded;
@@ -35,7 +91,7 @@ QStringList unknownColumns(const QSqlDatabase &connection)
     const QSqlRecord record = schema->tableRecord(QStringLiteral("G_SETTINGS"));
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
-        if (!boundColumns().contains(name, Qt::CaseInsensitive))
+        if (!TSettingsRowColumns::table().names().contains(name, Qt::CaseInsensitive))
             excluded.append(name);
     }
     return excluded;
@@ -61,48 +117,7 @@ bool TProgramSettings::loadDatabaseSettings(TTaskResult &result, const QSqlDatab
         return false;
     bool changed = false;
     if (query.next()) {
-        securityLevel = query.valueInt(QStringLiteral("SECURITY_LEVEL"));
-        m_rowSecurityLevel = securityLevel;
-        m_securityLevelForced = false;
-        adminPasswordEnc = query.valueString(QStringLiteral("ADMIN_PASSWORD_ENC"));
-        formsOnlyLoginName = query.valueBool(QStringLiteral("FORMS_ONLY_LOGIN_NAME"));
-        reportPaper = query.valueString(QStringLiteral("REPORT_PAPER"));
-        reportsOnlyLoginName = query.valueBool(QStringLiteral("REPORTS_ONLY_LOGIN_NAME"));
-        userAutoNum = query.valueInt(QStringLiteral("USER_AUTO_NUM"));
-        userAutoPasswordEnc = query.valueString(QStringLiteral("USER_AUTO_PASSWORD_ENC"));
-        userAutoEnrol = query.valueBool(QStringLiteral("USER_AUTO_ENROL"));
-        userChangeDetails = query.valueBool(QStringLiteral("USER_CHANGE_DETAILS"));
-        userChangeDetailsClass = query.valueBool(QStringLiteral("USER_CHANGE_DETAILS_CLASS"));
-        userSingleVoice = query.valueInt(QStringLiteral("USER_SINGLE_VOICE"));
-        userSingleShowCorrect = query.valueBool(QStringLiteral("USER_SINGLE_SHOW_CORRECT"));
-        userLoginFriendly = query.valueBool(QStringLiteral("USER_LOGIN_FRIENDLY"));
-        m_rowUserLoginFriendly = userLoginFriendly;
-        m_userLoginFriendlyForced = false;
-        userCanChangeName = query.valueBool(QStringLiteral("USER_CAN_CHANGE_NAME"));
-        userCanChangeEmail = query.valueBool(QStringLiteral("USER_CAN_CHANGE_EMAIL"));
-        userCanChangeInstrument = query.valueBool(QStringLiteral("USER_CAN_CHANGE_INSTRUMENT"));
-        pwsLength = query.valueInt(QStringLiteral("PWS_LENGTH"));
-        pwsUpperLower = query.valueBool(QStringLiteral("PWS_UPPERLOWER"));
-        pwsNumbers = query.valueBool(QStringLiteral("PWS_NUMBERS"));
-        pwsPunctuation = query.valueBool(QStringLiteral("PWS_PUNCTUATION"));
-        langCurrent = query.valueString(QStringLiteral("LANG_CURRENT"));
-        langRhythm = query.valueInt(QStringLiteral("LANG_RHYTHM"));
-        langChoPro = query.valueInt(QStringLiteral("LANG_CHOPRO")) != 0;
-        langGermanNotation = query.valueBool(QStringLiteral("LANG_GERMAN_NOTATION"));
-        langCadence = query.valueInt(QStringLiteral("LANG_CADENCE"));
-        soundEffects.setBit(seStartup, query.valueBool(QStringLiteral("SOUND_STARTUP")));
-        soundEffects.setBit(seClosing, query.valueBool(QStringLiteral("SOUND_CLOSING")));
-        soundEffects.setBit(seCorrect, query.valueBool(QStringLiteral("SOUND_CORRECT")));
-        soundEffects.setBit(seIncorrect, query.valueBool(QStringLiteral("SOUND_INCORRECT")));
-        cloudCanChangeSounds = query.valueBool(QStringLiteral("CLOUD_CAN_CHANGE_SOUNDS"));
-        midiOutput = query.valueBool(QStringLiteral("MIDI_OUTPUT"));
-        midiInput = query.valueBool(QStringLiteral("MIDI_INPUT"));
-        midiThrough = query.valueBool(QStringLiteral("MIDI_THROUGH"));
-        midiStopUponInput = query.valueBool(QStringLiteral("MIDI_STOP_UPON_INPUT"));
-        resultPicture = query.valueInt(QStringLiteral("RESULTPICTURE"));
-        scoreDisplay = query.valueInt(QStringLiteral("SCORE_DISPLAY"));
-        scoreRetryWrong = query.valueBool(QStringLiteral("SCORE_RETRY_WRONG"));
-        scoreContentPerNote = query.valueBool(QStringLiteral("SCORE_CONTENT_PER_NOTE"));
+        TSettingsRowColumns::table().read(query, *this);
     } else {
         // A database without the edition's row gets one, even when the members already hold values
         // read from another database.
@@ -155,46 +170,7 @@ bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatab
     if (!query.prepareInsert(result, QStringLiteral("G_SETTINGS"), true,
                              programsettings_db_detail::unknownColumns(connection)))
         return false;
-    query.bindInt(QStringLiteral("APP_NUM"), m_appNum);
-    query.bindInt(QStringLiteral("SECURITY_LEVEL"), rowSecurityLevel());
-    query.bindString(QStringLiteral("ADMIN_PASSWORD_ENC"), adminPasswordEnc);
-    query.bindBool(QStringLiteral("FORMS_ONLY_LOGIN_NAME"), formsOnlyLoginName);
-    query.bindString(QStringLiteral("REPORT_PAPER"), reportPaper);
-    query.bindBool(QStringLiteral("REPORTS_ONLY_LOGIN_NAME"), reportsOnlyLoginName);
-    query.bindInt(QStringLiteral("USER_AUTO_NUM"), userAutoNum);
-    query.bindString(QStringLiteral("USER_AUTO_PASSWORD_ENC"), userAutoPasswordEnc);
-    query.bindBool(QStringLiteral("USER_AUTO_ENROL"), userAutoEnrol);
-    query.bindBool(QStringLiteral("USER_CHANGE_DETAILS"), userChangeDetails);
-    query.bindBool(QStringLiteral("USER_CHANGE_DETAILS_CLASS"), userChangeDetailsClass);
-    query.bindInt(QStringLiteral("USER_SINGLE_VOICE"), userSingleVoice);
-    query.bindBool(QStringLiteral("USER_SINGLE_SHOW_CORRECT"), userSingleShowCorrect);
-    query.bindBool(QStringLiteral("USER_LOGIN_FRIENDLY"), rowUserLoginFriendly());
-    query.bindBool(QStringLiteral("USER_CAN_CHANGE_NAME"), userCanChangeName);
-    query.bindBool(QStringLiteral("USER_CAN_CHANGE_EMAIL"), userCanChangeEmail);
-    query.bindBool(QStringLiteral("USER_CAN_CHANGE_INSTRUMENT"), userCanChangeInstrument);
-    query.bindInt(QStringLiteral("PWS_LENGTH"), pwsLength);
-    query.bindBool(QStringLiteral("PWS_UPPERLOWER"), pwsUpperLower);
-    query.bindBool(QStringLiteral("PWS_NUMBERS"), pwsNumbers);
-    query.bindBool(QStringLiteral("PWS_PUNCTUATION"), pwsPunctuation);
-    query.bindString(QStringLiteral("LANG_CURRENT"), langCurrent);
-    query.bindInt(QStringLiteral("LANG_RHYTHM"), langRhythm);
-    query.bindInt(QStringLiteral("LANG_SCADEG"), 0);
-    query.bindInt(QStringLiteral("LANG_CHOPRO"), langChoPro ? 1 : 0);
-    query.bindBool(QStringLiteral("LANG_GERMAN_NOTATION"), langGermanNotation);
-    query.bindInt(QStringLiteral("LANG_CADENCE"), langCadence);
-    query.bindBool(QStringLiteral("SOUND_STARTUP"), soundEffects.testBit(seStartup));
-    query.bindBool(QStringLiteral("SOUND_CLOSING"), soundEffects.testBit(seClosing));
-    query.bindBool(QStringLiteral("SOUND_CORRECT"), soundEffects.testBit(seCorrect));
-    query.bindBool(QStringLiteral("SOUND_INCORRECT"), soundEffects.testBit(seIncorrect));
-    query.bindBool(QStringLiteral("CLOUD_CAN_CHANGE_SOUNDS"), cloudCanChangeSounds);
-    query.bindBool(QStringLiteral("MIDI_OUTPUT"), midiOutput);
-    query.bindBool(QStringLiteral("MIDI_INPUT"), midiInput);
-    query.bindBool(QStringLiteral("MIDI_THROUGH"), midiThrough);
-    query.bindBool(QStringLiteral("MIDI_STOP_UPON_INPUT"), midiStopUponInput);
-    query.bindInt(QStringLiteral("RESULTPICTURE"), resultPicture);
-    query.bindInt(QStringLiteral("SCORE_DISPLAY"), scoreDisplay);
-    query.bindBool(QStringLiteral("SCORE_RETRY_WRONG"), scoreRetryWrong);
-    query.bindBool(QStringLiteral("SCORE_CONTENT_PER_NOTE"), scoreContentPerNote);
+    TSettingsRowColumns::table().bind(query, *this, false);
     if (!query.exec(result))
         return false;
     databaseSettingsChanged = false;
@@ -235,8 +211,8 @@ void TProgramSettings::setAdminPassword(const QString &password)
     if (password.isEmpty()) {
         adminPasswordEnc.clear();
     } else {
-        const TUserPassword::Local hasher;
-        adminPasswordEnc = hasher.encode(password);
+        // The administrator password keeps its case (only blanks around it are dropped).
+        adminPasswordEnc = TUserPassword::hashText(password.trimmed());
     }
     databaseSettingsChanged = true;
 }
@@ -246,8 +222,7 @@ bool TProgramSettings::verifyAdminPassword(const QString &typed)
     if (adminPasswordEnc.isEmpty())
         return false;
     if (programsettings_db_detail::isPasswordHash(adminPasswordEnc)) {
-        const TUserPassword::Local verifier;
-        return verifier.verify(typed, adminPasswordEnc) == TUserPassword::Match;
+        return TUserPassword::hashMatches(typed.trimmed(), adminPasswordEnc);
     }
     // Older scrambled form: accepted once, then kept as a hash.
     if (unscrambleText(adminPasswordEnc, settingsKey()) != typed)

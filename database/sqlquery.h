@@ -27,9 +27,9 @@ public:
     using QSqlQuery::exec;
     using QSqlQuery::prepare;
 
-    bool prepare(TTaskResult &result, const QString &statement);
-    bool exec(TTaskResult &result);
-    bool execSql(TTaskResult &result, const QString &statement);
+    [[nodiscard]] bool prepare(TTaskResult &result, const QString &statement);
+    [[nodiscard]] bool exec(TTaskResult &result);
+    [[nodiscard]] bool execSql(TTaskResult &result, const QString &statement);
 
     void bindValue(const QString &name, const QVariant &value);
     void bindInt(const QString &name, int value, bool nullFlag = false, int nullValue = 0);
@@ -53,24 +53,24 @@ public:
     QDateTime valueDateTimeUtcAt(int index) const;
 
     // Statements generated from the cached schema of this query's connection.
-    bool prepareInsert(TTaskResult &result, const QString &table, bool upsert = false,
+    [[nodiscard]] bool prepareInsert(TTaskResult &result, const QString &table, bool upsert = false,
                        const QStringList &excluded = QStringList());
-    bool prepareUpdate(TTaskResult &result, const QString &table, const QStringList &excluded = QStringList());
-    bool prepareUpdate(TTaskResult &result, const QString &table, bool &prepared,
+    [[nodiscard]] bool prepareUpdate(TTaskResult &result, const QString &table, const QStringList &excluded = QStringList());
+    [[nodiscard]] bool prepareUpdate(TTaskResult &result, const QString &table, bool &prepared,
                        const QStringList &excluded = QStringList());
-    bool prepareDelete(TTaskResult &result, const QString &table);
+    [[nodiscard]] bool prepareDelete(TTaskResult &result, const QString &table);
 
     // Keys and shared list queries.
-    int getTableKey(TTaskResult &result, const QString &table);
-    bool deleteWhere(TTaskResult &result, const QString &table, const QString &column, const QVariant &value);
-    bool replaceLinks(TTaskResult &result, const QString &table, const QString &column, const QVariant &value,
+    [[nodiscard]] int getTableKey(TTaskResult &result, const QString &table);
+    [[nodiscard]] bool deleteWhere(TTaskResult &result, const QString &table, const QString &column, const QVariant &value);
+    [[nodiscard]] bool replaceLinks(TTaskResult &result, const QString &table, const QString &column, const QVariant &value,
                       const QString &secondColumn, const QList<int> &numbers);
-    bool selectIntList(TTaskResult &result, const QString &table, const QString &conditionColumn,
+    [[nodiscard]] bool selectIntList(TTaskResult &result, const QString &table, const QString &conditionColumn,
                        const QVariant &value, const QString &selectedColumn, QList<int> &out);
-    bool selectNumberNames(TTaskResult &result, TIntTextList &out, const QString &table,
+    [[nodiscard]] bool selectNumberNames(TTaskResult &result, TIntTextList &out, const QString &table,
                            const QString &numberColumn, const QString &nameColumn,
                            const QString &condition = QString(), int contextIndex = -1);
-    static bool selectNumberNames(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &out,
+    [[nodiscard]] static bool selectNumberNames(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &out,
                                   const QString &table, const QString &numberColumn, const QString &nameColumn,
                                   const QString &condition = QString(), int contextIndex = -1);
 
@@ -85,7 +85,7 @@ private:
     void releaseProcedureCall(bool keepPrepared);
     // Within one open transaction guard a generated statement that is already prepared on this query
     // is reused instead of prepared again (a record list saves many rows of one table).
-    bool prepareGenerated(TTaskResult &result, const QString &statement);
+    [[nodiscard]] bool prepareGenerated(TTaskResult &result, const QString &statement);
     // Whether the statement generated for the same kind, table and exclusions is still prepared.
     bool generatedStillPrepared(char kind, const QString &table, const QStringList &excluded) const;
     void rememberGenerated(char kind, const QString &table, const QStringList &excluded);
@@ -111,7 +111,7 @@ public:
     TTransaction(const TTransaction &) = delete;
     TTransaction &operator=(const TTransaction &) = delete;
 
-    bool commit(TTaskResult &result);
+    [[nodiscard]] bool commit(TTaskResult &result);
     // Whether the guard began a transaction of its own.
     bool isActive() const { return m_began; }
     QString beginError() const { return m_beginError; }

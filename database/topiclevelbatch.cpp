@@ -132,21 +132,18 @@ bool TTopicLevelBatch::load(TTaskResult &result, bool withLocalContent)
 {
     m_reply = QDomDocument();
     result.clear();
+    if (withLocalContent && allProgramLevels)
+        return loadLocal(result, QSqlDatabase::database(localConnectionName, true));
     if (withLocalContent) {
-        if (allProgramLevels) {
-            loadLocal(result, QSqlDatabase::database(localConnectionName, true));
-        } else if (auto *driver = dynamic_cast<THttpIBase::Driver *>(m_connection.driver())) {
+        if (auto *driver = dynamic_cast<THttpIBase::Driver *>(m_connection.driver())) {
             QDomDocument reply;
             result = driver->loadTopicLevels(levelNumbers(), tableNames(), reply);
             // The reply is kept whatever the outcome: the caller reads what arrived.
             m_reply = reply;
-        } else {
-            loadLocal(result, m_connection);
+            return result.isOk();
         }
-    } else {
-        loadLocal(result, m_connection);
     }
-    return result.isOk();
+    return loadLocal(result, m_connection);
 }
 
 bool TTopicLevelBatch::loadLocal(TTaskResult &result, const QSqlDatabase &connection)
@@ -250,7 +247,7 @@ void executeTopicLevels(TTaskResult &result, const QDomElement &request, QDomEle
         response.appendChild(element);
     }
     if (guard && result.isOk())
-        guard->commit(result);
+        static_cast<void>(guard->commit(result));  // a failed commit is in the result
 }
 
 } // namespace THttpIBase

@@ -24,9 +24,9 @@ public:
     QString levelNumbers() const { return m_levelNumbers; }
     QString tableNames() const { return m_tables.join(QLatin1Char(',')); }
 
-    bool load(TTaskResult &result, bool withLocalContent);
-    bool loadLocal(TTaskResult &result, const QSqlDatabase &connection);
-    bool tableQuery(TTaskResult &result, TSqlQuery &query, int levelNumber, const QString &tableName);
+    [[nodiscard]] bool load(TTaskResult &result, bool withLocalContent);
+    [[nodiscard]] bool loadLocal(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool tableQuery(TTaskResult &result, TSqlQuery &query, int levelNumber, const QString &tableName);
     void setReply(const QDomDocument &document) { m_reply = document; }
     const QDomDocument &reply() const { return m_reply; }
 

@@ -8,10 +8,10 @@
 
 TUserPassword::~TUserPassword() = default;
 
-TUserPassword *TUserPassword::create(bool localDatabase)
+std::unique_ptr<TUserPassword> TUserPassword::create(bool localDatabase)
 {
     Q_UNUSED(localDatabase)
-    return new Local;
+    return std::make_unique<Local>();
 }
 
 int TUserPassword::verify(const QString &typed, const QString &stored) const
@@ -20,10 +20,14 @@ int TUserPassword::verify(const QString &typed, const QString &stored) const
         const QStringList parts = stored.split(QLatin1Char('$'));
         if (parts.size() < 3 || !parts.at(0).isEmpty() || parts.at(1) != QLatin1String("argon2i"))
             return InvalidHash;
-        const QByteArray encoded = stored.toLatin1();
-        const QByteArray password = normalised(typed).toUtf8();
-        const int rc = argon2i_verify(encoded.constData(), password.constData(), size_t(password.size()));
-        return rc == ARGON2_OK ? Match : NoMatch;
+        if (hashMatches(normalised(typed), stored))
+            return Match;
+        // A hash made before passwords were upper-cased holds the trimmed password as typed: it still
+        // signs in, and is stored again in the normalised form.
+        const QString caseKept = typed.trimmed();
+        if (caseKept != normalised(typed) && hashMatches(caseKept, stored))
+            return MatchRewrite;
+        return NoMatch;
     }
     // Plain stored text (trimmed, upper case): accepted once, then rewritten as a hash.
     if (normalised(typed).toUpper() == stored.toUpper())
@@ -31,9 +35,21 @@ int TUserPassword::verify(const QString &typed, const QString &stored) const
     return NoMatch;
 }
 
+bool TUserPassword::hashMatches(const QString &text, const QString &encoded)
+{
+    const QByteArray hash = encoded.toLatin1();
+    const QByteArray utf8 = text.toUtf8();
+    return argon2i_verify(hash.constData(), utf8.constData(), size_t(utf8.size())) == ARGON2_OK;
+}
+
 QString TUserPassword::Local::encode(const QString &password) const
 {
-    const QByteArray utf8 = normalised(password).toUtf8();
+    return hashText(normalised(password));
+}
+
+QString TUserPassword::hashText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
     quint32 saltWords[4];
     QRandomGenerator::system()->fillRange(saltWords);
     const uint32_t timeCost = 3;

@@ -1,8 +1,12 @@
 #pragma once
 // A system is one line of music: a run of consecutive bars (referred to, not owned) with a staff for every
-// part and the braces joining braced staves. A staff refers to the measures of one part in the system's
-// bars.
+// part, the part names, braces and a system line on the left. A staff refers to the measures of one part
+// in the system's bars.
 #include "notation/notationbar.h"
+
+#include <QPointer>
+
+class TNotationPartList;
 
 class TNotationStaff : public TNotationSymbolRefList
 {
@@ -11,12 +15,20 @@ public:
 
     // Draws the part name.
     void draw(TCanvas *canvas, int x, int y) override;
+    // The measures side by side from barsX.
+    void layout(bool recurse) override;
 
     TNotationMeasure *measure(int i) const { return static_cast<TNotationMeasure *>(at(i)); }
+    // Places the staff below the previous one; measures move with it and keep system coordinates.
+    void stackBelow(TNotationStaff *previous, int gap);
+    // The labels of every measure between the staff's common extremes, then one common extent.
+    void alignMeasures();
 
     qint32 nameX = 0;
     // A brace joins this staff with the next.
     bool braced = false;
+    // A widget of the part placed beside the staff (not owned).
+    QPointer<QObject> partWidget;
     QColor nameColour = Qt::black;
     TNotationTextElement nameText;
     // Where the first measure starts.
@@ -40,6 +52,11 @@ public:
 
     // The system draws through drawVisible only.
     void draw(TCanvas *canvas, int x, int y) override;
+    // Names, braces, the system line and the bars that reach into [left, right], with one more on the left.
+    void drawVisible(TCanvas *canvas, int x, int y, int left, int right);
+    // Staves, ties into the next measure, bars side by side from x, aligned and stacked staves, the
+    // system line and the bar lines' extent.
+    void layoutSystem(TNotationPartList *parts, int x, int firstBar, int nameSpace);
 
     void clearBars();
     int addBar(TNotationBar *bar);
@@ -54,6 +71,9 @@ public:
     // Appends a staff (owned).
     TNotationStaff *addStaff();
     int topEdge() const { return position.y; }
+    int bottomEdge() const;
+    // x, y relative to the system's parent; the bar under the point and what lies in it.
+    void hitTest(int x, int y, TNotationHit &hit, const TNotationSymbolList &scoreBars);
 
     TNotationBraces *braces = nullptr;
     TNotationVLine systemLine;

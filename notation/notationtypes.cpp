@@ -100,6 +100,8 @@ const char *const selectLevelNames[] = {"All", "Part", "Bar", "Measure", "Voice"
 const char *const groupPositionNames[] = {"None", "Only", "Start", "Middle", "End"};
 const char *const stemDirectionNames[] = {"Either", "Down", "Up"};
 const char *const verticalPositionNames[] = {"Top", "Middle", "Bottom"};
+const char *const beamStyleNames[] = {"None", "Broken", "Full"};
+const char *const beamColourNames[] = {"Normal", "Prompt", "Deleting", "Highlight"};
 
 template<int N>
 bool parseName(const char *const (&names)[N], const QString &text, int &value)
@@ -154,6 +156,10 @@ bool parseVerticalPosition(const QString &text, int &value)
 {
     return parseName(verticalPositionNames, text, value);
 }
+bool parseBeamStyle(const QString &text, int &value) { return parseName(beamStyleNames, text, value); }
+bool parseBeamColour(const QString &text, int &value) { return parseName(beamColourNames, text, value); }
+QString beamStyleText(int value) { return nameText(beamStyleNames, value); }
+QString beamColourText(int value) { return nameText(beamColourNames, value); }
 
 bool parseTextKind(const QString &text, int &value)
 {

@@ -51,6 +51,9 @@ enum TNotationStemDirection : qint32 { sdEither, sdDown, sdUp };
 enum TNotationVerticalPosition : qint32 { vpTop, vpMiddle, vpBottom };
 // Kind of a key signature.
 enum TNotationKeyKind : qint32 { kkSharps, kkFlats, kkNone };
+// A beam entry of an event: none, a short stub ending at the event, or a beam reaching the neighbour.
+enum TNotationBeamStyle : qint32 { bsNone, bsBroken, bsFull };
+enum TNotationBeamColour : qint32 { bcNormal, bcPrompt, bcDeleting, bcHighlight };
 
 // ---- geometry ----------------------------------------------------------------------------------
 
@@ -173,6 +176,8 @@ bool parseSelectLevel(const QString &text, int &value);
 bool parseGroupPosition(const QString &text, int &value);
 bool parseStemDirection(const QString &text, int &value);
 bool parseVerticalPosition(const QString &text, int &value);
+bool parseBeamStyle(const QString &text, int &value);
+bool parseBeamColour(const QString &text, int &value);
 // Names separated by blanks, ORed; the empty text gives 0.
 bool parseSelectLevels(const QString &text, int &flags);
 
@@ -190,6 +195,8 @@ QString selectLevelText(int value);
 QString groupPositionText(int value);
 QString stemDirectionText(int value);
 QString verticalPositionText(int value);
+QString beamStyleText(int value);
+QString beamColourText(int value);
 // The names of the set flags in flag order, joined by one blank.
 QString selectLevelsText(int flags);
 

@@ -1,5 +1,6 @@
 #include "records/accesslevel.h"
 
+#include "database/columntable.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
@@ -33,9 +34,15 @@ bool updateUserFlag(TTaskResult &result, const QSqlDatabase &connection, const Q
 
 void TAccessLevel::read(const TSqlQuery &query)
 {
-    code = query.valueInt(QStringLiteral("ACCESS_CODE"));
-    storedName = query.valueString(QStringLiteral("ACCESS_NAME"));
-    name = accesslevelimpl::translatedAccessName(storedName);
+    // Every access level is supplied: its name always shows translated.
+    static const TColumnTable<TAccessLevel> columns = [] {
+        TColumnTable<TAccessLevel> t;
+        t.key("ACCESS_CODE", &TAccessLevel::code);
+        t.text("ACCESS_NAME", &TAccessLevel::name).stored(&TAccessLevel::storedName, "g_access.access_name");
+        t.setSupplied([](const TAccessLevel &) { return true; });
+        return t;
+    }();
+    columns.read(query, *this);
 }
 
 void TAccessLevel::retranslate()

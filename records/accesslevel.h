@@ -31,7 +31,7 @@ public:
     TAccessLevelList() : TOwnedPointerList<TAccessLevel>(true) {}
 
     void fillDefaults();
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
     void retranslate();
     TIntTextList intTexts() const;
     int indexOf(int code) const;
@@ -41,17 +41,17 @@ public:
     bool setIncluded(bool include, int code);
 };
 
-bool setShowCorrectFeedback(TTaskResult &result, int userNumber, bool flag, const QSqlDatabase &connection);
-bool setShowFirstLoginScreen(TTaskResult &result, int userNumber, bool flag, const QSqlDatabase &connection);
-bool recordAgreement(TTaskResult &result, int userNumber, int agreementNumber, const QDateTime &acceptedUtc,
+[[nodiscard]] bool setShowCorrectFeedback(TTaskResult &result, int userNumber, bool flag, const QSqlDatabase &connection);
+[[nodiscard]] bool setShowFirstLoginScreen(TTaskResult &result, int userNumber, bool flag, const QSqlDatabase &connection);
+[[nodiscard]] bool recordAgreement(TTaskResult &result, int userNumber, int agreementNumber, const QDateTime &acceptedUtc,
                      const QSqlDatabase &connection);
-bool acceptLicenceAgreement(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
-bool acceptPrivacyPolicy(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool acceptLicenceAgreement(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool acceptPrivacyPolicy(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
 
-bool clearAllPracticeResults(TTaskResult &result, const QSqlDatabase &connection);
-bool clearAllTestResults(TTaskResult &result, const QSqlDatabase &connection);
-bool clearUserPracticeResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
-bool clearUserTestResults(TTaskResult &result, int userNumber, int testNumber, const QSqlDatabase &connection);
-bool clearUserAllTestResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
-bool clearUserCourseResults(TTaskResult &result, int userNumber, int courseNumber, const QSqlDatabase &connection);
-bool clearUserAllCourseResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool clearAllPracticeResults(TTaskResult &result, const QSqlDatabase &connection);
+[[nodiscard]] bool clearAllTestResults(TTaskResult &result, const QSqlDatabase &connection);
+[[nodiscard]] bool clearUserPracticeResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool clearUserTestResults(TTaskResult &result, int userNumber, int testNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool clearUserAllTestResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool clearUserCourseResults(TTaskResult &result, int userNumber, int courseNumber, const QSqlDatabase &connection);
+[[nodiscard]] bool clearUserAllCourseResults(TTaskResult &result, int userNumber, const QSqlDatabase &connection);

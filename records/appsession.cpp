@@ -374,7 +374,8 @@ bool TAppSession::reloadCurrentUser()
     } else {
         if (!m_currentUser->reload(TUser::AllParts, m_result, m_mainDatabase))
             return m_result.prependMessage(tr("Unable to read current user details."));
-        m_currentUser->loadProgress(m_result, m_mainDatabase);
+        // Without its progress rows the user starts each topic at its first level.
+        static_cast<void>(m_currentUser->loadProgress(m_result, m_mainDatabase));
         m_result.clear();
     }
     recordsettings::setStudentUser(m_currentUser->userAccess == 0);
@@ -429,7 +430,8 @@ bool TAppSession::refreshAfterAdmin(int id, bool emitSignals)
         return reloadCurrentClass();
     case 16:
         if (recordsettings::cloudDatabase()) {
-            recordsettings::saveLanguageToDatabase(m_result, m_localDatabase);
+            // The local copy of the language is a convenience; the cloud keeps the one that counts.
+            static_cast<void>(recordsettings::saveLanguageToDatabase(m_result, m_localDatabase));
             m_result.clear();
         }
         break;

@@ -28,8 +28,8 @@ bool cloudDatabase();
 bool cloudWithLocalContent();
 void setStudentUser(bool student);
 int newCourseTargetPlatform();
-bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
-bool saveLanguageToDatabase(TTaskResult &result, const QSqlDatabase &connection);
+[[nodiscard]] bool setUserAutoPassword(TTaskResult &result, const QSqlDatabase &connection, const QString &password);
+[[nodiscard]] bool saveLanguageToDatabase(TTaskResult &result, const QSqlDatabase &connection);
 
 // Set by the cloud sign-in from the session reply.
 void setPasswordOptional(bool optional);

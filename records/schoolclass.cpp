@@ -1,5 +1,6 @@
 #include "records/schoolclass.h"
 
+#include "database/columntable.h"
 #include "database/dbtranslate.h"
 #include "database/dbconstants.h"
 #include "database/schemacache.h"
@@ -55,27 +56,44 @@ using namespace schoolclassimpl;
 
 // ------------------------------------------------------------------------------------------------
 
+const TColumnTable<TClassLevel> &TClassLevel::columns()
+{
+    static const TColumnTable<TClassLevel> table = [] {
+        TColumnTable<TClassLevel> t;
+        t.key("CLASS_NUM", &TClassLevel::CLASS_NUM);
+        t.key("TOPIC_NUM", &TClassLevel::TOPIC_NUM);
+        t.key("SYLLABUS_NUM", &TClassLevel::SYLLABUS_NUM);
+        t.integer("LEVEL_DEF_NUM", &TClassLevel::LEVEL_DEF_NUM);
+        return t;
+    }();
+    return table;
+}
+
 void TClassLevel::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":CLASS_NUM"), CLASS_NUM);
-    q.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    q.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM);
-    if (!keysOnly)
-        q.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), LEVEL_DEF_NUM);
+    columns().bind(q, *this, keysOnly);
+}
+
+const TColumnTable<TClassTopic> &TClassTopic::columns()
+{
+    static const TColumnTable<TClassTopic> table = [] {
+        TColumnTable<TClassTopic> t;
+        t.key("CLASS_NUM", &TClassTopic::CLASS_NUM);
+        t.key("TOPIC_NUM", &TClassTopic::TOPIC_NUM);
+        t.integer("PERC_UP", &TClassTopic::PERC_UP);
+        t.integer("PERC_DOWN", &TClassTopic::PERC_DOWN);
+        t.integer("MIN_ATTEMPTED", &TClassTopic::MIN_ATTEMPTED);
+        t.boolean("TOPIC_ACTIVE", &TClassTopic::TOPIC_ACTIVE);
+        t.integer("TIME_ALLOWED", &TClassTopic::TIME_ALLOWED);
+        t.integer("NUMRETRIES", &TClassTopic::NUMRETRIES);
+        return t;
+    }();
+    return table;
 }
 
 void TClassTopic::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":CLASS_NUM"), CLASS_NUM);
-    q.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    if (keysOnly)
-        return;
-    q.bindInt(QStringLiteral(":PERC_UP"), PERC_UP);
-    q.bindInt(QStringLiteral(":PERC_DOWN"), PERC_DOWN);
-    q.bindInt(QStringLiteral(":MIN_ATTEMPTED"), MIN_ATTEMPTED);
-    q.bindBool(QStringLiteral(":TOPIC_ACTIVE"), TOPIC_ACTIVE);
-    q.bindInt(QStringLiteral(":TIME_ALLOWED"), TIME_ALLOWED);
-    q.bindInt(QStringLiteral(":NUMRETRIES"), NUMRETRIES);
+    columns().bind(q, *this, keysOnly);
 }
 
 bool TClassTopic::isDefault() const
@@ -219,32 +237,41 @@ bool TClass::isChanged() const
     return false;
 }
 
+const TColumnTable<TClass> &TClass::columns()
+{
+    static const TColumnTable<TClass> table = [] {
+        TColumnTable<TClass> t;
+        t.key("CLASS_NUM", &TClass::CLASS_NUM);
+        // The default class is stored under its untranslated name whatever it shows.
+        t.text("CLASS_NAME", [](const TClass &c) { return c.CLASS_NUM == kDefaultClass ? defaultClassName : c.CLASS_NAME; },
+               [](TClass &c, const QString &v) { c.CLASS_NAME = v; });
+        t.text("EXTERNAL_ID", &TClass::EXTERNAL_ID);
+        t.integer("USER_NUM", &TClass::USER_NUM);
+        t.boolean("RETRYWRONG", &TClass::RETRYWRONG);
+        t.integer("PERC_UP", &TClass::PERC_UP);
+        t.integer("PERC_DOWN", &TClass::PERC_DOWN);
+        t.integer("MIN_ATTEMPTED", &TClass::MIN_ATTEMPTED);
+        t.boolean("USE_PROFESSOR", &TClass::USE_PROFESSOR);
+        t.boolean("USE_GENERAL", &TClass::USE_GENERAL);
+        t.boolean("IGNORE_PROFESSOR", &TClass::IGNORE_PROFESSOR);
+        t.integer("SYLLABUS_NUM", &TClass::SYLLABUS_NUM).nullIf(0);
+        t.boolean("SYLLABUS_CHANGE", &TClass::SYLLABUS_CHANGE);
+        t.boolean("USE_KEYBOARD", &TClass::USE_KEYBOARD);
+        t.boolean("USE_MIDI_KEYBOARD", &TClass::USE_MIDI_KEYBOARD);
+        t.boolean("USE_GUITAR", &TClass::USE_GUITAR);
+        t.boolean("USE_SOLFEGE", &TClass::USE_SOLFEGE);
+        t.boolean("USE_METRO", &TClass::USE_METRO);
+        t.boolean("USER_CHG_METRO", &TClass::USER_CHG_METRO);
+        t.boolean("CAN_DELETE", &TClass::CAN_DELETE);
+        t.boolean("HIDDEN", &TClass::HIDDEN);
+        return t;
+    }();
+    return table;
+}
+
 void TClass::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":CLASS_NUM"), CLASS_NUM);
-    if (keysOnly)
-        return;
-    // The default class is stored under its untranslated name whatever it shows.
-    q.bindString(QStringLiteral(":CLASS_NAME"), CLASS_NUM == kDefaultClass ? defaultClassName : CLASS_NAME);
-    q.bindString(QStringLiteral(":EXTERNAL_ID"), EXTERNAL_ID);
-    q.bindInt(QStringLiteral(":USER_NUM"), USER_NUM);
-    q.bindBool(QStringLiteral(":RETRYWRONG"), RETRYWRONG);
-    q.bindInt(QStringLiteral(":PERC_UP"), PERC_UP);
-    q.bindInt(QStringLiteral(":PERC_DOWN"), PERC_DOWN);
-    q.bindInt(QStringLiteral(":MIN_ATTEMPTED"), MIN_ATTEMPTED);
-    q.bindBool(QStringLiteral(":USE_PROFESSOR"), USE_PROFESSOR);
-    q.bindBool(QStringLiteral(":USE_GENERAL"), USE_GENERAL);
-    q.bindBool(QStringLiteral(":IGNORE_PROFESSOR"), IGNORE_PROFESSOR);
-    q.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM, true, 0);
-    q.bindBool(QStringLiteral(":SYLLABUS_CHANGE"), SYLLABUS_CHANGE);
-    q.bindBool(QStringLiteral(":USE_KEYBOARD"), USE_KEYBOARD);
-    q.bindBool(QStringLiteral(":USE_MIDI_KEYBOARD"), USE_MIDI_KEYBOARD);
-    q.bindBool(QStringLiteral(":USE_GUITAR"), USE_GUITAR);
-    q.bindBool(QStringLiteral(":USE_SOLFEGE"), USE_SOLFEGE);
-    q.bindBool(QStringLiteral(":USE_METRO"), USE_METRO);
-    q.bindBool(QStringLiteral(":USER_CHG_METRO"), USER_CHG_METRO);
-    q.bindBool(QStringLiteral(":CAN_DELETE"), CAN_DELETE);
-    q.bindBool(QStringLiteral(":HIDDEN"), HIDDEN);
+    columns().bind(q, *this, keysOnly);
 }
 
 bool TClass::save(TTaskResult &result, TSqlQuery &query)
@@ -484,18 +511,7 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
     if (!query.execSql(result, QStringLiteral("select * from G_CLASS ") + condition + QStringLiteral(" order by upper(CLASS_NAME)")))
         return false;
     {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("CLASS_NUM")), cExt = r.indexOf(QStringLiteral("EXTERNAL_ID")),
-                  cName = r.indexOf(QStringLiteral("CLASS_NAME")), cUser = r.indexOf(QStringLiteral("USER_NUM")),
-                  cRetry = r.indexOf(QStringLiteral("RETRYWRONG")), cUp = r.indexOf(QStringLiteral("PERC_UP")),
-                  cDown = r.indexOf(QStringLiteral("PERC_DOWN")), cMin = r.indexOf(QStringLiteral("MIN_ATTEMPTED")),
-                  cProf = r.indexOf(QStringLiteral("USE_PROFESSOR")), cGen = r.indexOf(QStringLiteral("USE_GENERAL")),
-                  cIgn = r.indexOf(QStringLiteral("IGNORE_PROFESSOR")), cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM")),
-                  cSylChg = r.indexOf(QStringLiteral("SYLLABUS_CHANGE")), cKey = r.indexOf(QStringLiteral("USE_KEYBOARD")),
-                  cMidi = r.indexOf(QStringLiteral("USE_MIDI_KEYBOARD")), cGuit = r.indexOf(QStringLiteral("USE_GUITAR")),
-                  cSol = r.indexOf(QStringLiteral("USE_SOLFEGE")), cMetro = r.indexOf(QStringLiteral("USE_METRO")),
-                  cChg = r.indexOf(QStringLiteral("USER_CHG_METRO")), cDel = r.indexOf(QStringLiteral("CAN_DELETE")),
-                  cHid = r.indexOf(QStringLiteral("HIDDEN"));
+        const TColumnTable<TClass>::Positions positions = TClass::columns().positions(query.record());
         while (query.next()) {
             TClass *c = refill;
             if (c) {
@@ -505,27 +521,7 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
             } else {
                 c = new TClass;
             }
-            c->CLASS_NUM = query.valueIntAt(cNum);
-            c->EXTERNAL_ID = query.valueStringAt(cExt);
-            c->CLASS_NAME = query.valueStringAt(cName);
-            c->USER_NUM = query.valueIntAt(cUser);
-            c->RETRYWRONG = query.valueBoolAt(cRetry);
-            c->PERC_UP = query.valueIntAt(cUp);
-            c->PERC_DOWN = query.valueIntAt(cDown);
-            c->MIN_ATTEMPTED = query.valueIntAt(cMin);
-            c->USE_PROFESSOR = query.valueBoolAt(cProf);
-            c->USE_GENERAL = query.valueBoolAt(cGen);
-            c->IGNORE_PROFESSOR = query.valueBoolAt(cIgn);
-            c->SYLLABUS_NUM = query.valueIntAt(cSyl);
-            c->SYLLABUS_CHANGE = query.valueBoolAt(cSylChg);
-            c->USE_KEYBOARD = query.valueBoolAt(cKey);
-            c->USE_MIDI_KEYBOARD = query.valueBoolAt(cMidi);
-            c->USE_GUITAR = query.valueBoolAt(cGuit);
-            c->USE_SOLFEGE = query.valueBoolAt(cSol);
-            c->USE_METRO = query.valueBoolAt(cMetro);
-            c->USER_CHG_METRO = query.valueBoolAt(cChg);
-            c->CAN_DELETE = query.valueBoolAt(cDel);
-            c->HIDDEN = query.valueBoolAt(cHid);
+            TClass::columns().read(query, positions, *c);
             c->translateName();
             if (!refill)
                 append(c);
@@ -541,14 +537,11 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
         QStringLiteral("select * from G_CLASSLEVELS ") + condition
             + QStringLiteral(" order by CLASS_NUM, SYLLABUS_NUM, LEVEL_DEF_NUM"),
         [&query](const QSqlRecord &r) {
-            const int cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")), cSyl = r.indexOf(QStringLiteral("SYLLABUS_NUM")),
-                      cLevel = r.indexOf(QStringLiteral("LEVEL_DEF_NUM"));
-            return [&query, cTopic, cSyl, cLevel](TClass *c) {
+            const TColumnTable<TClassLevel>::Positions positions = TClassLevel::columns().positions(r);
+            return [&query, positions](TClass *c) {
                 auto *level = new TClassLevel;
+                TClassLevel::columns().read(query, positions, *level);
                 level->CLASS_NUM = c->CLASS_NUM;
-                level->TOPIC_NUM = query.valueIntAt(cTopic);
-                level->SYLLABUS_NUM = query.valueIntAt(cSyl);
-                level->LEVEL_DEF_NUM = query.valueIntAt(cLevel);
                 c->classLevels.append(level);
             };
         });
@@ -567,46 +560,43 @@ bool TClassList::load(TTaskResult &result, const QSqlDatabase &connection, bool 
     // Repair classes that name no default syllabus, or one outside their list. The repair is kept in
     // memory and written when the database allows it; a refused write (a student's session) does not
     // fail the read, and the classes stay marked for the next save by an administrator.
-    bool repaired = false;
+    QList<TClass *> repaired;
     for (TClass *c : qAsConst(items)) {
+        bool changed = false;
         if (c->SYLLABUS_NUM <= 0) {
             c->SYLLABUS_NUM = kDefaultSyllabus;
-            c->modified = true;
-            repaired = true;
+            changed = true;
         }
         if (!c->syllabi.contains(c->SYLLABUS_NUM)) {
             c->syllabi.append(c->SYLLABUS_NUM);
             std::sort(c->syllabi.begin(), c->syllabi.end());
+            changed = true;
+        }
+        if (changed) {
             c->modified = true;
-            repaired = true;
+            repaired.append(c);
         }
     }
-    if (repaired) {
+    if (!repaired.isEmpty()) {
         TTaskResult repairResult;
         TTransaction transaction(connection);
         TSqlQuery repairQuery(connection);
-        if (TDataRecordList<TClass>::save(repairResult, repairQuery))
-            transaction.commit(repairResult);
+        if (TDataRecordList<TClass>::save(repairResult, repairQuery) && !transaction.commit(repairResult)) {
+            // The save cleared the marks of a write the commit then lost: mark the repairs again.
+            for (TClass *c : qAsConst(repaired))
+                c->modified = true;
+        }
     }
 
     const bool topicsRead = readClassDetailRows(
         result, query, *this, refill,
         QStringLiteral("select * from G_CLASSTOPIC ") + condition + QStringLiteral(" order by CLASS_NUM, TOPIC_NUM"),
         [&query](const QSqlRecord &r) {
-            const int cTopic = r.indexOf(QStringLiteral("TOPIC_NUM")), cUp = r.indexOf(QStringLiteral("PERC_UP")),
-                      cDown = r.indexOf(QStringLiteral("PERC_DOWN")), cMin = r.indexOf(QStringLiteral("MIN_ATTEMPTED")),
-                      cActive = r.indexOf(QStringLiteral("TOPIC_ACTIVE")), cTime = r.indexOf(QStringLiteral("TIME_ALLOWED")),
-                      cRetries = r.indexOf(QStringLiteral("NUMRETRIES"));
-            return [&query, cTopic, cUp, cDown, cMin, cActive, cTime, cRetries](TClass *c) {
+            const TColumnTable<TClassTopic>::Positions positions = TClassTopic::columns().positions(r);
+            return [&query, positions](TClass *c) {
                 auto *topic = new TClassTopic;
+                TClassTopic::columns().read(query, positions, *topic);
                 topic->CLASS_NUM = c->CLASS_NUM;
-                topic->TOPIC_NUM = query.valueIntAt(cTopic);
-                topic->PERC_UP = query.valueIntAt(cUp);
-                topic->PERC_DOWN = query.valueIntAt(cDown);
-                topic->MIN_ATTEMPTED = query.valueIntAt(cMin);
-                topic->TOPIC_ACTIVE = query.valueBoolAt(cActive);
-                topic->TIME_ALLOWED = query.valueIntAt(cTime);
-                topic->NUMRETRIES = query.valueIntAt(cRetries);
                 c->classTopics.append(topic);
             };
         });

@@ -11,12 +11,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
+template <typename R>
+class TColumnTable;
+
 class TClassLevel : public TDataRecord
 {
 public:
     QString keyText() const override { return QStringLiteral("%1,%2,%3").arg(CLASS_NUM).arg(TOPIC_NUM).arg(SYLLABUS_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASSLEVELS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClassLevel> &columns();
 
     int CLASS_NUM = 0;
     int TOPIC_NUM = 0;
@@ -30,6 +34,7 @@ public:
     QString keyText() const override { return QStringLiteral("%1,%2").arg(CLASS_NUM).arg(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASSTOPIC"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClassTopic> &columns();
     bool isDefault() const;
 
     int CLASS_NUM = 0;
@@ -74,13 +79,14 @@ public:
     TClass &operator=(const TClass &) = delete;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(CLASS_NUM); }
     QString tableName() const override { return QStringLiteral("G_CLASS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TClass> &columns();
 
-    bool reload(TTaskResult &result, TSqlQuery &query, int classNumber);
-    bool reload(TTaskResult &result, const QSqlDatabase &connection, int classNumber);
+    [[nodiscard]] bool reload(TTaskResult &result, TSqlQuery &query, int classNumber);
+    [[nodiscard]] bool reload(TTaskResult &result, const QSqlDatabase &connection, int classNumber);
     void translateName();
     QString validate() const;
     static int maxNameLength(const QSqlDatabase &connection);
@@ -100,11 +106,11 @@ public:
     bool usesController(int controller) const;
     bool setUsesController(int controller, bool value);
 
-    static bool clearPracticeResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
-    static bool clearTestResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
-    static bool clearCourseResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
-    static int copyClass(TTaskResult &result, int sourceClassNumber, const QSqlDatabase &connection);
-    static int nextClassNumber(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static bool clearPracticeResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool clearTestResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool clearCourseResults(TTaskResult &result, int classNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static int copyClass(TTaskResult &result, int sourceClassNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static int nextClassNumber(TTaskResult &result, const QSqlDatabase &connection);
 
     int CLASS_NUM = 0;
     QString EXTERNAL_ID;
@@ -137,7 +143,7 @@ class TClassList : public TDataRecordList<TClass>
 public:
     explicit TClassList(bool owning = true) : TDataRecordList<TClass>(owning) {}
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection, bool withDetails,
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection, bool withDetails,
               const QList<int> &classNumbers = QList<int>(), TClass *classToRefill = nullptr);
     TClass *find(int classNumber) const;
     int indexOf(int classNumber) const;
@@ -152,4 +158,4 @@ public:
 
 // The number of the class of this name (any case); 1, the default class, when none has it; -1 when the
 // statement fails (the task result then holds the failure).
-int classNumberOfName(TTaskResult &result, const QSqlDatabase &connection, const QString &name);
+[[nodiscard]] int classNumberOfName(TTaskResult &result, const QSqlDatabase &connection, const QString &name);

@@ -1,6 +1,7 @@
 #include "records/schoolmessage.h"
 
 #include "core/texthelpers.h"
+#include "database/columntable.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "records/curriculum/coursetimeslot.h"
@@ -16,15 +17,6 @@ QString localTimeText(const QDateTime &utc)
     QDateTime stamp = utc;
     stamp.setTimeSpec(Qt::UTC);
     return stamp.toLocalTime().toString(dayDateTimeFormat());
-}
-
-// The stored times are UTC clock times.
-QDateTime utcAt(const TSqlQuery &query, int position)
-{
-    QDateTime value = query.valueDateTimeAt(position);
-    if (!value.isNull())
-        value.setTimeSpec(Qt::UTC);
-    return value;
 }
 
 TSchoolMessage *messageForRow(const TSchoolMessageList &list, TSchoolMessage *previous, int number)
@@ -43,12 +35,21 @@ int cachedLength(int &cache, const QSqlDatabase &connection, const char *column)
 
 } // namespace schoolmessageimpl
 
+const TColumnTable<TUserMessage> &TUserMessage::columns()
+{
+    static const TColumnTable<TUserMessage> table = [] {
+        TColumnTable<TUserMessage> t;
+        t.key("MESSAGE_NUM", &TUserMessage::MESSAGE_NUM);
+        t.key("USER_NUM", &TUserMessage::USER_NUM);
+        t.dateTime("MESSAGE_VIEWED_UTC", &TUserMessage::MESSAGE_VIEWED_UTC).utc();
+        return t;
+    }();
+    return table;
+}
+
 void TUserMessage::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":MESSAGE_NUM"), MESSAGE_NUM);
-    q.bindInt(QStringLiteral(":USER_NUM"), USER_NUM);
-    if (!keysOnly)
-        q.bindDateTime(QStringLiteral(":MESSAGE_VIEWED_UTC"), MESSAGE_VIEWED_UTC);
+    columns().bind(q, *this, keysOnly);
 }
 
 QString TUserMessage::viewedText() const
@@ -88,19 +89,27 @@ bool TSchoolMessage::isChanged() const
     return false;
 }
 
+const TColumnTable<TSchoolMessage> &TSchoolMessage::columns()
+{
+    static const TColumnTable<TSchoolMessage> table = [] {
+        TColumnTable<TSchoolMessage> t;
+        t.key("MESSAGE_NUM", &TSchoolMessage::MESSAGE_NUM);
+        t.text("MESSAGE_NAME", &TSchoolMessage::MESSAGE_NAME);
+        t.text("MESSAGE_TITLE", &TSchoolMessage::MESSAGE_TITLE);
+        t.text("MESSAGE_TEXT", &TSchoolMessage::MESSAGE_TEXT);
+        t.dateTime("MESSAGE_CREATED_UTC", &TSchoolMessage::MESSAGE_CREATED_UTC).utc();
+        t.dateTime("DELIVER_START_UTC", &TSchoolMessage::DELIVER_START_UTC).utc();
+        t.dateTime("DELIVER_FINISH_UTC", &TSchoolMessage::DELIVER_FINISH_UTC).utc();
+        t.integer("DELIVER_TYPE", &TSchoolMessage::DELIVER_TYPE);
+        t.boolean("SHOW_POPUP", &TSchoolMessage::SHOW_POPUP);
+        return t;
+    }();
+    return table;
+}
+
 void TSchoolMessage::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":MESSAGE_NUM"), MESSAGE_NUM);
-    if (keysOnly)
-        return;
-    q.bindString(QStringLiteral(":MESSAGE_NAME"), MESSAGE_NAME);
-    q.bindString(QStringLiteral(":MESSAGE_TITLE"), MESSAGE_TITLE);
-    q.bindString(QStringLiteral(":MESSAGE_TEXT"), MESSAGE_TEXT);
-    q.bindDateTime(QStringLiteral(":MESSAGE_CREATED_UTC"), MESSAGE_CREATED_UTC);
-    q.bindDateTime(QStringLiteral(":DELIVER_START_UTC"), DELIVER_START_UTC);
-    q.bindDateTime(QStringLiteral(":DELIVER_FINISH_UTC"), DELIVER_FINISH_UTC);
-    q.bindInt(QStringLiteral(":DELIVER_TYPE"), DELIVER_TYPE);
-    q.bindBool(QStringLiteral(":SHOW_POPUP"), SHOW_POPUP);
+    columns().bind(q, *this, keysOnly);
 }
 
 bool TSchoolMessage::save(TTaskResult &result, TSqlQuery &query)
@@ -191,30 +200,15 @@ TIntTextList TSchoolMessageList::messageNames() const
 
 bool TSchoolMessageList::load(TTaskResult &result, const QSqlDatabase &connection)
 {
-    using schoolmessageimpl::utcAt;
     clear();
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select * from G_SCHOOL_MESSAGE order by MESSAGE_CREATED_UTC desc")))
         return false;
     {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("MESSAGE_NUM")), cName = r.indexOf(QStringLiteral("MESSAGE_NAME")),
-                  cTitle = r.indexOf(QStringLiteral("MESSAGE_TITLE")), cText = r.indexOf(QStringLiteral("MESSAGE_TEXT")),
-                  cCreated = r.indexOf(QStringLiteral("MESSAGE_CREATED_UTC")),
-                  cStart = r.indexOf(QStringLiteral("DELIVER_START_UTC")),
-                  cFinish = r.indexOf(QStringLiteral("DELIVER_FINISH_UTC")),
-                  cType = r.indexOf(QStringLiteral("DELIVER_TYPE")), cPopup = r.indexOf(QStringLiteral("SHOW_POPUP"));
+        const TColumnTable<TSchoolMessage>::Positions positions = TSchoolMessage::columns().positions(query.record());
         while (query.next()) {
             auto *m = new TSchoolMessage;
-            m->MESSAGE_NUM = query.valueIntAt(cNum);
-            m->MESSAGE_NAME = query.valueStringAt(cName);
-            m->MESSAGE_TITLE = query.valueStringAt(cTitle);
-            m->MESSAGE_TEXT = query.valueStringAt(cText);
-            m->MESSAGE_CREATED_UTC = utcAt(query, cCreated);
-            m->DELIVER_START_UTC = utcAt(query, cStart);
-            m->DELIVER_FINISH_UTC = utcAt(query, cFinish);
-            m->DELIVER_TYPE = query.valueIntAt(cType);
-            m->SHOW_POPUP = query.valueBoolAt(cPopup);
+            TSchoolMessage::columns().read(query, positions, *m);
             m->editions.clear();
             m->editionsChanged = false;
             append(m);
@@ -237,18 +231,15 @@ bool TSchoolMessageList::load(TTaskResult &result, const QSqlDatabase &connectio
     if (!query.execSql(result, QStringLiteral("select * from G_USER_MESSAGE order by MESSAGE_NUM, USER_NUM")))
         return false;
     {
-        const QSqlRecord r = query.record();
-        const int cUser = r.indexOf(QStringLiteral("USER_NUM")), cNum = r.indexOf(QStringLiteral("MESSAGE_NUM")),
-                  cViewed = r.indexOf(QStringLiteral("MESSAGE_VIEWED_UTC"));
+        const int cNum = query.record().indexOf(QStringLiteral("MESSAGE_NUM"));
+        const TColumnTable<TUserMessage>::Positions positions = TUserMessage::columns().positions(query.record());
         TSchoolMessage *previous = nullptr;
         while (query.next()) {
             TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, query.valueIntAt(cNum));
             if (!m)
                 continue;
             auto *um = new TUserMessage;
-            um->USER_NUM = query.valueIntAt(cUser);
-            um->MESSAGE_NUM = m->MESSAGE_NUM;
-            um->MESSAGE_VIEWED_UTC = utcAt(query, cViewed);
+            TUserMessage::columns().read(query, positions, *um);
             m->userMessages.append(um);
             previous = m;
         }
@@ -258,7 +249,6 @@ bool TSchoolMessageList::load(TTaskResult &result, const QSqlDatabase &connectio
 
 bool TSchoolMessageList::loadForUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, int edition)
 {
-    using schoolmessageimpl::utcAt;
     clear();
     const QString editionFilter = edition >= 0 ? QStringLiteral(" and ma.app_num = %1").arg(edition) : QString();
     TSqlQuery query(connection);
@@ -279,23 +269,23 @@ bool TSchoolMessageList::loadForUser(TTaskResult &result, const QSqlDatabase &co
     query.bindDateTime(QStringLiteral(":time_now"), QDateTime(now.date(), now.time()));
     if (!query.exec(result))
         return false;
+    // One row per message and edition: the message's own columns, its reading by the user and the
+    // edition.
+    const TColumnPositions messagePositions = TSchoolMessage::columns().positions(query.record());
+    const TColumnPositions readingPositions = TUserMessage::columns().positions(query.record());
     TSchoolMessage *previous = nullptr;
     while (query.next()) {
         const int number = query.valueIntAt(0);
         TSchoolMessage *m = schoolmessageimpl::messageForRow(*this, previous, number);
         if (!m) {
             m = new TSchoolMessage;
-            m->MESSAGE_NUM = number;
-            m->MESSAGE_TITLE = query.valueStringAt(1);
-            m->MESSAGE_TEXT = query.valueStringAt(2);
-            m->SHOW_POPUP = query.valueBoolAt(3);
+            TSchoolMessage::columns().read(query, messagePositions, *m);
             m->editions.clear();
             m->editionsChanged = false;
             append(m);
             auto *um = new TUserMessage;
+            TUserMessage::columns().read(query, readingPositions, *um);
             um->USER_NUM = userNumber;
-            um->MESSAGE_NUM = number;
-            um->MESSAGE_VIEWED_UTC = utcAt(query, 4);
             m->userMessages.append(um);
         }
         m->editions.append(query.valueIntAt(5));

@@ -12,12 +12,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
+template <typename R>
+class TColumnTable;
+
 class TUserMessage : public TDataRecord
 {
 public:
     QString keyText() const override { return QStringLiteral("%1,%2").arg(USER_NUM).arg(MESSAGE_NUM); }
     QString tableName() const override { return QStringLiteral("G_USER_MESSAGE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // Times are stored as UTC clock times.
+    static const TColumnTable<TUserMessage> &columns();
     QString viewedText() const;
 
     int USER_NUM = 0;
@@ -39,14 +44,15 @@ class TSchoolMessage : public TDataRecord
     Q_DECLARE_TR_FUNCTIONS(TClass)
 public:
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(MESSAGE_NUM); }
     QString tableName() const override { return QStringLiteral("G_SCHOOL_MESSAGE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TSchoolMessage> &columns();
 
     QString validate() const;
     QString createdText() const;
-    static int newMessageNumber(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static int newMessageNumber(TTaskResult &result, const QSqlDatabase &connection);
     static int maxNameLength(const QSqlDatabase &connection);
     static int maxTitleLength(const QSqlDatabase &connection);
 
@@ -72,8 +78,8 @@ public:
     TSchoolMessage *find(int messageNumber) const;
     int indexOfName(int skipNumber, const QString &name) const;
     TIntTextList messageNames() const;
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
-    bool loadForUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, int edition);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool loadForUser(TTaskResult &result, const QSqlDatabase &connection, int userNumber, int edition);
     // The unread popup messages joined into one HTML text (titles and texts escaped).
     QString popupText() const;
 };

@@ -1,5 +1,6 @@
 #include "records/user.h"
 
+#include "database/columntable.h"
 #include "database/database.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
@@ -63,46 +64,55 @@ QStringList TUser::excludedFields() const
     return excluded;
 }
 
+const TColumnTable<TUser> &TUser::columns()
+{
+    static const TColumnTable<TUser> table = [] {
+        TColumnTable<TUser> t;
+        t.key("USER_NUM", &TUser::userNum);
+        t.text("EXTERNAL_ID", &TUser::externalId);
+        t.text("LOGIN_NAME", &TUser::loginName);
+        t.boolean("HAVE_PASSWORD", &TUser::havePassword).readOnly();
+        t.integer("USER_ACCESS", &TUser::userAccess);
+        t.integer("VOICETYPE", &TUser::voiceType);
+        t.boolean("RANGE_CUSTOM", &TUser::rangeCustom);
+        t.text("RANGE_START", &TUser::rangeStart);
+        t.text("RANGE_FINISH", &TUser::rangeFinish);
+        t.boolean("SHOW_CORRECT_FEEDBACK", &TUser::showCorrectFeedback);
+        t.boolean("SHOW_WELCOME_SCREEN", &TUser::showWelcomeScreen);
+        t.boolean("SHOW_FIRST_LOGIN_SCREEN", &TUser::showFirstLoginScreen);
+        t.boolean("SHOW_PRIVACY_POLICY", &TUser::showPrivacyPolicy);
+        t.integer("CLASS_NUM", &TUser::classNum);
+        t.integer("DRILL_OPTIONS_NUM", &TUser::drillOptionsNum);
+        t.text("FIRST_NAME", &TUser::firstName);
+        t.text("LAST_NAME", &TUser::lastName);
+        t.text("ADDRESS1", &TUser::address1);
+        t.text("ADDRESS2", &TUser::address2);
+        t.text("TOWN", &TUser::town);
+        t.text("POSTCODE", &TUser::postcode);
+        t.text("STATE", &TUser::state);
+        t.text("COUNTRY", &TUser::country);
+        t.text("PHONE", &TUser::phone);
+        t.text("FAX", &TUser::fax);
+        t.text("EMAIL", &TUser::email);
+        t.date("BIRTHDATE", &TUser::birthDate);
+        t.integer("INSTRUMENT1", &TUser::instrument1);
+        t.integer("INSTRUMENT2", &TUser::instrument2);
+        t.boolean("MUST_CHANGE_PASSWORD", &TUser::mustChangePassword);
+        t.integer("CRM_ENTITY_ID", &TUser::crmEntityId);
+        t.boolean("SHOW_LICENSE", &TUser::showLicense);
+        t.dateTime("FIRST_RESULT_TIME", &TUser::firstResultTime);
+        t.boolean("DISABLE_LOGIN", &TUser::disableLogin);
+        t.boolean("DISABLE_LOGIN_CRM", &TUser::disableLoginCrm);
+        t.boolean("USE_INSTRUMENT_FOR_DRILLS", &TUser::useInstrumentForDrills);
+        t.text("LMS_ID", &TUser::lmsId);
+        return t;
+    }();
+    return table;
+}
+
 void TUser::bindValues(TSqlQuery &q, bool keysOnly) const
 {
-    q.bindInt(QStringLiteral(":USER_NUM"), userNum);
-    if (keysOnly)
-        return;
-    q.bindString(QStringLiteral(":EXTERNAL_ID"), externalId);
-    q.bindString(QStringLiteral(":LOGIN_NAME"), loginName);
-    q.bindInt(QStringLiteral(":USER_ACCESS"), userAccess);
-    q.bindInt(QStringLiteral(":VOICETYPE"), voiceType);
-    q.bindBool(QStringLiteral(":RANGE_CUSTOM"), rangeCustom);
-    q.bindString(QStringLiteral(":RANGE_START"), rangeStart);
-    q.bindString(QStringLiteral(":RANGE_FINISH"), rangeFinish);
-    q.bindBool(QStringLiteral(":SHOW_CORRECT_FEEDBACK"), showCorrectFeedback);
-    q.bindBool(QStringLiteral(":SHOW_WELCOME_SCREEN"), showWelcomeScreen);
-    q.bindBool(QStringLiteral(":SHOW_FIRST_LOGIN_SCREEN"), showFirstLoginScreen);
-    q.bindBool(QStringLiteral(":SHOW_PRIVACY_POLICY"), showPrivacyPolicy);
-    q.bindInt(QStringLiteral(":CLASS_NUM"), classNum);
-    q.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-    q.bindString(QStringLiteral(":FIRST_NAME"), firstName);
-    q.bindString(QStringLiteral(":LAST_NAME"), lastName);
-    q.bindString(QStringLiteral(":ADDRESS1"), address1);
-    q.bindString(QStringLiteral(":ADDRESS2"), address2);
-    q.bindString(QStringLiteral(":TOWN"), town);
-    q.bindString(QStringLiteral(":POSTCODE"), postcode);
-    q.bindString(QStringLiteral(":STATE"), state);
-    q.bindString(QStringLiteral(":COUNTRY"), country);
-    q.bindString(QStringLiteral(":PHONE"), phone);
-    q.bindString(QStringLiteral(":FAX"), fax);
-    q.bindString(QStringLiteral(":EMAIL"), email);
-    q.bindDate(QStringLiteral(":BIRTHDATE"), birthDate);
-    q.bindInt(QStringLiteral(":INSTRUMENT1"), instrument1);
-    q.bindInt(QStringLiteral(":INSTRUMENT2"), instrument2);
-    q.bindBool(QStringLiteral(":MUST_CHANGE_PASSWORD"), mustChangePassword);
-    q.bindInt(QStringLiteral(":CRM_ENTITY_ID"), crmEntityId);
-    q.bindBool(QStringLiteral(":SHOW_LICENSE"), showLicense);
-    q.bindDateTime(QStringLiteral(":FIRST_RESULT_TIME"), firstResultTime);
-    q.bindBool(QStringLiteral(":DISABLE_LOGIN"), disableLogin);
-    q.bindBool(QStringLiteral(":DISABLE_LOGIN_CRM"), disableLoginCrm);
-    q.bindBool(QStringLiteral(":USE_INSTRUMENT_FOR_DRILLS"), useInstrumentForDrills);
-    q.bindString(QStringLiteral(":LMS_ID"), lmsId);
+    columns().bind(q, *this, keysOnly);
 }
 
 TUser::SaveState TUser::saveState() const
@@ -220,9 +230,9 @@ bool TUser::hasEdition(int edition) const
     return !deleted && editions.contains(edition);
 }
 
-TUser *TUser::newUser(int userNumber, int classNumber)
+std::unique_ptr<TUser> TUser::newUser(int userNumber, int classNumber)
 {
-    auto *user = new TUser;
+    auto user = std::make_unique<TUser>();
     user->loginName = tr(" < NEW USER > ");
     user->userNum = userNumber;
     user->classNum = classNumber;
@@ -482,46 +492,10 @@ bool TUserList::load(TTaskResult &result, const QSqlDatabase &connection, int cl
         if (!query.execSql(result, QStringLiteral("select %1 from G_USER u where %2 order by upper(LOGIN_NAME)")
                                        .arg(TUserColumns::columnText(), condition)))
             return false;
+        const TColumnTable<TUser>::Positions positions = TUser::columns().positions(query.record());
         while (query.next()) {
             TUser *user = singleUser ? singleUser : new TUser;
-            using C = TUserColumns;
-            user->userNum = query.valueIntAt(C::USER_NUM);
-            user->externalId = query.valueStringAt(C::EXTERNAL_ID);
-            user->loginName = query.valueStringAt(C::LOGIN_NAME);
-            user->havePassword = query.valueBoolAt(C::HAVE_PASSWORD);
-            user->userAccess = query.valueIntAt(C::USER_ACCESS);
-            user->voiceType = query.valueIntAt(C::VOICETYPE);
-            user->rangeCustom = query.valueBoolAt(C::RANGE_CUSTOM);
-            user->rangeStart = query.valueStringAt(C::RANGE_START);
-            user->rangeFinish = query.valueStringAt(C::RANGE_FINISH);
-            user->showCorrectFeedback = query.valueBoolAt(C::SHOW_CORRECT_FEEDBACK);
-            user->showWelcomeScreen = query.valueBoolAt(C::SHOW_WELCOME_SCREEN);
-            user->showFirstLoginScreen = query.valueBoolAt(C::SHOW_FIRST_LOGIN_SCREEN);
-            user->showPrivacyPolicy = query.valueBoolAt(C::SHOW_PRIVACY_POLICY);
-            user->classNum = query.valueIntAt(C::CLASS_NUM);
-            user->drillOptionsNum = query.valueIntAt(C::DRILL_OPTIONS_NUM);
-            user->firstName = query.valueStringAt(C::FIRST_NAME);
-            user->lastName = query.valueStringAt(C::LAST_NAME);
-            user->address1 = query.valueStringAt(C::ADDRESS1);
-            user->address2 = query.valueStringAt(C::ADDRESS2);
-            user->town = query.valueStringAt(C::TOWN);
-            user->postcode = query.valueStringAt(C::POSTCODE);
-            user->state = query.valueStringAt(C::STATE);
-            user->country = query.valueStringAt(C::COUNTRY);
-            user->phone = query.valueStringAt(C::PHONE);
-            user->fax = query.valueStringAt(C::FAX);
-            user->email = query.valueStringAt(C::EMAIL);
-            user->birthDate = query.valueDateAt(C::BIRTHDATE);
-            user->instrument1 = query.valueIntAt(C::INSTRUMENT1);
-            user->instrument2 = query.valueIntAt(C::INSTRUMENT2);
-            user->mustChangePassword = query.valueBoolAt(C::MUST_CHANGE_PASSWORD);
-            user->crmEntityId = query.valueIntAt(C::CRM_ENTITY_ID);
-            user->showLicense = query.valueBoolAt(C::SHOW_LICENSE);
-            user->firstResultTime = query.valueDateTimeAt(C::FIRST_RESULT_TIME);
-            user->disableLogin = query.valueBoolAt(C::DISABLE_LOGIN);
-            user->disableLoginCrm = query.valueBoolAt(C::DISABLE_LOGIN_CRM);
-            user->useInstrumentForDrills = query.valueBoolAt(C::USE_INSTRUMENT_FOR_DRILLS);
-            user->lmsId = query.valueStringAt(C::LMS_ID);
+            TUser::columns().read(query, positions, *user);
             user->rememberedClass = user->classNum;
             user->rememberedAccess = user->userAccess;
             user->rememberedKeyRange = user->instrumentKeyRange;
@@ -631,10 +605,10 @@ int TUserList::duplicateLoginIndex(int userNumber) const
     const TUser *user = find(userNumber);
     if (!user)
         return -1;
-    const QString folded = user->loginName.toCaseFolded();
+    const QString key = loginNameKey(user->loginName);
     for (int i = 0; i < items.size(); ++i) {
         const TUser *other = items.at(i);
-        if (!other->deleted && other->userNum != userNumber && other->loginName.toCaseFolded() == folded)
+        if (!other->deleted && other->userNum != userNumber && loginNameKey(other->loginName) == key)
             return i;
     }
     return -1;
@@ -717,16 +691,27 @@ void TUserList::sortByLogin()
 
 // ------------------------------------------------------------------------------------------------
 
+QString loginNameKey(const QString &loginName)
+{
+    // Qt folds one character to one: upper-casing in between applies the full mappings (ß to SS,
+    // ligatures to their letters), and folding again joins what upper-casing keeps apart.
+    return loginName.toCaseFolded().toUpper().toCaseFolded();
+}
+
 bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber)
 {
+    // The database's upper() knows no full case folding: the names are compared here.
     TSqlQuery query(connection);
-    if (!query.prepare(result, QStringLiteral("select count(*) from G_USER where upper(LOGIN_NAME) = upper(:name) and USER_NUM != :num")))
+    if (!query.prepare(result, QStringLiteral("select LOGIN_NAME from G_USER where USER_NUM != :num")))
         return false;
-    query.bindString(QStringLiteral(":name"), loginName);
     query.bindInt(QStringLiteral(":num"), userNumber);
-    if (!query.exec(result) || !query.next())
+    if (!query.exec(result))
         return false;
-    return query.valueIntAt(0) > 0;
+    const QString key = loginNameKey(loginName);
+    while (query.next())
+        if (loginNameKey(query.valueStringAt(0)) == key)
+            return true;
+    return false;
 }
 
 int userCount(TTaskResult &result, const QSqlDatabase &connection)

@@ -16,7 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TPitchRange;
+template <typename R>
+class TColumnTable;
 
 // The columns the user loader selects, joined by commas, and the position of each.
 struct TUserColumns
@@ -44,11 +48,13 @@ public:
     TUser &operator=(const TUser &other) = default;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(userNum); }
     QString tableName() const override { return QStringLiteral("G_USER"); }
     QStringList excludedFields() const override;
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // The G_USER columns: the loader reads them (HAVE_PASSWORD derived), a save binds them.
+    static const TColumnTable<TUser> &columns();
 
     void markSaved();
     void acceptEditions() { rememberedEditions = editions; }
@@ -56,9 +62,9 @@ public:
     bool editionsOrAccessChanged() const;
     bool hasEdition(int edition) const;
 
-    static TUser *newUser(int userNumber, int classNumber);
-    static int nextUserNumber(TTaskResult &result, const QSqlDatabase &connection);
-    bool insertNew(TTaskResult &result, const QSqlDatabase &connection);
+    static std::unique_ptr<TUser> newUser(int userNumber, int classNumber);
+    [[nodiscard]] static int nextUserNumber(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool insertNew(TTaskResult &result, const QSqlDatabase &connection);
 
     void setClasses(const QList<int> &classNumbers, int mainClass);
     void removeClass(int classNumber);
@@ -81,12 +87,12 @@ public:
     static int maxEmailLength(const QSqlDatabase &connection);
     static int maxExternalIdLength(const QSqlDatabase &connection);
 
-    bool loadProgress(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool loadProgress(TTaskResult &result, const QSqlDatabase &connection);
     int progressLevel(int syllabusNumber, int topicNumber) const;
-    bool setProgress(TTaskResult &result, TSqlQuery &query, int syllabusNumber, int topicNumber, int levelNumber);
-    bool setFirstResultTime(TTaskResult &result, TSqlQuery &query, const QDateTime &time);
+    [[nodiscard]] bool setProgress(TTaskResult &result, TSqlQuery &query, int syllabusNumber, int topicNumber, int levelNumber);
+    [[nodiscard]] bool setFirstResultTime(TTaskResult &result, TSqlQuery &query, const QDateTime &time);
 
-    bool reload(int parts, TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool reload(int parts, TTaskResult &result, const QSqlDatabase &connection);
 
     // What the next save must write besides the row, as last loaded or saved.
     QList<int> rememberedEditions;
@@ -157,10 +163,10 @@ class TUserList : public TDataRecordList<TUser>
 public:
     explicit TUserList(bool owning = true) : TDataRecordList<TUser>(owning) {}
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection, int classNumber, bool staffOnly, int parts,
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection, int classNumber, bool staffOnly, int parts,
               TUser *singleUser = nullptr);
     // Saves every changed user; on failure every user is as before the call.
-    bool save(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query);
     QVector<TUser::SaveState> saveStates() const;
     void restoreSaveStates(const QVector<TUser::SaveState> &states);
 
@@ -182,19 +188,23 @@ public:
     int exportCsv(TTaskResult &result, const QSqlDatabase &connection, const QString &fileName, int full);
 };
 
-bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber);
-int userCount(TTaskResult &result, const QSqlDatabase &connection);
-int userNumberOfLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName);
-bool userExistNumber(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
+// The form in which login names are compared: full Unicode case folding, so that "straße", "STRASSE"
+// and "Strasse" are one name.
+QString loginNameKey(const QString &loginName);
+// Whether another user (any user but the given number) has the login name, compared by loginNameKey.
+[[nodiscard]] bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber);
+[[nodiscard]] int userCount(TTaskResult &result, const QSqlDatabase &connection);
+[[nodiscard]] int userNumberOfLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName);
+[[nodiscard]] bool userExistNumber(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
 // True when the password is the user's and the account may sign in; a disabled account fails with
 // code 28 or 29 and its message.
-bool verifyUserPassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber, const QString &password);
+[[nodiscard]] bool verifyUserPassword(TTaskResult &result, const QSqlDatabase &connection, int userNumber, const QString &password);
 // Sign-in by login name (or by number when the name is empty): the database's login check, then the
 // account's sign-in flags. userNumber: -1 no such user, 0 wrong password, else the user.
-bool checkUserLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName,
+[[nodiscard]] bool checkUserLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName,
                     const QString &password, int &userNumber, int &accessLevel, QString &firstName,
                     QString &lastName);
 // Fails with code 28 ("Your account is disabled.") or 29 ("Your account has been disabled.") when the
 // user may not sign in; true otherwise (also for an unknown user).
-bool checkLoginAllowed(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
-bool deleteUsersExceptFirstThree(TTaskResult &result, const QSqlDatabase &connection);
+[[nodiscard]] bool checkLoginAllowed(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
+[[nodiscard]] bool deleteUsersExceptFirstThree(TTaskResult &result, const QSqlDatabase &connection);

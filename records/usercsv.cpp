@@ -9,6 +9,7 @@
 #include "records/user.h"
 
 #include <QSaveFile>
+#include <QSqlRecord>
 #include <QSet>
 #include <QAtomicInt>
 #include <QThread>
@@ -127,10 +128,10 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     QSet<QString> takenLogins;
     {
         TSqlQuery query(connection);
-        if (!query.execSql(result, QStringLiteral("select upper(LOGIN_NAME) from G_USER")))
+        if (!query.execSql(result, QStringLiteral("select LOGIN_NAME from G_USER")))
             return false;
         while (query.next())
-            takenLogins.insert(query.valueStringAt(0));
+            takenLogins.insert(loginNameKey(query.valueStringAt(0)));
     }
 
     // First pass: check every line, collect every problem, keep the new users' lines.
@@ -189,7 +190,7 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
                             .arg(lineNumber).arg(entry.fields[LoginName], weakness.trimmed());
             continue;
         }
-        const QString login = entry.fields[LoginName].toUpper();
+        const QString login = loginNameKey(entry.fields[LoginName]);
         if (takenLogins.contains(login)) {
             ++ignoredLines;
             continue;

@@ -24,12 +24,12 @@ public:
     static bool isCloudOnlyColumn(int column);
     static int columnOfHeader(const QString &header);
 
-    bool readFile(TTaskResult &result, const QString &fileName);
+    [[nodiscard]] bool readFile(TTaskResult &result, const QString &fileName);
     // The first problem of the header line, empty when it is usable.
     QString checkHeader();
     // Checks every line first and reports every bad one; only a file without bad lines creates
     // users, all in one transaction.
-    bool importUsers(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool importUsers(TTaskResult &result, const QSqlDatabase &connection);
 
     TIntTextList classNames;
     QVector<int> columns;

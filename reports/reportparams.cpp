@@ -58,17 +58,21 @@ bool TReportParams::buildTestEntriesSql(TTaskResult &result)
 
 bool TReportParams::buildCourseEntrySql(TTaskResult &result)
 {
-    sql = QStringLiteral("select %1 from res_course_entry( %2, %3, %4, %5, %6, %7, %8, '%9', '%10', %11 ) ")
-              .arg(QStringLiteral("*"))
-              .arg(userNumber)
-              .arg(courseNumber)
-              .arg(classNumber)
-              .arg(reportFlag(courseLatest))
-              .arg(courseSingleAttempt)
-              .arg(edition)
-              .arg(reportFlag(sortByLogin))
-              .arg(reportQuoted(firstNamePlaceholder), reportQuoted(lastNamePlaceholder))
-              .arg(reportFlag(studentView));
+    // Joined in one pass: an argument is never searched for placeholders again, so a name
+    // placeholder such as "%1" stays what it is.
+    const QStringList args = {
+        QString::number(userNumber),
+        QString::number(courseNumber),
+        QString::number(classNumber),
+        reportFlag(courseLatest),
+        QString::number(courseSingleAttempt),
+        QString::number(edition),
+        reportFlag(sortByLogin),
+        QStringLiteral("'%1'").arg(reportQuoted(firstNamePlaceholder)),
+        QStringLiteral("'%1'").arg(reportQuoted(lastNamePlaceholder)),
+        reportFlag(studentView),
+    };
+    sql = QStringLiteral("select * from res_course_entry( ") + args.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
     if (hideLessonAndDisplay)
         sql += QStringLiteral(" where ENTRY_TYPE not in (%1,%2) ").arg(1).arg(3);
     return true;
@@ -102,6 +106,6 @@ bool TReportParams::buildTestEntrySql(TTaskResult &result)
         reportFlag(studentView),
         reportFlag(gradingEqualsOne),
     };
-    sql = QStringLiteral("select %1 from res_test_entry( %2 ) ").arg(QStringLiteral("*"), args.join(QStringLiteral(", ")));
+    sql = QStringLiteral("select * from res_test_entry( ") + args.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
     return true;
 }

@@ -14,11 +14,11 @@ class TReportParams
 public:
     enum ReportType { rtTestEntries = 5, rtTestResults = 11, rtCourseEntries = 16, rtCourseResults = 17 };
 
-    bool buildReportSql(TTaskResult &result);
-    bool buildCourseEntriesSql(TTaskResult &result);
-    bool buildTestEntriesSql(TTaskResult &result);
-    bool buildCourseEntrySql(TTaskResult &result);
-    bool buildTestEntrySql(TTaskResult &result);
+    [[nodiscard]] bool buildReportSql(TTaskResult &result);
+    [[nodiscard]] bool buildCourseEntriesSql(TTaskResult &result);
+    [[nodiscard]] bool buildTestEntriesSql(TTaskResult &result);
+    [[nodiscard]] bool buildCourseEntrySql(TTaskResult &result);
+    [[nodiscard]] bool buildTestEntrySql(TTaskResult &result);
 
     qint32 reportType = 0;
     qint32 edition = 2;

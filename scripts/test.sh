@@ -6,7 +6,7 @@ bash scripts/install-deps.sh
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
 start=$(date +%s)
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0"
 cmake --build "$BUILD" -j "$JOBS"
 end=$(date +%s)
 echo "Build time: $((end - start)) s on $JOBS jobs"

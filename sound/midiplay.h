@@ -1,49 +1,200 @@
 #pragma once
-// The one MIDI player of the process. On this platform it drives a null device: "playing" runs the
-// events' length on a timer and then reports the end, so everything above it behaves as with sound.
-#include <QObject>
-#include <QTimer>
+// The one MIDI player of the process: note lists, play strings, single notes, a looping metronome
+// and Standard MIDI Files on the selected MIDI output, at a tempo counted in beats of a time
+// signature. A high-resolution timer thread calls it; each call sends what is due and answers how
+// long to sleep. Positions count 1024 ticks to a whole note.
+//
+// Threads: the GUI thread calls every public operation; the timer thread runs the callback. One lock,
+// held for the whole of each callback, guards the event list, the indexes, the tempo and the clock,
+// so the GUI thread may rebuild the list at any time. MidiCallback, NotationCallback, TempoChanged
+// (from tempo events) and MidiPlayStopped (at the natural end) are emitted on the timer thread and
+// reach GUI receivers queued.
+#include "sound/midi/midiplaynote.h"
+#include "sound/midi/smf.h"
+#include "sound/mididevices/hirestimer.h"
+#include "theory/timesigtype.h"
 
-class TMidiPlay : public QObject
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QIODevice;
+class QWidget;
+class TMediaSource;
+class TMidiOutput;
+class TMidiSource;
+
+class TMidiPlay : public QObject, public TTimerCallback
 {
     Q_OBJECT
 public:
+    // Shows a warning box (title, text); installed by the user interface at start-up.
+    using WarningHook = std::function<void(const QString &title, const QString &text)>;
+    static void setWarningHook(WarningHook hook);
+    // Through the hook (the diagnostic log until one is installed).
+    static void showWarning(const QString &title, const QString &text);
+
+    // Selects output 0 of the registry (not opened) and sets the tempo 90.
     explicit TMidiPlay(QObject *parent = nullptr);
     ~TMidiPlay() override;
 
-    // While on, every sent event is reported through NotationCallback. Not switched off by stop.
-    bool notationCallbacksOn = false;
+    // While set, every timer call that finds nothing due also reports the current position through
+    // NotationCallback. The notation play controls set it while they play and clear it after.
+    std::atomic<bool> notationCallbacksOn{false};
 
-    int tempo() const { return m_tempo; }
-    int beatDuration() const { return m_beatDuration; }
-    int beatDots() const { return m_beatDots; }
-    QString beatGrouping() const { return m_grouping; }
+    // ---- output
+    // Stops and closes the old output and holds the new one (not opened); an index outside the
+    // registry's list, or the output already held, is ignored.
+    void setOutputIndex(int index);
+    TMidiOutput *output() const;
+    // Opens (the first open also starts the timer thread) or closes the held output; returns the
+    // device's error text, empty on success or without an output.
+    QString setOutputOpen(bool open);
+    void setVolume(int volume);
+    int volume() const { return m_volume; }
+    // Percentage added to note-on velocities, 1-100 (0 off).
+    void setVelocityEmphasis(int percent);
+    int velocityEmphasis() const { return m_velocityEmphasis.load(); }
+    // General MIDI program 1-128 that note lists play with on channel 1.
+    void setInstrument(int program) { m_instrument = program; }
+    int instrument() const { return m_instrument; }
 
-    // Beat of the player's time signature (note value 1, 2, 4 ... and dots).
-    void setBeat(int duration, int dots);
-    // Keeps the time signature, resets the grouping to "S" and applies the tempo: 0 becomes 90, and
-    // the rest is clamped to 20..360. Emits TempoChanged at once on the caller's thread.
+    // ---- tempo
+    void setTempo(int tempo, TTimeSig timeSig, const QString &grouping);
+    // Keeps the time signature, grouping back to "S".
     void setTempoKeepingBeat(int tempo);
-    static int clampTempo(int tempo);
+    // 0 becomes 90, anything else is clamped to 20-360; emits TempoChanged. Takes effect at the next
+    // timer call, from the position reached.
+    void setTempoValue(int tempo);
+    int tempo() const;
+    TTimeSig timeSig() const;
+    QString beatGrouping() const;
+    // The counted beat of the time signature: note value and dots (4 and 1 in 6/8).
+    int beatNoteValue() const;
+    int beatDots() const;
+    // Ticks of one counted beat (256 in 4/4, 384 in 6/8), note value and dots.
+    static int beatOf(TTimeSig timeSig, int *noteValue = nullptr, int *dots = nullptr);
 
-    // Plays events lasting lengthMs (on the null device); the end emits MidiPlayStopped(false).
-    void startPlayback(int lengthMs);
-    bool isPlaying() const { return m_playing; }
-    // Stops playback; emits MidiPlayStopped(true) at once.
+    // ---- playback
+    // Ignored while playing.
+    void playNotes(const TMidiPlayNoteList &notes);
+    void playString(const QString &text);
+    void playNote(const TMidiPlayNote &note);
+    // One bar of clicks on channel 10 (strongNote first, weakNote on the other beats), looping until
+    // finish or stop; MidiCallback reports each beat.
+    void playMetronome(int strongNote, int weakNote);
+    // Replaces the list even while playing. With useFileTempo the file's time signature and tempo are
+    // taken and its tempo events obeyed; a file without a meter keeps the player's.
+    void playSMF(const TSMF &file, bool useFileTempo, bool withMetronomeTrack, int startIndex);
+    // Load and play; return the reader's error text (nothing plays then), empty on success.
+    QString playMidiFile(const QString &fileName, bool useFileTempo, int lastBar = -1);
+    QString playMidiResource(const QString &name, bool useFileTempo, int lastBar = -1);
+    QString playMidiDevice(QIODevice *device, bool useFileTempo, int lastBar = -1);
+    bool playMidiSource(const TMidiSource &source, bool useFileTempo);
+    // The files one after another, with a callback marker at the start and after each file.
+    void playMultipleSMF(const QList<TSMF *> &files, bool useFileTempo, bool withMetronomeTrack);
+    void startAt(int index);
+    // Stops at once (aborted).
     void stop();
+    // Ends a loop or a playback as if it had run out.
+    void finish();
+    void stopPlayback(bool aborted);
+    void pause();
+    void resume();
+    bool isPlaying() const;
+    bool isLooping() const;
+    int loopCount() const;
+    void enableCallbacks();
+    void disableCallbacks();
+    // Runs the event loop until playback ends; returns at once when it cannot go on (no open output,
+    // callbacks off) and gives up after the rest of the list's length and two seconds. True when
+    // playback ended.
+    bool waitUntilFinished();
+    // The same with a widget disabled meanwhile.
+    bool waitUntilFinished(QWidget *disabledMeanwhile);
+
+    // ---- position
+    // The position msBefore milliseconds ago; 0 while nothing is timed.
+    int currentTick(int msBefore = 0) const;
+    int ticksFromMs(int ms) const;
+    int msFromTicks(int ticks) const;
+    static double msToTicks(int ms, int tempo, TTimeSig timeSig);
+    static double ticksToMs(int ticks, int tempo, TTimeSig timeSig);
+
+    // ---- direct messages (GUI thread; channels 1-16)
+    void noteOn(int channel, int key);
+    void noteOff(int channel, int key);
+    void pitchBend(int channel, int value);
+    void programChange(int channel, int program);
+    // Every channel but 10.
+    void programChangeAll(int program);
+    // Controller 123 on channels 1 to 16.
+    void allNotesOff();
+
+    // ---- receivers
+    // MidiCallback(int) to the receiver's slot, queued.
+    bool connectMidiCallback(QObject *receiver, const char *slot);
+    bool disconnectMidiCallback(QObject *receiver, const char *slot);
+    // NotationCallback(int) to the receiver's PlayPositionChanged(int); null clears it.
+    void setNotationReceiver(QObject *receiver);
+    int notationOffset() const;
+
+    int timerCallback() override;
 
 signals:
+    void MidiPlayStarted();
     void MidiPlayStopped(bool aborted);
+    void MidiCallback(int ticks);
     void NotationCallback(int ticks);
     void TempoChanged(int tempo, int duration, int dotCount);
 
 private:
-    void finished();
+    // All with the lock held.
+    void applyTempo();
+    // The position after so many milliseconds on the clock, to a fraction of a tick.
+    double positionAt(double elapsedMs) const;
+    // Sends what is due at the position; the tick of the next event, or -1 when playback ended.
+    int processAt(int position);
+    bool isPlayingLocked() const { return m_playIndex >= 0 && m_playIndex < m_events.eventCount(); }
+    // Makes isPlaying's answer, read without the lock, follow the list and the play index.
+    void publishPlaying() { m_playing.store(isPlayingLocked()); }
+    void chase();
+    void tempoEvent(quint32 microsecondsPerQuarter, bool applyAtOnce);
+    void send(quint32 message);
+    void setCallbacksEnabled(bool enabled);
+    bool callbacksEnabled() const;
+    enum class Start { NoOutput, Prepared, Started };
+    Start startAtLocked(int index);
+    // Without the lock.
+    void announceStart(Start start);
 
+    mutable QRecursiveMutex m_lock;
+    int m_instrument = 1;
+    QPointer<TMidiOutput> m_output;
+    QPointer<QObject> m_notationReceiver;
+    int m_receiverGeneration = 0;
+    int m_notationOffset = 0;
     int m_tempo = 90;
-    int m_beatDuration = 4;
-    int m_beatDots = 0;
+    TTimeSig m_timeSig = TTimeSigClass::ts44;
     QString m_grouping = QStringLiteral("S");
-    bool m_playing = false;
-    QTimer m_endTimer;
+    std::atomic<int> m_velocityEmphasis{0};
+    int m_volume = 100;
+    THiResTimer *m_timer = nullptr;
+    double m_msPerBeat = 60000.0 / 90;
+    int m_ticksPerBeat = 256;
+    int m_loopCount = 0;
+    int m_loopLength = 0;
+    bool m_looping = false;
+    int m_appliedTempo = 0;
+    bool m_tempoEventsIgnored = false;
+    // Kept to a fraction of a tick, so a tempo change loses no time.
+    double m_baseTick = 0;
+    TSMF m_events;
+    int m_playIndex = 0;
+    int m_chaseIndex = -1;
+    std::atomic<bool> m_playing{false};
 };

@@ -92,8 +92,9 @@ QString buttonImagePath(const QString &nameAndVariant)
 
 QString highResolutionPath(const QString &path)
 {
+    // Only a dot of the file name counts: a folder may have one too.
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
         return path + QStringLiteral("@2x");
     return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }

@@ -81,5 +81,6 @@ QString buttonImagePath(const QString &nameAndVariant);
 
 // The pixmap of a path; at a device pixel ratio of 2 or more its "@2x" file when that exists.
 QPixmap loadPixmapForRatio(const QString &path, double ratio);
-// The "@2x" path of an image path: "@2x" before the last ".".
+// The "@2x" path of an image path: "@2x" before the last "." of the file name, or after a name
+// without one.
 QString highResolutionPath(const QString &path);

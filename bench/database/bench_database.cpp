@@ -154,7 +154,8 @@ void BM_LoadTwoHundredLevels(benchmark::State &state)
         selects = THttpIBase::topicLevelSelectCount() - before;
         TSqlQuery q;
         for (int level = 1; level <= 200; ++level) {
-            batch.tableQuery(result, q, level, QStringLiteral("L_INTERVAL"));
+            if (!batch.tableQuery(result, q, level, QStringLiteral("L_INTERVAL")))
+                state.SkipWithError(qPrintable(result.fullText()));
             while (q.next())
                 benchmark::DoNotOptimize(q.value(2));
         }

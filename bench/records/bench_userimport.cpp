@@ -1,5 +1,6 @@
 // Importing a CSV file of 5,000 students into the embedded database in one transaction.
 //   build/<dir>/bench/bin/bench_records
+// VELNOR_BENCH_STUDENTS sets another number of students (the build's smoke run uses a few).
 #include "core/programsettings.h"
 #include "database/sqlquery.h"
 #include "records/schoolclass.h"
@@ -18,7 +19,11 @@
 
 namespace {
 
-const int studentCount = 5000;
+const int studentCount = [] {
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("VELNOR_BENCH_STUDENTS", &ok);
+    return ok && count > 0 ? count : 5000;
+}();
 
 QString writeStudentFile(const QString &folder)
 {
@@ -53,7 +58,8 @@ void BM_ImportStudents(benchmark::State &state)
         }
         TTaskResult result;
         TClassList classes;
-        classes.load(result, db, false);
+        if (!classes.load(result, db, false))
+            state.SkipWithError(qPrintable(result.fullText()));
         state.ResumeTiming();
 
         TUserImport import;
@@ -65,6 +71,8 @@ void BM_ImportStudents(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("import failed: ") + result.fullText()));
             break;
         }
+        // The connection handle goes before its fixture removes the connection.
+        db = QSqlDatabase();
         fixture.reset();
         state.ResumeTiming();
     }

@@ -181,9 +181,23 @@ void Driver::setTransactionError(const QString &text)
     setLastError(QSqlError(text, QString(), QSqlError::TransactionError));
 }
 
+namespace {
+constexpr int kDefaultResponseTimeout = 30;
+constexpr int kLongestResponseTimeout = 600;
+constexpr int kShortestSessionTimeout = 5;
+} // namespace
+
 void Driver::setResponseTimeout(int seconds)
 {
-    m_responseTimeout = seconds;
+    m_responseTimeout = seconds >= 1 && seconds <= kLongestResponseTimeout ? seconds : kDefaultResponseTimeout;
+}
+
+int Driver::sessionResponseTimeout(const QString &attribute)
+{
+    bool ok = false;
+    const int seconds = attribute.trimmed().toInt(&ok);
+    return ok && seconds >= kShortestSessionTimeout && seconds <= kLongestResponseTimeout ? seconds
+                                                                                           : kDefaultResponseTimeout;
 }
 
 void Driver::setPendingError(const QString &text, int code, QSqlError::ErrorType type)
@@ -322,16 +336,12 @@ bool Driver::roundTrip(QDomDocument &request, QDomDocument &reply, QByteArray *r
         }
     }
 
-    // 5. Serialise; plain HTTP (loopback only) carries the body scrambled.
+    // 5. Serialise; plain HTTP carries the body scrambled. Every address the driver speaks to went
+    // through normalizeUrl, which gives plain HTTP to loopback hosts only.
     QByteArray body = request.toByteArray(1);
     reply.clear();
     const QUrl url(m_url, QUrl::TolerantMode);
     const bool plain = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-    if (plain && !isLoopbackHost(url.host())) {
-        m_progressDelayTimer.stop();
-        return setError(tr("The cloud service at %1 must be reached over HTTPS.").arg(url.host()),
-                        TTaskResult::etNetworkError, QSqlError::ConnectionError);
-    }
     if (plain)
         scrambleData(body, tunnelKey());
 
@@ -613,7 +623,7 @@ bool Driver::startSession()
     m_session.mediaItemSizeWarningLimit = attributeInt(replyRoot, QStringLiteral("media_item_size_warning_limit"), 0);
     m_session.browserEnabled = attributeBool(replyRoot, QStringLiteral("browser_enabled"), false);
     m_session.lmsLaunchChooser = attributeBool(replyRoot, QStringLiteral("lms_launch_chooser"), false);
-    m_responseTimeout = attributeInt(replyRoot, QStringLiteral("response_timeout_secs"), 30);
+    m_responseTimeout = sessionResponseTimeout(replyRoot.attribute(QStringLiteral("response_timeout_secs")));
     if (replyRoot.hasAttribute(QStringLiteral("school")))
         m_session.school = replyRoot.attribute(QStringLiteral("school"));
     m_session.downloadUrls.clear();

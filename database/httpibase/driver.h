@@ -78,8 +78,13 @@ public:
     const TTaskResult &lastResult() const { return m_lastResult; }
     QString lastRequestName() const { return m_lastRequestName; }
 
+    // How long a request waits for its reply, in seconds; a value below 1 or above the longest
+    // allowed wait (600) sets the default of 30, so no wait is unbounded.
     void setResponseTimeout(int seconds);
     int responseTimeout() const { return m_responseTimeout; }
+    // The wait a session reply may ask for: 5 to 600 seconds, anything else (negative, zero, absurdly
+    // long, or not a number) gives the default of 30.
+    static int sessionResponseTimeout(const QString &attribute);
 
     // Round trip.
     QDomElement createRequest(QDomDocument &document, const QString &kind);
@@ -103,9 +108,9 @@ public:
     bool readSelectReply(Result *result, const QDomDocument &reply);
     // The same from the reply body, streamed into the result without building a document.
     bool readSelectReply(Result *result, const QByteArray &body);
-    bool sendLtiResult(TTaskResult &taskResult, const QString &resultText);
-    bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
-    bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
+    [[nodiscard]] bool sendLtiResult(TTaskResult &taskResult, const QString &resultText);
+    [[nodiscard]] bool changePassword(TTaskResult &taskResult, int userNum, const QString &password, const QString &newPassword);
+    [[nodiscard]] bool mediaUpload(TTaskResult &taskResult, const QUuid &uuid, const QString &fileName, const QString &checksum,
                      MediaServerUploadParams *params);
     // One "topiclevels" request for every level and table of the batch; the reply is stored in the
     // batch whatever the outcome.

@@ -54,17 +54,17 @@ bool writeStatement(Driver *driver, Result *result, const QString &statement, QD
 
 // Reads a result set element into `result`. A key column of 0 or more keeps only the rows whose value
 // in that column equals `keyValue` (and does not check "recordcount").
-bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &element, int keyColumn = -1,
+[[nodiscard]] bool readResultSet(TTaskResult &taskResult, Result *result, const QDomElement &element, int keyColumn = -1,
                    const QVariant &keyValue = QVariant());
 // The same reader over a streaming reader positioned at the result set's start element (the select
 // path reads the reply body this way, without building a document). A malformed body fails with
 // "invalid xml, line %1 %2". Events are processed with `flags` at every tenth record.
-bool readResultSet(TTaskResult &taskResult, Result *result, QXmlStreamReader &reader, int keyColumn,
+[[nodiscard]] bool readResultSet(TTaskResult &taskResult, Result *result, QXmlStreamReader &reader, int keyColumn,
                    const QVariant &keyValue, QEventLoop::ProcessEventsFlags flags);
 // Writes the field descriptions and the remaining rows of an executed query into `element`.
-bool writeResultSet(TTaskResult &taskResult, QSqlQuery &query, QDomElement &element);
+[[nodiscard]] bool writeResultSet(TTaskResult &taskResult, QSqlQuery &query, QDomElement &element);
 // The same encoding through a streaming writer: a complete result set element named `elementName`.
-bool writeResultSet(TTaskResult &taskResult, QSqlQuery &query, QXmlStreamWriter &writer,
+[[nodiscard]] bool writeResultSet(TTaskResult &taskResult, QSqlQuery &query, QXmlStreamWriter &writer,
                     const QString &elementName);
 
 // Attribute and element helpers.

@@ -2,7 +2,6 @@
 
 #include "database/columntable.h"
 
-#include <QRegularExpression>
 
 namespace countryimpl {
 QString &defaultCode()
@@ -11,11 +10,6 @@ QString &defaultCode()
     return code;
 }
 
-bool isCountryCode(const QString &code)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2}$"));
-    return pattern.match(code).hasMatch();
-}
 
 const TColumnTable<TCountry> &columns()
 {
@@ -31,6 +25,15 @@ const TColumnTable<TCountry> &columns()
     return table;
 }
 } // namespace countryimpl
+
+bool TCountry::isCountryCode(const QString &code)
+{
+    // Checked by hand: a pattern's "$" would also accept a code followed by a line break.
+    const auto letter = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    };
+    return code.size() == 2 && letter(code.at(0)) && letter(code.at(1));
+}
 
 TCountryList &countryList()
 {
@@ -109,7 +112,7 @@ QString TCountry::countryCodeOf(const QLocale &locale)
     const QString name = locale.name();  // "en_US"
     const int underscore = name.indexOf(QLatin1Char('_'));
     const QString code = underscore < 0 ? QString() : name.mid(underscore + 1, 2);
-    return countryimpl::isCountryCode(code) ? code.toUpper() : defaultCountryCode();
+    return TCountry::isCountryCode(code) ? code.toUpper() : defaultCountryCode();
 }
 
 QString TCountry::systemCountryCode()
@@ -129,7 +132,7 @@ QString TCountry::defaultCountryCode()
 
 bool TCountry::setDefaultCountryCode(const QString &code)
 {
-    if (!countryimpl::isCountryCode(code))
+    if (!TCountry::isCountryCode(code))
         return false;
     countryimpl::defaultCode() = code.toUpper();
     return true;

@@ -26,6 +26,9 @@ public:
     static int indexOfPrintableName(const TCountryList &list, const QString &name);
     static void fillComboBox(const TCountryList &list, QComboBox *box);
     static void clearList(TCountryList &list) { list.clear(); }
+    // Whether a text is a two-letter country code (ASCII letters only, in any case): the one check
+    // before a code reaches an SQL text.
+    static bool isCountryCode(const QString &code);
     QString validate() const;
 
     // The two-letter country code of the system locale (GB for en_GB). A locale without a territory

@@ -161,8 +161,7 @@ bool TInstrument::loadSample(int sampleNumber, QByteArray &bytes) const
 {
     if (sampleNumber < 1 || sampleNumber > NUMBER_WAVE_FILES)
         return false;
-    TMappedResourceFile &pack = instrumentPack();
-    if (!pack.isRegistered() && !pack.open(QStringLiteral("instruments:instruments.rcc")))
+    if (!registerSamplePack())
         return false;
     QFile file(QStringLiteral(":/topics/instruments/") + WAVE_FILE_PREFIX + QString::number(sampleNumber)
                + QStringLiteral(".ogg"));
@@ -170,6 +169,12 @@ bool TInstrument::loadSample(int sampleNumber, QByteArray &bytes) const
         return false;
     bytes = file.readAll();
     return true;
+}
+
+bool TInstrument::registerSamplePack()
+{
+    TMappedResourceFile &pack = instrumentPack();
+    return pack.isRegistered() || pack.open(QStringLiteral("instruments:instruments.rcc"));
 }
 
 bool TInstrument::hasKnowledge() const

@@ -78,6 +78,9 @@ public:
     int randomSampleNumber() const;
     // The sample's bytes from the instruments resource pack; false for a number outside 1 to the count.
     bool loadSample(int sampleNumber, QByteArray &bytes) const;
+    // Registers the instruments resource pack, which also carries the drum samples, once for the
+    // process; false when it cannot be registered (the next call tries again).
+    static bool registerSamplePack();
 
     bool hasKnowledge() const;
     bool hasRanges() const;

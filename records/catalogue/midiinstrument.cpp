@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "database/sqlquery.h"
 #include "database/translationcontext.h"
+#include "records/catalogue/instrument.h"
 
 #include <QFile>
 
@@ -136,6 +137,8 @@ TMidiDrum::List &TMidiDrum::list()
 bool TMidiDrum::loadAll(List &list, TTaskResult &result, const QSqlDatabase &connection)
 {
     clearAll(list);
+    // The drum samples travel in the instruments resource pack; without it drums load without samples.
+    TInstrument::registerSamplePack();
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select drum_number, drum_name from G_MIDIDRUM")))
         return false;

@@ -151,22 +151,9 @@ bool TCourse::saveTimeslots(TTaskResult &result, TSqlQuery &query)
     if (!timeslots.isEmpty()) {
         if (!query.prepareInsert(result, QStringLiteral("G_COURSE_TIMESLOT")))
             return false;
-        const QDate today = QDate::currentDate();
-        for (const TCourseTimeslot &slot : qAsConst(timeslots)) {
-            query.bindInt(QStringLiteral(":COURSE_NUM"), COURSE_NUM);
-            query.bindInt(QStringLiteral(":TIMESLOT_SEQ"), slot.TIMESLOT_SEQ);
-            query.bindInt(QStringLiteral(":TIMESLOT_TYPE"), slot.TIMESLOT_TYPE);
-            query.bindInt(QStringLiteral(":DAY_OF_WEEK"), slot.DAY_OF_WEEK);
-            query.bindDate(QStringLiteral(":START_DATE"), slot.START_DATE);
-            query.bindDateTime(QStringLiteral(":START_TIME_FROM"), slot.START_TIME_FROM.isNull()
-                                                                      ? QDateTime()
-                                                                      : QDateTime(today, slot.START_TIME_FROM));
-            query.bindDateTime(QStringLiteral(":START_TIME_TO"), slot.START_TIME_TO.isNull()
-                                                                    ? QDateTime()
-                                                                    : QDateTime(today, slot.START_TIME_TO));
-            query.bindDate(QStringLiteral(":END_DATE"), slot.END_DATE);
-            query.bindInt(QStringLiteral(":TIME_ZONE_NUM"), slot.TIME_ZONE_NUM, true, 0);
-            query.bindBool(QStringLiteral(":DAYLIGHT_SAVING"), slot.DAYLIGHT_SAVING);
+        for (TCourseTimeslot slot : qAsConst(timeslots)) {
+            slot.COURSE_NUM = COURSE_NUM;
+            TCourseTimeslot::columns().bind(query, slot, false);
             if (!query.exec(result))
                 return false;
         }

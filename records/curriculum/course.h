@@ -31,15 +31,15 @@ public:
     ~TCourse() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(COURSE_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
     // The G_COURSE columns: read into a course and bound from it.
     static const TColumnTable<TCourse> &columns();
 
-    bool saveClasses(TTaskResult &result, TSqlQuery &query);
-    bool saveTimeslots(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool saveClasses(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool saveTimeslots(TTaskResult &result, TSqlQuery &query);
     QString validate(const QSqlDatabase &connection) const;
     static int nameMaxLength(const QSqlDatabase &connection);
     static int descriptionMaxLength(const QSqlDatabase &connection);
@@ -59,15 +59,15 @@ public:
     int questionCount() const;
     int lastEntryQuestionCount() const;
     bool hasLibraryQuestions() const;
-    bool readHasLibraryQuestions(TTaskResult &result, TSqlQuery &query, bool &answer) const;
-    bool hasResults(TTaskResult &result, const QSqlDatabase &connection, bool &answer, bool force);
+    [[nodiscard]] bool readHasLibraryQuestions(TTaskResult &result, TSqlQuery &query, bool &answer) const;
+    [[nodiscard]] bool hasResults(TTaskResult &result, const QSqlDatabase &connection, bool &answer, bool force);
     bool hasLimitedAttemptsLeft() const;
     bool isImportLocked() const { return LOCK_WHEN_IMPORTED && IMPORTED; }
     bool isReservedNumber() const { return COURSE_NUM >= 900000 && COURSE_NUM <= 999999; }
     void addCountry(const QString &code);
     bool isForCountry(const QString &code) const;
     void removeClass(int classNumber, int edition);
-    bool unsupportedEntries(TTaskResult &result, const QSqlDatabase &connection, QList<int> &entryNumbers,
+    [[nodiscard]] bool unsupportedEntries(TTaskResult &result, const QSqlDatabase &connection, QList<int> &entryNumbers,
                             bool &hasTimeLimit, bool keepLibraryEntries, const QSet<int> &topicNumbers) const;
     bool matchesFilter(const TCourseFilter &filter) const;
     bool matchesFilter(const TCourseFilter &filter, const TCloudProgramInfo &cloud) const;
@@ -77,12 +77,12 @@ public:
     static int newCourseNumber(TTaskResult &result, const QSqlDatabase &connection);
     static int newCourseUserNumber(TTaskResult &result, const QSqlDatabase &connection);
     static int copyCourse(TTaskResult &result, int sourceNumber, const QSqlDatabase &connection);
-    static bool deleteEntries(TTaskResult &result, int courseNumber, const QList<int> &entryNumbers, TSqlQuery &query);
-    static bool moveEntryUp(TTaskResult &result, int courseNumber, int entryNumber, const QSqlDatabase &connection);
-    static bool moveEntryDown(TTaskResult &result, int courseNumber, int entryNumber, const QSqlDatabase &connection);
-    static bool clearResults(TTaskResult &result, int courseNumber, const QSqlDatabase &connection);
-    static bool clearAllResults(TTaskResult &result, const QSqlDatabase &connection);
-    static bool assignDefaultClass(TTaskResult &result, int courseNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool deleteEntries(TTaskResult &result, int courseNumber, const QList<int> &entryNumbers, TSqlQuery &query);
+    [[nodiscard]] static bool moveEntryUp(TTaskResult &result, int courseNumber, int entryNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool moveEntryDown(TTaskResult &result, int courseNumber, int entryNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool clearResults(TTaskResult &result, int courseNumber, const QSqlDatabase &connection);
+    [[nodiscard]] static bool clearAllResults(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static bool assignDefaultClass(TTaskResult &result, int courseNumber, const QSqlDatabase &connection);
 
     QStringList countries;
     qint32 INITIAL_ENTRY_COUNT = 0;

@@ -1,6 +1,7 @@
 #include "records/curriculum/courseentry.h"
 
 #include "core/texthelpers.h"
+#include "database/columntable.h"
 #include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
@@ -71,31 +72,45 @@ bool TCourseEntryDrill::isChanged() const
     return TDataRecord::isChanged() || questions != savedQuestions;
 }
 
+const TColumnTable<TCourseEntryDrill> &TCourseEntryDrill::columns()
+{
+    static const TColumnTable<TCourseEntryDrill> table = [] {
+        using D = TCourseEntryDrill;
+        TColumnTable<D> t;
+        t.key("COURSE_NUM", &D::COURSE_NUM);
+        t.key("ENTRY_NUM", &D::ENTRY_NUM);
+        t.integer("PLAYS", &D::PLAYS);
+        t.integer("PLAYS_2", &D::PLAYS_2);
+        t.integer("QUESTIONS", &D::QUESTIONS);
+        t.integer("LEVEL_DEF_NUM", &D::LEVEL_DEF_NUM).nullIf(0);
+        t.integer("MARKS_PER_QUESTION", &D::MARKS_PER_QUESTION);
+        t.boolean("CONTENT_QUESTIONS_RANDOM", &D::CONTENT_QUESTIONS_RANDOM);
+        t.boolean("USE_ASSESSMENT_PERCENTAGES", &D::USE_ASSESSMENT_PERCENTAGES);
+        t.integer("PERC_FORWARD", &D::PERC_FORWARD);
+        t.integer("PERC_BACKWARD", &D::PERC_BACKWARD);
+        // Questions are always asked again after a step back.
+        t.integer("PERC_RESET_QUESTIONS", [](const D &) { return 1; }, [](D &, const int &) {}).bindOnly();
+        t.boolean("PERC_F_REPEAT", &D::PERC_F_REPEAT);
+        t.boolean("PERC_F_LESSONS", &D::PERC_F_LESSONS);
+        t.boolean("PERC_F_CONTINUE", &D::PERC_F_CONTINUE);
+        t.boolean("PERC_B_REPEAT", &D::PERC_B_REPEAT);
+        t.boolean("PERC_B_LESSONS", &D::PERC_B_LESSONS);
+        t.boolean("PERC_B_CONTINUE", &D::PERC_B_CONTINUE);
+        t.boolean("PERC_S_REPEAT", &D::PERC_S_REPEAT);
+        t.boolean("PERC_S_LESSONS", &D::PERC_S_LESSONS);
+        t.boolean("PERC_S_CONTINUE", &D::PERC_S_CONTINUE);
+        // The level's own columns, joined in by the entry list's statement.
+        t.integer("SYLLABUS_NUM", &D::SYLLABUS_NUM).readOnly();
+        t.integer("TOPIC_NUM", &D::TOPIC_NUM).readOnly();
+        t.integer("USE_CONTENT_PERCENTAGE", &D::USE_CONTENT_PERCENTAGE).readOnly();
+        return t;
+    }();
+    return table;
+}
+
 void TCourseEntryDrill::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":COURSE_NUM"), COURSE_NUM);
-    query.bindInt(QStringLiteral(":ENTRY_NUM"), ENTRY_NUM);
-    if (keysOnly)
-        return;
-    query.bindInt(QStringLiteral(":PLAYS"), PLAYS);
-    query.bindInt(QStringLiteral(":PLAYS_2"), PLAYS_2);
-    query.bindInt(QStringLiteral(":QUESTIONS"), QUESTIONS);
-    query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), LEVEL_DEF_NUM, true, 0);
-    query.bindInt(QStringLiteral(":MARKS_PER_QUESTION"), MARKS_PER_QUESTION);
-    query.bindBool(QStringLiteral(":CONTENT_QUESTIONS_RANDOM"), CONTENT_QUESTIONS_RANDOM);
-    query.bindBool(QStringLiteral(":USE_ASSESSMENT_PERCENTAGES"), USE_ASSESSMENT_PERCENTAGES);
-    query.bindInt(QStringLiteral(":PERC_FORWARD"), PERC_FORWARD);
-    query.bindInt(QStringLiteral(":PERC_BACKWARD"), PERC_BACKWARD);
-    query.bindInt(QStringLiteral(":PERC_RESET_QUESTIONS"), 1);
-    query.bindInt(QStringLiteral(":PERC_F_REPEAT"), PERC_F_REPEAT ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_F_LESSONS"), PERC_F_LESSONS ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_F_CONTINUE"), PERC_F_CONTINUE ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_B_REPEAT"), PERC_B_REPEAT ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_B_LESSONS"), PERC_B_LESSONS ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_B_CONTINUE"), PERC_B_CONTINUE ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_S_REPEAT"), PERC_S_REPEAT ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_S_LESSONS"), PERC_S_LESSONS ? 1 : 0);
-    query.bindInt(QStringLiteral(":PERC_S_CONTINUE"), PERC_S_CONTINUE ? 1 : 0);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TCourseEntryDrill::save(TTaskResult &result, TSqlQuery &query)
@@ -232,20 +247,15 @@ TCourseEntry::TCourseEntry(const TCourseEntry &other)
       TEST_MAX_ATTEMPTS(other.TEST_MAX_ATTEMPTS),
       DISPLAY_DESC(other.DISPLAY_DESC),
       hasResults(other.hasResults),
-      m_drill(other.m_drill ? new TCourseEntryDrill(*other.m_drill) : nullptr)
+      m_drill(other.m_drill ? std::make_unique<TCourseEntryDrill>(*other.m_drill) : nullptr)
 {
 }
 
-TCourseEntry::~TCourseEntry()
-{
-    delete m_drill;
-}
+TCourseEntry::~TCourseEntry() = default;
 
-void TCourseEntry::setDrillPart(TCourseEntryDrill *drill)
+void TCourseEntry::setDrillPart(std::unique_ptr<TCourseEntryDrill> drill)
 {
-    if (drill != m_drill)
-        delete m_drill;
-    m_drill = drill;
+    m_drill = std::move(drill);
 }
 
 bool TCourseEntry::isChanged() const
@@ -257,31 +267,40 @@ bool TCourseEntry::isChanged() const
     return false;
 }
 
+const TColumnTable<TCourseEntry> &TCourseEntry::columns()
+{
+    static const TColumnTable<TCourseEntry> table = [] {
+        using E = TCourseEntry;
+        TColumnTable<E> t;
+        t.key("COURSE_NUM", &E::COURSE_NUM);
+        t.key("ENTRY_NUM", &E::ENTRY_NUM);
+        t.integer("ENTRY_TYPE", &E::ENTRY_TYPE);
+        // A supplied course keeps its source title; the shown one may be a translation.
+        t.text("ENTRY_TITLE", &E::ENTRY_TITLE).stored(&E::storedTitle);
+        t.boolean("ENTRY_TITLE_IS_AUTO", &E::ENTRY_TITLE_IS_AUTO);
+        t.integer("ENTRY_INDENT", &E::ENTRY_INDENT);
+        t.integer("TIME_LIMIT_SECS", &E::TIME_LIMIT_SECS);
+        t.integer("WARNING_TIME_SECS", &E::WARNING_TIME_SECS);
+        t.integer("TIMER_ALERT_TYPE", &E::TIMER_ALERT_TYPE);
+        // Only a lesson entry names a lesson (a typed NULL otherwise).
+        t.custom("LESSON_NUM",
+                 [](const E &e) { return e.ENTRY_TYPE == ceLesson ? QVariant(e.LESSON_NUM) : QVariant(QVariant::Int); },
+                 [](E &e, const QVariant &v) { e.LESSON_NUM = v.toInt(); });
+        t.boolean("LESSON_PLAYBACK_AUTO", &E::LESSON_PLAYBACK_AUTO);
+        t.integer("TEST_NUM", &E::TEST_NUM).nullIf(0);
+        t.boolean("TEST_PASS_REQUIRED", &E::TEST_PASS_REQUIRED);
+        t.integer("TEST_PASS_PERCENTAGE", &E::TEST_PASS_PERCENTAGE);
+        t.boolean("TEST_USE_MAX_ATTEMPTS", &E::TEST_USE_MAX_ATTEMPTS);
+        t.integer("TEST_MAX_ATTEMPTS", &E::TEST_MAX_ATTEMPTS);
+        t.text("DISPLAY_DESC", &E::DISPLAY_DESC);
+        return t;
+    }();
+    return table;
+}
+
 void TCourseEntry::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":COURSE_NUM"), COURSE_NUM);
-    query.bindInt(QStringLiteral(":ENTRY_NUM"), ENTRY_NUM);
-    if (keysOnly)
-        return;
-    query.bindInt(QStringLiteral(":ENTRY_TYPE"), ENTRY_TYPE);
-    // A supplied course keeps its source title; the shown one may be a translation.
-    query.bindString(QStringLiteral(":ENTRY_TITLE"), isSuppliedNumber(COURSE_NUM) ? storedTitle : ENTRY_TITLE);
-    query.bindBool(QStringLiteral(":ENTRY_TITLE_IS_AUTO"), ENTRY_TITLE_IS_AUTO);
-    query.bindInt(QStringLiteral(":ENTRY_INDENT"), ENTRY_INDENT);
-    query.bindInt(QStringLiteral(":TIME_LIMIT_SECS"), TIME_LIMIT_SECS);
-    query.bindInt(QStringLiteral(":WARNING_TIME_SECS"), WARNING_TIME_SECS);
-    query.bindInt(QStringLiteral(":TIMER_ALERT_TYPE"), TIMER_ALERT_TYPE);
-    if (ENTRY_TYPE == ceLesson)
-        query.bindInt(QStringLiteral(":LESSON_NUM"), LESSON_NUM);
-    else
-        query.bindValue(QStringLiteral(":LESSON_NUM"), QVariant(QVariant::Int));
-    query.bindBool(QStringLiteral(":LESSON_PLAYBACK_AUTO"), LESSON_PLAYBACK_AUTO);
-    query.bindInt(QStringLiteral(":TEST_NUM"), TEST_NUM, true, 0);
-    query.bindBool(QStringLiteral(":TEST_PASS_REQUIRED"), TEST_PASS_REQUIRED);
-    query.bindInt(QStringLiteral(":TEST_PASS_PERCENTAGE"), TEST_PASS_PERCENTAGE);
-    query.bindBool(QStringLiteral(":TEST_USE_MAX_ATTEMPTS"), TEST_USE_MAX_ATTEMPTS);
-    query.bindInt(QStringLiteral(":TEST_MAX_ATTEMPTS"), TEST_MAX_ATTEMPTS);
-    query.bindString(QStringLiteral(":DISPLAY_DESC"), DISPLAY_DESC);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TCourseEntry::save(TTaskResult &result, TSqlQuery &query)
@@ -332,7 +351,7 @@ void TCourseEntry::setEntryType(int type)
         if (m_drill) {
             m_drill->deleted = false;
         } else {
-            m_drill = new TCourseEntryDrill;
+            m_drill = std::make_unique<TCourseEntryDrill>();
             m_drill->COURSE_NUM = COURSE_NUM;
             m_drill->ENTRY_NUM = ENTRY_NUM;
             m_drill->newRecord = true;
@@ -341,9 +360,9 @@ void TCourseEntry::setEntryType(int type)
     modified = true;
 }
 
-TCourseEntry *TCourseEntry::duplicate(int newEntryNumber) const
+std::unique_ptr<TCourseEntry> TCourseEntry::duplicate(int newEntryNumber) const
 {
-    auto *copy = new TCourseEntry(*this);
+    auto copy = std::make_unique<TCourseEntry>(*this);
     copy->ENTRY_NUM = newEntryNumber;
     copy->hasResults = false;
     copy->newRecord = true;
@@ -432,68 +451,22 @@ bool TCourseEntryList::read(TTaskResult &result, TSqlQuery &query, int courseNum
                                       "= %1 ORDER BY ge.entry_num")
                            .arg(courseNumber)))
         return false;
-    const QSqlRecord r = query.record();
-    auto col = [&](const char *name) { return r.indexOf(QLatin1String(name)); };
-    const int cNum = col("ENTRY_NUM"), cType = col("ENTRY_TYPE"), cTitle = col("ENTRY_TITLE"),
-              cAuto = col("ENTRY_TITLE_IS_AUTO"), cIndent = col("ENTRY_INDENT"), cLimit = col("TIME_LIMIT_SECS"),
-              cWarn = col("WARNING_TIME_SECS"), cAlert = col("TIMER_ALERT_TYPE"), cDisplay = col("DISPLAY_DESC"),
-              cLesson = col("LESSON_NUM"), cLessonAuto = col("LESSON_PLAYBACK_AUTO"), cTest = col("TEST_NUM"),
-              cPassReq = col("TEST_PASS_REQUIRED"), cPassPerc = col("TEST_PASS_PERCENTAGE"),
-              cUseMax = col("TEST_USE_MAX_ATTEMPTS"), cMax = col("TEST_MAX_ATTEMPTS"), cPlays = col("PLAYS"),
-              cPlays2 = col("PLAYS_2"), cQuestions = col("QUESTIONS"), cLevel = col("LEVEL_DEF_NUM"),
-              cMarks = col("MARKS_PER_QUESTION"), cRandom = col("CONTENT_QUESTIONS_RANDOM"),
-              cUseAssess = col("USE_ASSESSMENT_PERCENTAGES"), cFwd = col("PERC_FORWARD"), cBack = col("PERC_BACKWARD"),
-              cFR = col("PERC_F_REPEAT"), cFL = col("PERC_F_LESSONS"), cFC = col("PERC_F_CONTINUE"),
-              cBR = col("PERC_B_REPEAT"), cBL = col("PERC_B_LESSONS"), cBC = col("PERC_B_CONTINUE"),
-              cSR = col("PERC_S_REPEAT"), cSL = col("PERC_S_LESSONS"), cSC = col("PERC_S_CONTINUE"),
-              cSyl = col("SYLLABUS_NUM"), cTopic = col("TOPIC_NUM"), cPerc = col("USE_CONTENT_PERCENTAGE");
+    // Both parts read the same joined row: the entry's columns come first, so a name both tables
+    // have (COURSE_NUM, ENTRY_NUM) is found in the entry's part.
+    const TColumnTable<TCourseEntry>::Positions entryPositions = TCourseEntry::columns().positions(query.record());
+    const TColumnTable<TCourseEntryDrill>::Positions drillPositions = TCourseEntryDrill::columns().positions(query.record());
     while (query.next()) {
         auto *e = new TCourseEntry;
+        TCourseEntry::columns().read(query, entryPositions, *e);
         e->COURSE_NUM = courseNumber;
-        e->ENTRY_NUM = query.valueIntAt(cNum);
-        e->ENTRY_TYPE = query.valueIntAt(cType);
-        e->storedTitle = e->ENTRY_TITLE = query.valueStringAt(cTitle);
         if (translateTitles)
             e->ENTRY_TITLE = translatedEntryTitle(e->storedTitle);
-        e->ENTRY_TITLE_IS_AUTO = query.valueBoolAt(cAuto);
-        e->ENTRY_INDENT = query.valueIntAt(cIndent);
-        e->TIME_LIMIT_SECS = query.valueIntAt(cLimit);
-        e->WARNING_TIME_SECS = query.valueIntAt(cWarn);
-        e->TIMER_ALERT_TYPE = query.valueIntAt(cAlert);
-        e->DISPLAY_DESC = query.valueStringAt(cDisplay);
-        e->LESSON_NUM = query.valueIntAt(cLesson);
-        e->LESSON_PLAYBACK_AUTO = query.valueBoolAt(cLessonAuto);
-        e->TEST_NUM = query.valueIntAt(cTest);
-        e->TEST_PASS_REQUIRED = query.valueBoolAt(cPassReq);
-        e->TEST_PASS_PERCENTAGE = query.valueIntAt(cPassPerc);
-        e->TEST_USE_MAX_ATTEMPTS = query.valueBoolAt(cUseMax);
-        e->TEST_MAX_ATTEMPTS = query.valueIntAt(cMax);
         if (e->hasDrill()) {
-            auto *d = new TCourseEntryDrill;
+            auto d = std::make_unique<TCourseEntryDrill>();
+            TCourseEntryDrill::columns().read(query, drillPositions, *d);
             d->COURSE_NUM = courseNumber;
             d->ENTRY_NUM = e->ENTRY_NUM;
-            d->PLAYS = query.valueIntAt(cPlays);
-            d->PLAYS_2 = query.valueIntAt(cPlays2);
-            d->QUESTIONS = query.valueIntAt(cQuestions);
-            d->LEVEL_DEF_NUM = query.valueIntAt(cLevel);
-            d->MARKS_PER_QUESTION = query.valueIntAt(cMarks);
-            d->CONTENT_QUESTIONS_RANDOM = query.valueBoolAt(cRandom);
-            d->USE_ASSESSMENT_PERCENTAGES = query.valueBoolAt(cUseAssess);
-            d->PERC_FORWARD = query.valueIntAt(cFwd);
-            d->PERC_BACKWARD = query.valueIntAt(cBack);
-            d->PERC_F_REPEAT = query.valueBoolAt(cFR);
-            d->PERC_F_LESSONS = query.valueBoolAt(cFL);
-            d->PERC_F_CONTINUE = query.valueBoolAt(cFC);
-            d->PERC_B_REPEAT = query.valueBoolAt(cBR);
-            d->PERC_B_LESSONS = query.valueBoolAt(cBL);
-            d->PERC_B_CONTINUE = query.valueBoolAt(cBC);
-            d->PERC_S_REPEAT = query.valueBoolAt(cSR);
-            d->PERC_S_LESSONS = query.valueBoolAt(cSL);
-            d->PERC_S_CONTINUE = query.valueBoolAt(cSC);
-            d->SYLLABUS_NUM = query.valueIntAt(cSyl);
-            d->TOPIC_NUM = query.valueIntAt(cTopic);
-            d->USE_CONTENT_PERCENTAGE = query.valueIntAt(cPerc);
-            e->setDrillPart(d);
+            e->setDrillPart(std::move(d));
         }
         append(e);
     }

@@ -10,6 +10,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+template <typename R>
+class TColumnTable;
+
 enum TCourseEntryType { ceDrill = 0, ceLesson = 1, ceTest = 2, ceDisplay = 3, ceLibraryDrill = 4 };
 
 QString courseEntryTypeName(int type);
@@ -26,13 +31,14 @@ public:
     ~TCourseEntryDrill() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(COURSE_NUM).arg(ENTRY_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE_ENTRY_DRILL"); }
     // The exchange files keep the options number of the row; the entry editors never change it.
     QStringList excludedFields() const override { return {QStringLiteral("DRILL_OPTIONS_NUM")}; }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
-    bool saveQuestions(TTaskResult &result, TSqlQuery &query, int previousCount);
+    static const TColumnTable<TCourseEntryDrill> &columns();
+    [[nodiscard]] bool saveQuestions(TTaskResult &result, TSqlQuery &query, int previousCount);
 
     QString validate(int entryType, bool checkLibraryQuestions) const;
     QString validateAssessment() const;
@@ -75,19 +81,20 @@ public:
     ~TCourseEntry() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(COURSE_NUM).arg(ENTRY_NUM); }
     QString tableName() const override { return QStringLiteral("G_COURSE_ENTRY"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TCourseEntry> &columns();
 
     int entryType() const { return ENTRY_TYPE; }
     bool hasDrill() const { return ENTRY_TYPE == ceDrill || ENTRY_TYPE == ceLibraryDrill; }
-    TCourseEntryDrill *drill() const { return hasDrill() ? m_drill : nullptr; }
+    TCourseEntryDrill *drill() const { return hasDrill() ? m_drill.get() : nullptr; }
     // The drill part whatever the type (also one marked deleted after a change of type).
-    TCourseEntryDrill *drillPart() const { return m_drill; }
-    void setDrillPart(TCourseEntryDrill *drill);
+    TCourseEntryDrill *drillPart() const { return m_drill.get(); }
+    void setDrillPart(std::unique_ptr<TCourseEntryDrill> drill);
     void setEntryType(int type);
-    TCourseEntry *duplicate(int newEntryNumber) const;
+    std::unique_ptr<TCourseEntry> duplicate(int newEntryNumber) const;
     int questionCount() const;
     bool usesLibraryQuestions() const;
     void retranslateTitle();
@@ -120,7 +127,7 @@ public:
     bool hasResults = false;
 
 private:
-    TCourseEntryDrill *m_drill = nullptr;   // owned
+    std::unique_ptr<TCourseEntryDrill> m_drill;
 };
 
 class TCourseEntryList : public TDataRecordList<TCourseEntry>
@@ -129,8 +136,8 @@ public:
     TCourseEntryList() : TDataRecordList<TCourseEntry>(false) {}
 
     void clear() override;
-    bool read(TTaskResult &result, TSqlQuery &query, int courseNumber, bool translateTitles);
-    bool markEntriesWithResults(TTaskResult &result, TSqlQuery &query, int courseNumber, int courseType);
+    [[nodiscard]] bool read(TTaskResult &result, TSqlQuery &query, int courseNumber, bool translateTitles);
+    [[nodiscard]] bool markEntriesWithResults(TTaskResult &result, TSqlQuery &query, int courseNumber, int courseType);
     void clearResultMarks();
     int indexOfEntry(int entryNumber) const;
     int indexOfDuplicateTitle(int position) const;

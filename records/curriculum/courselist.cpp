@@ -3,8 +3,8 @@
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "core/cloudprograminfo.h"
+#include "records/catalogue/country.h"
 
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -40,8 +40,7 @@ private:
 // a code that no course has.
 QString courseListSafeCountry(const QString &code)
 {
-    static const QRegularExpression twoLetters(QStringLiteral("^[A-Za-z]{2}$"));
-    return twoLetters.match(code).hasMatch() ? code : QString();
+    return TCountry::isCountryCode(code) ? code : QString();
 }
 } // namespace
 
@@ -146,18 +145,16 @@ bool TCourseList::read(TTaskResult &result, const QSqlDatabase &connection, int 
     return true;
 }
 
-TCourse *TCourseList::readCourse(TTaskResult &result, const QSqlDatabase &connection, int courseNumber,
-                                 const QString &countryCode)
+std::unique_ptr<TCourse> TCourseList::readCourse(TTaskResult &result, const QSqlDatabase &connection,
+                                                 int courseNumber, const QString &countryCode)
 {
     TCourseList temporary(true);
     if (!temporary.read(result, connection, TProgramSettings::instance()->appNum(), countryCode, courseNumber, 0,
                         ctCourse))
         return nullptr;
     temporary.sort();
-    if (temporary.count() == 1) {
-        temporary.owning = false;
-        return temporary.takeAt(0);
-    }
+    if (temporary.count() == 1)
+        return std::unique_ptr<TCourse>(temporary.takeAt(0));
     result.set(tr("Course %1 is not on file.").arg(courseNumber), TTaskResult::etGeneralError);
     return nullptr;
 }
@@ -205,28 +202,15 @@ bool TCourseList::readTimeslots(TTaskResult &result, TSqlQuery &query)
 {
     if (!query.execSql(result, QStringLiteral("select * from G_COURSE_TIMESLOT order by COURSE_NUM, TIMESLOT_SEQ")))
         return false;
-    const QSqlRecord r = query.record();
-    auto col = [&](const char *name) { return r.indexOf(QLatin1String(name)); };
-    const int cCourse = col("COURSE_NUM"), cSeq = col("TIMESLOT_SEQ"), cType = col("TIMESLOT_TYPE"),
-              cDay = col("DAY_OF_WEEK"), cStart = col("START_DATE"), cFrom = col("START_TIME_FROM"),
-              cTo = col("START_TIME_TO"), cEnd = col("END_DATE"), cZone = col("TIME_ZONE_NUM"),
-              cDaylight = col("DAYLIGHT_SAVING");
+    const int cCourse = query.record().indexOf(QStringLiteral("COURSE_NUM"));
+    const TColumnTable<TCourseTimeslot>::Positions positions = TCourseTimeslot::columns().positions(query.record());
     TCourseRowMatcher matcher(*this);
     while (query.next()) {
         TCourse *c = matcher.match(query.valueIntAt(cCourse));
         if (!c)
             continue;
         TCourseTimeslot slot;
-        slot.COURSE_NUM = c->COURSE_NUM;
-        slot.TIMESLOT_SEQ = query.valueIntAt(cSeq);
-        slot.TIMESLOT_TYPE = query.valueIntAt(cType);
-        slot.DAY_OF_WEEK = query.valueIntAt(cDay);
-        slot.START_DATE = query.valueDateAt(cStart);
-        slot.START_TIME_FROM = query.valueDateTimeAt(cFrom).time();
-        slot.START_TIME_TO = query.valueDateTimeAt(cTo).time();
-        slot.END_DATE = query.valueDateAt(cEnd);
-        slot.TIME_ZONE_NUM = query.valueIntAt(cZone);
-        slot.DAYLIGHT_SAVING = query.valueBoolAt(cDaylight);
+        TCourseTimeslot::columns().read(query, positions, slot);
         c->timeslots.append(slot);
     }
     return true;

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <memory>
+
 class TCloudProgramInfo;
 class TReportParams;
 
@@ -36,7 +38,7 @@ public:
     {
     public:
         virtual ~IMissingCourseHandler() = default;
-        virtual bool courseMissing(TTaskResult &result, int courseNumber, int kind)
+        [[nodiscard]] virtual bool courseMissing(TTaskResult &result, int courseNumber, int kind)
         {
             Q_UNUSED(result) Q_UNUSED(courseNumber) Q_UNUSED(kind)
             return true;
@@ -45,16 +47,16 @@ public:
 
     explicit TCourseList(bool owning = true) : TDataRecordList<TCourse>(owning) {}
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, const QString &countryCode,
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, const QString &countryCode,
               int courseNumber, int userNumber, int courseType);
-    bool read(TTaskResult &result, const QSqlDatabase &connection, int edition, const QString &countryCode,
+    [[nodiscard]] bool read(TTaskResult &result, const QSqlDatabase &connection, int edition, const QString &countryCode,
               int courseNumber, int userNumber, int courseType);
-    static TCourse *readCourse(TTaskResult &result, const QSqlDatabase &connection, int courseNumber,
-                               const QString &countryCode);
+    static std::unique_ptr<TCourse> readCourse(TTaskResult &result, const QSqlDatabase &connection,
+                                               int courseNumber, const QString &countryCode);
     void sort();
     static bool courseLess(const TCourse *a, const TCourse *b);
-    bool readClassLinks(TTaskResult &result, TSqlQuery &query);
-    bool readTimeslots(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool readClassLinks(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool readTimeslots(TTaskResult &result, TSqlQuery &query);
 
     TCourse *find(int courseNumber) const;
     int indexOf(int courseNumber) const;
@@ -69,24 +71,24 @@ public:
     static QString entryCountColumns();
     static QString courseFilterSql(const QString &alias, const QString &countryCode, int edition, int userNumber);
     static QString testFilterSql(const QString &alias, const QString &countryCode, int edition, int userNumber);
-    static bool userCourses(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &list, int userNumber);
-    static bool userTests(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &list, int userNumber);
+    [[nodiscard]] static bool userCourses(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &list, int userNumber);
+    [[nodiscard]] static bool userTests(TTaskResult &result, const QSqlDatabase &connection, TIntTextList &list, int userNumber);
     static QMap<int, int> retakeByCourse(TTaskResult &result, const QSqlDatabase &connection, int edition);
     static QList<int> hiddenResultNumbers(TTaskResult &result, const QSqlDatabase &connection, int edition);
     static QList<int> translateMarkedNumbers(TTaskResult &result, const QSqlDatabase &connection, int edition);
 
     // Result tables of a student's courses and tests (report types 16, 5, 17 and 11). They run the
     // report data sources, so they are defined with the reports (reports/courseresulttables.cpp).
-    bool loadCourseEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
-    bool loadTestEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
-    bool loadCourseResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
+    [[nodiscard]] bool loadCourseEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
+    [[nodiscard]] bool loadTestEntrySummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params);
+    [[nodiscard]] bool loadCourseResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
                            IMissingCourseHandler *handler);
-    bool loadTestResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
+    [[nodiscard]] bool loadTestResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
                          IMissingCourseHandler *handler);
 
 private:
     static QString filterSql(const QString &alias, const QString &countryCode, int edition, int userNumber, bool tests);
-    bool loadSummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params, bool tests);
-    bool loadResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
+    [[nodiscard]] bool loadSummaries(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params, bool tests);
+    [[nodiscard]] bool loadResults(TTaskResult &result, const QSqlDatabase &connection, TReportParams &params,
                      IMissingCourseHandler *handler, bool tests);
 };

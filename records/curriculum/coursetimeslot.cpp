@@ -1,8 +1,43 @@
 #include "records/curriculum/coursetimeslot.h"
 
+#include "database/columntable.h"
 #include "records/curriculum/timezone.h"
 
 #include <QLocale>
+
+namespace {
+// A time of day is stored as a timestamp of the day it is written; only its time is read back.
+template <QTime TCourseTimeslot::*member>
+void addTimeColumn(TColumnTable<TCourseTimeslot> &t, const char *name)
+{
+    t.custom(name,
+             [](const TCourseTimeslot &s) {
+                 const QTime time = s.*member;
+                 return time.isNull() ? QVariant() : QVariant(QDateTime(QDate::currentDate(), time));
+             },
+             [](TCourseTimeslot &s, const QVariant &v) { s.*member = v.toDateTime().time(); });
+}
+} // namespace
+
+const TColumnTable<TCourseTimeslot> &TCourseTimeslot::columns()
+{
+    static const TColumnTable<TCourseTimeslot> table = [] {
+        using S = TCourseTimeslot;
+        TColumnTable<S> t;
+        t.key("COURSE_NUM", &S::COURSE_NUM);
+        t.key("TIMESLOT_SEQ", &S::TIMESLOT_SEQ);
+        t.integer("TIMESLOT_TYPE", &S::TIMESLOT_TYPE);
+        t.integer("DAY_OF_WEEK", &S::DAY_OF_WEEK);
+        t.date("START_DATE", &S::START_DATE);
+        addTimeColumn<&S::START_TIME_FROM>(t, "START_TIME_FROM");
+        addTimeColumn<&S::START_TIME_TO>(t, "START_TIME_TO");
+        t.date("END_DATE", &S::END_DATE);
+        t.integer("TIME_ZONE_NUM", &S::TIME_ZONE_NUM).nullIf(0);
+        t.boolean("DAYLIGHT_SAVING", &S::DAYLIGHT_SAVING);
+        return t;
+    }();
+    return table;
+}
 
 const QString &dayDateFormat()
 {

@@ -9,6 +9,9 @@
 #include <QTime>
 #include <QTimeZone>
 
+template <typename R>
+class TColumnTable;
+
 class TCourseTimeslot
 {
     Q_DECLARE_TR_FUNCTIONS(TCourseTimeslot)
@@ -24,6 +27,9 @@ public:
     QString endTimeText() const;
     void nextWindow(const QDateTime &moment, QDateTime &start, QDateTime &end, bool &spansDays) const;
     int startOffsetMinutes(const QTimeZone &zone) const;
+
+    // The G_COURSE_TIMESLOT columns; the times of day are stored as today's date-times.
+    static const TColumnTable<TCourseTimeslot> &columns();
 
     bool operator==(const TCourseTimeslot &o) const;
     bool operator!=(const TCourseTimeslot &o) const { return !(*this == o); }

@@ -1,19 +1,27 @@
 #include "records/curriculum/daterange.h"
 
+#include "database/columntable.h"
 #include "database/schemacache.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSqlRecord>
+
+const TColumnTable<TDateRange> &TDateRange::columns()
+{
+    static const TColumnTable<TDateRange> table = [] {
+        TColumnTable<TDateRange> t;
+        t.key("DATE_RANGE_NUM", &TDateRange::DATE_RANGE_NUM);
+        t.text("DATE_RANGE_NAME", &TDateRange::DATE_RANGE_NAME).nullWhenEmpty();
+        t.date("DATE_FROM", &TDateRange::DATE_FROM);
+        t.date("DATE_TO", &TDateRange::DATE_TO);
+        return t;
+    }();
+    return table;
+}
 
 void TDateRange::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":DATE_RANGE_NUM"), DATE_RANGE_NUM);
-    if (keysOnly)
-        return;
-    query.bindString(QStringLiteral(":DATE_RANGE_NAME"), DATE_RANGE_NAME, true);
-    query.bindDate(QStringLiteral(":DATE_FROM"), DATE_FROM);
-    query.bindDate(QStringLiteral(":DATE_TO"), DATE_TO);
+    columns().bind(query, *this, keysOnly);
 }
 
 QString TDateRange::validate() const
@@ -28,14 +36,6 @@ int TDateRange::nameLength(const QSqlDatabase &connection)
     return fieldLength(connection, QStringLiteral("G_DATE_RANGE"), QStringLiteral("DATE_RANGE_NAME"));
 }
 
-void TDateRange::readFromQuery(const TSqlQuery &query)
-{
-    DATE_RANGE_NUM = query.valueInt(QStringLiteral("DATE_RANGE_NUM"));
-    DATE_RANGE_NAME = query.valueString(QStringLiteral("DATE_RANGE_NAME"));
-    DATE_FROM = query.valueDate(QStringLiteral("DATE_FROM"));
-    DATE_TO = query.valueDate(QStringLiteral("DATE_TO"));
-}
-
 TDateRangeList &TDateRangeList::instance()
 {
     static TDateRangeList list;
@@ -48,15 +48,10 @@ bool TDateRangeList::load(TTaskResult &result, const QSqlDatabase &connection)
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select * from G_DATE_RANGE order by upper(DATE_RANGE_NAME)")))
         return false;
-    const QSqlRecord r = query.record();
-    const int cNum = r.indexOf(QStringLiteral("DATE_RANGE_NUM")), cName = r.indexOf(QStringLiteral("DATE_RANGE_NAME")),
-              cFrom = r.indexOf(QStringLiteral("DATE_FROM")), cTo = r.indexOf(QStringLiteral("DATE_TO"));
+    const TColumnTable<TDateRange>::Positions positions = TDateRange::columns().positions(query.record());
     while (query.next()) {
         auto *range = new TDateRange;
-        range->DATE_RANGE_NUM = query.valueIntAt(cNum);
-        range->DATE_RANGE_NAME = query.valueStringAt(cName);
-        range->DATE_FROM = query.valueDateAt(cFrom);
-        range->DATE_TO = query.valueDateAt(cTo);
+        TDateRange::columns().read(query, positions, *range);
         append(range);
     }
     return true;

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+template <typename R>
+class TColumnTable;
 class QAction;
 class QMenu;
 class QObject;
@@ -21,10 +23,10 @@ public:
     QString keyText() const override { return QString::number(DATE_RANGE_NUM); }
     QString tableName() const override { return QStringLiteral("G_DATE_RANGE"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TDateRange> &columns();
 
     QString validate() const;
     static int nameLength(const QSqlDatabase &connection);
-    void readFromQuery(const TSqlQuery &query);
 
     qint32 DATE_RANGE_NUM = 0;
     QString DATE_RANGE_NAME;
@@ -38,7 +40,7 @@ public:
     TDateRangeList() : TDataRecordList<TDateRange>(true) {}
     static TDateRangeList &instance();
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
     TDateRange *find(int number) const;
     void datesOf(int value, QDate &from, QDate &to) const;
     QString nameOf(int value) const;

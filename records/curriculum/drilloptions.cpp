@@ -1,6 +1,8 @@
 #include "records/curriculum/drilloptions.h"
 
+#include "core/random.h"
 #include "database/sqlquery.h"
+#include "records/catalogue/midiinstrument.h"
 #include "theory/timesig.h"
 
 #include <QSqlQuery>
@@ -9,65 +11,144 @@
 
 namespace drilloptionsimpl {
 
-int intAt(const QSqlQuery &query, int position)
+// One G_DRILL_SOLFEGE row: the syllables of the movable or the fixed table.
+struct SolfegeRow
 {
-    return position < 0 ? 0 : query.value(position).toInt();
+    int drillOptionsNum = 0;
+    bool movable = false;
+    QString text[7][3];  // degree, form
+};
+
+const TColumnTable<SolfegeRow> &solfegeColumns()
+{
+    static const TColumnTable<SolfegeRow> table = [] {
+        TColumnTable<SolfegeRow> t;
+        t.key("DRILL_OPTIONS_NUM", &SolfegeRow::drillOptionsNum);
+        t.boolean("SYLLABLES_MOVABLE", &SolfegeRow::movable);
+        static const char *const forms[] = {"BASE", "SHARP", "FLAT"};
+        for (int d = 0; d < 7; ++d)
+            for (int f = 0; f < 3; ++f)
+                t.text(QByteArray(forms[f] + QByteArray::number(d + 1)).constData(),
+                       [d, f](const SolfegeRow &r) { return r.text[d][f]; },
+                       [d, f](SolfegeRow &r, const QString &v) { r.text[d][f] = v; });
+        return t;
+    }();
+    return table;
 }
 
-bool boolAt(const QSqlQuery &query, int position)
+struct ChordSymbolRow
 {
-    return position < 0 ? false : query.value(position).toInt() != 0;
+    int drillOptionsNum = 0;
+    int symbolNum = 0;
+    bool enabled = false;
+};
+
+const TColumnTable<ChordSymbolRow> &chordSymbolColumns()
+{
+    static const TColumnTable<ChordSymbolRow> table = [] {
+        TColumnTable<ChordSymbolRow> t;
+        t.key("DRILL_OPTIONS_NUM", &ChordSymbolRow::drillOptionsNum);
+        t.key("SYMBOL_NUM", &ChordSymbolRow::symbolNum);
+        t.boolean("ENABLED", &ChordSymbolRow::enabled);
+        return t;
+    }();
+    return table;
 }
 
-QString textAt(const QSqlQuery &query, int position)
+struct GroupingRow
 {
-    return position < 0 ? QString() : query.value(position).toString();
+    int drillOptionsNum = 0;
+    int timeSigNum = 0;
+    int groupingNum = 0;
+};
+
+const TColumnTable<GroupingRow> &groupingColumns()
+{
+    static const TColumnTable<GroupingRow> table = [] {
+        TColumnTable<GroupingRow> t;
+        t.key("DRILL_OPTIONS_NUM", &GroupingRow::drillOptionsNum);
+        t.key("TIME_SIG_NUM", &GroupingRow::timeSigNum);
+        t.key("GROUPING_NUM", &GroupingRow::groupingNum);
+        return t;
+    }();
+    return table;
 }
 
 } // namespace drilloptionsimpl
 
 using namespace drilloptionsimpl;
 
-void TDrillOptionsColumns::fill(const QSqlRecord &r)
+const TColumnTable<TDrillOptions> &TDrillOptions::columns()
 {
-    drillOptionsNum = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM"));
-    rhythmUS = r.indexOf(QStringLiteral("RHYTHM_US"));
-    rhythmUK = r.indexOf(QStringLiteral("RHYTHM_UK"));
-    solfegeDoStyle = r.indexOf(QStringLiteral("SOLFEGE_DO_STYLE"));
-    instrumentNumber = r.indexOf(QStringLiteral("INSTRUMENT_NUMBER"));
-    randomInstrument = r.indexOf(QStringLiteral("RANDOM_INSTRUMENT"));
-    drumNumber = r.indexOf(QStringLiteral("DRUM_NUMBER"));
-    drumNumberTap = r.indexOf(QStringLiteral("DRUM_NUMBER_TAP"));
-    drumNumberTapLeft = r.indexOf(QStringLiteral("DRUM_NUMBER_TAP_LEFT"));
-    drumNumberTapRight = r.indexOf(QStringLiteral("DRUM_NUMBER_TAP_RIGHT"));
-    metronomeStart = r.indexOf(QStringLiteral("METRONOME_START"));
-    metronomeBeat = r.indexOf(QStringLiteral("METRONOME_BEAT"));
-    cadenceTerminology = r.indexOf(QStringLiteral("CADENCE_TERMINOLOGY"));
+    static const TColumnTable<TDrillOptions> table = [] {
+        using O = TDrillOptions;
+        TColumnTable<O> t;
+        t.key("DRILL_OPTIONS_NUM", &O::drillOptionsNum);
+        t.boolean("RHYTHM_US", &O::rhythmUSFlag);
+        t.boolean("RHYTHM_UK", &O::rhythmUKFlag);
+        t.integer("SOLFEGE_DO_STYLE", [](const O &o) { return o.solfege.doStyle; },
+                  [](O &o, const int &v) { o.solfege.doStyle = v; });
+        t.integer("INSTRUMENT_NUMBER", &O::instrumentNumber);
+        t.boolean("RANDOM_INSTRUMENT", &O::randomInstrument);
+        t.integer("DRUM_NUMBER", &O::drumNumber);
+        t.integer("DRUM_NUMBER_TAP", &O::drumNumberTap);
+        t.integer("DRUM_NUMBER_TAP_LEFT", &O::drumNumberTapLeft);
+        t.integer("DRUM_NUMBER_TAP_RIGHT", &O::drumNumberTapRight);
+        t.integer("METRONOME_START", &O::metronomeStart);
+        t.integer("METRONOME_BEAT", &O::metronomeBeat);
+        t.integer("CADENCE_TERMINOLOGY", &O::cadenceTerminology);
+        return t;
+    }();
+    return table;
 }
 
-void TDrillSolfegeColumns::fill(const QSqlRecord &r)
+bool TDrillOptions::pickRhythmUS() const
 {
-    drillOptionsNum = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM"));
-    syllablesMovable = r.indexOf(QStringLiteral("SYLLABLES_MOVABLE"));
-    for (int d = 0; d < 7; ++d) {
-        base[d] = r.indexOf(QStringLiteral("BASE%1").arg(d + 1));
-        sharp[d] = r.indexOf(QStringLiteral("SHARP%1").arg(d + 1));
-        flat[d] = r.indexOf(QStringLiteral("FLAT%1").arg(d + 1));
+    if (!rhythmUSFlag)
+        return false;
+    if (!rhythmUKFlag)
+        return true;
+    return randomBool();
+}
+
+int TDrillOptions::instrument() const
+{
+    return randomInstrument ? TMidiInstrument::randomDrillProgram() : instrumentNumber;
+}
+
+TGroupingPair TDrillOptions::groupingFor(int timeSigType) const
+{
+    const QList<int> numbers = timeSigGroupings.value(timeSigType);
+    // No enabled grouping: nothing to draw from.
+    if (numbers.isEmpty())
+        return TGroupingPair();
+    const int number = numbers.at(randomInt(numbers.size()));
+    return TTimeSigData::instance().item(TTimeSig(timeSigType)).groupingPair(number);
+}
+
+QList<int> TDrillOptions::pickGroupingNumbers() const
+{
+    QList<int> numbers;
+    for (int type = 0; type < 35; ++type) {
+        const QList<int> enabled = timeSigGroupings.value(type);
+        numbers.append(enabled.isEmpty() ? 0 : enabled.at(randomInt(enabled.size())));
     }
+    return numbers;
 }
 
-void TDrillChordSymbolColumns::fill(const QSqlRecord &r)
+TGroupingPair TDrillOptions::groupingFromNumbers(int timeSigType, const QList<int> &numbers)
 {
-    drillOptionsNum = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM"));
-    symbolNum = r.indexOf(QStringLiteral("SYMBOL_NUM"));
-    enabled = r.indexOf(QStringLiteral("ENABLED"));
+    if (timeSigType < 0 || timeSigType >= numbers.size())
+        return TGroupingPair();
+    return TTimeSigData::instance().item(TTimeSig(timeSigType)).groupingPair(numbers.at(timeSigType));
 }
 
-void TDrillGroupingColumns::fill(const QSqlRecord &r)
+QString TDrillOptions::groupingError(int timeSigType) const
 {
-    drillOptionsNum = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM"));
-    timeSigNum = r.indexOf(QStringLiteral("TIME_SIG_NUM"));
-    groupingNum = r.indexOf(QStringLiteral("GROUPING_NUM"));
+    if (!timeSigGroupings.value(timeSigType).isEmpty())
+        return QString();
+    return tr("No beat grouping is enabled for the time signature %1 in the drill options.")
+        .arg(TTimeSigData::instance().timeSigText(TTimeSig(timeSigType)));
 }
 
 int TDrillOptions::timeSigTypeOfNumber(int timeSigNum)
@@ -87,30 +168,15 @@ int TDrillOptions::timeSigNumberOfType(int timeSigType)
 
 TDrillOptionsColumns TDrillOptions::readFields(const QSqlQuery &query)
 {
-    TDrillOptionsColumns c;
-    c.fill(query.record());
-    return c;
+    return columns().positions(query.record());
 }
 
-void TDrillOptions::readRow(const QSqlQuery &query, const TDrillOptionsColumns &c)
+void TDrillOptions::readRow(const QSqlQuery &query, const TDrillOptionsColumns &positions)
 {
-    if (c.drillOptionsNum >= 0)
-        drillOptionsNum = intAt(query, c.drillOptionsNum);
-    rhythmUSFlag = boolAt(query, c.rhythmUS);
-    rhythmUKFlag = boolAt(query, c.rhythmUK);
+    columns().read(query, positions, *this);
     // Options read from the database always offer at least one rhythm-name convention.
     if (!rhythmUSFlag && !rhythmUKFlag)
         rhythmUSFlag = true;
-    solfege.doStyle = intAt(query, c.solfegeDoStyle);
-    instrumentNumber = intAt(query, c.instrumentNumber);
-    randomInstrument = boolAt(query, c.randomInstrument);
-    drumNumber = intAt(query, c.drumNumber);
-    drumNumberTap = intAt(query, c.drumNumberTap);
-    drumNumberTapLeft = intAt(query, c.drumNumberTapLeft);
-    drumNumberTapRight = intAt(query, c.drumNumberTapRight);
-    metronomeStart = intAt(query, c.metronomeStart);
-    metronomeBeat = intAt(query, c.metronomeBeat);
-    cadenceTerminology = intAt(query, c.cadenceTerminology);
 }
 
 void TDrillOptions::readRow(const QSqlQuery &query)
@@ -120,78 +186,81 @@ void TDrillOptions::readRow(const QSqlQuery &query)
 
 TDrillSolfegeColumns TDrillOptions::readSolfegeFields(const QSqlQuery &query)
 {
-    TDrillSolfegeColumns c;
-    c.fill(query.record());
-    return c;
+    return solfegeColumns().positions(query.record());
 }
 
-void TDrillOptions::readSolfegeRow(const QSqlQuery &query, const TDrillSolfegeColumns &c)
+void TDrillOptions::readSolfegeRow(const QSqlQuery &query, const TDrillSolfegeColumns &positions)
 {
-    const bool movable = boolAt(query, c.syllablesMovable);
-    for (int d = 0; d < 7; ++d) {
-        solfege.setSyllable(movable, d + 1, TSolfegeSyllables::Base, textAt(query, c.base[d]));
-        solfege.setSyllable(movable, d + 1, TSolfegeSyllables::Sharp, textAt(query, c.sharp[d]));
-        solfege.setSyllable(movable, d + 1, TSolfegeSyllables::Flat, textAt(query, c.flat[d]));
-    }
+    SolfegeRow row;
+    solfegeColumns().read(query, positions, row);
+    for (int d = 0; d < 7; ++d)
+        for (int f = 0; f < 3; ++f)
+            solfege.setSyllable(row.movable, d + 1, TSolfegeSyllables::Form(f), row.text[d][f]);
 }
 
 TDrillChordSymbolColumns TDrillOptions::readChordSymbolFields(const QSqlQuery &query)
 {
-    TDrillChordSymbolColumns c;
-    c.fill(query.record());
-    return c;
+    return chordSymbolColumns().positions(query.record());
 }
 
-void TDrillOptions::readChordSymbolRow(const QSqlQuery &query, const TDrillChordSymbolColumns &c)
+void TDrillOptions::readChordSymbolRow(const QSqlQuery &query, const TDrillChordSymbolColumns &positions)
 {
-    chordSymbols.insert(intAt(query, c.symbolNum), boolAt(query, c.enabled));
+    ChordSymbolRow row;
+    chordSymbolColumns().read(query, positions, row);
+    chordSymbols.insert(row.symbolNum, row.enabled);
 }
 
 TDrillGroupingColumns TDrillOptions::readGroupingFields(const QSqlQuery &query)
 {
-    TDrillGroupingColumns c;
-    c.fill(query.record());
-    return c;
+    return groupingColumns().positions(query.record());
 }
 
-void TDrillOptions::readGroupingRow(const QSqlQuery &query, const TDrillGroupingColumns &c)
+void TDrillOptions::readGroupingRow(const QSqlQuery &query, const TDrillGroupingColumns &positions)
 {
-    timeSigGroupings[timeSigTypeOfNumber(intAt(query, c.timeSigNum))].append(intAt(query, c.groupingNum));
+    GroupingRow row;
+    groupingColumns().read(query, positions, row);
+    timeSigGroupings[timeSigTypeOfNumber(row.timeSigNum)].append(row.groupingNum);
 }
 
 bool TDrillOptions::loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber)
 {
-    if (!query.execSql(result, QStringLiteral("select gdo.* from G_USER u, G_DRILL_OPTIONS gdo where u.USER_NUM = %1 "
-                                              "and gdo.DRILL_OPTIONS_NUM = u.DRILL_OPTIONS_NUM")
-                                   .arg(userNumber)))
+    auto select = [&](const QString &statement, int key) {
+        if (!query.prepare(result, statement))
+            return false;
+        query.bindInt(QStringLiteral(":key"), key);
+        return query.exec(result);
+    };
+    if (!select(QStringLiteral("select gdo.* from G_USER u, G_DRILL_OPTIONS gdo where u.USER_NUM = :key "
+                               "and gdo.DRILL_OPTIONS_NUM = u.DRILL_OPTIONS_NUM"),
+                userNumber))
         return false;
     const TDrillOptionsColumns columns = readFields(query);
     if (!query.next())
         return result.set(tr("No drill options for user %1").arg(userNumber), TTaskResult::etGeneralError);
     readRow(query, columns);
-    drillOptionsNum = query.value(columns.drillOptionsNum).toInt();
 
+    // The user's options replace the ones the drill copied from its syllabus.
     chordSymbols.clear();
     timeSigGroupings.clear();
-    if (!query.execSql(result, QStringLiteral("select gss.* from G_DRILL_SOLFEGE gss where gss.DRILL_OPTIONS_NUM = %1 "
-                                              "order by gss.SYLLABLES_MOVABLE")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select gss.* from G_DRILL_SOLFEGE gss where gss.DRILL_OPTIONS_NUM = :key "
+                               "order by gss.SYLLABLES_MOVABLE"),
+                drillOptionsNum))
         return false;
     const TDrillSolfegeColumns solfegeColumns = readSolfegeFields(query);
     while (query.next())
         readSolfegeRow(query, solfegeColumns);
 
-    if (!query.execSql(result, QStringLiteral("select cs.* from G_DRILL_CHORD_SYMBOL cs where cs.DRILL_OPTIONS_NUM = %1 "
-                                              "order by cs.SYMBOL_NUM")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select cs.* from G_DRILL_CHORD_SYMBOL cs where cs.DRILL_OPTIONS_NUM = :key "
+                               "order by cs.SYMBOL_NUM"),
+                drillOptionsNum))
         return false;
     const TDrillChordSymbolColumns symbolColumns = readChordSymbolFields(query);
     while (query.next())
         readChordSymbolRow(query, symbolColumns);
 
-    if (!query.execSql(result, QStringLiteral("select tg.* from G_DRILL_TIME_SIG_GROUPING tg where tg.DRILL_OPTIONS_NUM = %1 "
-                                              "order by tg.GROUPING_NUM")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select tg.* from G_DRILL_TIME_SIG_GROUPING tg where tg.DRILL_OPTIONS_NUM = :key "
+                               "order by tg.GROUPING_NUM"),
+                drillOptionsNum))
         return false;
     const TDrillGroupingColumns groupingColumns = readGroupingFields(query);
     while (query.next())
@@ -231,19 +300,7 @@ bool TDrillOptions::save(TTaskResult &result, TSqlQuery &query)
     if (rowModified) {
         if (!query.prepareUpdate(result, QStringLiteral("G_DRILL_OPTIONS")))
             return fail();
-        query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-        query.bindBool(QStringLiteral(":RHYTHM_US"), rhythmUSFlag);
-        query.bindBool(QStringLiteral(":RHYTHM_UK"), rhythmUKFlag);
-        query.bindInt(QStringLiteral(":SOLFEGE_DO_STYLE"), solfege.doStyle);
-        query.bindInt(QStringLiteral(":INSTRUMENT_NUMBER"), instrumentNumber);
-        query.bindBool(QStringLiteral(":RANDOM_INSTRUMENT"), randomInstrument);
-        query.bindInt(QStringLiteral(":DRUM_NUMBER"), drumNumber);
-        query.bindInt(QStringLiteral(":DRUM_NUMBER_TAP"), drumNumberTap);
-        query.bindInt(QStringLiteral(":DRUM_NUMBER_TAP_LEFT"), drumNumberTapLeft);
-        query.bindInt(QStringLiteral(":DRUM_NUMBER_TAP_RIGHT"), drumNumberTapRight);
-        query.bindInt(QStringLiteral(":METRONOME_START"), metronomeStart);
-        query.bindInt(QStringLiteral(":METRONOME_BEAT"), metronomeBeat);
-        query.bindInt(QStringLiteral(":CADENCE_TERMINOLOGY"), cadenceTerminology);
+        columns().bind(query, *this, false);
         if (!query.exec(result))
             return fail();
     }
@@ -262,13 +319,13 @@ bool TDrillOptions::writeSolfege(TTaskResult &result, TSqlQuery &query) const
     if (!query.prepareInsert(result, QStringLiteral("G_DRILL_SOLFEGE"), true))
         return false;
     for (int movable = 0; movable <= 1; ++movable) {
-        query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-        query.bindInt(QStringLiteral(":SYLLABLES_MOVABLE"), movable);
-        for (int d = 1; d <= 7; ++d) {
-            query.bindString(QStringLiteral(":BASE%1").arg(d), solfege.syllable(movable, d, TSolfegeSyllables::Base));
-            query.bindString(QStringLiteral(":SHARP%1").arg(d), solfege.syllable(movable, d, TSolfegeSyllables::Sharp));
-            query.bindString(QStringLiteral(":FLAT%1").arg(d), solfege.syllable(movable, d, TSolfegeSyllables::Flat));
-        }
+        SolfegeRow row;
+        row.drillOptionsNum = drillOptionsNum;
+        row.movable = movable != 0;
+        for (int d = 0; d < 7; ++d)
+            for (int f = 0; f < 3; ++f)
+                row.text[d][f] = solfege.syllable(row.movable, d + 1, TSolfegeSyllables::Form(f));
+        solfegeColumns().bind(query, row, false);
         if (!query.exec(result))
             return false;
     }
@@ -282,9 +339,7 @@ bool TDrillOptions::writeChordSymbols(TTaskResult &result, TSqlQuery &query) con
     if (!query.prepareInsert(result, QStringLiteral("G_DRILL_CHORD_SYMBOL"), true))
         return false;
     for (auto it = chordSymbols.constBegin(); it != chordSymbols.constEnd(); ++it) {
-        query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-        query.bindBool(QStringLiteral(":ENABLED"), it.value());
-        query.bindInt(QStringLiteral(":SYMBOL_NUM"), it.key());
+        chordSymbolColumns().bind(query, ChordSymbolRow{drillOptionsNum, it.key(), it.value()}, false);
         if (!query.exec(result))
             return false;
     }
@@ -293,9 +348,8 @@ bool TDrillOptions::writeChordSymbols(TTaskResult &result, TSqlQuery &query) con
 
 bool TDrillOptions::writeGroupings(TTaskResult &result, TSqlQuery &query) const
 {
-    if (!query.execSql(result, QStringLiteral("DELETE FROM %1 where DRILL_OPTIONS_NUM = %2")
-                                   .arg(QStringLiteral("G_DRILL_TIME_SIG_GROUPING"))
-                                   .arg(drillOptionsNum)))
+    if (!query.deleteWhere(result, QStringLiteral("G_DRILL_TIME_SIG_GROUPING"), QStringLiteral("DRILL_OPTIONS_NUM"),
+                           drillOptionsNum))
         return false;
     if (timeSigGroupings.isEmpty())
         return true;
@@ -307,9 +361,7 @@ bool TDrillOptions::writeGroupings(TTaskResult &result, TSqlQuery &query) const
         if (timeSigNum < 0)
             continue;
         for (int grouping : it.value()) {
-            query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptionsNum);
-            query.bindInt(QStringLiteral(":TIME_SIG_NUM"), timeSigNum);
-            query.bindInt(QStringLiteral(":GROUPING_NUM"), grouping);
+            groupingColumns().bind(query, GroupingRow{drillOptionsNum, timeSigNum, grouping}, false);
             if (!query.exec(result))
                 return false;
         }

@@ -2,7 +2,9 @@
 // Drill options: one G_DRILL_OPTIONS row with its G_DRILL_SOLFEGE, G_DRILL_CHORD_SYMBOL and
 // G_DRILL_TIME_SIG_GROUPING children. Syllabi, courses and users each own one; a plain value type.
 #include "core/taskresult.h"
+#include "database/columntable.h"
 #include "records/catalogue/solfegesyllables.h"
+#include "theory/timesig.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -10,41 +12,14 @@
 #include <QString>
 
 class QSqlQuery;
-class QSqlRecord;
 class TSqlQuery;
 
-// Column positions of a G_DRILL_OPTIONS result, found once per result; -1 for a missing column.
-struct TDrillOptionsColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, rhythmUS = -1, rhythmUK = -1, solfegeDoStyle = -1, instrumentNumber = -1,
-        randomInstrument = -1, drumNumber = -1, drumNumberTap = -1, drumNumberTapLeft = -1,
-        drumNumberTapRight = -1, metronomeStart = -1, metronomeBeat = -1, cadenceTerminology = -1;
-};
-
-// Column positions of a G_DRILL_SOLFEGE result.
-struct TDrillSolfegeColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, syllablesMovable = -1;
-    int base[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int sharp[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int flat[7] = {-1, -1, -1, -1, -1, -1, -1};
-};
-
-// Column positions of a G_DRILL_CHORD_SYMBOL result.
-struct TDrillChordSymbolColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, symbolNum = -1, enabled = -1;
-};
-
-// Column positions of a G_DRILL_TIME_SIG_GROUPING result.
-struct TDrillGroupingColumns
-{
-    void fill(const QSqlRecord &record);
-    int drillOptionsNum = -1, timeSigNum = -1, groupingNum = -1;
-};
+// Column positions of a G_DRILL_OPTIONS, G_DRILL_SOLFEGE, G_DRILL_CHORD_SYMBOL or
+// G_DRILL_TIME_SIG_GROUPING result, found once per result.
+using TDrillOptionsColumns = TColumnPositions;
+using TDrillSolfegeColumns = TColumnPositions;
+using TDrillChordSymbolColumns = TColumnPositions;
+using TDrillGroupingColumns = TColumnPositions;
 
 class TDrillOptions
 {
@@ -54,8 +29,30 @@ public:
 
     bool rhythmUS() const { return rhythmUSFlag; }
     bool rhythmUK() const { return rhythmUKFlag; }
+    // Whether a question uses American rhythm names: a random choice when both conventions are on.
+    bool pickRhythmUS() const;
+    // The General MIDI program that plays a question: a random one of the drill programs when
+    // randomInstrument is set.
+    int instrument() const;
+    // The grouping and beaming texts of one of the groupings enabled for the time signature, chosen at
+    // random; empty texts when none is enabled or the time signature lacks the grouping.
+    TGroupingPair groupingFor(int timeSigType) const;
+    // One enabled grouping number per time-signature type 0 to 34, chosen at random; 0 for a type
+    // without an enabled grouping.
+    QList<int> pickGroupingNumbers() const;
+    static TGroupingPair groupingFromNumbers(int timeSigType, const QList<int> &numbers);
+    // The generation error for a time signature without an enabled grouping; empty when it has one.
+    QString groupingError(int timeSigType) const;
 
-    // Reading: the positions of a result's columns once (…Fields), then each row by position (…Row).
+    // The G_DRILL_OPTIONS row's columns.
+    static const TColumnTable<TDrillOptions> &columns();
+    // Reading: the positions of a result's columns once (find…Columns, or the older …Fields names),
+    // then each row by position (readFields / …Row).
+    static TDrillOptionsColumns findColumns(const QSqlQuery &query) { return readFields(query); }
+    static TDrillSolfegeColumns findSolfegeColumns(const QSqlQuery &query) { return readSolfegeFields(query); }
+    static TDrillChordSymbolColumns findChordSymbolColumns(const QSqlQuery &query) { return readChordSymbolFields(query); }
+    static TDrillGroupingColumns findGroupingColumns(const QSqlQuery &query) { return readGroupingFields(query); }
+    void readFields(const QSqlQuery &query, const TDrillOptionsColumns &columns) { readRow(query, columns); }
     static TDrillOptionsColumns readFields(const QSqlQuery &query);
     void readRow(const QSqlQuery &query, const TDrillOptionsColumns &columns);
     void readRow(const QSqlQuery &query);
@@ -67,12 +64,12 @@ public:
     void readGroupingRow(const QSqlQuery &query, const TDrillGroupingColumns &columns);
 
     // The options of a user (G_USER.DRILL_OPTIONS_NUM) with their children.
-    bool loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber);
+    [[nodiscard]] bool loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber);
     // A new DRILL_OPTIONS_NUM whose row (with the defaults) already exists.
-    static bool newKey(TTaskResult &result, TSqlQuery &query, int &key);
+    [[nodiscard]] static bool newKey(TTaskResult &result, TSqlQuery &query, int &key);
     // Writes what changed; options without a key get one and write everything. Runs on the caller's
     // query (and transaction); on failure the change flags stay as they were.
-    bool save(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query);
 
     // Mapping between the database's TIME_SIG_NUM and the time-signature type the grouping map is
     // keyed by, through the process-wide time-signature tables; numbers are kept as they are while
@@ -102,7 +99,7 @@ public:
     bool groupingsModified = false;
 
 private:
-    bool writeSolfege(TTaskResult &result, TSqlQuery &query) const;
-    bool writeChordSymbols(TTaskResult &result, TSqlQuery &query) const;
-    bool writeGroupings(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeSolfege(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeChordSymbols(TTaskResult &result, TSqlQuery &query) const;
+    [[nodiscard]] bool writeGroupings(TTaskResult &result, TSqlQuery &query) const;
 };

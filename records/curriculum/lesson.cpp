@@ -1,6 +1,7 @@
 #include "records/curriculum/lesson.h"
 
 #include "database/translationcontext.h"
+#include "database/columntable.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 #include "theory/duration.h"
@@ -48,17 +49,19 @@ bool TLessonList::load(TTaskResult &result, const QSqlDatabase &connection)
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select * from g_lesson g order by upper(g.lesson_name)")))
         return false;
-    const QSqlRecord r = query.record();
-    const int cNum = r.indexOf(QStringLiteral("LESSON_NUM")), cName = r.indexOf(QStringLiteral("LESSON_NAME")),
-              cDesc = r.indexOf(QStringLiteral("LESSON_DESC")), cFile = r.indexOf(QStringLiteral("LESSON_FILENAME")),
-              cHidden = r.indexOf(QStringLiteral("HIDDEN"));
+    static const TColumnTable<TLesson> columns = [] {
+        TColumnTable<TLesson> t;
+        t.key("LESSON_NUM", &TLesson::LESSON_NUM);
+        t.text("LESSON_NAME", &TLesson::LESSON_NAME).stored(&TLesson::storedName);
+        t.text("LESSON_DESC", &TLesson::LESSON_DESC).stored(&TLesson::storedDescription);
+        t.text("LESSON_FILENAME", &TLesson::LESSON_FILENAME);
+        t.boolean("HIDDEN", &TLesson::HIDDEN);
+        return t;
+    }();
+    const TColumnTable<TLesson>::Positions positions = columns.positions(query.record());
     while (query.next()) {
         auto *lesson = new TLesson;
-        lesson->LESSON_NUM = query.valueIntAt(cNum);
-        lesson->storedName = lesson->LESSON_NAME = query.valueStringAt(cName);
-        lesson->storedDescription = lesson->LESSON_DESC = query.valueStringAt(cDesc);
-        lesson->LESSON_FILENAME = query.valueStringAt(cFile);
-        lesson->HIDDEN = query.valueBoolAt(cHidden);
+        columns.read(query, positions, *lesson);
         m_lessons.append(lesson);
     }
     translate();

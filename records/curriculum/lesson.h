@@ -34,7 +34,7 @@ public:
 
     static TLessonList &instance();
 
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
     void translate();
     void clear();
     void append(TLesson *lesson) { m_lessons.append(lesson); }

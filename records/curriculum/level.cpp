@@ -1,6 +1,7 @@
 #include "records/curriculum/level.h"
 
 #include "core/texthelpers.h"
+#include "database/columntable.h"
 #include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
@@ -18,34 +19,34 @@ int levelDescLengthCache = 0;
 
 TLevel::~TLevel() = default;
 
-TLevel::ColumnIndexes TLevel::findColumns(const QSqlRecord &record)
+const TColumnTable<TLevel> &TLevel::columns()
 {
-    ColumnIndexes c;
-    c.LEVEL_DEF_NUM = record.indexOf(QStringLiteral("LEVEL_DEF_NUM"));
-    c.SYLLABUS_NUM = record.indexOf(QStringLiteral("SYLLABUS_NUM"));
-    c.USER_NUM = record.indexOf(QStringLiteral("USER_NUM"));
-    c.TOPIC_NUM = record.indexOf(QStringLiteral("TOPIC_NUM"));
-    c.LEVEL_SEQ_NUM = record.indexOf(QStringLiteral("LEVEL_SEQ_NUM"));
-    c.LEVEL_NAME = record.indexOf(QStringLiteral("LEVEL_NAME"));
-    c.LEVEL_DESC = record.indexOf(QStringLiteral("LEVEL_DESC"));
-    c.TEST_ONLY = record.indexOf(QStringLiteral("TEST_ONLY"));
-    c.USE_CONTENT_PERCENTAGE = record.indexOf(QStringLiteral("USE_CONTENT_PERCENTAGE"));
-    c.IS_DEPRECATED = record.indexOf(QStringLiteral("IS_DEPRECATED"));
-    return c;
+    static const TColumnTable<TLevel> table = [] {
+        TColumnTable<TLevel> t;
+        t.key("LEVEL_DEF_NUM", &TLevel::LEVEL_DEF_NUM);
+        t.integer("SYLLABUS_NUM", &TLevel::SYLLABUS_NUM).nullIf(0);
+        t.integer("USER_NUM", &TLevel::USER_NUM).nullIf(0);
+        t.integer("TOPIC_NUM", &TLevel::TOPIC_NUM);
+        t.integer("LEVEL_SEQ_NUM", &TLevel::LEVEL_SEQ_NUM);
+        t.boolean("TEST_ONLY", &TLevel::TEST_ONLY);
+        t.integer("USE_CONTENT_PERCENTAGE", &TLevel::USE_CONTENT_PERCENTAGE);
+        t.boolean("IS_DEPRECATED", &TLevel::IS_DEPRECATED);
+        // Texts are translated by the caller's choice (translate()), not on every read.
+        t.text("LEVEL_NAME", &TLevel::LEVEL_NAME).stored(&TLevel::storedName);
+        t.text("LEVEL_DESC", &TLevel::LEVEL_DESC).stored(&TLevel::storedDescription);
+        // Supplied syllabi keep their source texts; the shown ones may be translations. A user's own
+        // level belongs to no syllabus and is never translated: its shown texts are what the user typed.
+        t.setSupplied([](const TLevel &l) {
+            return isSuppliedNumber(l.SYLLABUS_NUM) && !(l.SYLLABUS_NUM == 0 && l.USER_NUM != 0);
+        });
+        return t;
+    }();
+    return table;
 }
 
-void TLevel::readRow(const TSqlQuery &query, const ColumnIndexes &c, bool translateTexts)
+void TLevel::readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positions &positions, bool translateTexts)
 {
-    LEVEL_DEF_NUM = query.valueIntAt(c.LEVEL_DEF_NUM);
-    SYLLABUS_NUM = query.valueIntAt(c.SYLLABUS_NUM);
-    USER_NUM = query.valueIntAt(c.USER_NUM);
-    TOPIC_NUM = query.valueIntAt(c.TOPIC_NUM);
-    LEVEL_SEQ_NUM = query.valueIntAt(c.LEVEL_SEQ_NUM);
-    storedName = LEVEL_NAME = query.valueStringAt(c.LEVEL_NAME);
-    storedDescription = LEVEL_DESC = query.valueStringAt(c.LEVEL_DESC);
-    TEST_ONLY = query.valueBoolAt(c.TEST_ONLY);
-    USE_CONTENT_PERCENTAGE = query.valueIntAt(c.USE_CONTENT_PERCENTAGE);
-    IS_DEPRECATED = query.valueBoolAt(c.IS_DEPRECATED);
+    columns().read(query, positions, *this);
     if (translateTexts)
         translate();
 }
@@ -68,27 +69,13 @@ bool TLevel::readByNumber(TTaskResult &result, const QSqlDatabase &connection, i
         return false;
     if (!query.next())
         return result.set(QStringLiteral("Level %1 not on file").arg(levelNumber), TTaskResult::etGeneralError);
-    readRow(query, findColumns(query.record()), translateTexts);
+    readRow(query, columns().positions(query.record()), translateTexts);
     return true;
 }
 
 void TLevel::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), LEVEL_DEF_NUM);
-    if (keysOnly)
-        return;
-    query.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM, true, 0);
-    query.bindInt(QStringLiteral(":USER_NUM"), USER_NUM, true, 0);
-    query.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    query.bindInt(QStringLiteral(":LEVEL_SEQ_NUM"), LEVEL_SEQ_NUM);
-    query.bindBool(QStringLiteral(":TEST_ONLY"), TEST_ONLY);
-    query.bindInt(QStringLiteral(":USE_CONTENT_PERCENTAGE"), USE_CONTENT_PERCENTAGE);
-    query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
-    // Supplied syllabi keep their source texts; the shown ones may be translations. A user's own
-    // level belongs to no syllabus and is never translated: its shown texts are what the user typed.
-    const bool supplied = isSuppliedNumber(SYLLABUS_NUM) && !(SYLLABUS_NUM == 0 && USER_NUM != 0);
-    query.bindString(QStringLiteral(":LEVEL_NAME"), supplied ? storedName : LEVEL_NAME);
-    query.bindString(QStringLiteral(":LEVEL_DESC"), supplied ? storedDescription : LEVEL_DESC);
+    columns().bind(query, *this, keysOnly);
 }
 
 QString TLevel::validate(const QSqlDatabase &connection) const
@@ -232,10 +219,10 @@ bool TLevelList::loadWith(TTaskResult &result, const QSqlDatabase &connection, c
     query.bindInt(parameter, value);
     if (!query.exec(result))
         return false;
-    const TLevel::ColumnIndexes columns = TLevel::findColumns(query.record());
+    const TColumnTable<TLevel>::Positions positions = TLevel::columns().positions(query.record());
     while (query.next()) {
         auto *level = new TLevel;
-        level->readRow(query, columns, translateTexts);
+        level->readRow(query, positions, translateTexts);
         append(level);
     }
     return true;

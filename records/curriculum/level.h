@@ -2,25 +2,17 @@
 // Levels: one G_LEVEL row (a graded step of a topic's drill settings within a syllabus, or a user's
 // own level) and ordered lists of them.
 #include "core/inttext.h"
+#include "database/columntable.h"
 #include "database/datarecord.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
-class QSqlRecord;
-
 class TLevel : public TDataRecord
 {
     Q_DECLARE_TR_FUNCTIONS(TLevel)
 public:
-    // Result positions of the level columns, found once per result.
-    struct ColumnIndexes
-    {
-        int LEVEL_DEF_NUM = -1, SYLLABUS_NUM = -1, USER_NUM = -1, TOPIC_NUM = -1, LEVEL_SEQ_NUM = -1,
-            LEVEL_NAME = -1, LEVEL_DESC = -1, TEST_ONLY = -1, USE_CONTENT_PERCENTAGE = -1, IS_DEPRECATED = -1;
-    };
-
     TLevel() = default;
     TLevel(const TLevel &other) = default;
     ~TLevel() override;
@@ -29,23 +21,23 @@ public:
     QString tableName() const override { return QStringLiteral("G_LEVEL"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
-    static ColumnIndexes findColumns(const QSqlRecord &record);
-    void readRow(const TSqlQuery &query, const ColumnIndexes &columns, bool translateTexts);
+    static const TColumnTable<TLevel> &columns();
+    void readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positions &positions, bool translateTexts);
     void translate();
-    bool readByNumber(TTaskResult &result, const QSqlDatabase &connection, int levelNumber, bool translateTexts);
+    [[nodiscard]] bool readByNumber(TTaskResult &result, const QSqlDatabase &connection, int levelNumber, bool translateTexts);
 
     QString validate(const QSqlDatabase &connection) const;
     static int descriptionLength(const QSqlDatabase &connection);
     static int nameLength(const QSqlDatabase &connection);
 
-    static int newKey(TTaskResult &result, const QSqlDatabase &connection);
-    static int copyLevel(TTaskResult &result, int sourceLevel, int newSequence, const QSqlDatabase &connection);
-    static int copyToSyllabus(TTaskResult &result, int sourceLevel, int newSequence, int targetSyllabus,
+    [[nodiscard]] static int newKey(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] static int copyLevel(TTaskResult &result, int sourceLevel, int newSequence, const QSqlDatabase &connection);
+    [[nodiscard]] static int copyToSyllabus(TTaskResult &result, int sourceLevel, int newSequence, int targetSyllabus,
                               const QString &newName, const QSqlDatabase &connection);
     static int nextUserSequence(TTaskResult &result, TSqlQuery &query, int topicNumber);
-    static bool moveUp(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
+    [[nodiscard]] static bool moveUp(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
                        const QSqlDatabase &connection);
-    static bool moveDown(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
+    [[nodiscard]] static bool moveDown(TTaskResult &result, int syllabusNumber, int topicNumber, int sequence,
                          const QSqlDatabase &connection);
 
     qint32 LEVEL_DEF_NUM = -1;
@@ -64,7 +56,7 @@ public:
 private:
     static int runCopy(TTaskResult &result, const QSqlDatabase &connection, const QString &statement,
                        int sourceLevel, int newSequence, int targetSyllabus, const QString &newName);
-    static bool runMove(TTaskResult &result, const QString &procedure, int syllabusNumber, int topicNumber,
+    [[nodiscard]] static bool runMove(TTaskResult &result, const QString &procedure, int syllabusNumber, int topicNumber,
                         int sequence, const QSqlDatabase &connection);
 };
 
@@ -76,9 +68,9 @@ public:
     TLevelList &operator=(const TLevelList &other);
     void assign(const TLevelList &other);
 
-    bool loadSyllabusLevels(TTaskResult &result, const QSqlDatabase &connection, int syllabusNumber,
+    [[nodiscard]] bool loadSyllabusLevels(TTaskResult &result, const QSqlDatabase &connection, int syllabusNumber,
                             bool translateTexts);
-    bool loadUserLevels(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
+    [[nodiscard]] bool loadUserLevels(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
     void translate();
 
     TLevel *find(int levelNumber) const;
@@ -96,6 +88,6 @@ public:
     qint32 TOPIC_NUM = 0;
 
 private:
-    bool loadWith(TTaskResult &result, const QSqlDatabase &connection, const QString &statement,
+    [[nodiscard]] bool loadWith(TTaskResult &result, const QSqlDatabase &connection, const QString &statement,
                   const QString &parameter, int value, bool translateTexts);
 };

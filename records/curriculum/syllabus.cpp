@@ -3,6 +3,7 @@
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
+#include "database/columntable.h"
 #include "database/translationcontext.h"
 #include "database/schemacache.h"
 #include "core/cloudprograminfo.h"
@@ -73,29 +74,38 @@ bool TSyllabus::save(TTaskResult &result, TSqlQuery &query)
     return true;
 }
 
+const TColumnTable<TSyllabus> &TSyllabus::columns()
+{
+    static const TColumnTable<TSyllabus> table = [] {
+        TColumnTable<TSyllabus> t;
+        t.key("SYLLABUS_NUM", &TSyllabus::SYLLABUS_NUM);
+        // Supplied syllabi keep their source texts; translate() fills the shown ones.
+        t.text("SYLLABUS_NAME", &TSyllabus::SYLLABUS_NAME).stored(&TSyllabus::storedName);
+        t.text("SYLLABUS_DESC", &TSyllabus::SYLLABUS_DESC).stored(&TSyllabus::storedDescription);
+        t.text("COPYRIGHT_MESSAGE", &TSyllabus::COPYRIGHT_MESSAGE).stored(&TSyllabus::storedCopyright);
+        t.text("SYLLABUS_COUNTRY", &TSyllabus::SYLLABUS_COUNTRY);
+        t.boolean("EDITABLE", &TSyllabus::EDITABLE);
+        t.boolean("ENABLE_USERS", &TSyllabus::ENABLE_USERS);
+        t.boolean("ENABLE_ADMIN", &TSyllabus::ENABLE_ADMIN);
+        t.integer("DRILL_OPTIONS_NUM", [](const TSyllabus &s) { return s.drillOptions.drillOptionsNum; },
+                  [](TSyllabus &s, const int &v) { s.drillOptions.drillOptionsNum = v; });
+        t.boolean("ALLOW_TERMINOLOGY_CHANGE", &TSyllabus::ALLOW_TERMINOLOGY_CHANGE);
+        t.boolean("ALLOW_SOLFEGE_CHANGE", &TSyllabus::ALLOW_SOLFEGE_CHANGE);
+        t.boolean("IMPORTED", &TSyllabus::IMPORTED);
+        t.boolean("LOCK_WHEN_IMPORTED", &TSyllabus::LOCK_WHEN_IMPORTED);
+        t.boolean("TRANSLATE", &TSyllabus::TRANSLATE);
+        t.integer("CREATED_BY", &TSyllabus::CREATED_BY).nullIf(0);
+        t.boolean("HIDDEN", &TSyllabus::HIDDEN);
+        t.text("SORT_KEY", &TSyllabus::SORT_KEY);
+        t.boolean("IS_DEPRECATED", &TSyllabus::IS_DEPRECATED);
+        return t;
+    }();
+    return table;
+}
+
 void TSyllabus::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":SYLLABUS_NUM"), SYLLABUS_NUM);
-    if (keysOnly)
-        return;
-    const bool supplied = isSuppliedNumber(SYLLABUS_NUM);
-    query.bindString(QStringLiteral(":SYLLABUS_NAME"), supplied ? storedName : SYLLABUS_NAME);
-    query.bindString(QStringLiteral(":SYLLABUS_DESC"), supplied ? storedDescription : SYLLABUS_DESC);
-    query.bindString(QStringLiteral(":COPYRIGHT_MESSAGE"), supplied ? storedCopyright : COPYRIGHT_MESSAGE);
-    query.bindString(QStringLiteral(":SYLLABUS_COUNTRY"), SYLLABUS_COUNTRY);
-    query.bindBool(QStringLiteral(":EDITABLE"), EDITABLE);
-    query.bindBool(QStringLiteral(":ENABLE_USERS"), ENABLE_USERS);
-    query.bindBool(QStringLiteral(":ENABLE_ADMIN"), ENABLE_ADMIN);
-    query.bindInt(QStringLiteral(":DRILL_OPTIONS_NUM"), drillOptions.drillOptionsNum);
-    query.bindBool(QStringLiteral(":ALLOW_TERMINOLOGY_CHANGE"), ALLOW_TERMINOLOGY_CHANGE);
-    query.bindBool(QStringLiteral(":ALLOW_SOLFEGE_CHANGE"), ALLOW_SOLFEGE_CHANGE);
-    query.bindBool(QStringLiteral(":IMPORTED"), IMPORTED);
-    query.bindBool(QStringLiteral(":LOCK_WHEN_IMPORTED"), LOCK_WHEN_IMPORTED);
-    query.bindBool(QStringLiteral(":TRANSLATE"), TRANSLATE);
-    query.bindInt(QStringLiteral(":CREATED_BY"), CREATED_BY, true, 0);
-    query.bindBool(QStringLiteral(":HIDDEN"), HIDDEN);
-    query.bindString(QStringLiteral(":SORT_KEY"), SORT_KEY);
-    query.bindBool(QStringLiteral(":IS_DEPRECATED"), IS_DEPRECATED);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TSyllabus::isTranslated() const

@@ -38,10 +38,11 @@ public:
     ~TSyllabus() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QString::number(SYLLABUS_NUM); }
     QString tableName() const override { return QStringLiteral("G_SYLLABUS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    static const TColumnTable<TSyllabus> &columns();
 
     void translate();
     bool isTranslated() const;
@@ -62,8 +63,8 @@ public:
     QList<int> topicsWithLevels(const QList<int> &excluded) const;
     int collectTopicLevels(QList<TLevelList *> &output, int topicNumber) const;
     bool levelsChanged() const;
-    bool saveLevels(TTaskResult &result, TSqlQuery &query);
-    bool saveTopicLevels(TTaskResult &result, TSqlQuery &query, TSyllabusTopic &topic);
+    [[nodiscard]] bool saveLevels(TTaskResult &result, TSqlQuery &query);
+    [[nodiscard]] bool saveTopicLevels(TTaskResult &result, TSqlQuery &query, TSyllabusTopic &topic);
 
     bool isAvailable(const TCloudProgramInfo &cloud, const QString &countryCode, int origin, int topicNumber) const;
     bool isAvailable(const QString &countryCode, int origin, int topicNumber) const;

@@ -87,39 +87,10 @@ bool TSyllabusList::loadFrom(TTaskResult &result, const QSqlDatabase &connection
                                    + QStringLiteral(" order by upper(s.SORT_KEY), upper(s.SYLLABUS_NAME)")))
         return false;
     {
-        const QSqlRecord r = query.record();
-        const int cNum = r.indexOf(QStringLiteral("SYLLABUS_NUM")), cName = r.indexOf(QStringLiteral("SYLLABUS_NAME")),
-                  cCountry = r.indexOf(QStringLiteral("SYLLABUS_COUNTRY")),
-                  cDesc = r.indexOf(QStringLiteral("SYLLABUS_DESC")), cEditable = r.indexOf(QStringLiteral("EDITABLE")),
-                  cTerm = r.indexOf(QStringLiteral("ALLOW_TERMINOLOGY_CHANGE")),
-                  cUsers = r.indexOf(QStringLiteral("ENABLE_USERS")), cAdmin = r.indexOf(QStringLiteral("ENABLE_ADMIN")),
-                  cCopy = r.indexOf(QStringLiteral("COPYRIGHT_MESSAGE")),
-                  cSolfege = r.indexOf(QStringLiteral("ALLOW_SOLFEGE_CHANGE")),
-                  cImported = r.indexOf(QStringLiteral("IMPORTED")),
-                  cLock = r.indexOf(QStringLiteral("LOCK_WHEN_IMPORTED")),
-                  cTranslate = r.indexOf(QStringLiteral("TRANSLATE")), cCreated = r.indexOf(QStringLiteral("CREATED_BY")),
-                  cHidden = r.indexOf(QStringLiteral("HIDDEN")), cOptions = r.indexOf(QStringLiteral("DRILL_OPTIONS_NUM")),
-                  cSort = r.indexOf(QStringLiteral("SORT_KEY")), cDeprecated = r.indexOf(QStringLiteral("IS_DEPRECATED"));
+        const TColumnTable<TSyllabus>::Positions positions = TSyllabus::columns().positions(query.record());
         while (query.next()) {
             auto *s = new TSyllabus;
-            s->SYLLABUS_NUM = query.valueIntAt(cNum);
-            s->storedName = s->SYLLABUS_NAME = query.valueStringAt(cName);
-            s->SYLLABUS_COUNTRY = query.valueStringAt(cCountry);
-            s->storedDescription = s->SYLLABUS_DESC = query.valueStringAt(cDesc);
-            s->EDITABLE = query.valueBoolAt(cEditable);
-            s->ALLOW_TERMINOLOGY_CHANGE = query.valueBoolAt(cTerm);
-            s->ENABLE_USERS = query.valueBoolAt(cUsers);
-            s->ENABLE_ADMIN = query.valueBoolAt(cAdmin);
-            s->storedCopyright = s->COPYRIGHT_MESSAGE = query.valueStringAt(cCopy);
-            s->ALLOW_SOLFEGE_CHANGE = query.valueBoolAt(cSolfege);
-            s->IMPORTED = query.valueBoolAt(cImported);
-            s->LOCK_WHEN_IMPORTED = query.valueBoolAt(cLock);
-            s->TRANSLATE = query.valueBoolAt(cTranslate);
-            s->CREATED_BY = query.valueIntAt(cCreated);
-            s->HIDDEN = query.valueBoolAt(cHidden);
-            s->drillOptions.drillOptionsNum = query.valueIntAt(cOptions);
-            s->SORT_KEY = query.valueStringAt(cSort);
-            s->IS_DEPRECATED = query.valueBoolAt(cDeprecated);
+            TSyllabus::columns().read(query, positions, *s);
             s->translate();
             append(s);
         }
@@ -188,16 +159,19 @@ bool TSyllabusList::loadFrom(TTaskResult &result, const QSqlDatabase &connection
                                    + QStringLiteral(" order by L.SYLLABUS_NUM, L.TOPIC_NUM, L.LEVEL_SEQ_NUM")))
         return false;
     {
-        const TLevel::ColumnIndexes columns = TLevel::findColumns(query.record());
+        const TColumnTable<TLevel>::Positions positions = TLevel::columns().positions(query.record());
+        const int cSyllabus = query.record().indexOf(QStringLiteral("SYLLABUS_NUM"));
+        const int cTopic = query.record().indexOf(QStringLiteral("TOPIC_NUM"));
+        const int cLevel = query.record().indexOf(QStringLiteral("LEVEL_DEF_NUM"));
         TSyllabusRowMatcher matcher(*this);
         TLevelList *topicList = nullptr;
         TSyllabus *topicOwner = nullptr;
         int topicNumber = 0;
         while (query.next()) {
-            TSyllabus *s = matcher.match(query.valueIntAt(columns.SYLLABUS_NUM));
+            TSyllabus *s = matcher.match(query.valueIntAt(cSyllabus));
             if (!s)
                 continue;
-            const int topic = query.valueIntAt(columns.TOPIC_NUM);
+            const int topic = query.valueIntAt(cTopic);
             if (s != topicOwner || topic != topicNumber || !topicList) {
                 topicOwner = s;
                 topicNumber = topic;
@@ -205,13 +179,13 @@ bool TSyllabusList::loadFrom(TTaskResult &result, const QSqlDatabase &connection
             }
             if (!topicList)
                 continue;
-            const int levelNumber = query.valueIntAt(columns.LEVEL_DEF_NUM);
+            const int levelNumber = query.valueIntAt(cLevel);
             TLevel *level = topicList->find(levelNumber);
             if (!level) {
                 level = new TLevel;
                 topicList->append(level);
             }
-            level->readRow(query, columns, false);
+            level->readRow(query, positions, false);
         }
     }
 
@@ -411,8 +385,8 @@ int TSyllabusList::runCopyProcedure(TTaskResult &result, const QSqlDatabase &con
     return key;
 }
 
-TSyllabus *TSyllabusList::readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
-                                       const ITopicDirectory *topics, int number)
+std::unique_ptr<TSyllabus> TSyllabusList::readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
+                                                       const ITopicDirectory *topics, int number)
 {
     TSyllabusList temporary;
     if (!temporary.loadFrom(result, connection, topics, false, roSchool, number))
@@ -421,8 +395,7 @@ TSyllabus *TSyllabusList::readSyllabus(TTaskResult &result, const QSqlDatabase &
         result.set(tr("Syllabus %1 is not on file.").arg(number), TTaskResult::etGeneralError);
         return nullptr;
     }
-    temporary.owning = false;
-    return temporary.takeAt(0);
+    return std::unique_ptr<TSyllabus>(temporary.takeAt(0));
 }
 
 int TSyllabusList::copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
@@ -431,13 +404,12 @@ int TSyllabusList::copySyllabus(TTaskResult &result, const QSqlDatabase &connect
     const int number = runCopyProcedure(result, connection, sourceNumber);
     if (!result.isOk() || number < 1)
         return 0;
-    TSyllabus *copy = readSyllabus(result, connection, topics, number);
+    std::unique_ptr<TSyllabus> copy = readSyllabus(result, connection, topics, number);
     if (result.isOk() && copy) {
-        append(copy);
+        append(copy.release());
         sort();
         return number;
     }
-    delete copy;
     result.prependMessage(tr("Unable to read copied syllabus %1.").arg(number));
     return 0;
 }

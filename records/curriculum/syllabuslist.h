@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <memory>
+
 class TCloudProgramInfo;
 class ITopicDirectory;
 
@@ -17,9 +19,9 @@ class TSyllabusList : public TDataRecordList<TSyllabus>
 public:
     TSyllabusList() : TDataRecordList<TSyllabus>(true) {}
 
-    bool load(TTaskResult &result, const QSqlDatabase &mainConnection, const ITopicDirectory *topics,
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &mainConnection, const ITopicDirectory *topics,
               bool includeThree);
-    bool loadFrom(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
+    [[nodiscard]] bool loadFrom(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                   bool includeThree, int origin, int syllabusNumber);
     void translate();
 
@@ -43,15 +45,15 @@ public:
     int collectTopicLevels(QList<TLevelList *> &output, int topicNumber) const;
     QString firstSyllabusWithTopic(int topicNumber) const;
 
-    static int newKey(TTaskResult &result, const QSqlDatabase &connection);
-    int copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
+    [[nodiscard]] static int newKey(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] int copySyllabus(TTaskResult &result, const QSqlDatabase &connection, const ITopicDirectory *topics,
                      int sourceNumber);
-    static int runCopyProcedure(TTaskResult &result, const QSqlDatabase &connection, int sourceNumber);
-    static TSyllabus *readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
-                                   const ITopicDirectory *topics, int number);
+    [[nodiscard]] static int runCopyProcedure(TTaskResult &result, const QSqlDatabase &connection, int sourceNumber);
+    static std::unique_ptr<TSyllabus> readSyllabus(TTaskResult &result, const QSqlDatabase &connection,
+                                                   const ITopicDirectory *topics, int number);
     void sort();
     static bool sortKeyLess(const TSyllabus *a, const TSyllabus *b);
-    bool setTerminology(TTaskResult &result, const QSqlDatabase &connection, int rhythmTerminology,
+    [[nodiscard]] bool setTerminology(TTaskResult &result, const QSqlDatabase &connection, int rhythmTerminology,
                         bool chordSymbolRoman, int oldCadenceTerminology, int newCadenceTerminology);
 
     static QString syllabusWhereClause(const QString &keyword, bool includeThree, int origin, int number);

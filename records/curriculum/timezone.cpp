@@ -1,6 +1,7 @@
 #include "records/curriculum/timezone.h"
 
 #include "database/translationcontext.h"
+#include "database/columntable.h"
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 
@@ -30,16 +31,18 @@ bool TTimeZoneList::load(TTaskResult &result, const QSqlDatabase &connection)
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select * from G_TIME_ZONE order by UTC_OFFSET_MINS, upper(TIME_ZONE_NAME)")))
         return false;
-    const QSqlRecord r = query.record();
-    const int cNum = r.indexOf(QStringLiteral("TIME_ZONE_NUM")), cName = r.indexOf(QStringLiteral("TIME_ZONE_NAME")),
-              cUtc = r.indexOf(QStringLiteral("UTC_OFFSET_MINS")),
-              cDaylight = r.indexOf(QStringLiteral("DAYLIGHT_OFFSET_MINS"));
+    static const TColumnTable<TTimeZone> columns = [] {
+        TColumnTable<TTimeZone> t;
+        t.key("TIME_ZONE_NUM", &TTimeZone::TIME_ZONE_NUM);
+        t.text("TIME_ZONE_NAME", &TTimeZone::TIME_ZONE_NAME).stored(&TTimeZone::storedName);
+        t.integer("UTC_OFFSET_MINS", &TTimeZone::UTC_OFFSET_MINS);
+        t.integer("DAYLIGHT_OFFSET_MINS", &TTimeZone::DAYLIGHT_OFFSET_MINS);
+        return t;
+    }();
+    const TColumnTable<TTimeZone>::Positions positions = columns.positions(query.record());
     while (query.next()) {
         auto *zone = new TTimeZone;
-        zone->TIME_ZONE_NUM = query.valueIntAt(cNum);
-        zone->storedName = zone->TIME_ZONE_NAME = query.valueStringAt(cName);
-        zone->UTC_OFFSET_MINS = query.valueIntAt(cUtc);
-        zone->DAYLIGHT_OFFSET_MINS = query.valueIntAt(cDaylight);
+        columns.read(query, positions, *zone);
         m_zones.append(zone);
     }
     translate();

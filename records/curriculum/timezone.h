@@ -29,7 +29,7 @@ public:
 
     // Reads every zone; the names are translated at once, so a program that starts in another
     // language shows them translated without waiting for a change of language.
-    bool load(TTaskResult &result, const QSqlDatabase &connection);
+    [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection);
     void translate();
     void clear();
 

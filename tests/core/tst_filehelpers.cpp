@@ -115,6 +115,9 @@ private slots:
         QTest::newRow("comma, quotes and empty last") << QStringList{"x,y", "say \"no\"", ""};
         QTest::newRow("empty last") << QStringList{"LOGIN", "PASSWORD", ""};
         QTest::newRow("only empty") << QStringList{""};
+        QTest::newRow("blanks at either end") << QStringList{" lead", "trail ", "\tboth\t"};
+        QTest::newRow("line breaks") << QStringList{"two\nlines", "cr\r\nlf"};
+        QTest::newRow("formula-like cells stay") << QStringList{"=1+1", "+x", "-5", "@sum"};
     }
     void csvRoundTrip()
     {
@@ -130,7 +133,9 @@ private slots:
     {
         QCOMPARE(csvLine({"a", "", "b,c"}), QString("a,\"\",\"b,c\""));
         QCOMPARE(csvLine({"x\"y"}), QString("\"x\"\"y\""));
-        QCOMPARE(csvLine({" a "}), QString(" a "));
+        QCOMPARE(csvLine({" a "}), QString("\" a \""));
+        QCOMPARE(csvLine({"a\nb", "c"}), QString("\"a\nb\",c"));
+        QCOMPARE(csvLine({"=A1", "-1", "@x"}), QString("=A1,-1,@x"));
     }
 
     void readUtf8()

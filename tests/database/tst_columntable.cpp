@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(Item::columns().names().first(), QString("ITEM_NUM"));
     }
 
+    // A UTC column reads the stored clock time as UTC; NULL stays a null date-time.
+    void utcDateTimes()
+    {
+        struct Stamp
+        {
+            QDateTime at;
+        };
+        TColumnTable<Stamp> table;
+        table.dateTime("SEEN_UTC", &Stamp::at).utc();
+        TSqlQuery query(m_db);
+        QVERIFY(query.exec("select cast('2026-03-04 05:06:07' as timestamp) as SEEN_UTC from RDB$DATABASE "
+                           "union all select cast(null as timestamp) from RDB$DATABASE"));
+        QVERIFY(query.next());
+        Stamp stamp;
+        table.read(query, stamp);
+        QCOMPARE(stamp.at.timeSpec(), Qt::UTC);
+        QCOMPARE(stamp.at, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));
+        QVERIFY(query.next());
+        table.read(query, stamp);
+        QVERIFY(stamp.at.isNull());
+    }
+
 private:
     TestDatabase m_fixture;
     QSqlDatabase m_db;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -135,6 +136,16 @@ private slots:
         QVERIFY(!TDatabase::extractDatabase(result, dir.path() + "/x.fdb", "no-such-entry.fdb", true));
         QCOMPARE(result.message, QString("Error opening database in resource file."));
         QCOMPARE(result.code, int(TTaskResult::etDatabaseError));
+        // A resource file that is not there: the message names where it was looked for.
+        {
+            const QStringList before = QDir::searchPaths("database");
+            QDir::setSearchPaths("database", {dir.path() + "/nowhere"});
+            result.clear();
+            QVERIFY(!TDatabase::extractDatabase(result, dir.path() + "/x.fdb", localDatabaseFileName, true));
+            QDir::setSearchPaths("database", before);
+            QCOMPARE(result.message, QString("Error registering database resource file."));
+            QVERIFY2(result.details.contains(dir.path() + "/nowhere/database.rcc"), qPrintable(result.details));
+        }
         if (getuid() == 0)
             QSKIP("the super-user can delete files in a read-only folder");
         const QString locked = dir.path() + "/locked";
@@ -252,11 +263,19 @@ private slots:
         QTest::newRow("plain, wrong") << "secrets" << "SECRET" << int(TUserPassword::NoMatch);
         QTest::newRow("hash, right") << "Secret" << hash << int(TUserPassword::Match);
         QTest::newRow("hash, typed with blanks") << " Secret " << hash << int(TUserPassword::Match);
-        QTest::newRow("hash, other case") << "secret" << hash << int(TUserPassword::NoMatch);
+        // Passwords compare without regard to case, hashed ones too (full Unicode case mapping).
+        QTest::newRow("hash, other case") << "secret" << hash << int(TUserPassword::Match);
+        QTest::newRow("hash, upper case") << "SECRET" << hash << int(TUserPassword::Match);
+        QTest::newRow("hash, sharp s") << "STRASSE" << local.encode(QString::fromUtf8("stra\xc3\x9f" "e")) << int(TUserPassword::Match);
+        // A hash made of the password as typed (before passwords were upper-cased) still signs in
+        // with that password and is to be stored again.
+        QTest::newRow("case-kept hash") << " Secret " << TUserPassword::hashText("Secret") << int(TUserPassword::MatchRewrite);
+        QTest::newRow("case-kept hash, other case") << "secret" << TUserPassword::hashText("Secret") << int(TUserPassword::NoMatch);
         QTest::newRow("hash, wrong") << "Sekret" << hash << int(TUserPassword::NoMatch);
+        // The reference tool hashed "password" as typed (not normalised): it matches, to be stored again.
         QTest::newRow("reference tool hash")
             << "password" << "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$iWh06vD8Fy27wf9npn6FXWiCX4K6pW6Ue1Bnzz07Z8A"
-            << int(TUserPassword::Match);
+            << int(TUserPassword::MatchRewrite);
         QTest::newRow("argon2id") << "password"
                                   << "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$iWh06vD8Fy27wf9npn6FXWiCX4K6pW6Ue1Bnzz07Z8A"
                                   << int(TUserPassword::InvalidHash);
@@ -307,7 +326,11 @@ private slots:
         QCOMPARE(user, 1000001);
         QCOMPARE(stored(1000001), hash);
         QVERIFY(TDatabase::checkLogin(result, m_db, true, "ada", "LOVELACE", user, access, first, last));
-        QCOMPARE(user, 0); // hashes compare case-sensitively
+        QCOMPARE(user, 1000001); // the hash is of the normalised password: any case signs in
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ada", "lovelace ", user, access, first, last));
+        QCOMPARE(user, 1000001);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ada", "Lovelac", user, access, first, last));
+        QCOMPARE(user, 0);
     }
 
     void changePassword()

@@ -201,3 +201,163 @@ QSize TFixedNotationMetrics::documentSize(QTextDocument *document) const
 {
     return QSize(5 * document->toPlainText().size() + 1, 18);
 }
+
+// ---- model builders -----------------------------------------------------------------------------
+
+#include "notation/notationvoice.h"
+
+#include <QRegularExpression>
+
+namespace notationtest {
+
+namespace {
+
+bool pitchFrom(const QString &text, int &noteName, int &octave)
+{
+    static const QRegularExpression pitch(QStringLiteral("^([A-G])(#|b|x|bb)?(\\d)$"));
+    const QRegularExpressionMatch m = pitch.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int letter = QStringLiteral("CDEFGAB").indexOf(m.captured(1));
+    const QString acc = m.captured(2);
+    const int index = acc == QLatin1String("bb") ? 0
+                      : acc == QLatin1String("b") ? 1
+                      : acc == QLatin1String("#") ? 3
+                      : acc == QLatin1String("x") ? 4
+                                                  : 2;
+    noteName = letter * 5 + index;
+    octave = m.captured(3).toInt();
+    return true;
+}
+
+QString pitchText(int noteName, int octave)
+{
+    if (noteName == notationNoNoteName)
+        return QStringLiteral("none");
+    static const char *const acc[] = {"bb", "b", "", "#", "x"};
+    return QString(QChar(QStringLiteral("CDEFGAB").at(noteName / 5))) + QLatin1String(acc[noteName % 5])
+           + QString::number(octave);
+}
+
+} // namespace
+
+TNotationEvent *eventFrom(const QString &token)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d+)(\\.*)(r|[A-G#bx0-9+]*)?(?:t(\\d+):(\\d+)/(\\d+))?(~)?$"));
+    const QRegularExpressionMatch m = re.match(token);
+    Q_ASSERT_X(m.hasMatch(), "eventFrom", qPrintable(token));
+    auto *e = new TNotationEvent;
+    e->duration = m.captured(1).toInt();
+    e->dotCount = m.captured(2).size();
+    const QString body = m.captured(3);
+    if (body == QLatin1String("r")) {
+        e->rest = true;
+    } else {
+        const QStringList pitches = body.isEmpty() ? QStringList{QStringLiteral("B5")} : body.split(QLatin1Char('+'));
+        for (const QString &p : pitches) {
+            int noteName = 0;
+            int octave = 0;
+            const bool ok = pitchFrom(p, noteName, octave);
+            Q_ASSERT_X(ok, "eventFrom", qPrintable(p));
+            Q_UNUSED(ok)
+            e->notes.addNote(noteName, octave, !m.captured(7).isEmpty());
+        }
+    }
+    if (!m.captured(4).isEmpty()) {
+        e->tupletLeft = m.captured(4).toInt();
+        e->tupletRight = m.captured(5).toInt();
+        e->tupletBase = m.captured(6).toInt();
+    }
+    e->updateFlag();
+    return e;
+}
+
+std::unique_ptr<TNotationEvent> laidOut(const QString &token, int stemDirection)
+{
+    std::unique_ptr<TNotationEvent> e(eventFrom(token));
+    e->stemDirection = stemDirection;
+    e->prepareLayout(false, true, true, false);
+    e->layoutParts();
+    e->layout(true);
+    return e;
+}
+
+void fillVoice(TNotationVoice &voice, const QString &spec)
+{
+    for (const QString &token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        voice.addEvent(eventFrom(token));
+    voice.regroupTuplets();
+    voice.updateEventTimes();
+}
+
+TNotationVoice *voiceFrom(const QString &spec)
+{
+    auto *v = new TNotationVoice;
+    fillVoice(*v, spec);
+    return v;
+}
+
+QString eventText(const TNotationEvent &e)
+{
+    QString text = QString::number(e.duration) + QString(e.dotCount, QLatin1Char('.'));
+    if (e.rest) {
+        text += QLatin1Char('r');
+    } else {
+        QStringList pitches;
+        for (int i = 0; i < e.noteCount(); ++i)
+            pitches << pitchText(e.note(i)->noteName, e.note(i)->octave);
+        text += pitches.join(QLatin1Char('+'));
+    }
+    if (e.hasTuplet())
+        text += QStringLiteral("t%1:%2/%3").arg(e.tupletLeft).arg(e.tupletRight).arg(e.tupletBase);
+    return text;
+}
+
+QString voiceText(const TNotationVoice &voice)
+{
+    QStringList tokens;
+    for (int i = 0; i < voice.eventCount(); ++i)
+        tokens << eventText(*voice.event(i));
+    return tokens.join(QLatin1Char(' '));
+}
+
+QString timesText(const TNotationVoice &voice)
+{
+    QStringList ticks;
+    for (int i = 0; i < voice.eventCount(); ++i)
+        ticks << QString::number(voice.event(i)->startTick());
+    return ticks.join(QLatin1Char(' '));
+}
+
+QString beamText(const TNotationVoice &voice)
+{
+    static const char styles[] = {'n', 'b', 'f'};
+    QStringList events;
+    for (int i = 0; i < voice.eventCount(); ++i) {
+        QString text;
+        for (int side = 0; side < 2; ++side) {
+            if (side == 1)
+                text += QLatin1Char('|');
+            for (int level = 0; level < 3; ++level)
+                text += QLatin1Char(styles[voice.event(i)->beams[side][level].style]);
+        }
+        events << text;
+    }
+    return events.join(QLatin1Char(' '));
+}
+
+QString runsText(const TNotationVoice &voice)
+{
+    QStringList runs;
+    for (int i = 0; i < voice.eventCount();) {
+        int j = i;
+        while (j + 1 < voice.eventCount() && voice.event(j)->beams[1][0].style == bsFull)
+            ++j;
+        runs << QString::number(j - i + 1);
+        i = j + 1;
+    }
+    return runs.join(QLatin1Char(','));
+}
+
+} // namespace notationtest

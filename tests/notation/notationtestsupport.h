@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QStringList>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(TNotationRect)
 
 class TRecordingCanvas : public TCanvas
@@ -68,3 +70,29 @@ private:
 
 // "#rrggbb", or "#aarrggbb" when not opaque.
 QString colourText(const QColor &colour);
+
+class TNotationEvent;
+class TNotationVoice;
+
+namespace notationtest {
+
+// One event from a token: value, dots ("."), then "r" for a rest or pitches joined by "+" ("C5", "F#5",
+// "Bb4", "Dx6"), then an optional tuplet "t<left>:<right>/<base>" and "~" for a tie on every note. A token
+// without pitch or "r" is a B5 (the middle line of a treble staff).
+TNotationEvent *eventFrom(const QString &token);
+// Events from blank-separated tokens, with their times updated.
+TNotationVoice *voiceFrom(const QString &spec);
+void fillVoice(TNotationVoice &voice, const QString &spec);
+// The tokens of a voice (pitches always written; tuplets as "t3:2/8").
+QString voiceText(const TNotationVoice &voice);
+QString eventText(const TNotationEvent &event);
+// An event from a token, prepared and laid out on its own with the stem request.
+std::unique_ptr<TNotationEvent> laidOut(const QString &token, int stemDirection = sdEither);
+// The start ticks of the events, blank-separated.
+QString timesText(const TNotationVoice &voice);
+// Per event "<left levels>|<right levels>", n none, b broken, f full.
+QString beamText(const TNotationVoice &voice);
+// The lengths of the runs joined by primary beams (a lone event counts 1), comma-separated.
+QString runsText(const TNotationVoice &voice);
+
+} // namespace notationtest

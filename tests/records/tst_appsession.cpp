@@ -405,6 +405,8 @@ private slots:
         QCOMPARE(TCountry::countryCodeOf(QLocale("en_GB")), QStringLiteral("GB"));
         QCOMPARE(TCountry::countryCodeOf(QLocale("de_CH")), QStringLiteral("CH"));
         QVERIFY(!TCountry::setDefaultCountryCode("x'; drop"));
+        QVERIFY(!TCountry::setDefaultCountryCode("NZ\n"));
+        QVERIFY(!TCountry::setDefaultCountryCode(QString::fromUtf8("\xc3\x9c\xc3\x9c")));
         QVERIFY(TCountry::setDefaultCountryCode("nz"));
         QCOMPARE(TCountry::countryCodeOf(QLocale(QLocale::C)), QStringLiteral("NZ"));
         TCountry::setDefaultCountryCode("US");

@@ -36,7 +36,7 @@ private slots:
         QSqlDatabase db = tdb.open();
         QVERIFY2(db.isOpen(), qPrintable(tdb.error()));
         VERIFY_RUN(db, "insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (7, 'Seven')");
-        QScopedPointer<TUser> user(TUser::newUser(1000005, 7));
+        std::unique_ptr<TUser> user(TUser::newUser(1000005, 7));
         QCOMPARE(user->loginName, QStringLiteral(" < NEW USER > "));
         user->loginName = QStringLiteral("ALICE");
         TTaskResult result;
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
 
         // A user both new and deleted never reaches the database, links included.
-        QScopedPointer<TUser> fresh(TUser::newUser(1000002, 1));
+        std::unique_ptr<TUser> fresh(TUser::newUser(1000002, 1));
         fresh->deleted = true;
         VERIFY_OK(result, velnor::test::saveCommitted(result, db, *fresh));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_APP"), 0);
@@ -203,8 +203,8 @@ private slots:
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
         TUserList list;
-        list.append(TUser::newUser(1000001, 1));
-        list.append(TUser::newUser(1000002, 42));  // class 42 does not exist: its link fails
+        list.append(TUser::newUser(1000001, 1).release());
+        list.append(TUser::newUser(1000002, 42).release());  // class 42 does not exist: its link fails
         list.at(0)->loginName = "A";
         list.at(1)->loginName = "B";
         TTaskResult result;
@@ -226,6 +226,32 @@ private slots:
         QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS"), 2);
     }
 
+    // The import saves users one by one (not through a list): a user's own save restores its flags and
+    // its new password when a later step fails, so a save after the rollback writes everything again.
+    void failedOwnSaveKeepsEverythingForRetry()
+    {
+        TestDatabase tdb;
+        QSqlDatabase db = tdb.open();
+        std::unique_ptr<TUser> user = TUser::newUser(1000002, 42);  // class 42 does not exist: its link fails
+        user->loginName = "B";
+        user->newPassword = "Secret1";
+        TTaskResult result;
+        {
+            TTransaction transaction(db);
+            TSqlQuery query(db);
+            QVERIFY(!user->save(result, query));
+        }
+        QVERIFY(user->newRecord && user->editionsChanged && user->classesChanged);
+        QCOMPARE(user->newPassword, QString("Secret1"));
+        QVERIFY(user->isChanged());
+        user->classes = {1};
+        user->classNum = 1;
+        result.clear();
+        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *user));
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER_CLASS where USER_NUM = 1000002"), 1);
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM = 1000002 and PASS_WORD is not null"), 1);
+    }
+
     void passwordResetKeepsMustChangeFlag_data()
     {
         QTest::addColumn<bool>("mustChange");
@@ -237,7 +263,7 @@ private slots:
         QFETCH(bool, mustChange);
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        QScopedPointer<TUser> user(TUser::newUser(1000003, 1));
+        std::unique_ptr<TUser> user(TUser::newUser(1000003, 1));
         user->loginName = "CAROL";
         user->mustChangePassword = mustChange;
         user->newPassword = "Secret99";
@@ -272,7 +298,7 @@ private slots:
         QFETCH(QString, message);
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
-        QScopedPointer<TUser> user(TUser::newUser(1000004, 1));
+        std::unique_ptr<TUser> user(TUser::newUser(1000004, 1));
         user->loginName = "DAVE";
         user->newPassword = "Pass1234";
         TTaskResult result;
@@ -484,6 +510,12 @@ private slots:
         QCOMPARE(userNumberOfLogin(result, db, "nobody"), -1);
         QVERIFY(userExistNumber(result, db, 1000001));
         QVERIFY(!userExistNumber(result, db, 5));
+        // Full case folding: "straße" and "STRASSE" are one name.
+        QVERIFY(addUserRow(db, 1000003, QString::fromUtf8("stra\xc3\x9f" "e")));
+        QVERIFY(loginNameTaken(result, db, "STRASSE", 0));
+        QVERIFY(loginNameTaken(result, db, "Strasse", 1000001));
+        QVERIFY(!loginNameTaken(result, db, "STRASSE", 1000003));
+        VERIFY_OK(result, true);
     }
 
     void deleteAllButThree_data()
@@ -522,6 +554,10 @@ private slots:
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.at(2)->loginName, QStringLiteral("zed"));  // ordered by upper(LOGIN_NAME)
         QCOMPARE(list.duplicateLoginIndex(1000002), list.indexOf(1000003));
+        list.at(list.indexOf(1000002))->loginName = QString::fromUtf8("stra\xc3\x9f" "e");
+        list.at(list.indexOf(1000003))->loginName = QStringLiteral("STRASSE");
+        QCOMPARE(list.duplicateLoginIndex(1000002), list.indexOf(1000003));
+        QCOMPARE(loginNameKey(QString::fromUtf8("\xe1\xba\x9e")), QStringLiteral("ss"));  // capital sharp s
         QCOMPARE(list.countSystemAdministrators(-1), 1);
         QCOMPARE(list.countSystemAdministrators(1), 0);
         QVERIFY(list.systemAdministratorWithEdition(2));

@@ -141,6 +141,21 @@ class UserCsvImportTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // A login name on file or earlier in the file under full case folding is passed over.
+    void importIgnoresFoldedDuplicates()
+    {
+        ImportFixture f(1);
+        VERIFY_RUN(f.db, QString::fromUtf8("insert into G_USER (USER_NUM, LOGIN_NAME) values (1000100, 'stra\xc3\x9f" "e')"));
+        const QByteArray text = "LOGIN_NAME,PASSWORD\n"
+                                "STRASSE,Secret1\n"
+                                "mass,Secret1\n"
+                                "MA\xc3\x9f,Secret1\n";
+        VERIFY_OK(f.result, f.read(text));
+        VERIFY_OK(f.result, f.import.importUsers(f.result, f.db));
+        QCOMPARE(f.import.inserted, 1);
+        QCOMPARE(f.import.ignored, 2);
+    }
+
     void importCreatesStudents()
     {
         ImportFixture f(4);
@@ -302,11 +317,13 @@ private slots:
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, EMAIL, VOICETYPE) "
                        "values (1000002, 'AMY', 1, 'amy@x.org', 3)");
         VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS) values (1000003, 'TEACH', 1)");
+        VERIFY_RUN(db, "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME, LAST_NAME, VOICETYPE) "
+                       "values (1000004, 'CAT', 1, ' Cat ', 'Two' || ascii_char(10) || 'Lines', 0)");
         QTemporaryDir dir;
         const QString path = dir.filePath("out.csv");
         TTaskResult result;
         TUserList list;
-        QCOMPARE(list.exportCsv(result, db, path, 1), 2);
+        QCOMPARE(list.exportCsv(result, db, path, 1), 3);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
@@ -317,6 +334,10 @@ private slots:
         QCOMPARE(lines.at(0), QByteArray("LOGIN_NAME,CLASS_NAME,FIRST_NAME,LAST_NAME,EMAIL,VOICE_NAME,EXTERNAL_ID"));
         QCOMPARE(lines.at(1), QByteArray("AMY,Default Class,\"\",\"\",amy@x.org,Soprano,\"\""));
         QCOMPARE(lines.at(2), QByteArray("BOB,Default Class,Bob,\"Smith, Jr\",\"\",Tenor,\"\""));
+        // Blanks at either end are kept and a line break stays inside its quoted field.
+        QCOMPARE(lines.at(3), QByteArray("CAT,Default Class,\" Cat \",\"Two"));
+        QCOMPARE(splitCsvLine(QString::fromUtf8(lines.at(3) + '\n' + lines.at(4))),
+                 (QStringList{"CAT", "Default Class", " Cat ", "Two\nLines", "", "Bass", ""}));
 
         // The reader gives back exactly the exported values.
         TUserImport import;
@@ -324,7 +345,7 @@ private slots:
         QCOMPARE(splitCsvLine(import.lines.at(2)),
                  (QStringList{"BOB", "Default Class", "Bob", "Smith, Jr", "", "Tenor", ""}));
 
-        QCOMPARE(list.exportCsv(result, db, path, 0), 2);
+        QCOMPARE(list.exportCsv(result, db, path, 0), 3);
         file.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readLine(), QByteArray("LOGIN_NAME,CLASS_NAME\n"));

@@ -167,6 +167,8 @@ private slots:
         QCOMPARE(two.size(), QSize(20, 20));
         QCOMPARE(two.devicePixelRatio(), 2.0);
         QCOMPARE(highResolutionPath(QStringLiteral(":/images/a.b/wait.gif")), QStringLiteral(":/images/a.b/wait@2x.gif"));
+        QCOMPARE(highResolutionPath(QStringLiteral(":/images/a.b/wait")), QStringLiteral(":/images/a.b/wait@2x"));
+        QCOMPARE(highResolutionPath(QStringLiteral("wait")), QStringLiteral("wait@2x"));
         QVERIFY(QFile::exists(QStringLiteral(":/images/wait_hourglass@2x.gif")));
         QVERIFY(QFile::exists(QStringLiteral(":/images/mac/textbold.png")));
         QVERIFY(QFile::exists(QStringLiteral(":/images/customlevel_tabright_selected@2x.png")));

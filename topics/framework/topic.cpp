@@ -1,5 +1,6 @@
 #include "topics/framework/topic.h"
 
+#include "core/programsettings.h"
 #include "database/schemacache.h"
 
 #include <QSqlQuery>
@@ -8,94 +9,104 @@
 
 #include <algorithm>
 
-TTopic::~TTopic() = default;
-
-void TTopicColumns::fill(const QSqlRecord &r)
-{
-    topicNum = r.indexOf(QStringLiteral("TOPIC_NUM"));
-    topicName = r.indexOf(QStringLiteral("TOPIC_NAME"));
-    topicNameFormatted = r.indexOf(QStringLiteral("TOPIC_NAME_FORMATTED"));
-    drumNeeded = r.indexOf(QStringLiteral("DRUM_NEEDED"));
-    metronomeNeeded = r.indexOf(QStringLiteral("METRONOME_NEEDED"));
-    defaultTempoComp = r.indexOf(QStringLiteral("DEFAULT_TEMPO_COMP"));
-    defaultTempoSimp = r.indexOf(QStringLiteral("DEFAULT_TEMPO_SIMP"));
-    databaseName = r.indexOf(QStringLiteral("DATABASE_NAME"));
-    replays = r.indexOf(QStringLiteral("REPLAYS"));
-    replays2 = r.indexOf(QStringLiteral("REPLAYS_2"));
-    expandDrillForm = r.indexOf(QStringLiteral("EXPAND_DRILL_FORM"));
-    expandResultForm = r.indexOf(QStringLiteral("EXPAND_RESULT_FORM"));
-    usesComplexScoring = r.indexOf(QStringLiteral("USES_COMPLEX_SCORING"));
-    customTopic = r.indexOf(QStringLiteral("CUSTOM_TOPIC"));
-    singing = r.indexOf(QStringLiteral("SINGING"));
-    defaultMarks = r.indexOf(QStringLiteral("DEFAULT_MARKS"));
-    defaultRangeType = r.indexOf(QStringLiteral("DEFAULT_RANGE_TYPE"));
-    defaultRangeStart = r.indexOf(QStringLiteral("DEFAULT_RANGE_START"));
-    defaultRangeFinish = r.indexOf(QStringLiteral("DEFAULT_RANGE_FINISH"));
-}
-
 namespace topicimpl {
-QVariant valueOrNull(const QSqlQuery &q, int position)
+
+// A range with ends of its own: the default range, and a custom one (stored the same way so that it
+// survives a save and a load).
+bool hasOwnEnds(const TPitchRange &range)
 {
-    return position < 0 ? QVariant() : q.value(position);
+    return range.rangeType == TPitchRange::rtDefault || range.rangeType == TPitchRange::rtCustom;
 }
+
+QString endText(const TPitch &pitch)
+{
+    return QStringLiteral("N%1").arg(pitch.noteNumber());
+}
+
+QString prefixed(const TTopic &topic, bool withPrefix)
+{
+    if (withPrefix && !topic.DATABASE_NAME.isEmpty())
+        return topic.DATABASE_NAME.left(2) + topic.TOPIC_NAME;
+    return topic.TOPIC_NAME;
+}
+
+// Editions 1 and 2 show a school's own topics of their own edition only.
+bool shownInEdition(const TTopic &topic, int edition)
+{
+    if (edition != 1 && edition != 2)
+        return true;
+    return !topic.CUSTOM_TOPIC || topic.edition == edition;
+}
+
 } // namespace topicimpl
 
-void TTopic::readRow(const QSqlQuery &q, const TTopicColumns &c)
+using namespace topicimpl;
+
+TTopic::~TTopic() = default;
+
+const TColumnTable<TTopic> &TTopic::columns()
 {
-    using topicimpl::valueOrNull;
-    TOPIC_NUM = valueOrNull(q, c.topicNum).toInt();
-    TOPIC_NAME = storedName = valueOrNull(q, c.topicName).toString();
-    TOPIC_NAME_FORMATTED = storedFormattedName = valueOrNull(q, c.topicNameFormatted).toString();
-    DRUM_NEEDED = valueOrNull(q, c.drumNeeded).toInt() != 0;
-    METRONOME_NEEDED = valueOrNull(q, c.metronomeNeeded).toInt() != 0;
-    DEFAULT_TEMPO_COMP = valueOrNull(q, c.defaultTempoComp).toInt();
-    DEFAULT_TEMPO_SIMP = valueOrNull(q, c.defaultTempoSimp).toInt();
-    DATABASE_NAME = valueOrNull(q, c.databaseName).toString().toUpper();
-    REPLAYS = valueOrNull(q, c.replays).toInt() != 0;
-    REPLAYS_2 = valueOrNull(q, c.replays2).toInt() != 0;
-    EXPAND_DRILL_FORM = valueOrNull(q, c.expandDrillForm).toInt() != 0;
-    EXPAND_RESULT_FORM = valueOrNull(q, c.expandResultForm).toInt() != 0;
-    USES_COMPLEX_SCORING = valueOrNull(q, c.usesComplexScoring).toInt() != 0;
-    CUSTOM_TOPIC = valueOrNull(q, c.customTopic).toInt() != 0;
-    SINGING = valueOrNull(q, c.singing).toInt() != 0;
-    DEFAULT_MARKS = valueOrNull(q, c.defaultMarks).toInt();
-    const QString type = valueOrNull(q, c.defaultRangeType).toString();
-    if (type == QLatin1String("D")) {
-        defaultRangeType = type;
-        defaultRangeStart = valueOrNull(q, c.defaultRangeStart).toString();
-        defaultRangeFinish = valueOrNull(q, c.defaultRangeFinish).toString();
-    } else {
-        defaultRangeType = type == QLatin1String("V") ? type : QStringLiteral("U");
-        defaultRangeStart.clear();
-        defaultRangeFinish.clear();
+    static const TColumnTable<TTopic> table = [] {
+        TColumnTable<TTopic> t;
+        t.key("TOPIC_NUM", &TTopic::TOPIC_NUM);
+        // A supplied topic keeps its stored (untranslated) names in the database.
+        t.text("TOPIC_NAME", &TTopic::TOPIC_NAME).stored(&TTopic::storedName);
+        t.text("TOPIC_NAME_FORMATTED", &TTopic::TOPIC_NAME_FORMATTED).stored(&TTopic::storedFormattedName);
+        t.boolean("DRUM_NEEDED", &TTopic::DRUM_NEEDED);
+        t.boolean("METRONOME_NEEDED", &TTopic::METRONOME_NEEDED);
+        t.integer("DEFAULT_TEMPO_COMP", &TTopic::DEFAULT_TEMPO_COMP);
+        t.integer("DEFAULT_TEMPO_SIMP", &TTopic::DEFAULT_TEMPO_SIMP);
+        t.text("DATABASE_NAME", [](const TTopic &topic) { return topic.DATABASE_NAME; },
+               [](TTopic &topic, const QString &v) { topic.DATABASE_NAME = v.trimmed().toUpper(); });
+        t.boolean("REPLAYS", &TTopic::REPLAYS);
+        t.boolean("REPLAYS_2", &TTopic::REPLAYS_2);
+        t.boolean("EXPAND_DRILL_FORM", &TTopic::EXPAND_DRILL_FORM);
+        t.boolean("EXPAND_RESULT_FORM", &TTopic::EXPAND_RESULT_FORM);
+        t.boolean("USES_COMPLEX_SCORING", &TTopic::USES_COMPLEX_SCORING);
+        t.boolean("CUSTOM_TOPIC", &TTopic::CUSTOM_TOPIC);
+        t.boolean("SINGING", &TTopic::SINGING);
+        t.integer("DEFAULT_MARKS", &TTopic::DEFAULT_MARKS);
+        t.text("DEFAULT_RANGE_TYPE", [](const TTopic &topic) { return topic.defaultRange.typeCode(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeTypeText = v.trimmed(); });
+        t.text("DEFAULT_RANGE_START",
+               [](const TTopic &topic) { return hasOwnEnds(topic.defaultRange) ? endText(topic.defaultRange.low) : QString(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeStartText = v; })
+            .nullWhenEmpty();
+        t.text("DEFAULT_RANGE_FINISH",
+               [](const TTopic &topic) { return hasOwnEnds(topic.defaultRange) ? endText(topic.defaultRange.high) : QString(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeFinishText = v; })
+            .nullWhenEmpty();
+        t.setSupplied([](const TTopic &topic) { return !topic.CUSTOM_TOPIC; });
+        return t;
+    }();
+    return table;
+}
+
+void TTopic::readRow(const QSqlQuery &query, const TTopicColumns &positions)
+{
+    m_rangeTypeText.clear();
+    m_rangeStartText.clear();
+    m_rangeFinishText.clear();
+    columns().read(query, positions, *this);
+
+    defaultRange = TPitchRange();
+    TPitchRange read;
+    if (!read.setTypeFromCode(m_rangeTypeText))
+        return;
+    if (read.rangeType == TPitchRange::rtVocal) {
+        defaultRange.rangeType = TPitchRange::rtVocal;
+    } else if (hasOwnEnds(read)) {
+        read.low = TPitch::fromText(m_rangeStartText);
+        read.high = TPitch::fromText(m_rangeFinishText);
+        // A custom range keeps its type only with both ends readable; otherwise it is unused.
+        if (read.rangeType == TPitchRange::rtDefault || (!read.low.isNone() && !read.high.isNone()))
+            defaultRange = read;
     }
 }
 
 void TTopic::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    if (keysOnly)
-        return;
-    // A supplied topic keeps its stored (untranslated) names in the database.
-    query.bindString(QStringLiteral(":TOPIC_NAME"), CUSTOM_TOPIC ? TOPIC_NAME : storedName);
-    query.bindString(QStringLiteral(":TOPIC_NAME_FORMATTED"), CUSTOM_TOPIC ? TOPIC_NAME_FORMATTED : storedFormattedName);
-    query.bindBool(QStringLiteral(":DRUM_NEEDED"), DRUM_NEEDED);
-    query.bindBool(QStringLiteral(":METRONOME_NEEDED"), METRONOME_NEEDED);
-    query.bindInt(QStringLiteral(":DEFAULT_TEMPO_COMP"), DEFAULT_TEMPO_COMP);
-    query.bindInt(QStringLiteral(":DEFAULT_TEMPO_SIMP"), DEFAULT_TEMPO_SIMP);
-    query.bindString(QStringLiteral(":DATABASE_NAME"), DATABASE_NAME);
-    query.bindBool(QStringLiteral(":REPLAYS"), REPLAYS);
-    query.bindBool(QStringLiteral(":REPLAYS_2"), REPLAYS_2);
-    query.bindBool(QStringLiteral(":EXPAND_DRILL_FORM"), EXPAND_DRILL_FORM);
-    query.bindBool(QStringLiteral(":EXPAND_RESULT_FORM"), EXPAND_RESULT_FORM);
-    query.bindBool(QStringLiteral(":USES_COMPLEX_SCORING"), USES_COMPLEX_SCORING);
-    query.bindBool(QStringLiteral(":CUSTOM_TOPIC"), CUSTOM_TOPIC);
-    query.bindBool(QStringLiteral(":SINGING"), SINGING);
-    query.bindInt(QStringLiteral(":DEFAULT_MARKS"), DEFAULT_MARKS);
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_TYPE"), defaultRangeType);
-    const bool withEnds = defaultRangeType == QLatin1String("D");
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_START"), withEnds ? defaultRangeStart : QString(), true);
-    query.bindString(QStringLiteral(":DEFAULT_RANGE_FINISH"), withEnds ? defaultRangeFinish : QString(), true);
+    columns().bind(query, *this, keysOnly);
 }
 
 bool TTopic::save(TTaskResult &result, TSqlQuery &query)
@@ -105,9 +116,7 @@ bool TTopic::save(TTaskResult &result, TSqlQuery &query)
     const bool wasDeleted = deleted;
     if (!TDataRecord::save(result, query))
         return false;
-    if (wasDeleted)
-        return true;
-    if (linkTables.isEmpty())
+    if (wasDeleted || linkTables.isEmpty())
         return true;
     if (!query.prepareInsert(result, QStringLiteral("G_TOPIC_LINK"), true))
         return false;
@@ -162,12 +171,40 @@ int topicIndexInList(const TTopicList &list, int topicNumber)
     return -1;
 }
 
+TIntTextList topicChoiceList(const TTopicList &list, bool withPrefix)
+{
+    const int edition = TProgramSettings::instance()->appNum();
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic && shownInEdition(*topic, edition))
+            choices.append(TIntText(topic->TOPIC_NUM, prefixed(*topic, withPrefix)));
+    return choices;
+}
+
+TIntTextList topicChoiceListFor(const TTopicList &list, const QList<int> &topicNumbers, bool withPrefix)
+{
+    const int edition = TProgramSettings::instance()->appNum();
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic && topicNumbers.contains(topic->TOPIC_NUM) && shownInEdition(*topic, edition))
+            choices.append(TIntText(topic->TOPIC_NUM, prefixed(*topic, withPrefix)));
+    return choices;
+}
+
+TIntTextList allTopicsChoiceList(const TTopicList &list)
+{
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic)
+            choices.append(TIntText(topic->TOPIC_NUM, topic->TOPIC_NAME));
+    return choices;
+}
+
 int topicNameClashIndex(const TTopicList &list, int topicNumber, const QString &name)
 {
     for (int i = 0; i < list.size(); ++i) {
         const TTopicRef &t = list.at(i);
-        if (t && t->TOPIC_NUM != topicNumber && !t->deleted
-            && t->TOPIC_NAME.compare(name, Qt::CaseInsensitive) == 0)
+        if (t && t->TOPIC_NUM != topicNumber && !t->deleted && t->TOPIC_NAME.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -1,33 +1,26 @@
 #include "topics/framework/topicgroup.h"
 
 #include "database/dbtranslate.h"
+#include "database/schemacache.h"
 
-#include <QSqlRecord>
 #include <QVariant>
 
-void TTopicGroupLinkColumns::fill(const QSqlRecord &r)
+const TColumnTable<TTopicGroupLink> &TTopicGroupLink::columns()
 {
-    appNum = r.indexOf(QStringLiteral("APP_NUM"));
-    groupNum = r.indexOf(QStringLiteral("GROUP_NUM"));
-    topicNum = r.indexOf(QStringLiteral("TOPIC_NUM"));
-    topicIndex = r.indexOf(QStringLiteral("TOPIC_INDEX"));
+    static const TColumnTable<TTopicGroupLink> table = [] {
+        TColumnTable<TTopicGroupLink> t;
+        t.key("APP_NUM", &TTopicGroupLink::APP_NUM);
+        t.key("GROUP_NUM", &TTopicGroupLink::GROUP_NUM);
+        t.key("TOPIC_NUM", &TTopicGroupLink::TOPIC_NUM);
+        t.integer("TOPIC_INDEX", &TTopicGroupLink::TOPIC_INDEX);
+        return t;
+    }();
+    return table;
 }
 
 void TTopicGroupLink::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    query.bindInt(QStringLiteral(":APP_NUM"), APP_NUM);
-    query.bindInt(QStringLiteral(":GROUP_NUM"), GROUP_NUM);
-    query.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
-    if (!keysOnly)
-        query.bindInt(QStringLiteral(":TOPIC_INDEX"), TOPIC_INDEX);
-}
-
-void TTopicGroupLink::readRow(const QSqlQuery &q, const TTopicGroupLinkColumns &c)
-{
-    APP_NUM = q.value(c.appNum).toInt();
-    GROUP_NUM = q.value(c.groupNum).toInt();
-    TOPIC_NUM = q.value(c.topicNum).toInt();
-    TOPIC_INDEX = q.value(c.topicIndex).toInt();
+    columns().bind(query, *this, keysOnly);
 }
 
 TTopicGroupLink *TTopicGroupLinkList::findTopic(int topicNumber) const
@@ -56,13 +49,15 @@ TTopicGroup::~TTopicGroup() = default;
 
 bool TTopicGroup::isChanged() const
 {
+    if (TDataRecord::isChanged())
+        return true;
     for (const TTopicRef &topic : topics)
         if (topic && topic->isChanged())
             return true;
     for (const TTopicGroupLink *link : links)
         if (link->isChanged())
             return true;
-    return TDataRecord::isChanged();
+    return false;
 }
 
 bool TTopicGroup::save(TTaskResult &result, TSqlQuery &query)
@@ -82,29 +77,32 @@ bool TTopicGroup::save(TTaskResult &result, TSqlQuery &query)
     return links.save(result, query);
 }
 
-void TTopicGroup::bindValues(TSqlQuery &query, bool keysOnly) const
+const TColumnTable<TTopicGroup> &TTopicGroup::columns()
 {
-    query.bindInt(QStringLiteral(":APP_NUM"), APP_NUM);
-    query.bindInt(QStringLiteral(":GROUP_NUM"), GROUP_NUM);
-    if (keysOnly)
-        return;
-    // A supplied group keeps its stored (untranslated) names in the database.
-    query.bindString(QStringLiteral(":GROUP_NAME"), CUSTOM_GROUP ? GROUP_NAME : storedGroupName);
-    query.bindString(QStringLiteral(":GROUP_NAME_FORMATTED"), CUSTOM_GROUP ? GROUP_NAME_FORMATTED : storedGroupNameFormatted);
-    query.bindString(QStringLiteral(":RESOURCE_PREFIX"), RESOURCE_PREFIX);
-    query.bindBool(QStringLiteral(":CUSTOM_GROUP"), CUSTOM_GROUP);
-    query.bindInt(QStringLiteral(":GROUP_INDEX"), GROUP_INDEX);
+    static const TColumnTable<TTopicGroup> table = [] {
+        TColumnTable<TTopicGroup> t;
+        t.key("APP_NUM", &TTopicGroup::APP_NUM);
+        t.key("GROUP_NUM", &TTopicGroup::GROUP_NUM);
+        // A supplied group keeps its stored (untranslated) names in the database.
+        t.text("GROUP_NAME", &TTopicGroup::GROUP_NAME).stored(&TTopicGroup::storedGroupName);
+        t.text("GROUP_NAME_FORMATTED", &TTopicGroup::GROUP_NAME_FORMATTED).stored(&TTopicGroup::storedGroupNameFormatted);
+        t.text("RESOURCE_PREFIX", &TTopicGroup::RESOURCE_PREFIX);
+        t.boolean("CUSTOM_GROUP", &TTopicGroup::CUSTOM_GROUP);
+        t.integer("GROUP_INDEX", &TTopicGroup::GROUP_INDEX);
+        t.setSupplied([](const TTopicGroup &g) { return !g.CUSTOM_GROUP; });
+        return t;
+    }();
+    return table;
 }
 
-void TTopicGroup::readRow(const TSqlQuery &q)
+void TTopicGroup::bindValues(TSqlQuery &query, bool keysOnly) const
 {
-    APP_NUM = q.valueInt(QStringLiteral("APP_NUM"));
-    GROUP_NUM = q.valueInt(QStringLiteral("GROUP_NUM"));
-    GROUP_NAME = storedGroupName = q.valueString(QStringLiteral("GROUP_NAME"));
-    GROUP_NAME_FORMATTED = storedGroupNameFormatted = q.valueString(QStringLiteral("GROUP_NAME_FORMATTED"));
-    RESOURCE_PREFIX = q.valueString(QStringLiteral("RESOURCE_PREFIX"));
-    CUSTOM_GROUP = q.valueBool(QStringLiteral("CUSTOM_GROUP"));
-    GROUP_INDEX = q.valueInt(QStringLiteral("GROUP_INDEX"));
+    columns().bind(query, *this, keysOnly);
+}
+
+void TTopicGroup::readRow(const QSqlQuery &query, const TColumnPositions &positions)
+{
+    columns().read(query, positions, *this);
 }
 
 QString TTopicGroup::validate() const
@@ -129,6 +127,34 @@ QString TTopicGroup::headingText() const
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
     text.replace(QLatin1Char('^'), QLatin1Char(' '));
     return text;
+}
+
+int TTopicGroup::nameMaxLength(const QSqlDatabase &connection)
+{
+    return fieldLength(connection, QStringLiteral("G_GROUPS"), QStringLiteral("GROUP_NAME"));
+}
+
+TIntTextList TTopicGroupList::formattedChoiceList() const
+{
+    TIntTextList choices;
+    for (const TTopicGroup *group : items) {
+        QString text = group->GROUP_NAME_FORMATTED;
+        text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        choices.append(TIntText(group->GROUP_NUM, text));
+    }
+    return choices;
+}
+
+int TTopicGroupList::nameClashIndex(int edition, int groupNumber, const QString &name) const
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const TTopicGroup *g = items.at(i);
+        if ((g->APP_NUM == edition && g->GROUP_NUM == groupNumber) || g->deleted)
+            continue;
+        if (g->GROUP_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 TTopicGroup *TTopicGroupList::find(int edition, int groupNumber) const

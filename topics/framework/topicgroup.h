@@ -1,18 +1,11 @@
 #pragma once
 // Topic groups of an edition (G_GROUPS) and the topics each holds, in order (G_TOPIC_GROUPS).
+#include "core/inttext.h"
 #include "database/datarecord.h"
 #include "topics/framework/topic.h"
 
 #include <QColor>
 #include <QCoreApplication>
-
-class QSqlRecord;
-
-struct TTopicGroupLinkColumns
-{
-    void fill(const QSqlRecord &record);
-    int appNum = -1, groupNum = -1, topicNum = -1, topicIndex = -1;
-};
 
 class TTopicGroupLink : public TDataRecord
 {
@@ -20,7 +13,7 @@ public:
     QString keyText() const override { return QStringLiteral("%1,%2,%3").arg(APP_NUM).arg(GROUP_NUM).arg(TOPIC_NUM); }
     QString tableName() const override { return QStringLiteral("G_TOPIC_GROUPS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
-    void readRow(const QSqlQuery &query, const TTopicGroupLinkColumns &columns);
+    static const TColumnTable<TTopicGroupLink> &columns();
 
     int APP_NUM = 0;
     int GROUP_NUM = 0;
@@ -45,15 +38,17 @@ public:
     ~TTopicGroup() override;
 
     bool isChanged() const override;
-    bool save(TTaskResult &result, TSqlQuery &query) override;
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
     QString keyText() const override { return QStringLiteral("%1,%2").arg(APP_NUM).arg(GROUP_NUM); }
     QString tableName() const override { return QStringLiteral("G_GROUPS"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
-    void readRow(const TSqlQuery &query);
+    static const TColumnTable<TTopicGroup> &columns();
+    void readRow(const QSqlQuery &query, const TColumnPositions &positions);
     QString validate() const;
     QColor colour() const;
     QString headingText() const;
+    static int nameMaxLength(const QSqlDatabase &connection);
 
     int APP_NUM = 0;
     int GROUP_NUM = 0;
@@ -75,4 +70,8 @@ public:
     TTopicGroupList() : TDataRecordList<TTopicGroup>(true) {}
     TTopicGroup *find(int edition, int groupNumber) const;
     int indexOf(int edition, int groupNumber) const;
+    // (GROUP_NUM, formatted name with "&&" as "&") of every group in list order.
+    TIntTextList formattedChoiceList() const;
+    // The first other group not marked deleted whose name equals the name ignoring case; -1 when none.
+    int nameClashIndex(int edition, int groupNumber, const QString &name) const;
 };

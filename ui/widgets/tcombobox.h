@@ -2,6 +2,7 @@
 // Combo box whose items carry an integer value in item data role 256; never reacts to the wheel.
 // And a delegate that edits an integer cell with such a combo box.
 #include "core/inttext.h"
+#include "ui/widgets/itemvaluerole.h"
 
 #include <QComboBox>
 #include <QList>
@@ -12,7 +13,7 @@ class TComboBox : public QComboBox
 {
     Q_OBJECT
 public:
-    static const int ValueRole = 256;
+    static constexpr int ValueRole = TItemValueRole;
 
     explicit TComboBox(QWidget *parent = nullptr);
     ~TComboBox() override;

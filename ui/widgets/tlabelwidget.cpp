@@ -1,5 +1,7 @@
 #include "ui/widgets/tlabelwidget.h"
 
+#include "ui/buttonimages.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -99,9 +101,7 @@ void TLabelWidget::updateImage(bool force, double ratio)
         return;
     QString file = m_imageName;
     if (ratio >= 2) {
-        const int dot = m_imageName.lastIndexOf(QLatin1Char('.'));
-        const QString candidate = dot >= 0 ? m_imageName.left(dot) + QStringLiteral("@2x") + m_imageName.mid(dot)
-                                           : m_imageName + QStringLiteral("@2x") + m_imageName;
+        const QString candidate = highResolutionPath(m_imageName);
         if (QFile::exists(candidate))
             file = candidate;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // List view whose rows carry an integer value (record number or enumeration) in item data role 256.
 #include "core/inttext.h"
+#include "ui/widgets/itemvaluerole.h"
 
 #include <QList>
 #include <QListWidget>
@@ -9,7 +10,7 @@ class TListWidget : public QListWidget
 {
     Q_OBJECT
 public:
-    static const int ValueRole = 256;
+    static constexpr int ValueRole = TItemValueRole;
 
     explicit TListWidget(QWidget *parent = nullptr);
     ~TListWidget() override;

@@ -1,7 +1,7 @@
 #include "ui/widgets/tplaycontrols.h"
 
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "core/taskresult.h"
@@ -128,7 +128,7 @@ void TPlayControls::on_btnPlay_clicked()
         error = audio->playSoundData(m_soundData, nullptr, 0, 1.0f);
         callbacks = true;
     } else if (m_mediaSource) {
-        error = audio->playMediaSource(m_mediaSource, 0, 1.0f);
+        error = audio->playSource(m_mediaSource, false, 1.0f);
     } else {
         return;
     }

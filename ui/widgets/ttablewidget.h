@@ -1,6 +1,7 @@
 #pragma once
 // Table view whose cells carry an integer value in item data role 256.
 #include "core/inttext.h"
+#include "ui/widgets/itemvaluerole.h"
 
 #include <QList>
 #include <QPersistentModelIndex>
@@ -13,7 +14,7 @@ class TTableWidget : public QTableWidget
     Q_PROPERTY(int toolTipLength READ toolTipLengthValue WRITE setToolTipLength DESIGNABLE true STORED true)
     Q_PROPERTY(int defaultValue READ defaultValueValue WRITE setDefaultValue DESIGNABLE true STORED true)
 public:
-    static const int ValueRole = 256;
+    static constexpr int ValueRole = TItemValueRole;
 
     explicit TTableWidget(QWidget *parent = nullptr);
     ~TTableWidget() override;

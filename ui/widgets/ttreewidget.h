@@ -2,6 +2,7 @@
 // Tree view whose items keep an integer value in role 256 of column 0 and a row kind in their item
 // type; refills keep the current row, and a page can veto a change of the current row.
 #include "core/inttext.h"
+#include "ui/widgets/itemvaluerole.h"
 
 #include <QHash>
 #include <QList>
@@ -30,7 +31,7 @@ class TTreeWidget : public QTreeWidget
     Q_PROPERTY(int defaultValue READ defaultValue WRITE setDefaultValue DESIGNABLE true STORED true)
     Q_PROPERTY(int toolTipLength READ toolTipLength WRITE setToolTipLength DESIGNABLE true STORED true)
 public:
-    static const int ValueRole = 256;
+    static constexpr int ValueRole = TItemValueRole;
 
     explicit TTreeWidget(QWidget *parent = nullptr);
     ~TTreeWidget() override;

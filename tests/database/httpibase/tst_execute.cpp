@@ -185,6 +185,31 @@ private slots:
         QVERIFY(f.service.kinds().count("transaction") == 2);
     }
 
+    // A plain stored password that signs in through the tunnel is left as it is: the cloud service
+    // owns its verifier, so the client never writes a hash of its own there.
+    void signInThroughTunnelKeepsThePlainPassword()
+    {
+        CloudFixture f;
+        QString error;
+        QVERIFY2(f.service.enableExecuteMode(&error), qPrintable(error));
+        QVERIFY2(velnor::test::run(f.service.database(),
+                                   "insert into G_USER (USER_NUM, LOGIN_NAME, PASS_WORD, USER_ACCESS) "
+                                   "values (1000050, 'carl', 'SECRET', 1)", &error),
+                 qPrintable(error));
+        QVERIFY2(f.start(&error), qPrintable(error));
+        TTaskResult result;
+        int user = 0, access = -1;
+        QString first, last;
+        VERIFY_OK(result, TDatabase::checkLogin(result, f.db, false, "carl", "secret", user, access, first, last));
+        QCOMPARE(user, 1000050);
+        QCOMPARE(velnor::test::scalar(f.service.database(), "select PASS_WORD from G_USER where USER_NUM = 1000050")
+                     .toString(),
+                 QString("SECRET"));
+        for (const TunnelRequest &r : f.service.requests())
+            QVERIFY2(!r.root().firstChildElement("query").text().contains("pass_word =", Qt::CaseInsensitive),
+                     qPrintable(r.root().firstChildElement("query").text()));
+    }
+
     void resentTransactionAppliedOnce()
     {
         CloudFixture f;
@@ -264,7 +289,8 @@ private slots:
         TTopicLevelBatch supplied(f.db);
         supplied.addLevel(12, 118, "M_PROBELEVEL");
         TTaskResult localOutcome;
-        supplied.load(localOutcome, true);
+        // The probe table exists only on the service's side: what counts is where the levels were read.
+        static_cast<void>(supplied.load(localOutcome, true));
         QCOMPARE(f.service.requestCount(), before + 1);
     }
 };

@@ -147,6 +147,52 @@ private slots:
         QVERIFY(settings.cloudProgram.isCourseAllowed(5));
     }
 
+    // The reply's wait is taken only within 5 to 600 seconds: -1 would wait forever, 0 fail every
+    // request at once, 2147484 overflow the milliseconds of the response timer.
+    void sessionTimeoutRange_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("shortest") << "5" << 5;
+        QTest::newRow("ordinary") << "45" << 45;
+        QTest::newRow("longest") << "600" << 600;
+        QTest::newRow("negative") << "-1" << 30;
+        QTest::newRow("zero") << "0" << 30;
+        QTest::newRow("too short") << "4" << 30;
+        QTest::newRow("too long") << "601" << 30;
+        QTest::newRow("overflows milliseconds") << "2147484" << 30;
+        QTest::newRow("beyond int") << "99999999999" << 30;
+        QTest::newRow("not a number") << "soon" << 30;
+        QTest::newRow("missing") << "" << 30;
+    }
+    void sessionTimeoutRange()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(int, seconds);
+        QCOMPARE(Driver::sessionResponseTimeout(attribute), seconds);
+    }
+
+    // The session start applies the range to what the service sends.
+    void sessionStartBoundsTheTimeout_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("forever") << -1 << 30;
+        QTest::newRow("at once") << 0 << 30;
+        QTest::newRow("overflow") << 2147484 << 30;
+        QTest::newRow("sane") << 120 << 120;
+    }
+    void sessionStartBoundsTheTimeout()
+    {
+        QFETCH(int, sent);
+        QFETCH(int, taken);
+        CloudFixture f;
+        f.service.responseTimeoutSecs = sent;
+        QString error;
+        QVERIFY2(f.start(&error), qPrintable(error));
+        QCOMPARE(f.driver()->responseTimeout(), taken);
+    }
+
     void sessionDefaultsAndTimeoutReset()
     {
         CloudFixture f;
@@ -339,6 +385,13 @@ private slots:
         // Credentials never travel in the clear to another computer.
         QTest::newRow("remote forced to https") << "http://cloud.example.org/httpibase/" << false
                                                 << "https://cloud.example.org/httpibase/";
+        // The one guard of plain HTTP: a loopback address that is not the host does not pass.
+        QTest::newRow("loopback as user name") << "http://127.0.0.1@cloud.example.org/httpibase/" << false
+                                               << "https://127.0.0.1@cloud.example.org/httpibase/";
+        QTest::newRow("loopback in the path") << "http://cloud.example.org/127.0.0.1/" << false
+                                              << "https://cloud.example.org/127.0.0.1/";
+        QTest::newRow("loopback-like name") << "http://localhost.example.org/httpibase/" << false
+                                            << "https://localhost.example.org/httpibase/";
     }
     void normalizeUrl()
     {

@@ -46,7 +46,8 @@ private slots:
               "C_CHORD_VOICING", "C_CHORD", "C_CHORD_CONTEXT", "C_CHORD_JAZZ_EXTENSION", "C_SCALE", "C_GUITAR_SYMBOL",
               "C_INSTRUMENT_KNOWLEDGE", "C_INSTRUMENT_ANSWER", "C_INSTRUMENT_QUESTION", "C_INSTRUMENT_KEY_RANGE",
               "C_INSTRUMENT", "C_INSTRUMENT_GROUP", "G_MIDI", "G_MIDIDRUM", "C_SOLFEGE", "C_TERM", "C_CONCEPT", "C_SYMBOL",
-              "C_ORNAMENT", "C_COMPOSER", "C_DRUSTI_PATTERN"})
+              "C_ORNAMENT", "C_COMPOSER", "C_DRUSTI_PATTERN", "C_JAZCHOPRO_MIDI_CHORD", "C_JAZCHOPRO_MIDI",
+              "C_MODULATION_MIDI", "C_SONG_FORM_MIDI", "C_DRUMMING", "C_RHYTHMSTYLE"})
             VERIFY_RUN(db, QString("delete from %1").arg(table));
         TTaskResult r;
         TChordData chords;
@@ -243,6 +244,7 @@ private slots:
 
     void jazzProgressionsLoadAndMakeChoices()
     {
+        VERIFY_RUN(db, "delete from C_JAZCHOPRO_MIDI");
         VERIFY_RUN(db, "insert into C_JAZCHOPRO_MIDI (MIDIFILE_NAME, JAZCHOGROUP, MAJOR) values ('good', 1, 1)");
         VERIFY_RUN(db, "insert into C_JAZCHOPRO_MIDI (MIDIFILE_NAME, JAZCHOGROUP, MAJOR) values ('bad', 1, 1)");
         const int rows[][3] = {{2, 0, 10}, {5, 0, 8}, {1, 0, 9}, {6, 0, 10}};
@@ -361,6 +363,7 @@ private slots:
         QVERIFY(TSongForm::formName(5, false).isEmpty());
         QVERIFY(TSongForm::formName(12, true).isEmpty());
         QCOMPARE(TSongForm::formName(4, true), QStringLiteral("Basic Blues"));
+        VERIFY_RUN(db, "delete from C_SONG_FORM_MIDI");
         VERIFY_RUN(db, "insert into C_SONG_FORM_MIDI (MIDI_NAME, IS_JAZZ, FORM_NUM, TIME_SIG) values ('a.mid', 0, 1, 8)");
         VERIFY_RUN(db, "insert into C_SONG_FORM_MIDI (MIDI_NAME, IS_JAZZ, FORM_NUM, TIME_SIG) values ('b.mid', 1, 1, 8)");
         TTaskResult r;
@@ -644,6 +647,7 @@ private slots:
 
     void drumFiles()
     {
+        VERIFY_RUN(db, "delete from C_DRUMMING");
         VERIFY_RUN(db, "insert into C_DRUMMING (MIDIFILE, STYLE, PART) values ('Rock.mid', 0, 4)");
         VERIFY_RUN(db, "insert into C_DRUMMING (MIDIFILE, STYLE, PART) values ('odd.mid', 42, 4)");
         TTaskResult r;

@@ -204,11 +204,11 @@ private slots:
         entry->setEntryType(4);
         entry->drill()->questions = {11, 12};
         list.append(entry);
-        TCourseEntry *copy = entry->duplicate(2);
+        std::unique_ptr<TCourseEntry> copy = entry->duplicate(2);
         QVERIFY(copy->newRecord);
         QCOMPARE(copy->drill()->ENTRY_NUM, 2);
         QVERIFY(copy->drill()->savedQuestions.isEmpty());
-        list.append(copy);
+        list.append(copy.release());
         QCOMPARE(list.indexOfDuplicateTitle(0), 1);
         VERIFY_OK(result, list.save(result, query));
         QCOMPARE(velnor::test::count(db, "select count(*) from G_COURSE_ENTRY_QUESTION where COURSE_NUM = 1000006"), 4);
@@ -753,10 +753,9 @@ private slots:
     void readOneCourse()
     {
         TTaskResult result;
-        TCourse *course = TCourseList::readCourse(result, db, 1000001, "US");
+        std::unique_ptr<TCourse> course = TCourseList::readCourse(result, db, 1000001, "US");
         QVERIFY(course);
         QCOMPARE(course->COURSE_NAME, QString("Course 1000001"));
-        delete course;
         QVERIFY(!TCourseList::readCourse(result, db, 4242, "US"));
         QCOMPARE(result.code, 16);
         QCOMPARE(result.message, QString("Course 4242 is not on file."));
@@ -780,6 +779,14 @@ private slots:
         QTest::newRow("administration") << 0 << 0 << "c" << false << range + country;
         QTest::newRow("music theory") << 2 << 0 << "c" << false << range + country + " and (c.hidden = 0) and c.APP_NUM = 2";
         QTest::newRow("tests of v") << 4 << 0 << "v" << true << " and (v.test_num not between 900000 and 999999)";
+    }
+
+    // Only a two-letter code reaches the SQL text; a code followed by a line break names no country.
+    void filterSqlCountryCheck()
+    {
+        QVERIFY(TCourseList::courseFilterSql("c", "US\n", 0, 0).contains("gcc.country = '')"));
+        QVERIFY(TCourseList::courseFilterSql("c", "x'", 0, 0).contains("gcc.country = '')"));
+        QVERIFY(TCourseList::courseFilterSql("c", "gb", 0, 0).contains("gcc.country = 'gb')"));
     }
     void filterSql()
     {

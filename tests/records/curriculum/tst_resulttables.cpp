@@ -38,10 +38,10 @@ public:
         kinds << kind;
         if (!m_answer)
             return result.set(QStringLiteral("refused"), 16);
-        TCourse *course = TCourseList::readCourse(result, m_db, courseNumber, QStringLiteral("US"));
+        std::unique_ptr<TCourse> course = TCourseList::readCourse(result, m_db, courseNumber, QStringLiteral("US"));
         if (!course)
             return false;
-        m_list.append(course);
+        m_list.append(course.release());
         m_list.sort();
         return true;
     }
@@ -72,7 +72,8 @@ private:
         p.userNumber = 1000100;
         p.studentView = true;
         TTaskResult result;
-        p.buildReportSql(result);
+        if (!p.buildReportSql(result))
+            qWarning("report SQL: %s", qPrintable(result.fullText()));
         return p;
     }
 
@@ -117,6 +118,26 @@ private slots:
         TTaskResult result;
         QVERIFY(!p.buildReportSql(result));
         QCOMPARE(result.message, QString("Unknown report type 99"));
+    }
+
+    // A name placeholder is passed as the literal it is, also when it holds "%" signs.
+    void placeholdersWithPercentSigns_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("course results") << 17;
+        QTest::newRow("test results") << 11;
+    }
+    void placeholdersWithPercentSigns()
+    {
+        QFETCH(int, type);
+        TReportParams p = params(type);
+        p.firstNamePlaceholder = QStringLiteral("%1");
+        p.lastNamePlaceholder = QStringLiteral("50% %2 it's");
+        TTaskResult result;
+        VERIFY_OK(result, p.buildReportSql(result));
+        QVERIFY2(p.sql.contains("'%1', '50% %2 it''s'"), qPrintable(p.sql));
+        TSqlQuery query(db);
+        VERIFY_OK(result, query.execSql(result, p.sql));
     }
 
     void courseEntrySummaries()
@@ -248,7 +269,7 @@ private slots:
         VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         TReportParams p = params(17);
         p.userNumber = 4242;
-        p.buildReportSql(result);
+        VERIFY_OK(result, p.buildReportSql(result));
         VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         QVERIFY(courses.find(1000001)->attempts.isEmpty());
     }

@@ -1,11 +1,13 @@
 #include "notation/notationduration.h"
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "records/library/contentfile.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "soundtestsources.h"
 #include "core/taskresult.h"
 #include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"
@@ -189,6 +191,7 @@ class TestPlayControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VELNOR_WAVE_SYSTEM", "null"); }
     void cleanup();
     void layout();
     void soundDataPlaysAndStops();
@@ -304,8 +307,7 @@ void TestPlayControls::soundErrorShowsBox()
 void TestPlayControls::sourcePriority()
 {
     TPlayControls bar;
-    TMediaSource source(TMediaSource::kindMidi);
-    source.setDurationMs(5000);
+    TTestPcmSource source(5000);
     TNotationScore score;
     score.setPlayEvents(2, 5000);
     bar.setMediaSource(&source);
@@ -313,13 +315,13 @@ void TestPlayControls::sourcePriority()
     QVERIFY(bar.isEnabled());
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
-    QVERIFY(!source.isOpen());
+    QCOMPARE(source.opens, 0);
     QTest::mouseClick(playButton(bar, "btnStop"), Qt::LeftButton);
     // The media source is still held and plays once nothing else is set.
     connect(&bar, &TPlayControls::playClicked, &bar, [&] { bar.setSoundData(QByteArray()); });
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
-    QVERIFY(source.isOpen());
+    QCOMPARE(source.opens, 1);
 }
 
 void TestPlayControls::destroyedMediaSourcePlaysNothing_data()
@@ -341,7 +343,7 @@ void TestPlayControls::destroyedMediaSourcePlaysNothing()
         bar.setNotation(s);
         held = s;
     } else {
-        auto *source = new TMediaSource(TMediaSource::kindPcm);
+        auto *source = new TTestPcmSource;
         bar.setMediaSource(source);
         held = source;
     }
@@ -383,7 +385,7 @@ void TestPlayControls::skipBackRestartsSkipForwardDoesNot()
 void TestPlayControls::stopElsewhereReturnsToPlay()
 {
     TPlayControls bar;
-    bar.setSoundData(QByteArray("MThd\0\0\0\6", 8));
+    bar.setSoundData(oneNoteMidiFile());
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
     TAudioSystem::instance()->midiPlay()->stop();
@@ -407,7 +409,7 @@ void TestPlayControls::endOfPlaybackReturnsToPlay()
 void TestPlayControls::endFromPlayerThreadArrivesQueued()
 {
     TPlayControls bar;
-    bar.setSoundData(QByteArray("MThd\0\0\0\6", 8));
+    bar.setSoundData(oneNoteMidiFile());
     bar.togglePlay();
     QVERIFY(bar.isPlaying());
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
@@ -420,10 +422,10 @@ void TestPlayControls::endFromPlayerThreadArrivesQueued()
 
 void TestPlayControls::extractThroughContentFetcher()
 {
-    // The extract record belongs to the content library; the bar and the sound front only pass its
-    // pointer on to the fetcher the library installs.
-    char extractStandIn = 0;
-    auto *extract = reinterpret_cast<TContentExtract *>(&extractStandIn);
+    // The bar passes the extract to the sound front, which reads its file through the content
+    // library (or through a fetcher installed in its place).
+    TContentExtract extractRecord;
+    auto *extract = &extractRecord;
     TPlayControls bar;
     bar.setExtract(extract);
     QVERIFY(bar.isEnabled());
@@ -431,7 +433,7 @@ void TestPlayControls::extractThroughContentFetcher()
         velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
         bar.togglePlay();
         QVERIFY(answerer.answered());
-        QCOMPARE(answerer.text(), QStringLiteral("The content library is not available."));
+        QCOMPARE(answerer.text(), QStringLiteral("Extract with no file."));
         QVERIFY(!bar.isPlaying());
     }
     TContentExtract *asked = nullptr;
@@ -461,9 +463,9 @@ void TestPlayControls::extractThroughContentFetcher()
 
 void TestPlayControls::serverErrorTextIsPlain()
 {
-    char extractStandIn = 0;
+    TContentExtract extract;
     TPlayControls bar;
-    bar.setExtract(reinterpret_cast<TContentExtract *>(&extractStandIn));
+    bar.setExtract(&extract);
     TAudioSystem::instance()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
         return QStringLiteral("<html><body><a href=\"http://x\">Bad gateway</a></body></html>");
     });
@@ -520,7 +522,7 @@ private slots:
 
 void TestTempoWidgets::init()
 {
-    TAudioSystem::instance()->midiPlay()->setBeat(4, 0);
+    TAudioSystem::instance()->resetTempo();
 }
 
 void TestTempoWidgets::tempoInputStart()
@@ -636,7 +638,7 @@ void TestTempoWidgets::toolBarFollowsPlayerWithoutEcho()
     TToolBarTempo bar;
     QSignalSpy user(&bar, &TToolBarTempo::userSetTempo);
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
-    player->setBeat(4, 1);
+    player->setTempo(player->tempo(), TTimeSigClass::ts68, QStringLiteral("S"));
     player->setTempoKeepingBeat(75);
     QCOMPARE(bar.slider()->value(), 75);
     QCOMPARE(bar.tempoText()->text(), QStringLiteral("= 75"));

@@ -348,6 +348,8 @@ void TestLabelAndLed::highDensityVariant()
     QVERIFY(denseImage.save(dir.filePath(QStringLiteral("pic@2x.png"))));
     QVERIFY(plainImage.save(dir.filePath(QStringLiteral("only.png"))));
     QVERIFY(plainImage.save(dir.filePath(QStringLiteral("nodot")), "PNG"));
+    QVERIFY(plainImage.save(dir.filePath(QStringLiteral("lone")), "PNG"));
+    QVERIFY(denseImage.save(dir.filePath(QStringLiteral("lone@2x")), "PNG"));
     TLabelWidget label;
     label.setImageName(dir.filePath(QStringLiteral("pic.png")));
     label.updateImage(true, 2.0);
@@ -361,6 +363,10 @@ void TestLabelAndLed::highDensityVariant()
     label.setImageName(dir.filePath(QStringLiteral("nodot")));
     label.updateImage(true, 2.0);
     QCOMPARE(label.unscaledPixmap().size(), QSize(40, 20));
+    // A name without a dot takes the same "@2x" file as the button images do.
+    label.setImageName(dir.filePath(QStringLiteral("lone")));
+    label.updateImage(true, 2.0);
+    QCOMPARE(label.unscaledPixmap().size(), QSize(80, 40));
     label.setImageName(dir.filePath(QStringLiteral("missing.png")));
     QVERIFY(label.unscaledPixmap().isNull());
 }

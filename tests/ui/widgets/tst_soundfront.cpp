@@ -1,10 +1,14 @@
 #include "notation/notationduration.h"
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
+#include "sound/mididevices/mididevice.h"
+#include "sound/wave/pcmsource.h"
 #include "support/testmain.h"
+#include "soundtestsources.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,35 +17,14 @@ class TestSoundFront : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VELNOR_WAVE_SYSTEM", "null"); }
     void cleanup() { TAudioSystem::instance()->stopAll(); }
-    void soundDataKinds_data();
-    void soundDataKinds();
     void emptyAndUnknownData();
-    void waveLengthFromHeader();
     void stopAllReportsBothOutputs();
     void mediaSourceOpenCodes();
     void scorePlaysOnPlayer();
     void durationGlyphSize();
 };
-
-void TestSoundFront::soundDataKinds_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("smf") << QByteArray("MThd\0\0\0\6", 8) << 1;
-    QTest::newRow("musicxml") << QByteArray("<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\">") << 2;
-    QTest::newRow("zipped") << QByteArray("PK\x03\x04rest") << 3;
-    QTest::newRow("wave") << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) << 5;
-    QTest::newRow("ogg") << QByteArray("OggS\0\2") << 5;
-    QTest::newRow("text") << QByteArray("hello") << 0;
-}
-
-void TestSoundFront::soundDataKinds()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(int, kind);
-    QCOMPARE(TAudioSystem::soundDataKind(data), kind);
-}
 
 void TestSoundFront::emptyAndUnknownData()
 {
@@ -52,25 +35,21 @@ void TestSoundFront::emptyAndUnknownData()
     QVERIFY(!audio->isWavePlaying());
     QVERIFY(!audio->midiPlay()->isPlaying());
     int duration = -1;
-    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), &duration, 0, 1.0f), QString());
-    QVERIFY(duration > 0);
+    QCOMPARE(audio->playSoundData(oneNoteMidiFile(), &duration, 0, 1.0f), QString());
+    QCOMPARE(duration, 500);
     QVERIFY(audio->midiPlay()->isPlaying());
-}
-
-void TestSoundFront::waveLengthFromHeader()
-{
-    QByteArray wave("RIFF");
-    wave += QByteArray(4, 0) + "WAVEfmt " + QByteArray("\x10\0\0\0\1\0\1\0", 8);
-    wave += QByteArray("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12); // 8000 Hz, 8000 bytes per second
-    wave += "data" + QByteArray("\x40\x1f\0\0", 4) + QByteArray(8000, char(128));
-    QCOMPARE(TAudioSystem::soundDataLengthMs(wave), 1000);
-    // A truncated header gives the nominal length rather than garbage.
-    QVERIFY(TAudioSystem::soundDataLengthMs(wave.left(20)) > 0);
+    // A damaged file is refused with the reader's words and plays nothing.
+    audio->stopAll();
+    QCOMPARE(audio->playSoundData(QByteArray("MThd\0\0\0\6", 8), nullptr, 0, 1.0f),
+             QStringLiteral("Invalid MIDI header chunk - not MThd, or at least 6 bytes."));
+    QVERIFY(!audio->midiPlay()->isPlaying());
 }
 
 void TestSoundFront::stopAllReportsBothOutputs()
 {
     TAudioSystem *audio = TAudioSystem::instance();
+    TRawSource pcm(QVector<float>(5 * 44100, 0.0f), 44100, 1);
+    QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QSignalSpy midi(audio->midiPlay(), &TMidiPlay::MidiPlayStopped);
     QSignalSpy wave(audio, &TAudioSystem::wavePlayStopped);
     audio->stopAll();
@@ -78,27 +57,40 @@ void TestSoundFront::stopAllReportsBothOutputs()
     QCOMPARE(midi.at(0).at(0).toBool(), true);
     QCOMPARE(wave.count(), 1);
     QCOMPARE(wave.at(0).at(0).toBool(), true);
-    // The end of playback reports false.
-    audio->midiPlay()->startPlayback(10);
-    QVERIFY(midi.wait(1000));
-    QCOMPARE(midi.last().at(0).toBool(), false);
+    // The end of playback reports false, from the player's timer thread.
+    TMidiPlay *player = audio->midiPlay();
+    player->setOutputIndex(TMidiSystem::instance()->outputNames().indexOf(QStringLiteral("Null output")));
+    QCOMPARE(player->setOutputOpen(true), QString());
+    QList<bool> ends;
+    QObject receiver;
+    connect(player, &TMidiPlay::MidiPlayStopped, &receiver, [&](bool aborted) { ends << aborted; });
+    player->playString(QStringLiteral("L32C"));
+    QTRY_COMPARE_WITH_TIMEOUT(ends, QList<bool>() << false, 10000);
 }
 
 void TestSoundFront::mediaSourceOpenCodes()
 {
     TAudioSystem *audio = TAudioSystem::instance();
-    QCOMPARE(audio->playMediaSource(nullptr, 0, 1.0f), QStringLiteral("No media to play."));
-    TMediaSource pcm(TMediaSource::kindPcm);
-    pcm.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
+    QCOMPARE(audio->playSource(nullptr, false, 1.0f), QStringLiteral("No media to play."));
+    // PCM audio plays on the wave output.
+    TRawSource pcm(QVector<float>(5 * 44100, 0.0f), 44100, 1);
+    QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QVERIFY(audio->isWavePlaying());
-    // Opening an open source answers 26, which counts as success.
-    QCOMPARE(audio->playMediaSource(&pcm, 0, 1.0f), QString());
-    QCOMPARE(pcm.resultCode(), 26);
-    TMediaSource midi(TMediaSource::kindMidi);
-    midi.setDurationMs(5000);
-    QCOMPARE(audio->playMediaSource(&midi, 0, 1.0f), QString());
+    audio->stopWavePlayback();
+    // A source that is neither PCM nor MIDI is opened and rewound but plays nowhere.
+    TTestPcmSource other(5000);
+    QCOMPARE(audio->playSource(&other, false, 1.0f), QString());
+    QCOMPARE(other.opens, 1);
+    QVERIFY(!audio->isWavePlaying());
+    QByteArray bytes = oneNoteMidiFile();
+    QBuffer buffer(&bytes);
+    TMidiSource midi(&buffer);
+    QCOMPARE(audio->playSource(&midi, false, 1.0f), QString());
     QVERIFY(audio->midiPlay()->isPlaying());
+    QCOMPARE(midi.durationMSecs(), 500);
+    // A device that cannot be opened is the source's error.
+    TMidiSource closed(nullptr);
+    QCOMPARE(audio->playSource(&closed, false, 1.0f), QStringLiteral("Unable to open midi source for reading."));
 }
 
 void TestSoundFront::scorePlaysOnPlayer()
@@ -111,12 +103,13 @@ void TestSoundFront::scorePlaysOnPlayer()
     QVERIFY(player->isPlaying());
     emit player->NotationCallback(480);
     QCOMPARE(score.lastNotationTicks(), 480);
-    // Only the score that plays now receives the callbacks.
+    // Only the score that plays now receives the callbacks; the one before is told its playback
+    // stopped (-1).
     TNotationScore other;
     other.setPlayEvents(1, 5000);
     QVERIFY(other.playAll());
     emit player->NotationCallback(960);
-    QCOMPARE(score.lastNotationTicks(), 480);
+    QCOMPARE(score.lastNotationTicks(), -1);
     QCOMPARE(other.lastNotationTicks(), 960);
 }
 

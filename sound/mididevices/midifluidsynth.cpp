@@ -1,0 +1,261 @@
+#include "sound/mididevices/midifluidsynth.h"
+
+#include "core/programsettings.h"
+#include "core/taskresult.h"
+#include "sound/mididevices/midialsa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <fluidsynth.h>
+
+Q_LOGGING_CATEGORY(lcFluidsynth, "sound.midi.fluidsynth", QtCriticalMsg)
+
+struct TMidiOutputFluidsynth::Library {
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+    fluid_audio_driver_t *driver = nullptr;
+};
+
+namespace {
+void quietFluidsynth()
+{
+    // The library prints its drivers' failures to stderr; the output reports its own error texts.
+    static const bool done = [] {
+        silenceAlsaDiagnostics(); // its ALSA driver
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(done)
+}
+
+const char *const kSoundFontsPrefix = "soundfonts";
+} // namespace
+
+TMidiOutputFluidsynth::TMidiOutputFluidsynth(const QString &name, QObject *parent)
+    : TMidiOutput(name, parent), m_lib(new Library)
+{
+    quietFluidsynth();
+    const TProgramSettings *settings = TProgramSettings::instance();
+    m_lib->settings = new_fluid_settings();
+    if (m_lib->settings) {
+        // A key the library refuses stops the setting of the later ones.
+        if (fluid_settings_setnum(m_lib->settings, "synth.gain", settings->fluidsynthGain) == FLUID_OK
+            && fluid_settings_setint(m_lib->settings, "synth.reverb.active", settings->fluidsynthReverb ? 1 : 0)
+                   == FLUID_OK)
+            fluid_settings_setint(m_lib->settings, "synth.chorus.active", settings->fluidsynthChorus ? 1 : 0);
+        m_lib->synth = new_fluid_synth(m_lib->settings);
+    }
+}
+
+TMidiOutputFluidsynth::~TMidiOutputFluidsynth()
+{
+    if (isOpen()) {
+        fluid_synth_system_reset(m_lib->synth);
+        clearHeldNotes();
+    }
+    close();
+    if (m_lib->synth)
+        delete_fluid_synth(m_lib->synth);
+    if (m_lib->settings)
+        delete_fluid_settings(m_lib->settings);
+    delete m_lib;
+}
+
+QStringList TMidiOutputFluidsynth::defaultSoundFonts()
+{
+    if (QDir::searchPaths(QLatin1String(kSoundFontsPrefix)).isEmpty())
+        QDir::setSearchPaths(QLatin1String(kSoundFontsPrefix),
+                             {QStringLiteral("/usr/share/sounds/sf2"), QStringLiteral("/usr/share/sounds/sf3")});
+    return {QStringLiteral("soundfonts:default-GM.sf2")};
+}
+
+bool TMidiOutputFluidsynth::isAvailable()
+{
+    for (const QString &font : defaultSoundFonts())
+        if (!QFile::exists(font))
+            return false;
+    return true;
+}
+
+bool TMidiOutputFluidsynth::loadSoundFonts(TTaskResult &result)
+{
+    if (m_fontId.load() >= 0)
+        return true;
+    // Both callers (the start-up load on the thread pool and an open) wait here: neither goes on
+    // with no font loaded.
+    QMutexLocker lock(&m_loadLock);
+    if (m_fontId.load() >= 0)
+        return true;
+    if (!m_lib->synth)
+        return result.set(tr("The synthesizer could not be initialised"), TTaskResult::etGeneralError);
+    QStringList fonts;
+    const QStringList names = TProgramSettings::instance()->soundFontFilename.split(QLatin1Char(','));
+    for (QString name : names) {
+        name = name.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (!QFile::exists(name))
+            return result.set(tr("Sound font %1 is missing").arg(name), TTaskResult::etGeneralError);
+        fonts << name;
+    }
+    if (fonts.isEmpty())
+        fonts = defaultSoundFonts();
+    int id = -1;
+    for (const QString &font : fonts) {
+        // By the absolute path: the process's current folder stays as it is.
+        const QString path = QFileInfo(font).absoluteFilePath();
+        id = fluid_synth_sfload(m_lib->synth, QFile::encodeName(path).constData(), 1);
+        if (id < 0) {
+            m_fontId.store(-1);
+            return result.set(tr("Sound font %1 failed to load").arg(font), TTaskResult::etGeneralError);
+        }
+    }
+    m_fontId.store(id);
+    return id >= 0;
+}
+
+bool TMidiOutputFluidsynth::restartAudioDriver(bool force)
+{
+    if (!m_lib->synth || !m_lib->settings || (!isOpen() && !force))
+        return true;
+    if (m_lib->driver) {
+        delete_fluid_audio_driver(m_lib->driver);
+        m_lib->driver = nullptr;
+    }
+    m_driverName.clear();
+    if (m_offline)
+        return true;
+    // The library's own default driver on Linux needs a server that is rarely there; ask for the
+    // sound server first, then the sound card.
+    for (const char *driver : {"pulseaudio", "alsa"}) {
+        fluid_settings_setstr(m_lib->settings, "audio.driver", driver);
+        m_lib->driver = new_fluid_audio_driver(m_lib->settings, m_lib->synth);
+        if (m_lib->driver) {
+            m_driverName = QLatin1String(driver);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TMidiOutputFluidsynth::open()
+{
+    if (isOpen())
+        return QString();
+    if (!m_lib->settings || !m_lib->synth)
+        return tr("The synthesizer could not be initialised");
+    TTaskResult result;
+    if (!loadSoundFonts(result))
+        return result.message;
+    if (!restartAudioDriver(true))
+        return tr("Could not open the audio device");
+    QMutexLocker lock(&sendLock());
+    setOpen(true);
+    return QString();
+}
+
+void TMidiOutputFluidsynth::close()
+{
+    if (!isOpen())
+        return;
+    releaseHeldNotes();
+    {
+        QMutexLocker lock(&sendLock());
+        setOpen(false);
+    }
+    if (m_lib->driver) {
+        delete_fluid_audio_driver(m_lib->driver);
+        m_lib->driver = nullptr;
+    }
+    m_driverName.clear();
+}
+
+void TMidiOutputFluidsynth::reset()
+{
+    QMutexLocker lock(&sendLock());
+    if (!isOpen())
+        return;
+    fluid_synth_system_reset(m_lib->synth);
+    clearHeldNotes();
+}
+
+void TMidiOutputFluidsynth::sendShort(quint32 message)
+{
+    QMutexLocker lock(&sendLock());
+    if (!isOpen())
+        return;
+    trackNote(message);
+    const int status = int(message & 0xFF);
+    const int channel = status & 0x0F;
+    const int d1 = int(message >> 8) & 0xFF;
+    const int d2 = int(message >> 16) & 0xFF;
+    switch (status & 0xF0) {
+    case 0x80:
+        fluid_synth_noteoff(m_lib->synth, channel, d1);
+        break;
+    case 0x90:
+        if (d2 != 0)
+            fluid_synth_noteon(m_lib->synth, channel, d1, d2);
+        else
+            fluid_synth_noteoff(m_lib->synth, channel, d1);
+        break;
+    case 0xB0:
+        fluid_synth_cc(m_lib->synth, channel, d1, d2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(m_lib->synth, channel, d1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(m_lib->synth, channel, d1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(m_lib->synth, channel, (d2 & 0x7F) << 7 | (d1 & 0x7F));
+        break;
+    default:
+        // Polyphonic pressure, data bytes and system messages.
+        break;
+    }
+}
+
+void TMidiOutputFluidsynth::sendLong(const QByteArray &message)
+{
+    Q_UNUSED(message)
+}
+
+void TMidiOutputFluidsynth::setVolume(int volume)
+{
+    Q_UNUSED(volume)
+}
+
+int TMidiOutputFluidsynth::latencyMSecs() const
+{
+    if (!m_lib->settings)
+        return 0;
+    double rate = 1.0;
+    int periods = 0;
+    int periodSize = 0;
+    if (fluid_settings_getnum(m_lib->settings, "synth.sample-rate", &rate) != FLUID_OK
+        || fluid_settings_getint(m_lib->settings, "audio.periods", &periods) != FLUID_OK
+        || fluid_settings_getint(m_lib->settings, "audio.period-size", &periodSize) != FLUID_OK || rate <= 0)
+        return 0;
+    return int(periodSize * periods * 1000 / rate);
+}
+
+bool TMidiOutputFluidsynth::render(float *interleavedStereo, int frames)
+{
+    if (!m_lib->synth || frames <= 0)
+        return false;
+    return fluid_synth_write_float(m_lib->synth, frames, interleavedStereo, 0, 2, interleavedStereo, 1, 2) == FLUID_OK;
+}
+
+int TMidiOutputFluidsynth::sampleRate() const
+{
+    double rate = 0;
+    if (!m_lib->settings || fluid_settings_getnum(m_lib->settings, "synth.sample-rate", &rate) != FLUID_OK)
+        return 0;
+    return int(rate);
+}

@@ -1,0 +1,160 @@
+// The embedded engine's lock folder: private to the user, made and checked before the engine starts.
+#include "database/enginesetup.h"
+
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets an environment variable for the scope, then puts back what was there.
+class EnvScope
+{
+public:
+    EnvScope(const char *name, const QByteArray &value) : m_name(name), m_was(qgetenv(name)), m_set(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (m_set)
+            qputenv(m_name, m_was);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_was;
+    bool m_set;
+};
+
+} // namespace
+
+class EngineSetupTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newFolderIsPrivate()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("lock");
+        QString error;
+        QVERIFY2(TEngineSetup::ensurePrivateFolder(folder, &error), qPrintable(error));
+        QCOMPARE(modeOf(folder), 0700);
+        // Made again: the folder that is there is checked and kept.
+        QVERIFY2(TEngineSetup::ensurePrivateFolder(folder, &error), qPrintable(error));
+    }
+
+    void ownOpenFolderIsNarrowed()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("lock");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        QString error;
+        QVERIFY2(TEngineSetup::ensurePrivateFolder(folder, &error), qPrintable(error));
+        QCOMPARE(modeOf(folder), 0700);
+    }
+
+    void refusedFolders()
+    {
+        QTemporaryDir dir;
+        QString error;
+        // A link planted where the folder goes (to a folder someone else chose).
+        QVERIFY(QDir().mkdir(dir.filePath("elsewhere")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("link")));
+        QVERIFY(!TEngineSetup::ensurePrivateFolder(dir.filePath("link"), &error));
+        QVERIFY(error.contains("is not a folder"));
+        // A file in its place.
+        QFile file(dir.filePath("file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!TEngineSetup::ensurePrivateFolder(dir.filePath("file"), &error));
+        // A folder another user made first.
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QVERIFY(QDir().mkdir(dir.filePath("theirs")));
+        QVERIFY(::chown(QFile::encodeName(dir.filePath("theirs")).constData(), 65534, 65534) == 0);
+        QVERIFY(!TEngineSetup::ensurePrivateFolder(dir.filePath("theirs"), &error));
+        QVERIFY(error.contains("belongs to another user"));
+    }
+
+    // XDG_RUNTIME_DIR when it is the user's alone, else the cache folder; nothing when both are taken.
+    void lockFolderPlace()
+    {
+        QTemporaryDir dir;
+        const QString runtime = dir.filePath("runtime");
+        const QString cache = dir.filePath("cache");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        EnvScope cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+        QString error;
+        {
+            EnvScope runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+            QCOMPARE(TEngineSetup::privateLockFolder(&error), runtime + "/velnor-firebird");
+            QCOMPARE(modeOf(runtime + "/velnor-firebird"), 0700);
+        }
+        {
+            EnvScope runtimeDir("XDG_RUNTIME_DIR", QByteArray());
+            QCOMPARE(TEngineSetup::privateLockFolder(&error), cache + "/velnor-firebird");
+            QCOMPARE(modeOf(cache + "/velnor-firebird"), 0700);
+        }
+        {
+            // A runtime folder that others may enter is no place for it.
+            const QString shared = dir.filePath("shared");
+            QVERIFY(QDir().mkpath(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+            EnvScope runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+            QCOMPARE(TEngineSetup::privateLockFolder(&error), cache + "/velnor-firebird");
+            QVERIFY(!QFileInfo::exists(shared + "/velnor-firebird"));
+        }
+        {
+            EnvScope runtimeDir("XDG_RUNTIME_DIR", QByteArray());
+            QVERIFY(QDir(cache + "/velnor-firebird").removeRecursively());
+            QVERIFY(QFile::link(dir.path(), cache + "/velnor-firebird"));
+            QVERIFY(TEngineSetup::privateLockFolder(&error).isEmpty());
+            QVERIFY(error.contains("is not a folder"));
+        }
+    }
+
+    // The environment names the private folder unless it names one already.
+    void environment()
+    {
+        QTemporaryDir dir;
+        const QString runtime = dir.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        EnvScope runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        QString error;
+        {
+            EnvScope lock("FIREBIRD_LOCK", QByteArray());
+            QVERIFY2(TEngineSetup::prepareEnvironment(&error), qPrintable(error));
+            QCOMPARE(qEnvironmentVariable("FIREBIRD_LOCK"), runtime + "/velnor-firebird");
+        }
+        {
+            EnvScope lock("FIREBIRD_LOCK", "/chosen/by/the/user");
+            QVERIFY(TEngineSetup::prepareEnvironment(&error));
+            QCOMPARE(qEnvironmentVariable("FIREBIRD_LOCK"), QString("/chosen/by/the/user"));
+        }
+    }
+};
+
+VELNOR_TEST_CLASS(EngineSetupTest);
+#include "tst_enginesetup.moc"
