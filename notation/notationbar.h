@@ -94,6 +94,12 @@ public:
         return timeSigCode == TTimeSigClass::tsNone ? fallback : timeSigCode;
     }
 
+    // ---- rhythm-only display --------------------------------------------------------------------
+    // Every measure of an editable part shows its rhythm only.
+    bool isRhythmOnly(const TNotationPartList *parts) const;
+    // The measures of the editable parts; with askMeasures only those that allow it.
+    void setRhythmOnly(bool on, const TNotationPartList *parts, int style, bool askMeasures);
+
     // ---- chords ---------------------------------------------------------------------------------
     int chordCount() const { return chords->count(); }
     TNotationBarChord *chord(int i) const { return static_cast<TNotationBarChord *>(chords->at(i)); }

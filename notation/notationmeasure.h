@@ -127,6 +127,16 @@ public:
     void makeSyllableLabels(TNotationVoice *v, const TNotationSyllables &syllables);
     void eventPositions(QList<int> &positions, int percent, int offset) const;
 
+    // ---- rhythm-only display --------------------------------------------------------------------
+    // Events shown by their rhythm alone: note heads on the middle line, without accidentals.
+    bool isRhythmOnly() const;
+    void setRhythmOnly(bool on, int style);
+    // From fromTick to toTick (-1: the end); a range covering the measure switches the whole measure.
+    void setRangeRhythmOnly(int fromTick, int toTick, bool on, int style);
+    bool isOffsetRhythmOnly(int tick) const;
+    // The voice has notes and the staff has pitches to leave out.
+    bool allowsRhythmOnly(int voiceIndex) const;
+
     // ---- selection ------------------------------------------------------------------------------
     void setSelected(bool selected, int style);
     bool selectDivisions(int fromTick, int toTick, bool add, int style);
@@ -190,6 +200,10 @@ public:
     bool showTaps = false;
     bool tiesOut = false;
     bool showTimeSignature = false;
+    bool rhythmOnly = false;
+    qint32 rhythmOnlyStyle = 0;
+    // Sorted, apart from one another: [from, to) in ticks.
+    QVector<QPair<int, int>> rhythmOnlyRanges;
 
 private:
     TNotationAccidentalState keyAccidentals() const;

@@ -74,6 +74,10 @@ public:
     void setAllEditable(bool on);
     void setVoiceEditable(int voice, bool on, bool firstOnly);
 
+    // ---- rhythm-only display --------------------------------------------------------------------
+    void setRhythmOnly(bool on, int style);
+    bool hasRhythmOnlyMeasure() const;
+
     // ---- layout and misc ------------------------------------------------------------------------
     void prepareLayout(bool fillBeatGrid, bool everyAccidental, bool shortStems);
     QString displayName(int index) const;

@@ -23,6 +23,14 @@ int tapBarTicks(int timeSigCode)
     return unit > 0 ? 1024 / unit * timeSigCount(timeSigCode) : 1024;
 }
 
+// The skin's colour of a tap result (0 the faint line of expected beats).
+QColor tapColour(int result)
+{
+    static const char *const names[] = {"Tap_FaintLine", "Tap_OnTime", "Tap_WrongSide", "Tap_Early",
+                                        "Tap_Late",      "Tap_Missed", "Tap_Extra"};
+    return notationhooks::namedColour(QLatin1String(names[result >= 0 && result < 7 ? result : 0]));
+}
+
 int roundHalfUp(double v)
 {
     return int(std::floor(v + 0.5));
@@ -1578,11 +1586,11 @@ void TNotationScore::paintPartTaps(TCanvas *canvas, int partIndex)
         const int x = bar->position.x + bar->notesStartX + 18 + int(qint64(offset) * widths[c] / lengths[c]);
         const int y = s->position.y + staff->position.y + staff->bounds.bottom - lowest->extraBelow;
         if (!tap.question)
-            canvas->fillTriangle(x, y - 13, 11, 5, tap.color());
+            canvas->fillTriangle(x, y - 13, 11, 5, tapColour(tap.result));
         else if (tap.result == TTapEnums::Tap_Missed)
-            canvas->drawLine(x, y - 13, x, y - 2, 3, tap.color());
+            canvas->drawLine(x, y - 13, x, y - 2, 3, tapColour(TTapEnums::Tap_Missed));
         else
-            canvas->drawLine(x, y - 23, x, y - 2, 1, TTapItem::faintLineColor());
+            canvas->drawLine(x, y - 23, x, y - 2, 1, tapColour(0));
     }
     canvas->restore();
 }

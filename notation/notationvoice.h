@@ -7,6 +7,8 @@
 #include "notation/notationentry.h"
 #include "notation/notationevent.h"
 
+#include <functional>
+
 class TNotationCompareResult;
 class TNotationEventDivisionList;
 class TNotationPrompt;
@@ -96,7 +98,7 @@ public:
     void prepareLayout(TNotationEventDivisionList *divisions, int clef, const TNotationAccidentalState &keyAccidentals,
                        const QList<int> &beatGrouping, const QList<int> &beamGrouping, int timeSignature,
                        int beatUnitClass, int beatTicks, bool percussive, bool everyAccidental, bool beamAuto,
-                       bool tupletAuto, bool shortStems);
+                       bool tupletAuto, bool shortStems, const std::function<bool(int)> &middleLineAt = {});
     void updateBeatGroups(const QList<int> &beatGrouping);
 
     // ---- beaming --------------------------------------------------------------------------------
