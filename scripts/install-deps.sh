@@ -18,6 +18,7 @@ PACKAGES=(
   abcmidi midicsv python3-mido
   sox
   vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
+  espeak-ng aubio-tools
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.

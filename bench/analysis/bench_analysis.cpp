@@ -1,0 +1,505 @@
+// Microphone analysis speed and accuracy.
+//   build/<dir>/bench/bin/bench_analysis                 Google benchmarks, then the comparison
+//   build/<dir>/bench/bin/bench_analysis --no-compare    Google benchmarks only
+// The benchmarks feed the analyser directly (no event loop) and report "realtime": seconds of audio
+// analysed per second of CPU on one core. The comparison makes files with sox (harmonic tones over
+// the singing range, clean and in white noise, an octave-spanning glide, click trains) and runs the
+// analyser and aubio's command-line tools (aubiopitch, aubioonset; Debian aubio-tools) on the same
+// files: pitch gross error rate (estimates more than 50 cents off) and real-time factor; clap onsets'
+// recall, false alarms, median and 99th-percentile timing error.
+#include "sound/analysis/fftkernel.h"
+#include "sound/analysis/waveanalyser.h"
+#include "tests/sound/analysis/analysistestutil.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+using namespace analysis_test;
+
+namespace {
+
+constexpr float benchRate = 44100.0f;
+
+// Ten seconds of a voice-like tone walking up and down the singing range, note by note.
+const TWaveMono &melody()
+{
+    static TWaveMono samples;
+    if (samples.isEmpty()) {
+        const int perNote = int(benchRate * 0.5);
+        double phase = 0.0;
+        for (int n = 0; n < 20; ++n) {
+            const double note = 48.0 + (n < 10 ? n * 2 : (19 - n) * 2);
+            const double f = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+            for (int i = 0; i < perNote; ++i) {
+                phase += 2.0 * M_PI * f / benchRate;
+                double v = 0.0;
+                for (int k = 1; k <= 8; ++k)
+                    v += 0.3 / k * std::sin(k * phase);
+                samples.append(float(v));
+            }
+        }
+    }
+    return samples;
+}
+
+// Ten seconds of noise with a clap every 400 ms.
+const TWaveMono &clapTrain()
+{
+    static TWaveMono samples;
+    if (samples.isEmpty()) {
+        const TFloat32Vect noise = whiteNoise(int(benchRate * 10), 0.001, 1);
+        samples = TWaveMono(noise.begin(), noise.end());
+        for (int c = 0; c < 24; ++c) {
+            const TFloat32Vect burst = whiteNoise(int(benchRate * 0.01), 0.9, unsigned(c + 2));
+            const int start = int(benchRate * (0.3 + 0.4 * c));
+            for (int k = 0; k < int(burst.size()); ++k)
+                samples[start + k] += burst[size_t(k)] * std::exp(-k / (benchRate * 0.003f));
+        }
+    }
+    return samples;
+}
+
+// Runs a recording through the analyser in 512-sample buffers, calling its slots directly.
+void runAnalyser(TWaveAnalyser &analyser, const TWaveMono &samples, float rate)
+{
+    analyser.recordingStarted(uint(rate));
+    for (int pos = 0; pos + 512 <= samples.size(); pos += 512)
+        analyser.bufferIn(samples.mid(pos, 512));
+    analyser.recordingStopped();
+}
+
+void analyseMode(benchmark::State &state, int mode, const TWaveMono &samples)
+{
+    TWaveAnalyser analyser;
+    analyser.analysisMode = mode;
+    for (auto _ : state)
+        runAnalyser(analyser, samples, benchRate);
+    const double seconds = samples.size() / double(benchRate);
+    state.counters["realtime"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PitchMode(benchmark::State &state)
+{
+    analyseMode(state, TWaveAnalyser::PitchMode, melody());
+}
+BENCHMARK(BM_PitchMode)->Unit(benchmark::kMillisecond);
+
+void BM_ClapMode(benchmark::State &state)
+{
+    analyseMode(state, TWaveAnalyser::ClapMode, clapTrain());
+}
+BENCHMARK(BM_ClapMode)->Unit(benchmark::kMillisecond);
+
+void BM_PitchModeOnNoise(benchmark::State &state)
+{
+    // Every window tried on all four bands: the detector's worst case.
+    static const TWaveMono noise = [] {
+        const TFloat32Vect n = whiteNoise(int(benchRate * 10), 0.3, 3);
+        return TWaveMono(n.begin(), n.end());
+    }();
+    analyseMode(state, TWaveAnalyser::PitchMode, noise);
+}
+BENCHMARK(BM_PitchModeOnNoise)->Unit(benchmark::kMillisecond);
+
+void BM_DetectWindow(benchmark::State &state)
+{
+    TPitchDetector detector;
+    detector.setup(4096, benchRate);
+    const TFloat32Vect window(melody().begin() + 8192, melody().begin() + 8192 + 4096);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detector.detect(window));
+}
+BENCHMARK(BM_DetectWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_RefineWindow(benchmark::State &state)
+{
+    CPitchRefiner refiner;
+    const TFloat32Vect window(melody().begin() + 8192, melody().begin() + 8192 + 4096);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(refiner.refinePitch(window, 50));
+}
+BENCHMARK(BM_RefineWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_Fft(benchmark::State &state)
+{
+    const int log2n = int(state.range(0));
+    std::vector<float> re(size_t(1) << log2n, 0.5f), im(size_t(1) << log2n, 0.0f);
+    for (auto _ : state) {
+        fftRadix2(re.data(), im.data(), log2n, 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Fft)->Arg(12)->Arg(13)->Unit(benchmark::kMicrosecond);
+
+// ---- Comparison with aubio -------------------------------------------------------------------
+
+bool writeWave(const QString &path, const TWaveMono &samples, uint rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(samples.size()) * 2;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    for (float v : samples)
+        out << qint16(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    return out.status() == QDataStream::Ok;
+}
+
+double percentile(QVector<double> values, double p)
+{
+    if (values.isEmpty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const int i = std::min(int(values.size()) - 1, int(std::ceil(p * values.size())) - 1);
+    return values[std::max(i, 0)];
+}
+
+struct PitchCase
+{
+    QString file;
+    double seconds = 0;
+    double note = 0;      // steady note, or
+    double glideFrom = 0; // a glide from one note to another over the whole file
+    double glideTo = 0;
+    double truthAt(double t) const { return glideTo > 0 ? glideFrom + (glideTo - glideFrom) * t / seconds : note; }
+};
+
+struct PitchScore
+{
+    int estimates = 0;
+    int gross = 0;
+    void add(double estimate, double truth)
+    {
+        ++estimates;
+        gross += std::fabs(estimate - truth) > 0.5 ? 1 : 0;
+    }
+};
+
+struct OnsetCase
+{
+    QString file;
+    QVector<double> truth; // seconds
+};
+
+struct OnsetScore
+{
+    int truth = 0;
+    int found = 0;
+    int falseAlarms = 0;
+    QVector<double> errorsMs;
+    void match(const QVector<double> &truthSeconds, const QVector<double> &detected)
+    {
+        truth += truthSeconds.size();
+        QVector<bool> used(detected.size(), false);
+        for (double t : truthSeconds) {
+            int best = -1;
+            for (int i = 0; i < detected.size(); ++i)
+                if (!used[i] && std::fabs(detected[i] - t) <= 0.05 && (best < 0 || std::fabs(detected[i] - t) < std::fabs(detected[best] - t)))
+                    best = i;
+            if (best >= 0) {
+                used[best] = true;
+                ++found;
+                errorsMs << std::fabs(detected[best] - t) * 1000.0;
+            }
+        }
+        falseAlarms += int(std::count(used.begin(), used.end(), false));
+    }
+};
+
+bool runCapture(const QString &program, const QStringList &args, QByteArray &out, double *seconds = nullptr)
+{
+    QProcess p;
+    QElapsedTimer timer;
+    timer.start();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return false;
+    if (seconds)
+        *seconds = timer.nsecsElapsed() / 1e9;
+    out = p.readAllStandardOutput();
+    return true;
+}
+
+QVector<QPair<double, double>> columns(const QByteArray &text)
+{
+    QVector<QPair<double, double>> rows;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2)
+            rows.append({parts[0].toDouble(), parts[1].toDouble()});
+        else if (parts.size() == 1 && !parts[0].isEmpty())
+            rows.append({parts[0].toDouble(), 0.0});
+    }
+    return rows;
+}
+
+void compareWithAubio()
+{
+    const QString sox = findTool(QStringLiteral("sox"));
+    const QString aubioPitch = findTool(QStringLiteral("aubiopitch"));
+    const QString aubioOnset = findTool(QStringLiteral("aubioonset"));
+    if (sox.isEmpty() || aubioPitch.isEmpty() || aubioOnset.isEmpty()) {
+        std::printf("\nComparison skipped: sox, aubiopitch and aubioonset are needed (Debian sox, aubio-tools).\n");
+        return;
+    }
+    QTemporaryDir dir;
+    int counter = 0;
+    auto temp = [&](const char *stem) { return dir.filePath(QStringLiteral("%1_%2.wav").arg(stem).arg(++counter)); };
+    QString error;
+
+    // Harmonic tones of sox sines.
+    auto soxTone = [&](double f1, double f2, double seconds, int partials, uint rate, TWaveMono &samples) {
+        QStringList mix = {"-m"};
+        for (int k = 1; k <= partials; ++k) {
+            const QString part = temp("part");
+            const QString sweep = f2 > 0 ? QStringLiteral("%1/%2").arg(f1 * k).arg(f2 * k) : QString::number(f1 * k);
+            if (!runTool(sox, {"-n", "-r", QString::number(rate), "-b", "16", "-c", "1", part, "synth",
+                               QString::number(seconds), "sine", sweep}, error))
+                return false;
+            mix << "-v" << QString::number(partials == 3 ? QVector<double>{0.3, 0.15, 0.09}[k - 1] : 0.3 / k) << part;
+        }
+        const QString out = temp("tone");
+        uint r = 0;
+        return runTool(sox, mix + QStringList{"-b", "16", out}, error) && readWave(out, samples, r, error);
+    };
+
+    std::printf("\nPitch: sox harmonic tones (notes 40..84, 3 and 8 partials, clean and in white noise) and a\n"
+                "three-octave glide; an estimate more than 50 cents off is a gross error. 150 ms at each end\n"
+                "of a file are not scored.\n");
+    QVector<PitchCase> pitchCases;
+    QStringList pitchLabels;
+    for (double snr : {200.0, 20.0, 10.0})
+        for (int partials : {3, 8})
+            for (int note = 40; note <= 84; note += 4) {
+                TWaveMono samples;
+                const double f = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+                if (!soxTone(f, 0, 1.5, partials, 44100, samples)) {
+                    std::printf("sox failed: %s\n", qPrintable(error));
+                    return;
+                }
+                if (snr < 100) {
+                    double power = 0;
+                    for (float v : samples)
+                        power += double(v) * v;
+                    const double rms = std::sqrt(power / samples.size()) * std::pow(10.0, -snr / 20.0);
+                    const TFloat32Vect noise = whiteNoise(samples.size(), rms * std::sqrt(3.0), unsigned(note * 7 + partials));
+                    for (int i = 0; i < samples.size(); ++i)
+                        samples[i] += noise[size_t(i)];
+                }
+                PitchCase c;
+                c.file = temp("case");
+                c.seconds = 1.5;
+                c.note = note;
+                writeWave(c.file, samples, 44100);
+                pitchCases << c;
+                pitchLabels << (snr < 100 ? QStringLiteral("snr %1 dB").arg(snr) : QStringLiteral("clean"));
+            }
+    {
+        TWaveMono samples;
+        if (!soxTone(110.0, 880.0, 6.0, 8, 44100, samples))
+            return;
+        PitchCase c;
+        c.file = temp("glide");
+        c.seconds = 6.0;
+        c.glideFrom = 45.0;
+        c.glideTo = 81.0;
+        writeWave(c.file, samples, 44100);
+        pitchCases << c;
+        pitchLabels << QStringLiteral("glide");
+    }
+
+    QMap<QString, PitchScore> ours, theirs;
+    for (int i = 0; i < pitchCases.size(); ++i) {
+        const PitchCase &c = pitchCases[i];
+        TWaveMono samples;
+        uint rate = 0;
+        readWave(c.file, samples, rate, error);
+        TWaveAnalyser analyser;
+        PitchScore &o = ours[pitchLabels[i]];
+        QObject::connect(&analyser, &TWaveAnalyser::pitchDetected, [&](int time, int note, float err, float) {
+            const double t = time / 1000.0;
+            if (t >= 0.15 && t <= c.seconds - 0.15)
+                o.add(note + err, c.truthAt(t));
+        });
+        runAnalyser(analyser, samples, float(rate));
+
+        QByteArray out;
+        if (!runCapture(aubioPitch, {"-i", c.file, "-u", "midi"}, out)) {
+            std::printf("aubiopitch failed on %s\n", qPrintable(c.file));
+            return;
+        }
+        PitchScore &a = theirs[pitchLabels[i]];
+        for (const auto &row : columns(out))
+            if (row.second > 0 && row.first >= 0.15 && row.first <= c.seconds - 0.15)
+                a.add(row.second, c.truthAt(row.first));
+    }
+    std::printf("%-12s %22s %22s\n", "set", "analyser: gross/estimates", "aubiopitch (yinfft)");
+    PitchScore allOurs, allTheirs;
+    for (const QString &label : {QStringLiteral("clean"), QStringLiteral("snr 20 dB"), QStringLiteral("snr 10 dB"), QStringLiteral("glide")}) {
+        const PitchScore &o = ours[label];
+        const PitchScore &a = theirs[label];
+        allOurs.estimates += o.estimates;
+        allOurs.gross += o.gross;
+        allTheirs.estimates += a.estimates;
+        allTheirs.gross += a.gross;
+        std::printf("%-12s %8.2f %% of %6d %12.2f %% of %6d\n", qPrintable(label), 100.0 * o.gross / std::max(o.estimates, 1),
+                    o.estimates, 100.0 * a.gross / std::max(a.estimates, 1), a.estimates);
+    }
+    std::printf("%-12s %8.2f %% of %6d %12.2f %% of %6d\n", "all", 100.0 * allOurs.gross / std::max(allOurs.estimates, 1),
+                allOurs.estimates, 100.0 * allTheirs.gross / std::max(allTheirs.estimates, 1), allTheirs.estimates);
+    std::printf("estimates are per analysis step: 2048 samples for the analyser, 256 for aubiopitch\n");
+    {
+        // Speed on all the files joined into one recording.
+        QStringList all;
+        for (const PitchCase &c : pitchCases)
+            all << c.file;
+        const QString joined = temp("joined");
+        TWaveMono samples;
+        uint rate = 0;
+        if (!runTool(sox, all + QStringList{joined}, error) || !readWave(joined, samples, rate, error)) {
+            std::printf("sox failed: %s\n", qPrintable(error));
+            return;
+        }
+        const double audioSeconds = samples.size() / double(rate);
+        TWaveAnalyser analyser;
+        QElapsedTimer timer;
+        timer.start();
+        runAnalyser(analyser, samples, float(rate));
+        const double ourSeconds = timer.nsecsElapsed() / 1e9;
+        QByteArray out;
+        double theirSeconds = 0;
+        runCapture(aubioPitch, {"-i", joined, "-u", "midi"}, out, &theirSeconds);
+        std::printf("real time on %.0f s: analyser %.0fx (one core, in process), aubiopitch %.0fx (whole program)\n",
+                    audioSeconds, audioSeconds / ourSeconds, audioSeconds / theirSeconds);
+    }
+
+    // Clap onsets.
+    std::printf("\nClap onsets: sox noise clicks (10 ms, logarithmic decay) 250..750 ms apart, 40 per file, in\n"
+                "-60 dBFS noise; a hit is the nearest detection within 50 ms of a click.\n");
+    struct OnsetSet
+    {
+        QString label;
+        uint rate;
+        double volume;
+        bool distractor;
+    };
+    const QVector<OnsetSet> sets = {{"peak 0.6", 44100, 0.9, false},
+                                    {"peak 0.35", 44100, 0.5, false},
+                                    {"peak 0.12", 44100, 0.2, false},
+                                    {"peak 0.6 48k", 48000, 0.9, false},
+                                    {"with a tone", 44100, 0.9, true}};
+    std::printf("%-14s %28s %28s\n", "set", "analyser: hit/miss/false med p99 ms", "aubioonset (hfc)");
+    OnsetScore ourTotal, theirTotal;
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> gapOf(0.25, 0.75);
+    for (const OnsetSet &set : sets) {
+        QVector<double> starts;
+        QStringList pads = {"pad"};
+        double t = 0.5;
+        const double click = 0.01;
+        for (int i = 0; i < 40; ++i) {
+            const double gap = i == 0 ? 0.5 : gapOf(gen);
+            if (i > 0)
+                t += click + gap;
+            starts << t;
+            pads << QStringLiteral("%1@%2").arg(gap, 0, 'f', 4).arg(i * click, 0, 'f', 4);
+        }
+        pads << QStringLiteral("0.5@%1").arg(40 * click, 0, 'f', 4);
+        const QString clicks = temp("clicks");
+        if (!runTool(sox, QStringList{"-R", "-n", "-r", QString::number(set.rate), "-b", "16", "-c", "1", clicks, "synth",
+                                      QString::number(click), "whitenoise", "fade", "l", "0", QString::number(click),
+                                      QString::number(click), "vol", QString::number(set.volume), "repeat", "39"}
+                                + pads,
+                     error)) {
+            std::printf("sox failed: %s\n", qPrintable(error));
+            return;
+        }
+        TWaveMono samples;
+        uint rate = 0;
+        readWave(clicks, samples, rate, error);
+        const TFloat32Vect floor = whiteNoise(samples.size(), 0.001 * std::sqrt(3.0), rate);
+        for (int i = 0; i < samples.size(); ++i) {
+            samples[i] += floor[size_t(i)];
+            if (set.distractor) {
+                double v = 0;
+                for (int k = 1; k <= 8; ++k)
+                    v += 0.1 / k * std::sin(2.0 * M_PI * 220.0 * k * i / rate);
+                samples[i] += float(v);
+            }
+        }
+        const QString file = temp("onsets");
+        writeWave(file, samples, rate);
+
+        TWaveAnalyser analyser;
+        analyser.analysisMode = TWaveAnalyser::ClapMode;
+        QVector<double> ourTimes;
+        QObject::connect(&analyser, &TWaveAnalyser::clapEvent, [&](int time, float) { ourTimes << time / 1000.0; });
+        runAnalyser(analyser, samples, float(rate));
+        QByteArray out;
+        if (!runCapture(aubioOnset, {"-i", file}, out)) {
+            std::printf("aubioonset failed\n");
+            return;
+        }
+        QVector<double> theirTimes;
+        for (const auto &row : columns(out))
+            theirTimes << row.first;
+        OnsetScore o, a;
+        o.match(starts, ourTimes);
+        a.match(starts, theirTimes);
+        for (OnsetScore *s : {&o, &a}) {
+            OnsetScore &total = s == &o ? ourTotal : theirTotal;
+            total.truth += s->truth;
+            total.found += s->found;
+            total.falseAlarms += s->falseAlarms;
+            total.errorsMs += s->errorsMs;
+        }
+        std::printf("%-14s %6d/%3d/%3d %6.1f %6.1f %9d/%3d/%3d %6.1f %6.1f\n", qPrintable(set.label), o.found,
+                    o.truth - o.found, o.falseAlarms, percentile(o.errorsMs, 0.5), percentile(o.errorsMs, 0.99), a.found,
+                    a.truth - a.found, a.falseAlarms, percentile(a.errorsMs, 0.5), percentile(a.errorsMs, 0.99));
+    }
+    std::printf("%-14s %6d/%3d/%3d %6.1f %6.1f %9d/%3d/%3d %6.1f %6.1f\n", "all", ourTotal.found,
+                ourTotal.truth - ourTotal.found, ourTotal.falseAlarms, percentile(ourTotal.errorsMs, 0.5),
+                percentile(ourTotal.errorsMs, 0.99), theirTotal.found, theirTotal.truth - theirTotal.found,
+                theirTotal.falseAlarms, percentile(theirTotal.errorsMs, 0.5), percentile(theirTotal.errorsMs, 0.99));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool compare = true;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--no-compare")
+            compare = false;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (compare)
+        compareWithAubio();
+    return 0;
+}

@@ -1,0 +1,334 @@
+#include "sound/analysis/pitchdetector.h"
+
+#include "sound/analysis/waveanalysisoptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+TPitchDetector::TPitchDetector() : m_salience(128, 0.0f)
+{
+    setup(m_windowSize, m_sampleRate);
+}
+
+void TPitchDetector::setup(int windowSize, float sampleRate)
+{
+    m_rms = 0.0f;
+    m_detectedNote = 0;
+    m_differenceState = 0.0f;
+    m_windowSize = windowSize;
+    m_sampleRate = sampleRate;
+    m_lowCutBin = int(std::max(float(windowSize) * (70.0f / sampleRate), 1.0f));
+    m_minLag = int(std::max(sampleRate / noteToFrequency(90.0f) - 1.0f, 1.0f));
+    m_maxLag = int(std::min(sampleRate / noteToFrequency(30.0f) + 1.0f, float(windowSize) * 0.5f));
+    m_cepstrumPower.assign(size_t(windowSize / 2), 0.0f);
+    m_window = blackmanWindow(windowSize + 1);
+    m_window.resize(size_t(windowSize));
+    m_spreadValid = false;
+}
+
+void TPitchDetector::stop()
+{
+    m_rms = 0.0f;
+    m_detectedNote = 0;
+    m_sampleRate = 0.0f;
+}
+
+void TPitchDetector::setNoteRange(unsigned low, unsigned high)
+{
+    const unsigned lo = std::max(low, 36u);
+    const unsigned hi = std::min(high, 84u);
+    if (lo >= hi)
+        return;
+    m_lowNote = int(lo);
+    m_highNote = int(hi);
+}
+
+void TPitchDetector::setWidthPercent(unsigned percent)
+{
+    const float width = percent >= 100 ? float(percent) / 100.0f : 1.0f;
+    if (width != m_noteWidth) {
+        m_noteWidth = width;
+        m_spreadValid = false;
+    }
+}
+
+void TPitchDetector::setStartBand(unsigned band)
+{
+    if (band == 1 || band == 2 || band == 4 || band == 8)
+        m_startBand = int(band);
+}
+
+void TPitchDetector::setOptions(const TWaveAnalysisOptions &options)
+{
+    useFirstDifference = options.useFirstDifference;
+    useWindow = options.useWindow;
+    setWidthPercent(options.noteWidthPercent < 0 ? 0u : unsigned(options.noteWidthPercent));
+    m_doubleBand = options.doubleBand != 0;
+    if (options.startBand > 0)
+        setStartBand(unsigned(options.startBand));
+}
+
+void TPitchDetector::getOptions(TWaveAnalysisOptions &options) const
+{
+    options.useFirstDifference = useFirstDifference;
+    options.useWindow = useWindow;
+    options.noteWidthPercent = int(m_noteWidth * 100.0f);
+    options.doubleBand = m_doubleBand ? 1 : 0;
+    options.startBand = m_startBand;
+}
+
+int TPitchDetector::detect(const TFloat32Vect &window)
+{
+    return detect(window.data(), int(window.size()));
+}
+
+int TPitchDetector::detect(const float *x, int n)
+{
+    m_detectedNote = 0;
+    m_peakContrast = 0.0f;
+    m_neighbourContrast = 0.0f;
+    m_bandContrast = 0.0f;
+    if (n <= 0 || n != m_windowSize || m_sampleRate <= 0.0f) {
+        m_rms = 0.0f;
+        return 0;
+    }
+    double squares = 0.0;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        squares += double(x[i]) * double(x[i]);
+        sum += double(x[i]);
+    }
+    m_rms = float(std::sqrt(squares / double(n)));
+    if (m_rms <= 0.01f)
+        return 0;
+
+    const float mean = float(sum / double(n));
+    m_prepared.resize(size_t(n));
+    float *y = m_prepared.data();
+    for (int i = 0; i < n; ++i)
+        y[i] = x[i] - mean;
+    if (useFirstDifference) {
+        float previous = m_differenceState;
+        for (int i = 0; i < n; ++i) {
+            const float v = y[i];
+            y[i] = v - previous;
+            previous = v;
+        }
+        m_differenceState = previous;
+    }
+    if (useWindow)
+        for (int i = 0; i < n; ++i)
+            y[i] *= m_window[size_t(i)];
+
+    int band = m_startBand;
+    while (band <= 8) {
+        const int note = computeSalience(band);
+        m_peakContrast = peakContrast(note);
+        m_neighbourContrast = neighbourContrast(note);
+        m_bandContrast = bandContrast(note);
+        m_detectedNote = note;
+        if (acceptNote(note, band))
+            break;
+        m_detectedNote = -1;
+        band = m_doubleBand ? band * 2 : band * 10;
+    }
+    return m_detectedNote;
+}
+
+void TPitchDetector::computeCepstrum(int band)
+{
+    const int N = m_windowSize;
+    const int half = N / 2;
+    // The window is real, so its power spectrum is symmetric: the FFT of half the length gives it.
+    realPowerSpectrum(m_prepared.data(), N, m_halfPower);
+    m_fullPower.resize(size_t(N));
+    float *P = m_fullPower.data();
+    for (int k = 0; k <= half; ++k)
+        P[k] = m_halfPower[size_t(k)];
+    for (int k = half + 1; k < N; ++k)
+        P[k] = P[N - k];
+
+    // Below 70 Hz: a copy of the level just above, halving at every bin towards 0.
+    const int k = m_lowCutBin;
+    if (k > 0 && k + 2 < N) {
+        float v = N >= 16 ? (P[k] + P[k + 1] + P[k + 2]) / 3.0f : P[k];
+        for (int j = k; j >= 1; --j) {
+            P[j] = v;
+            P[N - j] = v;
+            v *= 0.5f;
+        }
+        P[0] = v;
+    }
+    // Repeat the band 0 .. rate/(2 band) across the spectrum.
+    for (int i = 1; i < band; ++i) {
+        const int f = N / band;
+        if (f < 4)
+            break;
+        for (int j = 1; j < f / 2; ++j) {
+            P[j + i * f] = P[j];
+            P[N - (j + i * f)] = P[N - j];
+        }
+    }
+    double total = 0.0;
+    for (int i = 0; i < N; ++i)
+        total += double(P[i]);
+    const float floor = float(total / double(N)) * m_floorFactor;
+    // Still symmetric: the cepstrum is a real transform of the log spectrum.
+    m_logPower.resize(size_t(N));
+    float *L = m_logPower.data();
+    for (int i = 0; i <= half; ++i)
+        L[i] = std::log10(P[i] + floor);
+    for (int i = half + 1; i < N; ++i)
+        L[i] = L[N - i];
+    realPowerSpectrum(L, N, m_halfPower);
+    m_cepstrumPower.resize(size_t(half));
+    for (int i = 0; i < half; ++i)
+        m_cepstrumPower[size_t(i)] = m_halfPower[size_t(i)];
+    m_cepstrumPower[0] = 0.0f;
+}
+
+void TPitchDetector::buildSpreading()
+{
+    m_spread.assign(size_t(std::max(m_maxLag, 0)), LagSpread());
+    m_spreadWeights.clear();
+    const int w = int(m_noteWidth);
+    for (int g = std::max(m_minLag, 1); g < m_maxLag; ++g) {
+        const float h = frequencyToNote(m_sampleRate / float(g));
+        const double c = std::floor(double(h) + 0.5);
+        int lo = int(c) - w - 1;
+        int hi = int(c) + w + 1;
+        if (lo <= 32)
+            lo = 33;
+        if (hi >= 88)
+            hi = 87;
+        LagSpread &s = m_spread[size_t(g)];
+        s.firstBin = lo;
+        s.offset = int(m_spreadWeights.size());
+        s.count = std::max(0, hi - lo + 1);
+        for (int i = lo; i <= hi; ++i) {
+            const float v = std::min(std::fabs(h - float(i)) / m_noteWidth, 1.0f);
+            m_spreadWeights.push_back(float((std::cos(M_PI * double(v)) + 1.0) * 0.5));
+        }
+    }
+    m_spreadValid = true;
+}
+
+int TPitchDetector::computeSalience(int band)
+{
+    computeCepstrum(band);
+    if (!m_spreadValid)
+        buildSpreading();
+    std::fill(m_salience.begin(), m_salience.end(), 0.0f);
+    float *S = m_salience.data();
+    const float *weights = m_spreadWeights.data();
+    for (int g = std::max(m_minLag, 8 * band); g < m_maxLag; ++g) {
+        const LagSpread &s = m_spread[size_t(g)];
+        const float power = m_cepstrumPower[size_t(g)];
+        const float *w = weights + s.offset;
+        float *bins = S + s.firstBin;
+        for (int i = 0; i < s.count; ++i)
+            bins[i] += w[i] * power;
+    }
+    int best = 0;
+    double max = 0.0;
+    for (int i = 36; i <= 84; ++i) {
+        const double score = noteScore(i);
+        if (score > max) {
+            max = score;
+            best = i;
+        }
+    }
+    return octaveCheck(best);
+}
+
+double TPitchDetector::noteWeight(int a) const
+{
+    if (a >= m_lowNote && a <= m_highNote)
+        return 1.0;
+    // Distance to the far bound of the range: every note outside it is weighted well down.
+    const int d = a < m_lowNote ? m_highNote - a : a - m_lowNote;
+    if (d >= 13)
+        return 6.0 / double(d);
+    if (d > 0)
+        return 1.0 - double(d) / 24.0;
+    return 1.0;
+}
+
+double TPitchDetector::noteScore(int a) const
+{
+    if (a < 3 || a > 124)
+        return 0.0;
+    const float *S = m_salience.data();
+    const double raw = (double(S[a - 1]) + 1.5 * double(S[a]) + double(S[a + 1])) / 3.5 + double(S[a])
+                       - double(S[a - 3] + S[a - 2] + S[a + 2] + S[a + 3]) * 0.25;
+    return noteWeight(a) * raw;
+}
+
+int TPitchDetector::octaveCheck(int a) const
+{
+    if (a < 13 || a > 114)
+        return a;
+    const double s0 = noteScore(a);
+    const double s12 = noteScore(a + 12);
+    const float p0 = peakContrast(a);
+    const float p12 = peakContrast(a + 12);
+    if ((s12 > 0.4 * s0 && p12 > 0.25f * p0) || (s12 > 0.35 * s0 && p12 > 0.75f * p0) || (p12 > p0 && s12 > 0.2 * s0))
+        return a + 12;
+    return a;
+}
+
+float TPitchDetector::peakContrast(int a) const
+{
+    if (a < 13 || a > 114)
+        return -1.0f;
+    const float *S = m_salience.data();
+    float around = 0.0f;
+    for (int i = 4; i <= 8; ++i)
+        around += S[a - i] + S[a + i];
+    return S[a] / (around / 10.0f);
+}
+
+float TPitchDetector::neighbourContrast(int a) const
+{
+    if (a < 13 || a > 114)
+        return -1.0f;
+    const float *S = m_salience.data();
+    return S[a] / ((S[a - 3] + S[a - 2] + S[a + 2] + S[a + 3]) * 0.25f);
+}
+
+float TPitchDetector::bandContrast(int a) const
+{
+    if (a < 13 || a > 114)
+        return -1.0f;
+    const float *S = m_salience.data();
+    float reference = 0.0f;
+    if (a <= 49) {
+        for (int i = 76; i <= 85; ++i)
+            reference += S[i];
+    } else if (a <= 70) {
+        for (int i = 32; i <= 37; ++i)
+            reference += S[i];
+        for (int i = 82; i <= 87; ++i)
+            reference += S[i];
+    } else {
+        for (int i = 34; i <= 43; ++i)
+            reference += S[i];
+    }
+    return ((S[a - 1] + S[a] + S[a + 1]) / 3.0f) / (reference / 12.0f);
+}
+
+bool TPitchDetector::acceptNote(int a, int band) const
+{
+    if (a < 36 || a > 84)
+        return false;
+    const float P = peakContrast(a);
+    const float N = neighbourContrast(a);
+    const float B = bandContrast(a);
+    if (a <= 53)
+        return N > 6 || ((N > 3 || P > 6) && B > 8) || (P > 4 && N > 2) || (B > 20 && (P > 3 || N > 3)) || P > 12;
+    if (a <= 70)
+        return P > 6 || (P > 4 && N > 2) || (P > 2 && N > 4);
+    if (band > 7)
+        return false;
+    return P > 8 || (P > 4 && (N > 2 || B > 12)) || (P > 3 && N > 4 && B > 8);
+}

@@ -1,0 +1,229 @@
+#include "sound/analysis/waveanalyser.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <cmath>
+
+TWaveAnalyser::TWaveAnalyser(QObject *parent) : QObject(parent), m_refiner(this), m_tracker(this)
+{
+    // Receivers connect by signatures that spell float parameters "Float32"; buffers travel queued.
+    qRegisterMetaType<float>("Float32");
+    qRegisterMetaType<TWaveMono>("TWaveMono");
+    qRegisterMetaType<TFloat32Vect>("TFloat32Vect");
+    configure(4096, 2048);
+    connect(&m_tracker, &CPitchTracker::noteChanged, this, &TWaveAnalyser::noteChanged);
+}
+
+void TWaveAnalyser::connectInput(TWaveInput *input)
+{
+    m_active = false;
+    if (!input)
+        return;
+    connect(input, &TWaveInput::recordingStarted, this, qOverload<uint>(&TWaveAnalyser::recordingStarted),
+            Qt::QueuedConnection);
+    connect(input, &TWaveInput::recordingStopped, this, &TWaveAnalyser::recordingStopped, Qt::QueuedConnection);
+    connect(input, &TWaveInput::bufferIn, this, &TWaveAnalyser::bufferIn, Qt::QueuedConnection);
+}
+
+void TWaveAnalyser::disconnectInput(TWaveInput *input)
+{
+    m_active = false;
+    if (!input)
+        return;
+    disconnect(input, &TWaveInput::recordingStarted, this, qOverload<uint>(&TWaveAnalyser::recordingStarted));
+    disconnect(input, &TWaveInput::recordingStopped, this, &TWaveAnalyser::recordingStopped);
+    disconnect(input, &TWaveInput::bufferIn, this, &TWaveAnalyser::bufferIn);
+}
+
+void TWaveAnalyser::configure(int bufferSize, int bufferStepping)
+{
+    if (bufferSize < 64 || bufferSize > 65536 || !isPowerOfTwo(bufferSize) || bufferStepping < 1
+        || bufferStepping > bufferSize)
+        return;
+    if (m_active)
+        stopAnalysis();
+    m_bufferSize = bufferSize;
+    m_bufferStepping = bufferStepping;
+    m_window.resize(bufferSize);
+    m_stepBuffer.assign(size_t(bufferStepping), 0.0f);
+    m_stepCount = 0;
+    m_totalSamples = 0;
+}
+
+void TWaveAnalyser::setNoteRange(int low, int high)
+{
+    m_detector.setNoteRange(unsigned(std::max(low, 0)), unsigned(std::max(high, 0)));
+}
+
+void TWaveAnalyser::setExpectedNote(int note, int lengthMsecs)
+{
+    m_tracker.setNextExpectedNote(note);
+    m_tracker.setNextExpectedNoteLength(uint(std::max(lengthMsecs, 0)), false);
+}
+
+void TWaveAnalyser::setExpectedNoteLength(bool enabled, int lengthMsecs, bool autoUpdate)
+{
+    if (enabled)
+        m_tracker.setNextExpectedNoteLength(uint(std::max(lengthMsecs, 0)), autoUpdate);
+    else
+        m_tracker.setAutoNoteLength(false);
+}
+
+void TWaveAnalyser::setExpectedNoteTolerance(int cents)
+{
+    m_tracker.setExpectedNoteTolerance(cents);
+}
+
+void TWaveAnalyser::setOptions(const TWaveAnalysisOptions &options)
+{
+    m_detector.setOptions(options);
+    m_smoother.setOptions(options);
+    m_tracker.setOptions(options);
+    useRefiner = options.useRefiner;
+    useSmoother = options.useSmoother;
+}
+
+void TWaveAnalyser::getOptions(TWaveAnalysisOptions &options) const
+{
+    m_detector.getOptions(options);
+    m_smoother.getOptions(options);
+    m_tracker.getOptions(options);
+    options.useRefiner = useRefiner;
+    options.useSmoother = useSmoother;
+}
+
+int TWaveAnalyser::streamMsecs() const
+{
+    if (m_sampleRate <= 0.0f)
+        return 0;
+    return int(double(m_totalSamples + quint64(m_stepCount)) * 1000.0 / double(m_sampleRate));
+}
+
+void TWaveAnalyser::recordingStarted(uint sampleRate)
+{
+    // A rate of 0 would make every time meaningless: such a start is not analysed.
+    if (sampleRate == 0) {
+        m_active = false;
+        return;
+    }
+    m_sampleRate = float(sampleRate);
+    m_stepCount = 0;
+    m_totalSamples = 0;
+    m_window.fill(0.0f);
+    m_detector.setup(m_bufferSize, m_sampleRate);
+    m_clapDetector.reset(m_sampleRate);
+    m_refiner.setSampleRate(m_sampleRate);
+    m_smoother.reset();
+    m_tracker.StartRecording();
+    m_tracker.setInputTiming(m_sampleRate, m_bufferStepping);
+    m_active = true;
+}
+
+void TWaveAnalyser::recordingStarted(uint sampleRate, uint bufferSize, uint bufferStepping)
+{
+    configure(int(bufferSize), int(bufferStepping));
+    recordingStarted(sampleRate);
+}
+
+void TWaveAnalyser::recordingStopped()
+{
+    stopAnalysis();
+}
+
+void TWaveAnalyser::stopAnalysis()
+{
+    m_active = false;
+    m_stepCount = 0;
+    m_detector.stop();
+    m_tracker.FinishRecording();
+}
+
+void TWaveAnalyser::bufferIn(TWaveMono buffer)
+{
+    if (!m_active)
+        return;
+    const float *samples = buffer.constData();
+    int remaining = buffer.size();
+    while (remaining > 0 && m_active) {
+        const int take = std::min(remaining, m_bufferStepping - m_stepCount);
+        std::copy(samples, samples + take, m_stepBuffer.begin() + m_stepCount);
+        m_stepCount += take;
+        samples += take;
+        remaining -= take;
+        if (m_stepCount == m_bufferStepping)
+            completeHop();
+    }
+}
+
+void TWaveAnalyser::completeHop()
+{
+    m_window.pushBlock(m_stepBuffer.data(), m_stepCount);
+    // Only the hop's new samples go to the clap detector, so every sample is looked at once and
+    // clap times count real samples.
+    if (analysisMode == ClapMode)
+        m_clapDetector.process(m_stepBuffer.data(), m_stepCount);
+    else
+        m_clapDetector.skip(m_stepCount);
+    m_totalSamples += quint64(m_stepCount);
+    m_stepCount = 0;
+    if (m_totalSamples >= quint64(m_bufferSize))
+        analysisStep();
+}
+
+bool TWaveAnalyser::isPeriodic(int note) const
+{
+    // The refiner measures about four single periods per period of the window (peak to peak and
+    // zero crossing to zero crossing, both polarities). Hissed consonants and other noise that the
+    // cepstrum takes for a high note give few of them, and those few disagree.
+    const float period = m_sampleRate / noteToFrequency(float(note));
+    const float expected = 4.0f * (float(m_bufferSize) - 2.0f * period) / period;
+    return float(m_refiner.periodCount()) >= minPeriodShare * expected && m_refiner.periodSpread() <= maxPeriodSpread;
+}
+
+void TWaveAnalyser::analysisStep()
+{
+    const int mode = analysisMode;
+    const TFloat32Vect &window = m_window.data();
+    int note = 0;
+    float rms = 0.0f;
+    if (mode == PitchMode) {
+        note = m_detector.detect(window);
+        rms = m_detector.rms();
+    } else {
+        double squares = 0.0;
+        for (float v : window)
+            squares += double(v) * double(v);
+        rms = float(std::sqrt(squares / double(std::max<size_t>(window.size(), 1))));
+    }
+    const float soundDB = 20.0f * std::log10(std::max(rms, 1.0f / 32767.0f));
+    const int time = int(float((m_totalSamples - quint64(m_bufferSize / 2)) * 1000) / m_sampleRate);
+    const float fall = fallCoefficient * soundDB + (1.0f - fallCoefficient) * m_smoothDB;
+    const float rise = riseCoefficient * soundDB + (1.0f - riseCoefficient) * m_smoothDB;
+    m_smoothDB = rise > fall ? rise : fall;
+    emit soundDetected(time, soundDB, m_smoothDB);
+
+    if (mode == ClapMode) {
+        int clapTime = 0;
+        float clapLevel = 0.0f;
+        if (m_clapDetector.nextClap(clapTime, clapLevel))
+            emit clapEvent(clapTime, clapLevel);
+        return;
+    }
+    if (mode != PitchMode)
+        return;
+    float p = float(note);
+    if (useRefiner) {
+        p = m_refiner.refinePitch(window, note);
+        if (note > 0 && !isPeriodic(note))
+            p = -1.0f;
+    }
+    if (p > 0.0f) {
+        const int noteNum = int(std::floor(p + 0.5f));
+        emit pitchDetected(time, noteNum, p - float(noteNum),
+                           m_detector.peakContrast() + 0.5f * m_detector.neighbourContrast());
+    }
+    if (useSmoother)
+        p = m_smoother.smooth(p);
+    m_tracker.pushNext(time, p, m_detector.peakContrast(), m_detector.rms());
+}

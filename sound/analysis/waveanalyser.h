@@ -1,0 +1,105 @@
+#pragma once
+// Turns the microphone's sample stream into the events drills answer with: the level of every
+// analysis step, detected pitches, the notes a singer starts and ends, and claps. Samples are
+// collected into a sliding window; every hop (2048 samples by default, on the latest 4096) the level
+// is measured, then either claps are looked for or the pitch is detected, refined, smoothed and fed
+// to the tracker, whose note events pass on. Lives and works on the GUI thread; the input's buffers
+// and its start and stop reach it through one queue, in the order the input sent them.
+#include "sound/analysis/clapdetector.h"
+#include "sound/analysis/pitchdetector.h"
+#include "sound/analysis/pitchrefiner.h"
+#include "sound/analysis/pitchsmoother.h"
+#include "sound/analysis/pitchtracker.h"
+#include "sound/analysis/waveanalysisoptions.h"
+#include "sound/wave/wavesystem.h"
+
+#include <QObject>
+
+class TWaveAnalyser : public QObject
+{
+    Q_OBJECT
+public:
+    enum AnalysisMode { LevelOnly = 0, PitchMode = 1, ClapMode = 2 };
+
+    explicit TWaveAnalyser(QObject *parent = nullptr);
+
+    // Connects the input's bufferIn, recordingStarted (one argument) and recordingStopped through
+    // queued connections, so a start or stop never overtakes buffers sent before it, whichever
+    // thread the input emits them on.
+    void connectInput(TWaveInput *input);
+    void disconnectInput(TWaveInput *input);
+
+    // Window and hop in samples: the window a power of two from 64 to 65536, the hop 1 to the
+    // window; other values leave the configuration as it is. Stops a running analysis.
+    void configure(int bufferSize, int bufferStepping);
+    void setNoteRange(int low, int high);
+    void setExpectedNote(int note, int lengthMsecs);
+    void setExpectedNoteLength(bool enabled, int lengthMsecs, bool autoUpdate);
+    void setExpectedNoteTolerance(int cents);
+    void setOptions(const TWaveAnalysisOptions &options);
+    void getOptions(TWaveAnalysisOptions &options) const;
+
+    // Milliseconds of input received since recording started: a clap's age is this less its time.
+    int streamMsecs() const;
+
+    bool isActive() const { return m_active; }
+    int bufferSize() const { return m_bufferSize; }
+    int bufferStepping() const { return m_bufferStepping; }
+    float sampleRate() const { return m_sampleRate; }
+    float smoothDB() const { return m_smoothDB; }
+    quint64 totalSamples() const { return m_totalSamples; }
+
+    TPitchDetector &detector() { return m_detector; }
+    TClapDetector &clapDetector() { return m_clapDetector; }
+    CPitchRefiner &refiner() { return m_refiner; }
+    CPitchSmoother &smoother() { return m_smoother; }
+    CPitchTracker &tracker() { return m_tracker; }
+
+    // 1 pitch, 2 claps, anything else the level only; set directly by the note-input hub.
+    int analysisMode = PitchMode;
+    bool useRefiner = true;
+    bool useSmoother = true;
+    float fallCoefficient = 0.1f;
+    float riseCoefficient = 0.95f;
+    // A detected note counts only in a periodic window (with the refiner on): at least this share
+    // of the single periods expected in the window measured, spread (relative standard deviation)
+    // no more than this.
+    float minPeriodShare = 0.4f;
+    float maxPeriodSpread = 0.08f;
+
+signals:
+    void noteChanged(int note, bool pNoteOn);
+    // Time in ms since recording started, level the energy rise.
+    void clapEvent(int clapTime, float clapLevel);
+    void pitchDetected(int time, int noteNum, float noteError, float confidence);
+    void soundDetected(int time, float soundDB, float smoothDB);
+    void expectedNoteDetected(int note);
+
+public slots:
+    void bufferIn(TWaveMono buffer);
+    void recordingStarted(uint sampleRate);
+    void recordingStarted(uint sampleRate, uint bufferSize, uint bufferStepping);
+    void recordingStopped();
+
+private:
+    void completeHop();
+    void analysisStep();
+    bool isPeriodic(int note) const;
+    void stopAnalysis();
+
+    int m_bufferStepping = 2048;
+    int m_bufferSize = 4096;
+    float m_sampleRate = 44100.0f;
+    TFloat32Vect m_stepBuffer;
+    TSlidingWindow m_window;
+    int m_stepCount = 0;
+    quint64 m_totalSamples = 0;
+    bool m_active = false;
+    float m_smoothDB = -60.0f;
+
+    TPitchDetector m_detector;
+    TClapDetector m_clapDetector;
+    CPitchRefiner m_refiner;
+    CPitchSmoother m_smoother;
+    CPitchTracker m_tracker;
+};

@@ -1,0 +1,226 @@
+#include "analysistestutil.h"
+
+#include "core/taskresult.h"
+#include "sound/wave/wavesystemnull.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+
+namespace analysis_test {
+
+TFloat32Vect harmonicTone(double frequency, double sampleRate, int count, const QVector<double> &amplitudes,
+                          double phase)
+{
+    TFloat32Vect out(size_t(count), 0.0f);
+    for (int i = 0; i < count; ++i) {
+        double v = 0.0;
+        for (int k = 0; k < amplitudes.size(); ++k)
+            v += amplitudes[k] * std::sin(2.0 * M_PI * frequency * (k + 1) * double(i) / sampleRate + phase * (k + 1));
+        out[size_t(i)] = float(v);
+    }
+    return out;
+}
+
+TFloat32Vect sine(double frequency, double sampleRate, int count, double amplitude)
+{
+    return harmonicTone(frequency, sampleRate, count, {amplitude});
+}
+
+TFloat32Vect whiteNoise(int count, double amplitude, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+    TFloat32Vect out(static_cast<size_t>(count), 0.0f);
+    for (float &v : out)
+        v = float(dist(gen));
+    return out;
+}
+
+double centsBetween(double note, double expectedNote)
+{
+    return (note - expectedNote) * 100.0;
+}
+
+QString findTool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool runTool(const QString &program, const QStringList &arguments, QString &error, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        error = QStringLiteral("%1 did not start").arg(program);
+        return false;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        error = QStringLiteral("%1 did not finish").arg(program);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("%1 %2 failed: %3")
+                    .arg(program, arguments.join(' '), QString::fromLocal8Bit(process.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (data.size() < 12 || !data.startsWith("RIFF") || data.mid(8, 4) != "WAVE") {
+        error = QStringLiteral("not a WAVE file");
+        return false;
+    }
+    int format = 0;
+    int channels = 0;
+    int bits = 0;
+    int pos = 12;
+    samples.clear();
+    while (pos + 8 <= data.size()) {
+        const QByteArray id = data.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(data.constData() + pos + 4);
+        const char *body = data.constData() + pos + 8;
+        if (pos + 8 + qint64(size) > data.size()) {
+            error = QStringLiteral("truncated chunk");
+            return false;
+        }
+        if (id == "fmt ") {
+            format = qFromLittleEndian<quint16>(body);
+            channels = qFromLittleEndian<quint16>(body + 2);
+            sampleRate = qFromLittleEndian<quint32>(body + 4);
+            bits = qFromLittleEndian<quint16>(body + 14);
+            if (format == 0xFFFE && size >= 26)
+                format = qFromLittleEndian<quint16>(body + 24);
+        } else if (id == "data") {
+            const int bytes = bits / 8;
+            if (channels <= 0 || bytes <= 0) {
+                error = QStringLiteral("data before format");
+                return false;
+            }
+            const int frames = int(size) / (bytes * channels);
+            samples.resize(frames);
+            for (int i = 0; i < frames; ++i) {
+                const char *s = body + qint64(i) * bytes * channels;
+                float v = 0.0f;
+                if (format == 3 && bits == 32)
+                    v = qFromLittleEndian<float>(s);
+                else if (bits == 16)
+                    v = float(qFromLittleEndian<qint16>(s)) / 32768.0f;
+                else if (bits == 24)
+                    v = float(qint32(quint32(quint8(s[0])) << 8 | quint32(quint8(s[1])) << 16
+                                     | quint32(quint8(s[2])) << 24)) / 2147483648.0f;
+                else if (bits == 32)
+                    v = float(qFromLittleEndian<qint32>(s)) / 2147483648.0f;
+                samples[i] = v;
+            }
+            return true;
+        }
+        pos += 8 + int(size) + int(size & 1);
+    }
+    error = QStringLiteral("no data chunk");
+    return false;
+}
+
+void FeedInput::feed(const TFloat32Vect &samples, int bufferSize)
+{
+    for (size_t pos = 0; pos < samples.size(); pos += size_t(bufferSize)) {
+        const size_t end = std::min(samples.size(), pos + size_t(bufferSize));
+        TWaveMono buffer(int(end - pos));
+        std::copy(samples.begin() + long(pos), samples.begin() + long(end), buffer.begin());
+        emit bufferIn(buffer);
+    }
+}
+
+void FeedInput::feed(const TWaveMono &samples, int bufferSize)
+{
+    for (int pos = 0; pos < samples.size(); pos += bufferSize)
+        emit bufferIn(samples.mid(pos, bufferSize));
+}
+
+AnalyserLog::AnalyserLog(TWaveAnalyser *analyser)
+{
+    connect(analyser, &TWaveAnalyser::noteChanged, this, [this](int note, bool on) { notes.append({note, on}); });
+    connect(analyser, &TWaveAnalyser::clapEvent, this, [this](int time, float level) { claps.append({time, level}); });
+    connect(analyser, &TWaveAnalyser::pitchDetected, this,
+            [this](int time, int note, float error, float confidence) { pitches.append({time, note, error, confidence}); });
+    connect(analyser, &TWaveAnalyser::soundDetected, this,
+            [this](int time, float db, float smooth) { levels.append({time, db, smooth}); });
+}
+
+void AnalyserLog::clear()
+{
+    notes.clear();
+    claps.clear();
+    pitches.clear();
+    levels.clear();
+}
+
+void analyse(TWaveAnalyser &analyser, const TWaveMono &samples, uint sampleRate, int bufferSize)
+{
+    FeedInput input;
+    analyser.connectInput(&input);
+    input.begin(sampleRate);
+    input.feed(samples, bufferSize);
+    input.end();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    analyser.disconnectInput(&input);
+}
+
+bool analyseFile(TWaveAnalyser &analyser, const QString &path, QString &error)
+{
+    TWaveInputNull input(QStringLiteral("File Input"), false);
+    input.setBlockSizes({512});
+    TTaskResult result;
+    if (!input.loadWaveFile(path, result)) {
+        error = result.fullText();
+        return false;
+    }
+    std::atomic<bool> delivered{false};
+    QObject::connect(&input, &TWaveInputNull::samplesDelivered, &input, [&] { delivered = true; },
+                     Qt::DirectConnection);
+    analyser.connectInput(&input);
+    // Queued after the analyser's own connection: set once the analyser has handled the stop.
+    bool analysed = false;
+    QObject::connect(&input, &TWaveInput::recordingStopped, &analyser, [&] { analysed = true; }, Qt::QueuedConnection);
+    error = input.open();
+    if (error.isEmpty())
+        error = input.start();
+    if (!error.isEmpty())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    // The buffers queue up for this thread meanwhile; the wait is bounded by a generous minute.
+    while (!delivered && timer.elapsed() < 60000)
+        QThread::msleep(1);
+    input.stop();
+    input.close();
+    while (!analysed && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    analyser.disconnectInput(&input);
+    if (!analysed) {
+        error = QStringLiteral("the file input did not deliver %1 in time").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace analysis_test

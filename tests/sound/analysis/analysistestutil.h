@@ -1,0 +1,79 @@
+#pragma once
+// Signals and files for the analysis tests: tones made in code, WAVE files made by sox and espeak-ng
+// into a temporary folder, a wave input that the test feeds buffer by buffer, and a recorder of the
+// analyser's signals.
+#include "sound/analysis/waveanalyser.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace analysis_test {
+
+// A tone of partials at multiples of the frequency with the given amplitudes.
+TFloat32Vect harmonicTone(double frequency, double sampleRate, int count, const QVector<double> &amplitudes,
+                          double phase = 0.0);
+TFloat32Vect sine(double frequency, double sampleRate, int count, double amplitude);
+TFloat32Vect whiteNoise(int count, double amplitude, unsigned seed);
+double centsBetween(double note, double expectedNote);
+
+// The program on PATH, or empty.
+QString findTool(const QString &name);
+// Runs a tool; false with the reason (and its error output) in error.
+bool runTool(const QString &program, const QStringList &arguments, QString &error, int timeoutMs = 120000);
+// Mono (or the first channel of) 16-bit, 24-bit, 32-bit integer or 32-bit float WAVE data.
+bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error);
+
+// A wave input that the test drives from its own thread, step by step: begin and end a take, and
+// hand it samples, which it emits in buffers of the given size.
+class FeedInput : public TWaveInput
+{
+    Q_OBJECT
+public:
+    FeedInput() : TWaveInput(QStringLiteral("Feed")) {}
+    QString open() override { m_opened = true; return QString(); }
+    void close() override { m_opened = false; }
+    QString start() override { begin(m_sampleRate); return QString(); }
+    void stop() override { end(); }
+
+    void begin(uint sampleRate)
+    {
+        m_sampleRate = sampleRate;
+        m_recording = true;
+        emit recordingStarted(sampleRate);
+    }
+    void end()
+    {
+        m_recording = false;
+        emit recordingStopped();
+    }
+    void feed(const TFloat32Vect &samples, int bufferSize);
+    void feed(const TWaveMono &samples, int bufferSize);
+};
+
+// Everything the analyser emits, in order.
+class AnalyserLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AnalyserLog(TWaveAnalyser *analyser);
+
+    struct Note { int note; bool on; };
+    struct Clap { int time; float level; };
+    struct Pitch { int time; int note; float error; float confidence; };
+    struct Level { int time; float db; float smoothDb; };
+    QVector<Note> notes;
+    QVector<Clap> claps;
+    QVector<Pitch> pitches;
+    QVector<Level> levels;
+    void clear();
+};
+
+// Feeds a whole signal through an input in buffers and lets the queued deliveries run.
+void analyse(TWaveAnalyser &analyser, const TWaveMono &samples, uint sampleRate, int bufferSize = 1024);
+// Plays a WAVE file into the analyser through the null wave system's file input (its own thread,
+// unpaced, 512-sample blocks) and waits until the take has been analysed. False with the reason.
+bool analyseFile(TWaveAnalyser &analyser, const QString &path, QString &error);
+
+} // namespace analysis_test

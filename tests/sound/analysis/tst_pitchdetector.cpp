@@ -1,0 +1,194 @@
+// The cepstral pitch detector on tones made in code: harmonic tones across the singing range, pure
+// sines and noise that it must not trust, the quiet gate, and its range, width and band settings.
+#include "tests/support/testmain.h"
+
+#include "analysistestutil.h"
+#include "sound/analysis/pitchdetector.h"
+#include "sound/analysis/waveanalysisoptions.h"
+
+#include <QtTest/QTest>
+
+using namespace analysis_test;
+
+namespace pitchdetector_test {
+// The detector's own test tone: partials 1, 2 and 3 at 0.3, 0.15 and 0.09.
+const QVector<double> partials = {0.3, 0.15, 0.09};
+} // namespace pitchdetector_test
+using namespace pitchdetector_test;
+
+class TestPitchDetector : public QObject
+{
+    Q_OBJECT
+private slots:
+    void setupDerivesLagsAndLowCut()
+    {
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        QCOMPARE(d.lowCutBin(), 6);
+        QCOMPARE(d.minLag(), 28);
+        QCOMPARE(d.maxLag(), 954);
+        QCOMPARE(int(d.cepstrumPower().size()), 2048);
+        d.stop();
+        QCOMPARE(d.sampleRate(), 0.0f);
+    }
+
+    void quietWindowsGiveZero()
+    {
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        QCOMPARE(d.detect(TFloat32Vect(4096, 0.0f)), 0);
+        // A window whose RMS is exactly the gate is still too quiet.
+        TFloat32Vect gate(4096);
+        for (int i = 0; i < 4096; ++i)
+            gate[i] = i % 2 ? 0.01f : -0.01f;
+        QCOMPARE(d.detect(gate), 0);
+        QVERIFY(std::fabs(d.rms() - 0.01f) < 1e-6f);
+        // Just above the gate the window is judged (a square wave at 220 Hz is no sung note either way).
+        TFloat32Vect tone = harmonicTone(261.63, 44100.0, 4096, {0.0125, 0.00625, 0.00375});
+        QVERIFY(d.detect(tone) != 0);
+    }
+
+    void harmonicTonesOnTheirNote_data()
+    {
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<int>("note");
+        QTest::newRow("middle C, middle register") << 261.63 << 60;
+        QTest::newRow("A2, low register") << 110.0 << 45;
+        QTest::newRow("A4") << 440.0 << 69;
+    }
+    void harmonicTonesOnTheirNote()
+    {
+        QFETCH(double, frequency);
+        QFETCH(int, note);
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        QCOMPARE(d.detect(harmonicTone(frequency, 44100.0, 4096, partials)), note);
+        // Accepted on the first band: with only band 1 tried it is still found.
+        TWaveAnalysisOptions options;
+        options.doubleBand = 0;
+        d.setOptions(options);
+        QCOMPARE(d.detect(harmonicTone(frequency, 44100.0, 4096, partials)), note);
+    }
+
+    void everyNoteOfTheRange_data()
+    {
+        QTest::addColumn<float>("sampleRate");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("partialCount");
+        // Three partials carry too little cepstral peak below 39 (the fundamental sits at the 70 Hz
+        // low cut); a voice-like tone with ten partials is found down to 36.
+        QTest::newRow("3 partials 44100") << 44100.0f << 39 << 3;
+        QTest::newRow("3 partials 48000") << 48000.0f << 39 << 3;
+        QTest::newRow("10 partials 44100") << 44100.0f << 36 << 10;
+        QTest::newRow("10 partials 48000") << 48000.0f << 36 << 10;
+    }
+    void everyNoteOfTheRange()
+    {
+        QFETCH(float, sampleRate);
+        QFETCH(int, lowest);
+        QFETCH(int, partialCount);
+        QVector<double> amplitudes = partials;
+        if (partialCount > 3) {
+            amplitudes.clear();
+            for (int k = 1; k <= partialCount; ++k)
+                amplitudes << 0.3 / k;
+        }
+        TPitchDetector d;
+        d.setup(4096, sampleRate);
+        QStringList wrong;
+        for (int note = lowest; note <= 84; ++note) {
+            const int found = d.detect(harmonicTone(noteToFrequency(float(note)), sampleRate, 4096, amplitudes, 0.3));
+            if (found != note)
+                wrong << QStringLiteral("%1 -> %2").arg(note).arg(found);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+    }
+
+    void untrustedSoundGivesMinusOne()
+    {
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        // A pure sine has almost no cepstral peak.
+        QCOMPARE(d.detect(sine(440.0, 44100.0, 4096, 0.3)), -1);
+        QCOMPARE(d.detect(whiteNoise(4096, 0.5, 7)), -1);
+        // One band only: rejected after a single attempt.
+        TWaveAnalysisOptions options;
+        options.doubleBand = 0;
+        d.setOptions(options);
+        QCOMPARE(d.detect(whiteNoise(4096, 0.5, 8)), -1);
+    }
+
+    void noteRangeCanNarrowAndWidenAgain()
+    {
+        TPitchDetector d;
+        d.setNoteRange(40, 80);
+        QCOMPARE(d.lowNote(), 40);
+        QCOMPARE(d.highNote(), 80);
+        d.setNoteRange(36, 84);
+        QCOMPARE(d.lowNote(), 36);
+        QCOMPARE(d.highNote(), 84);
+        // Bounds beyond the detector's range are clamped to it; an empty range changes nothing.
+        d.setNoteRange(30, 70);
+        QCOMPARE(d.lowNote(), 36);
+        QCOMPARE(d.highNote(), 70);
+        d.setNoteRange(60, 60);
+        d.setNoteRange(90, 100);
+        QCOMPARE(d.lowNote(), 36);
+        QCOMPARE(d.highNote(), 70);
+    }
+
+    void weightsOutsideTheRange()
+    {
+        TPitchDetector d;
+        for (int n = 36; n <= 84; ++n)
+            QCOMPARE(d.noteWeight(n), 1.0);
+        d.setNoteRange(48, 72);
+        QCOMPARE(d.noteWeight(40), 6.0 / 32.0);
+        QCOMPARE(d.noteWeight(75), 6.0 / 27.0);
+        QCOMPARE(d.noteWeight(60), 1.0);
+        QCOMPARE(d.noteWeight(48), 1.0);
+        // A narrowed range pulls a tone below it up to its octave inside the range.
+        d.setup(4096, 44100.0f);
+        d.setNoteRange(60, 84);
+        const int found = d.detect(harmonicTone(noteToFrequency(48.0f), 44100.0, 4096, partials));
+        QVERIFY(found == 48 || found == 60 || found == -1);
+    }
+
+    void widthAndBandSettings()
+    {
+        TPitchDetector d;
+        QCOMPARE(d.noteWidth(), 1.5f);
+        d.setWidthPercent(50);
+        QCOMPARE(d.noteWidth(), 1.0f);
+        d.setWidthPercent(200);
+        QCOMPARE(d.noteWidth(), 2.0f);
+        for (unsigned band : {3u, 0u, 16u})
+            d.setStartBand(band);
+        QCOMPARE(d.startBand(), 1);
+        d.setStartBand(4);
+        QCOMPARE(d.startBand(), 4);
+
+        TWaveAnalysisOptions options;
+        d.setOptions(options);
+        TWaveAnalysisOptions back;
+        back.noteWidthPercent = 0;
+        back.startBand = 0;
+        back.doubleBand = 0;
+        d.getOptions(back);
+        QCOMPARE(back.noteWidthPercent, 150);
+        QCOMPARE(back.startBand, 1);
+        QCOMPARE(back.doubleBand, 1);
+        QVERIFY(back.useFirstDifference && back.useWindow);
+    }
+
+    void wideSpreadingStillFindsTheNote()
+    {
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        d.setWidthPercent(200);
+        QCOMPARE(d.detect(harmonicTone(261.63, 44100.0, 4096, partials)), 60);
+    }
+};
+
+VELNOR_TEST_CLASS(TestPitchDetector);
+#include "tst_pitchdetector.moc"
