@@ -70,6 +70,7 @@ void TNotationScore::clear()
     m_bars->clear();
     m_parts->clear();
     extractStartOffset = 0;
+    m_prepared = false;
 }
 
 void TNotationScore::reset()
@@ -144,6 +145,19 @@ void TNotationScore::refresh()
     int width = 0;
     layout(height, width);
     repaint();
+}
+
+void TNotationScore::relayoutMeasure(int partIndex, int barIndex)
+{
+    TNotationPart *p = partOrNull(partIndex);
+    TNotationMeasure *m = p ? p->measureOrNull(barIndex) : nullptr;
+    if (m && m_prepared && !p->syllables.used && m_preparedShape == QSize(partCount(), barCount())) {
+        m_onlyMeasure = m;
+        m_onlyMeasurePart = p;
+    }
+    refresh();
+    m_onlyMeasure = nullptr;
+    m_onlyMeasurePart = nullptr;
 }
 
 // ---- options and view state ---------------------------------------------------------------------
@@ -400,6 +414,7 @@ void TNotationScore::dropLayout()
     m_prompt->clearTargets();
     m_systems->clear();
     m_laidOut = false;
+    m_prepared = false;
 }
 
 // ---- bars ---------------------------------------------------------------------------------------
@@ -1033,8 +1048,15 @@ void TNotationScore::applyBarDefaults()
 
 void TNotationScore::prepareParts()
 {
+    if (m_onlyMeasure) {
+        m_onlyMeasure->prepareLayout(addPureBeats, showAllAccidentals, m_onlyMeasurePart->beamAuto,
+                                     m_onlyMeasurePart->tupletAuto, partLayoutFlag, &m_onlyMeasurePart->syllables);
+        return;
+    }
     for (int j = 0; j < m_parts->count(); ++j)
         preparePartLayout(part(j));
+    m_prepared = true;
+    m_preparedShape = QSize(partCount(), barCount());
 }
 
 void TNotationScore::preparePartLayout(TNotationPart *p)

@@ -177,6 +177,10 @@ public:
     TNotationScore *clone(bool copyFlag, bool editableOnly, bool withContents) const;
     // Lays out and repaints.
     void refresh();
+    // After a change inside one measure (a note entered or edited): prepares that measure alone for layout,
+    // the others keeping their preparation, then lays out and repaints as refresh does. The whole score is
+    // prepared when it was not laid out yet or the part numbers its syllables.
+    void relayoutMeasure(int partIndex, int barIndex);
 
     // ---- options and view state -----------------------------------------------------------------
     bool hasOption(int bits) const { return (m_editOptions & bits) != 0; }
@@ -442,6 +446,13 @@ private:
     int m_jazzRows = 0;
     int m_figuredRows = 0;
     bool m_laidOut = false;
+    // Set while relayoutMeasure runs: the one measure layout prepares.
+    TNotationMeasure *m_onlyMeasure = nullptr;
+    TNotationPart *m_onlyMeasurePart = nullptr;
+    // Every measure was prepared by the latest layout.
+    bool m_prepared = false;
+    // Parts and bars when every measure was prepared.
+    QSize m_preparedShape;
     bool m_keepFirstChord = false;
     bool m_keepFirstJazz = false;
     int m_playPosition = -1;

@@ -913,6 +913,39 @@ private slots:
         QCOMPARE(score.laterLeft(), score.firstLeft());
     }
 
+    void relayoutOfOneMeasure()
+    {
+        // Preparing only the edited measure lays out exactly as preparing them all.
+        TNotationScore score;
+        fillDocument(score, 2, 12, QStringLiteral("8C5 8D5 4E5 4F5 4G5"));
+        score.justified = TNotationScore::jMulti;
+        score.setViewportSize(500, 2000);
+        score.refresh();
+        TNotationMeasure *m = score.part(0)->measureAt(5);
+        TNotationEntryRequest request;
+        request.index = 2;
+        request.duration = 16;
+        request.noteName = int(TNoteNameClass::nnA);
+        request.octave = 5;
+        QVERIFY(m->voiceAt(0)->enterNote(request));
+        score.relayoutMeasure(0, 5);
+        TRecordingCanvas partial;
+        score.paint(&partial);
+        score.refresh();
+        TRecordingCanvas full;
+        score.paint(&full);
+        QCOMPARE(partial.calls, full.calls);
+        QCOMPARE(voiceText(*m->voiceAt(0)), QStringLiteral("8C5 8D5 16A5 16r 8r 4F5 4G5"));
+        QCOMPARE(score.barAt(5)->eventColumnCount(), 7);
+        // A measure added since: everything is prepared.
+        fillVoice(*score.part(1)->addMeasure(-1)->voice(0), QStringLiteral("1C5"));
+        score.relayoutMeasure(1, 12);
+        QCOMPARE(score.barCount(), 13);
+        QCOMPARE(score.barAt(12)->eventColumnCount(), 1);
+        score.relayoutMeasure(5, 50);
+        QVERIFY(score.isLaidOut());
+    }
+
     // ---- painting -----------------------------------------------------------------------------------
 
     void crossMarker()
