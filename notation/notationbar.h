@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+class INotationReader;
+class INotationWriter;
 class TNotationPartList;
 class TNotationSpacingList;
 class TNotationSystem;
@@ -36,6 +38,11 @@ public:
     int editorHeight() const;
     int editorWidth() const;
     void setEditor(QObject *widget) { editor = widget; }
+
+    // ---- notation file ("chord") -----------------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer) const;
 
     QString text;
     qint32 barIndex = 0;
@@ -70,6 +77,11 @@ public:
     // Takes the system; the previous one forgets the bar.
     void setSystem(TNotationSystem *newSystem);
     bool hasSettingsToStore(int barIndex, bool automaticBarLines) const;
+
+    // ---- notation file ("bar") -------------------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, int barIndex, bool automaticBarLines) const;
 
     // ---- measures -------------------------------------------------------------------------------
     int measureCount() const { return count(); }

@@ -11,10 +11,13 @@
 
 #include <QVector>
 
+class INotationReader;
+class INotationWriter;
 class TNotationBar;
 class TNotationBarDivisionList;
 class TNotationPart;
 class TNotationPrompt;
+class TNotationScore;
 class TNotationSelection;
 class TNotationSyllables;
 
@@ -41,6 +44,12 @@ public:
     TNotationMeasure *splitAt(int tick, bool regroup);
     // Groupings, irregular length and time signature of the bar.
     void copyBarSettings(const TNotationBar &bar);
+
+    // ---- notation file ("measure") ---------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    QString readLabels(INotationReader *reader);
+    void writeElement(INotationWriter *writer, int index, bool writeBeams, const TNotationScore *score) const;
 
     // ---- voices ---------------------------------------------------------------------------------
     int voiceCount() const { return voices->count(); }

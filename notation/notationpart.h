@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+class INotationReader;
+class INotationWriter;
 class TNotationCompareResult;
 class TNotationScore;
 
@@ -28,6 +30,11 @@ public:
     // ---- copying --------------------------------------------------------------------------------
     void assign(const TNotationPart &other, bool copyMeasures, bool copyEditable, bool skipGroupLink = false);
     TNotationPart *clone(bool copyMeasures, bool copyEditable, bool skipGroupLink = false) const;
+
+    // ---- notation file ("part") ------------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, const TNotationScore *score) const;
 
     // ---- measures -------------------------------------------------------------------------------
     int measureCount() const { return count(); }

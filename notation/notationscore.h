@@ -23,6 +23,9 @@
 
 #include <climits>
 
+class INotationReader;
+class INotationWriter;
+class QIODevice;
 class TCanvas;
 
 // A selection range: first part, bar and offset to last part, bar and offset (ticks into the bar; a last
@@ -388,6 +391,34 @@ public:
     // Resolves a point of the score (units) into the hit record.
     TNotationHit &resolve(int x, int y);
 
+    // ---- notation files -------------------------------------------------------------------------
+    // Loads bytes of the own format (compressed or plain notation XML) or MusicXML; the error text (with
+    // line and column where the document is damaged), empty on success; topElement gets the name of the
+    // document's top element ("score-partwise" for a compressed MusicXML archive).
+    QString loadFromData(const QByteArray &bytes, QString *topElement = nullptr);
+    QString loadFromFile(const QString &fileName, QString *topElement = nullptr);
+    QString loadXmlData(const QByteArray &xml);
+    // Reads the "notation" top element and everything below it; the score is reset first.
+    QString readNotation(INotationReader *reader);
+    // The own format: "VNML", then the qCompress'ed notation XML.
+    QByteArray toData() const;
+    // The notation XML, uncompressed.
+    QByteArray toXml() const;
+    void writeNotation(INotationWriter *writer) const;
+    // Written whole or not at all; the error text, empty on success.
+    QString saveFile(const QString &fileName) const;
+    QString saveXmlFile(const QString &fileName) const;
+    static bool isOwnFormat(const QByteArray &bytes);
+    // The XML of own-format bytes (inflated with a cap; empty with the reason in error when refused or
+    // damaged), or the bytes themselves when they lack the magic.
+    static QByteArray ownFormatPayload(const QByteArray &bytes, QString *error = nullptr);
+    // MusicXML, plain and compressed; the key's tonality 0 keeps the written key.
+    virtual QString loadMusicXml(QIODevice *device, const TKey &key);
+    virtual QString loadCompressedMusicXml(QIODevice *device, const TKey &key);
+    QString loadMusicXmlData(const QByteArray &bytes, const TKey &key);
+    QString loadMusicXmlFile(const QString &fileName);
+    QString loadCompressedMusicXmlFile(const QString &fileName, const TKey &key);
+
     // ---- playback -------------------------------------------------------------------------------
     // The play tracks of every playable part.
     void toPlayTracks(TMidiPlayTracks &tracks) const;
@@ -418,6 +449,11 @@ private:
     // A bar continuing the last one (or the first with the defaults).
     TNotationBar *continuationBar();
     void fillRestsOfEmptyMeasures(TNotationBar *b);
+    QString readNotationAttributes(INotationReader *reader);
+    QString readBars(INotationReader *reader);
+    QString readParts(INotationReader *reader);
+    QString readPrompt(INotationReader *reader);
+    void writeBoolSettings(INotationWriter *writer, int group) const;
     // Before parts, bars or measures go: forgets everything that points into them.
     void dropLayout();
 

@@ -58,6 +58,13 @@ public:
     // events that found no place.
     int merge(TNotationVoice *other);
 
+    // ---- notation file ("voice") -----------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, bool writeBeams) const;
+    // Every tuplet group starts with its Start event and fills its span exactly: a play string holds it.
+    bool fitsPlayString() const;
+
     // ---- events ---------------------------------------------------------------------------------
     int addEvent(TNotationEvent *event) { return append(event); }
     int eventCount() const { return count(); }
