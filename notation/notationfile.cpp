@@ -90,6 +90,14 @@ TKey writtenKey()
 
 } // namespace
 
+QString notation::checkNotationData(const QByteArray &data, int &partCount)
+{
+    TNotationScore score;
+    const QString error = score.loadFromData(data);
+    partCount = score.partCount();
+    return error;
+}
+
 // ---- container and detection --------------------------------------------------------------------
 
 bool TNotationScore::isOwnFormat(const QByteArray &bytes)

@@ -145,6 +145,12 @@ struct TNotationScoreSettings {
     }
 };
 
+namespace notation {
+// Loads notation bytes (own format or MusicXML) into a score of its own: the load's error text, empty on
+// success, and the score's part count. The shape of the check the catalogue of polyrhythms takes.
+QString checkNotationData(const QByteArray &data, int &partCount);
+} // namespace notation
+
 class TNotationScore : public QObject, public TNotationScoreSettings
 {
     Q_OBJECT

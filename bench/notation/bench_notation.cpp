@@ -1,6 +1,7 @@
 // Layout of scores of eighths, sixteenths, triplets, chords, accidentals and rests, broken into justified
 // systems: four parts of 64 bars (median under 20 ms); a two-staff score of 200 bars laid out whole
-// (median and 99th percentile under 50 ms) and laid out again after one note is entered (under 5 ms).
+// (median and 99th percentile under 50 ms) and laid out again after one note is entered (under 5 ms); a
+// four-part score of 200 bars saved to and loaded from the own notation file.
 //   build/<dir>/bench/bin/bench_notation
 #include "database/resourcefiles.h"
 #include "notation/notationfonts.h"
@@ -124,6 +125,54 @@ BENCHMARK(BM_RelayoutAfterEntry)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(200)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+// A 200-bar, four-part score in the own notation file: written (XML and compression) and loaded (inflation,
+// reading and the layout that ends every load).
+void BM_OwnFormatSave(benchmark::State &state)
+{
+    TNotationScore score;
+    fillScore(score, 4, 200);
+    score.setViewportSize(1200, 800);
+    score.justified = TNotationScore::jMulti;
+    score.refresh();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = score.toData();
+        bytes = size_t(data.size());
+        benchmark::DoNotOptimize(data.constData());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_OwnFormatSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+void BM_OwnFormatLoad(benchmark::State &state)
+{
+    TNotationScore source;
+    fillScore(source, 4, 200);
+    source.justified = TNotationScore::jMulti;
+    source.refresh();
+    const QByteArray data = source.toData();
+    TNotationScore score;
+    score.setViewportSize(1200, 800);
+    for (auto _ : state) {
+        const QString error = score.loadFromData(data);
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(score.barCount());
+    }
+    state.counters["bars"] = score.barCount();
+}
+BENCHMARK(BM_OwnFormatLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(100)
     ->ComputeStatistics("p99", percentile99)
     ->ReportAggregatesOnly(true);
 
