@@ -97,6 +97,8 @@ void TNotationScore::reset()
 
 void TNotationScore::copyFrom(const TNotationScore &other, bool copyFlag, bool editableOnly, bool withContents)
 {
+    if (&other == this)
+        return;
     reset();
     const int keptMargin = margin;
     static_cast<TNotationScoreSettings &>(*this) = other;
