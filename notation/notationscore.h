@@ -4,7 +4,7 @@
 // systems of the latest layout, the highlighted symbols, the hit record and the input prompt; it lays the
 // score out into systems (bar defaults, bar spacing, line breaking, justification, tap spacing), paints the
 // laid-out score with its overlays on a canvas, keeps bars and parts in step when they are added or removed,
-// and plays its play tracks on the MIDI player.
+// reads and writes the program's own notation file, and plays its play tracks on the MIDI player.
 //
 // The view hooks (repaint, scroll, laid-out, bar-chord and note-entry notices) do nothing here; the
 // notation widget overrides them, so that a score without a view works.
