@@ -1,8 +1,10 @@
 #include "app/programhooks.h"
 
+#include "app/helpsystem.h"
+#include "core/i18nsystem.h"
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "sound/wave/pcmsource.h"
 #include "topics/framework/topicmanager.h"
@@ -44,4 +46,8 @@ void installProgramHooks()
     TMidiPlay::setWarningHook([](const QString &title, const QString &text) { showWarningBox(nullptr, title, text); });
     installLibraryHooks();
     installContentFetcher();
+    // The help system follows every switch of the interface language.
+    Ti18nSystem::setHelpLanguageHook([](const QString &programName, const QString &code) {
+        THelpSystem::instance()->setHelpLanguage(programName, code);
+    });
 }

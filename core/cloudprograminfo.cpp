@@ -22,6 +22,11 @@ void TCloudProgramInfo::readAttributes(const QXmlStreamAttributes &attributes)
     customCourses = flag("custom_courses");
     customSyllabi = flag("custom_syllabi");
     customTests = flag("custom_tests");
+    showHelp = flag("show_help");
+    allowedLanguages.clear();
+    for (const QString &code : attributes.value(QLatin1String("allowed_languages")).toString().split(QLatin1Char(',')))
+        if (!code.trimmed().isEmpty())
+            allowedLanguages << code.trimmed();
 }
 
 void TCloudProgramInfo::readElement(const QDomElement &element)

@@ -4,6 +4,7 @@
 // a school's own courses, syllabi and tests are offered (true when the reply says nothing). The settings
 // hold the running program's entry.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QDomElement;
@@ -24,6 +25,8 @@ public:
     bool isCourseAllowed(int number) const { return !restrictsCourses() || allowedCourses.contains(number); }
     bool isTestAllowed(int number) const { return !restrictsTests() || allowedTests.contains(number); }
     bool allowsSyllabus(int number) const { return !restrictsSyllabi() || allowedSyllabi.contains(number); }
+    // Whether the school allows only some interface languages (its list is not empty).
+    bool restrictsLanguages() const { return !allowedLanguages.isEmpty(); }
     QString allowedCoursesSql(const QString &column) const;
     QString allowedTestsSql(const QString &column) const;
 
@@ -36,6 +39,10 @@ public:
     bool customCourses = true;
     bool customSyllabi = true;
     bool customTests = true;
+    // "show_help" (true unless the reply says otherwise) and "allowed_languages" (codes separated by
+    // ",", each trimmed, empty ones dropped).
+    bool showHelp = true;
+    QStringList allowedLanguages;
 
 private:
     static QString allowedSql(const QString &column, const QVector<int> &allowed);

@@ -5,7 +5,7 @@
 #include "notation/notationhooks.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "sound/midiplay.h"
 
@@ -1708,7 +1708,7 @@ bool TNotationScore::playAll()
     TAudioSystem *audio = TAudioSystem::instance();
     TMidiPlay *player = audio->midiPlay();
     player->stop();
-    audio->stopWavePlay();
+    audio->stopWavePlayback();
     if (m_eventCount <= 0)
         return false;
     // One receiver only: the score that plays now.

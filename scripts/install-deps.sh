@@ -12,7 +12,7 @@ PACKAGES=(
   libsass-dev libargon2-dev libquazip1-qt5-dev zlib1g-dev
   libogg-dev libvorbis-dev libopus-dev libopusfile-dev libspeexdsp-dev
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsndfile1-dev
-  libbenchmark-dev iso-codes fonts-liberation fonts-noto-core
+  libbenchmark-dev iso-codes fonts-liberation fonts-noto-core fonts-open-sans
   xvfb xauth x11-utils imagemagick
   openssl
   abcmidi midicsv python3-mido

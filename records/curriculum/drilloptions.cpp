@@ -1,6 +1,8 @@
 #include "records/curriculum/drilloptions.h"
 
+#include "core/random.h"
 #include "database/sqlquery.h"
+#include "records/catalogue/midiinstrument.h"
 #include "theory/timesig.h"
 
 #include <QSqlQuery>
@@ -100,6 +102,55 @@ const TColumnTable<TDrillOptions> &TDrillOptions::columns()
     return table;
 }
 
+bool TDrillOptions::pickRhythmUS() const
+{
+    if (!rhythmUSFlag)
+        return false;
+    if (!rhythmUKFlag)
+        return true;
+    return randomBool();
+}
+
+int TDrillOptions::instrument() const
+{
+    return randomInstrument ? TMidiInstrument::randomDrillProgram() : instrumentNumber;
+}
+
+TGroupingPair TDrillOptions::groupingFor(int timeSigType) const
+{
+    const QList<int> numbers = timeSigGroupings.value(timeSigType);
+    // No enabled grouping: nothing to draw from.
+    if (numbers.isEmpty())
+        return TGroupingPair();
+    const int number = numbers.at(randomInt(numbers.size()));
+    return TTimeSigData::instance().item(TTimeSig(timeSigType)).groupingPair(number);
+}
+
+QList<int> TDrillOptions::pickGroupingNumbers() const
+{
+    QList<int> numbers;
+    for (int type = 0; type < 35; ++type) {
+        const QList<int> enabled = timeSigGroupings.value(type);
+        numbers.append(enabled.isEmpty() ? 0 : enabled.at(randomInt(enabled.size())));
+    }
+    return numbers;
+}
+
+TGroupingPair TDrillOptions::groupingFromNumbers(int timeSigType, const QList<int> &numbers)
+{
+    if (timeSigType < 0 || timeSigType >= numbers.size())
+        return TGroupingPair();
+    return TTimeSigData::instance().item(TTimeSig(timeSigType)).groupingPair(numbers.at(timeSigType));
+}
+
+QString TDrillOptions::groupingError(int timeSigType) const
+{
+    if (!timeSigGroupings.value(timeSigType).isEmpty())
+        return QString();
+    return tr("No beat grouping is enabled for the time signature %1 in the drill options.")
+        .arg(TTimeSigData::instance().timeSigText(TTimeSig(timeSigType)));
+}
+
 int TDrillOptions::timeSigTypeOfNumber(int timeSigNum)
 {
     const TTimeSigData &data = TTimeSigData::instance();
@@ -173,36 +224,43 @@ void TDrillOptions::readGroupingRow(const QSqlQuery &query, const TDrillGrouping
 
 bool TDrillOptions::loadForUser(TTaskResult &result, TSqlQuery &query, int userNumber)
 {
-    if (!query.execSql(result, QStringLiteral("select gdo.* from G_USER u, G_DRILL_OPTIONS gdo where u.USER_NUM = %1 "
-                                              "and gdo.DRILL_OPTIONS_NUM = u.DRILL_OPTIONS_NUM")
-                                   .arg(userNumber)))
+    auto select = [&](const QString &statement, int key) {
+        if (!query.prepare(result, statement))
+            return false;
+        query.bindInt(QStringLiteral(":key"), key);
+        return query.exec(result);
+    };
+    if (!select(QStringLiteral("select gdo.* from G_USER u, G_DRILL_OPTIONS gdo where u.USER_NUM = :key "
+                               "and gdo.DRILL_OPTIONS_NUM = u.DRILL_OPTIONS_NUM"),
+                userNumber))
         return false;
     const TDrillOptionsColumns columns = readFields(query);
     if (!query.next())
         return result.set(tr("No drill options for user %1").arg(userNumber), TTaskResult::etGeneralError);
     readRow(query, columns);
 
+    // The user's options replace the ones the drill copied from its syllabus.
     chordSymbols.clear();
     timeSigGroupings.clear();
-    if (!query.execSql(result, QStringLiteral("select gss.* from G_DRILL_SOLFEGE gss where gss.DRILL_OPTIONS_NUM = %1 "
-                                              "order by gss.SYLLABLES_MOVABLE")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select gss.* from G_DRILL_SOLFEGE gss where gss.DRILL_OPTIONS_NUM = :key "
+                               "order by gss.SYLLABLES_MOVABLE"),
+                drillOptionsNum))
         return false;
     const TDrillSolfegeColumns solfegeColumns = readSolfegeFields(query);
     while (query.next())
         readSolfegeRow(query, solfegeColumns);
 
-    if (!query.execSql(result, QStringLiteral("select cs.* from G_DRILL_CHORD_SYMBOL cs where cs.DRILL_OPTIONS_NUM = %1 "
-                                              "order by cs.SYMBOL_NUM")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select cs.* from G_DRILL_CHORD_SYMBOL cs where cs.DRILL_OPTIONS_NUM = :key "
+                               "order by cs.SYMBOL_NUM"),
+                drillOptionsNum))
         return false;
     const TDrillChordSymbolColumns symbolColumns = readChordSymbolFields(query);
     while (query.next())
         readChordSymbolRow(query, symbolColumns);
 
-    if (!query.execSql(result, QStringLiteral("select tg.* from G_DRILL_TIME_SIG_GROUPING tg where tg.DRILL_OPTIONS_NUM = %1 "
-                                              "order by tg.GROUPING_NUM")
-                                   .arg(drillOptionsNum)))
+    if (!select(QStringLiteral("select tg.* from G_DRILL_TIME_SIG_GROUPING tg where tg.DRILL_OPTIONS_NUM = :key "
+                               "order by tg.GROUPING_NUM"),
+                drillOptionsNum))
         return false;
     const TDrillGroupingColumns groupingColumns = readGroupingFields(query);
     while (query.next())
@@ -290,9 +348,8 @@ bool TDrillOptions::writeChordSymbols(TTaskResult &result, TSqlQuery &query) con
 
 bool TDrillOptions::writeGroupings(TTaskResult &result, TSqlQuery &query) const
 {
-    if (!query.execSql(result, QStringLiteral("DELETE FROM %1 where DRILL_OPTIONS_NUM = %2")
-                                   .arg(QStringLiteral("G_DRILL_TIME_SIG_GROUPING"))
-                                   .arg(drillOptionsNum)))
+    if (!query.deleteWhere(result, QStringLiteral("G_DRILL_TIME_SIG_GROUPING"), QStringLiteral("DRILL_OPTIONS_NUM"),
+                           drillOptionsNum))
         return false;
     if (timeSigGroupings.isEmpty())
         return true;

@@ -4,6 +4,7 @@
 #include "core/taskresult.h"
 #include "database/columntable.h"
 #include "records/catalogue/solfegesyllables.h"
+#include "theory/timesig.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -28,10 +29,30 @@ public:
 
     bool rhythmUS() const { return rhythmUSFlag; }
     bool rhythmUK() const { return rhythmUKFlag; }
+    // Whether a question uses American rhythm names: a random choice when both conventions are on.
+    bool pickRhythmUS() const;
+    // The General MIDI program that plays a question: a random one of the drill programs when
+    // randomInstrument is set.
+    int instrument() const;
+    // The grouping and beaming texts of one of the groupings enabled for the time signature, chosen at
+    // random; empty texts when none is enabled or the time signature lacks the grouping.
+    TGroupingPair groupingFor(int timeSigType) const;
+    // One enabled grouping number per time-signature type 0 to 34, chosen at random; 0 for a type
+    // without an enabled grouping.
+    QList<int> pickGroupingNumbers() const;
+    static TGroupingPair groupingFromNumbers(int timeSigType, const QList<int> &numbers);
+    // The generation error for a time signature without an enabled grouping; empty when it has one.
+    QString groupingError(int timeSigType) const;
 
     // The G_DRILL_OPTIONS row's columns.
     static const TColumnTable<TDrillOptions> &columns();
-    // Reading: the positions of a result's columns once (…Fields), then each row by position (…Row).
+    // Reading: the positions of a result's columns once (find…Columns, or the older …Fields names),
+    // then each row by position (readFields / …Row).
+    static TDrillOptionsColumns findColumns(const QSqlQuery &query) { return readFields(query); }
+    static TDrillSolfegeColumns findSolfegeColumns(const QSqlQuery &query) { return readSolfegeFields(query); }
+    static TDrillChordSymbolColumns findChordSymbolColumns(const QSqlQuery &query) { return readChordSymbolFields(query); }
+    static TDrillGroupingColumns findGroupingColumns(const QSqlQuery &query) { return readGroupingFields(query); }
+    void readFields(const QSqlQuery &query, const TDrillOptionsColumns &columns) { readRow(query, columns); }
     static TDrillOptionsColumns readFields(const QSqlQuery &query);
     void readRow(const QSqlQuery &query, const TDrillOptionsColumns &columns);
     void readRow(const QSqlQuery &query);

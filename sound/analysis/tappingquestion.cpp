@@ -1,7 +1,6 @@
 #include "sound/analysis/tappingquestion.h"
 
 #include "core/programsettings.h"
-#include "sound/audiosystem.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/midiplay.h"
 #include "theory/timesig.h"
@@ -15,47 +14,7 @@ TTapHost::~TTapHost() = default;
 TTapPlayer::~TTapPlayer() = default;
 
 namespace {
-
-// The sound front's MIDI player and wave output.
-class TSoundFrontTapPlayer : public TTapPlayer
-{
-public:
-    static TMidiPlay *midiPlay()
-    {
-        TAudioSystem *audio = TAudioSystem::instance();
-        return audio ? audio->midiPlay() : nullptr;
-    }
-    int currentTick(int msBefore) override
-    {
-        TMidiPlay *play = midiPlay();
-        return play ? play->currentTick(msBefore) : 0;
-    }
-    int ticksFromMs(int ms) override
-    {
-        TMidiPlay *play = midiPlay();
-        return play ? play->ticksFromMs(ms) : 0;
-    }
-    int outputLatencyMSecs() override
-    {
-        TMidiPlay *play = midiPlay();
-        TMidiOutput *output = play ? play->output() : nullptr;
-        return output ? output->latencyMSecs() : 0;
-    }
-    void strikeDrum(int drumNumber) override
-    {
-        if (TMidiPlay *play = midiPlay()) {
-            play->noteOff(10, drumNumber);
-            play->noteOn(10, drumNumber);
-        }
-    }
-    void playSound(const QByteArray &sound) override
-    {
-        // A drum without sound data plays nothing; the error text is of no use to a tap.
-        if (TAudioSystem *audio = TAudioSystem::instance())
-            audio->playSoundData(sound, nullptr, 0, 1.0f);
-    }
-};
-
+TTapPlayer *s_defaultPlayer = nullptr;
 } // namespace
 
 int TTappingOptions::accuracyTicks(int accuracy, int shortestNoteTicks)
@@ -351,8 +310,12 @@ QString TTappingQuestion::assess(TTapHost &host)
     return text;
 }
 
+void TTappingQuestion::setDefaultPlayer(TTapPlayer *player)
+{
+    s_defaultPlayer = player;
+}
+
 TTapPlayer *TTappingQuestion::player() const
 {
-    static TSoundFrontTapPlayer soundFront;
-    return m_player ? m_player : &soundFront;
+    return m_player ? m_player : s_defaultPlayer;
 }

@@ -105,9 +105,12 @@ public:
     // The assessment text (empty when correct); stores the counts in the host.
     QString assess(TTapHost &host);
 
-    // Null: the sound front's player.
+    // Null: the default player.
     void setPlayer(TTapPlayer *player) { m_player = player; }
     TTapPlayer *player() const;
+    // The player of questions without one of their own; the sound front installs its MIDI player's
+    // when it is made (null until then: taps are stamped at 0 and make no sound).
+    static void setDefaultPlayer(TTapPlayer *player);
 
     QList<TTapItem> expectedTaps;
     QList<TTapItem> taps;

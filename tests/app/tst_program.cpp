@@ -111,6 +111,26 @@ private slots:
                  program.output().constData());
     }
 
+    // A second start on the same user's data hands its arguments (a launch URL) to the running
+    // program and ends, instead of failing on the database file the first one holds.
+    void secondStartHandsOver()
+    {
+        RunningProgram program;
+        QVERIFY2(program.waitForOutput("local database open", 120000), program.output().constData());
+        QProcess second;
+        second.setProcessEnvironment(program.process().processEnvironment());
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(VELNOR_PROGRAM_PATH), {"theorant://launch?token=abc"});
+        QVERIFY(second.waitForFinished(30000));
+        const QByteArray output = second.readAll();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("already running: arguments handed over"), output.constData());
+        QVERIFY2(program.waitForOutput("another start handed over 2 arguments", 10000), program.output().constData());
+        ::kill(pid_t(program.process().processId()), SIGTERM);
+        QVERIFY(program.waitForEnd(10000) >= 0);
+    }
+
     // The display goes away: the program ends within a few seconds (the engine is shut down before
     // the exit handlers run).
     void endsWhenTheDisplayGoes()

@@ -108,11 +108,12 @@ private slots:
         QCOMPARE(i18n->translation("c_chord.chord_name", "Major"), QString("Dur"));
         QVERIFY(i18n->translation("c_chord.chord_name", "Minor").isNull());
         QCOMPARE(QCoreApplication::translate("c_chord.chord_name", "Major"), QString("Dur")); // installed
-        QVERIFY(!i18n->setLanguage("xx_YY")); // no such translation resource
+        QVERIFY(!i18n->setLanguage("xx_YY")); // no such translation resource: nothing changes
         QCOMPARE(i18n->currentLanguage(), QString("en_US"));
+        QCOMPARE(QCoreApplication::translate("c_chord.chord_name", "Major"), QString("Dur"));
+        QVERIFY(i18n->setLanguage("en_US")); // the source language needs no file
         QVERIFY(i18n->programTranslator() == nullptr);
         QCOMPARE(QCoreApplication::translate("c_chord.chord_name", "Major"), QString("Major"));
-        QVERIFY(i18n->setLanguage("en_US"));
         Ti18nSystem::destroyInstance();
     }
 };

@@ -37,7 +37,8 @@ private slots:
         QCOMPARE(column(db, "REPORT_PAPER").toString(), QString("Letter"));
         QCOMPARE(column(db, "LANG_RHYTHM").toInt(), 1);
         QCOMPARE(column(db, "REPORT_PAPER", 1).toString(), QString()); // other editions untouched
-        QCOMPARE(s.securityLevel, 2);
+        QCOMPARE(s.securityLevel, 0); // a new local installation of this edition signs no one in
+        QCOMPARE(column(db, "SECURITY_LEVEL", 1).toInt(), 2);
         QVERIFY(s.userAutoEnrol);
         QCOMPARE(s.pwsLength, 8);
         QVERIFY(s.scoreContentPerNote);

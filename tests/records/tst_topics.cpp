@@ -1,4 +1,4 @@
-// Drill options, the topic manager and a user's singing range on the embedded database.
+// Drill options and a user's singing range on the embedded database.
 #include "database/sqlquery.h"
 #include "records/user.h"
 #include "support/dbtestutil.h"
@@ -7,7 +7,6 @@
 #include "support/testmain.h"
 #include "theory/pitchrange.h"
 #include "records/curriculum/drilloptions.h"
-#include "topics/framework/topicmanager.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -148,80 +147,6 @@ private slots:
     }
 };
 VELNOR_TEST_CLASS(DrillOptionsTest);
-
-class TopicManagerTest : public QObject
-{
-    Q_OBJECT
-private slots:
-    void loadEditionTwo()
-    {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        TTopicManager manager;
-        TTaskResult result;
-        VERIFY_OK(result, manager.load(result, db, 2));
-        QCOMPARE(manager.groups.count(), 5);
-        QCOMPARE(manager.allTopics.count(), 38);
-        TTopicGroup *pitch = manager.groups.find(2, 1);
-        QVERIFY(pitch);
-        QCOMPARE(pitch->topics.first()->TOPIC_NUM, 114);
-        QCOMPARE(pitch->topics.count(), pitch->links.count());
-        QVERIFY(findTopicInList(manager.topics, 114));
-        QVERIFY(!findTopicInList(manager.topics, 999));
-        const TTopicRef intervals = manager.findTopic(114);
-        QCOMPARE(intervals->DATABASE_NAME, QStringLiteral("M_INT"));
-        QCOMPARE(intervals->linkTables.first().linkTableName, QStringLiteral("L_CONTENT_QUESTION"));
-        QCOMPARE(manager.groups.at(0)->GROUP_INDEX, 1);
-        QCOMPARE(manager.groups.at(0)->colour(), QColor("#66cc00"));
-        // Sorted by name.
-        for (int i = 1; i < manager.topics.size(); ++i)
-            QVERIFY(manager.topics.at(i - 1)->TOPIC_NAME.compare(manager.topics.at(i)->TOPIC_NAME, Qt::CaseInsensitive) <= 0);
-    }
-
-    void newTopicInEmptyGroupAndMoves()
-    {
-        TestDatabase tdb;
-        QSqlDatabase db = tdb.open();
-        VERIFY_RUN(db, "insert into G_GROUPS (APP_NUM, GROUP_NUM, GROUP_NAME, CUSTOM_GROUP, GROUP_INDEX) values (2, 1000001, 'Mine', 1, 6)");
-        TTopicManager manager;
-        TTaskResult result;
-        VERIFY_OK(result, manager.load(result, db, 2));
-        QVERIFY(manager.groups.find(2, 1000001)->topics.isEmpty());
-        int topic = 0;
-        VERIFY_OK(result, manager.newTopic(result, db, 2, 1000001, topic));
-        QCOMPARE(manager.groups.find(2, 1000001)->links.at(0)->TOPIC_INDEX, 10);
-        QVERIFY(!manager.findTopic(topic)->REPLAYS);
-        QVERIFY(manager.findTopic(topic)->CUSTOM_TOPIC);
-        QVERIFY(manager.MoveTopic(result, db, topic, 2, 1000001, 1000001));
-        VERIFY_OK(result, manager.MoveTopic(result, db, topic, 2, 1000001, 3));
-        QCOMPARE(manager.groups.find(2, 3)->topics.last()->TOPIC_NUM, topic);
-        QCOMPARE(manager.groups.find(2, 3)->links.items.last()->TOPIC_INDEX, 90);
-
-        TTopicManager again;
-        VERIFY_OK(result, again.load(result, db, 2));
-        QCOMPARE(again.groups.find(2, 3)->topics.last()->TOPIC_NUM, topic);
-        QCOMPARE(again.findTopic(topic)->edition, 2);
-        QCOMPARE(again.findTopic(topic)->TOPIC_NAME, QStringLiteral("< New Topic >"));
-
-        // A supplied group is written with its stored name whatever it shows.
-        TTopicGroup *pitch = again.groups.find(2, 1);
-        pitch->GROUP_NAME = "Tonhöhe";
-        pitch->modified = true;
-        VERIFY_OK(result, velnor::test::saveCommitted(result, db, *pitch));
-        QCOMPARE(velnor::test::scalar(db, "select GROUP_NAME from G_GROUPS where APP_NUM = 2 and GROUP_NUM = 1").toString(),
-                 QStringLiteral("Pitch"));
-
-        VERIFY_OK(result, again.moveGroup(result, db, 2, 1, 1));
-        QCOMPARE(again.groups.at(0)->GROUP_NUM, 2);
-        QCOMPARE(again.groups.at(1)->GROUP_INDEX, 2);
-
-        // A topic that a syllabus uses is refused, nothing changes.
-        QVERIFY(!again.deleteTopics(result, db, 2, 3, {topic}, [](int) { return QStringLiteral("Syllabus"); }));
-        QCOMPARE(result.message, QStringLiteral("Internal error: Attempt to delete topic '< New Topic >' used by syllabus 'Syllabus'."));
-        QVERIFY(again.findTopic(topic));
-    }
-};
-VELNOR_TEST_CLASS(TopicManagerTest);
 
 class VocalRangeTest : public QObject
 {

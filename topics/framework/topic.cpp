@@ -1,5 +1,6 @@
 #include "topics/framework/topic.h"
 
+#include "core/programsettings.h"
 #include "database/schemacache.h"
 
 #include <QSqlQuery>
@@ -7,6 +8,39 @@
 #include <QVariant>
 
 #include <algorithm>
+
+namespace topicimpl {
+
+// A range with ends of its own: the default range, and a custom one (stored the same way so that it
+// survives a save and a load).
+bool hasOwnEnds(const TPitchRange &range)
+{
+    return range.rangeType == TPitchRange::rtDefault || range.rangeType == TPitchRange::rtCustom;
+}
+
+QString endText(const TPitch &pitch)
+{
+    return QStringLiteral("N%1").arg(pitch.noteNumber());
+}
+
+QString prefixed(const TTopic &topic, bool withPrefix)
+{
+    if (withPrefix && !topic.DATABASE_NAME.isEmpty())
+        return topic.DATABASE_NAME.left(2) + topic.TOPIC_NAME;
+    return topic.TOPIC_NAME;
+}
+
+// Editions 1 and 2 show a school's own topics of their own edition only.
+bool shownInEdition(const TTopic &topic, int edition)
+{
+    if (edition != 1 && edition != 2)
+        return true;
+    return !topic.CUSTOM_TOPIC || topic.edition == edition;
+}
+
+} // namespace topicimpl
+
+using namespace topicimpl;
 
 TTopic::~TTopic() = default;
 
@@ -23,7 +57,7 @@ const TColumnTable<TTopic> &TTopic::columns()
         t.integer("DEFAULT_TEMPO_COMP", &TTopic::DEFAULT_TEMPO_COMP);
         t.integer("DEFAULT_TEMPO_SIMP", &TTopic::DEFAULT_TEMPO_SIMP);
         t.text("DATABASE_NAME", [](const TTopic &topic) { return topic.DATABASE_NAME; },
-               [](TTopic &topic, const QString &v) { topic.DATABASE_NAME = v.toUpper(); });
+               [](TTopic &topic, const QString &v) { topic.DATABASE_NAME = v.trimmed().toUpper(); });
         t.boolean("REPLAYS", &TTopic::REPLAYS);
         t.boolean("REPLAYS_2", &TTopic::REPLAYS_2);
         t.boolean("EXPAND_DRILL_FORM", &TTopic::EXPAND_DRILL_FORM);
@@ -32,26 +66,41 @@ const TColumnTable<TTopic> &TTopic::columns()
         t.boolean("CUSTOM_TOPIC", &TTopic::CUSTOM_TOPIC);
         t.boolean("SINGING", &TTopic::SINGING);
         t.integer("DEFAULT_MARKS", &TTopic::DEFAULT_MARKS);
-        // Only a range of type "D" has ends of its own.
-        const auto noEnds = [](const TTopic &topic) { return topic.defaultRangeType != QLatin1String("D"); };
-        t.text("DEFAULT_RANGE_TYPE", &TTopic::defaultRangeType);
-        t.text("DEFAULT_RANGE_START", &TTopic::defaultRangeStart).nullWhenEmpty().nullWhen(noEnds);
-        t.text("DEFAULT_RANGE_FINISH", &TTopic::defaultRangeFinish).nullWhenEmpty().nullWhen(noEnds);
+        t.text("DEFAULT_RANGE_TYPE", [](const TTopic &topic) { return topic.defaultRange.typeCode(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeTypeText = v.trimmed(); });
+        t.text("DEFAULT_RANGE_START",
+               [](const TTopic &topic) { return hasOwnEnds(topic.defaultRange) ? endText(topic.defaultRange.low) : QString(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeStartText = v; })
+            .nullWhenEmpty();
+        t.text("DEFAULT_RANGE_FINISH",
+               [](const TTopic &topic) { return hasOwnEnds(topic.defaultRange) ? endText(topic.defaultRange.high) : QString(); },
+               [](TTopic &topic, const QString &v) { topic.m_rangeFinishText = v; })
+            .nullWhenEmpty();
         t.setSupplied([](const TTopic &topic) { return !topic.CUSTOM_TOPIC; });
         return t;
     }();
     return table;
 }
 
-void TTopic::readRow(const QSqlQuery &query, const TColumnPositions &positions)
+void TTopic::readRow(const QSqlQuery &query, const TTopicColumns &positions)
 {
+    m_rangeTypeText.clear();
+    m_rangeStartText.clear();
+    m_rangeFinishText.clear();
     columns().read(query, positions, *this);
-    // "C" and anything unknown read as unused; only a range of its own keeps its ends.
-    if (defaultRangeType != QLatin1String("D")) {
-        if (defaultRangeType != QLatin1String("V"))
-            defaultRangeType = QStringLiteral("U");
-        defaultRangeStart.clear();
-        defaultRangeFinish.clear();
+
+    defaultRange = TPitchRange();
+    TPitchRange read;
+    if (!read.setTypeFromCode(m_rangeTypeText))
+        return;
+    if (read.rangeType == TPitchRange::rtVocal) {
+        defaultRange.rangeType = TPitchRange::rtVocal;
+    } else if (hasOwnEnds(read)) {
+        read.low = TPitch::fromText(m_rangeStartText);
+        read.high = TPitch::fromText(m_rangeFinishText);
+        // A custom range keeps its type only with both ends readable; otherwise it is unused.
+        if (read.rangeType == TPitchRange::rtDefault || (!read.low.isNone() && !read.high.isNone()))
+            defaultRange = read;
     }
 }
 
@@ -67,9 +116,7 @@ bool TTopic::save(TTaskResult &result, TSqlQuery &query)
     const bool wasDeleted = deleted;
     if (!TDataRecord::save(result, query))
         return false;
-    if (wasDeleted)
-        return true;
-    if (linkTables.isEmpty())
+    if (wasDeleted || linkTables.isEmpty())
         return true;
     if (!query.prepareInsert(result, QStringLiteral("G_TOPIC_LINK"), true))
         return false;
@@ -124,12 +171,40 @@ int topicIndexInList(const TTopicList &list, int topicNumber)
     return -1;
 }
 
+TIntTextList topicChoiceList(const TTopicList &list, bool withPrefix)
+{
+    const int edition = TProgramSettings::instance()->appNum();
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic && shownInEdition(*topic, edition))
+            choices.append(TIntText(topic->TOPIC_NUM, prefixed(*topic, withPrefix)));
+    return choices;
+}
+
+TIntTextList topicChoiceListFor(const TTopicList &list, const QList<int> &topicNumbers, bool withPrefix)
+{
+    const int edition = TProgramSettings::instance()->appNum();
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic && topicNumbers.contains(topic->TOPIC_NUM) && shownInEdition(*topic, edition))
+            choices.append(TIntText(topic->TOPIC_NUM, prefixed(*topic, withPrefix)));
+    return choices;
+}
+
+TIntTextList allTopicsChoiceList(const TTopicList &list)
+{
+    TIntTextList choices;
+    for (const TTopicRef &topic : list)
+        if (topic)
+            choices.append(TIntText(topic->TOPIC_NUM, topic->TOPIC_NAME));
+    return choices;
+}
+
 int topicNameClashIndex(const TTopicList &list, int topicNumber, const QString &name)
 {
     for (int i = 0; i < list.size(); ++i) {
         const TTopicRef &t = list.at(i);
-        if (t && t->TOPIC_NUM != topicNumber && !t->deleted
-            && t->TOPIC_NAME.compare(name, Qt::CaseInsensitive) == 0)
+        if (t && t->TOPIC_NUM != topicNumber && !t->deleted && t->TOPIC_NAME.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

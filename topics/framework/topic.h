@@ -1,8 +1,10 @@
 #pragma once
 // A G_TOPICS row and the helpers over lists of shared topic references. Topics are shared between
 // the manager's lists and the groups' lists.
+#include "core/inttext.h"
 #include "database/columntable.h"
 #include "database/datarecord.h"
+#include "theory/pitchrange.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -13,7 +15,15 @@ struct TTopicLinkTable
 {
     QString linkTableName;  // LINK_TABLE_NAME, e.g. "L_CONTENT_QUESTION"
     int dbVersionFrom = 0;  // DB_VERSION_FROM
+
+    bool operator==(const TTopicLinkTable &o) const
+    {
+        return linkTableName == o.linkTableName && dbVersionFrom == o.dbVersionFrom;
+    }
 };
+
+// Column positions of a G_TOPICS result, found once per result.
+using TTopicColumns = TColumnPositions;
 
 class TTopic : public TDataRecord
 {
@@ -28,11 +38,13 @@ public:
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
 
     static const TColumnTable<TTopic> &columns();
-    void readRow(const QSqlQuery &query, const TColumnPositions &positions);
+    static TTopicColumns findColumns(const QSqlRecord &record) { return columns().positions(record); }
+    void readRow(const QSqlQuery &query, const TTopicColumns &positions);
     QString validate() const;
     QString plainFormattedName() const;
 
     static int nameMaxLength(const QSqlDatabase &connection);
+    // The next G_TOPICS key; -1 with the result set on failure.
     [[nodiscard]] static int newTopicNumber(TTaskResult &result, const QSqlDatabase &connection);
 
     int TOPIC_NUM = 0;
@@ -45,10 +57,9 @@ public:
     int DEFAULT_TEMPO_SIMP = 0;
     int DEFAULT_TEMPO_COMP = 0;
     QString DATABASE_NAME;
-    // The default range as stored ("U", "D", "V" or "C" and the two note texts); "C" reads as unused.
-    QString defaultRangeType = QStringLiteral("U");
-    QString defaultRangeStart;
-    QString defaultRangeFinish;
+    // Copied into new levels. Stored as the type's letter and, for a range of its own ("D", and "C"
+    // for a custom one), the two ends as "N" and the semitone number.
+    TPitchRange defaultRange;
     bool REPLAYS = false;
     bool REPLAYS_2 = false;
     bool EXPAND_DRILL_FORM = false;
@@ -61,6 +72,12 @@ public:
     int lessonSetNum = 0;
     QList<TTopicLinkTable> linkTables;
     int edition = 0;
+
+private:
+    // The range columns as read, resolved into defaultRange once the whole row is read.
+    QString m_rangeTypeText;
+    QString m_rangeStartText;
+    QString m_rangeFinishText;
 };
 
 using TTopicRef = QSharedPointer<TTopic>;
@@ -68,5 +85,10 @@ using TTopicList = QList<TTopicRef>;
 
 TTopicRef findTopicInList(const TTopicList &list, int topicNumber);
 int topicIndexInList(const TTopicList &list, int topicNumber);
+// (TOPIC_NUM, display name) for choosers: in editions 1 and 2 a school's topic of another edition is
+// left out; with the prefix flag the first two letters of DATABASE_NAME go in front of the name.
+TIntTextList topicChoiceList(const TTopicList &list, bool withPrefix);
+TIntTextList topicChoiceListFor(const TTopicList &list, const QList<int> &topicNumbers, bool withPrefix);
+TIntTextList allTopicsChoiceList(const TTopicList &list);
 int topicNameClashIndex(const TTopicList &list, int topicNumber, const QString &name);
 void sortTopicsByName(TTopicList &list);

@@ -1,6 +1,7 @@
 #include "topics/framework/topicgroup.h"
 
 #include "database/dbtranslate.h"
+#include "database/schemacache.h"
 
 #include <QVariant>
 
@@ -48,13 +49,15 @@ TTopicGroup::~TTopicGroup() = default;
 
 bool TTopicGroup::isChanged() const
 {
+    if (TDataRecord::isChanged())
+        return true;
     for (const TTopicRef &topic : topics)
         if (topic && topic->isChanged())
             return true;
     for (const TTopicGroupLink *link : links)
         if (link->isChanged())
             return true;
-    return TDataRecord::isChanged();
+    return false;
 }
 
 bool TTopicGroup::save(TTaskResult &result, TSqlQuery &query)
@@ -124,6 +127,34 @@ QString TTopicGroup::headingText() const
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
     text.replace(QLatin1Char('^'), QLatin1Char(' '));
     return text;
+}
+
+int TTopicGroup::nameMaxLength(const QSqlDatabase &connection)
+{
+    return fieldLength(connection, QStringLiteral("G_GROUPS"), QStringLiteral("GROUP_NAME"));
+}
+
+TIntTextList TTopicGroupList::formattedChoiceList() const
+{
+    TIntTextList choices;
+    for (const TTopicGroup *group : items) {
+        QString text = group->GROUP_NAME_FORMATTED;
+        text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        choices.append(TIntText(group->GROUP_NUM, text));
+    }
+    return choices;
+}
+
+int TTopicGroupList::nameClashIndex(int edition, int groupNumber, const QString &name) const
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const TTopicGroup *g = items.at(i);
+        if ((g->APP_NUM == edition && g->GROUP_NUM == groupNumber) || g->deleted)
+            continue;
+        if (g->GROUP_NAME.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 TTopicGroup *TTopicGroupList::find(int edition, int groupNumber) const

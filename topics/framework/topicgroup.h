@@ -1,5 +1,6 @@
 #pragma once
 // Topic groups of an edition (G_GROUPS) and the topics each holds, in order (G_TOPIC_GROUPS).
+#include "core/inttext.h"
 #include "database/datarecord.h"
 #include "topics/framework/topic.h"
 
@@ -47,6 +48,7 @@ public:
     QString validate() const;
     QColor colour() const;
     QString headingText() const;
+    static int nameMaxLength(const QSqlDatabase &connection);
 
     int APP_NUM = 0;
     int GROUP_NUM = 0;
@@ -68,4 +70,8 @@ public:
     TTopicGroupList() : TDataRecordList<TTopicGroup>(true) {}
     TTopicGroup *find(int edition, int groupNumber) const;
     int indexOf(int edition, int groupNumber) const;
+    // (GROUP_NUM, formatted name with "&&" as "&") of every group in list order.
+    TIntTextList formattedChoiceList() const;
+    // The first other group not marked deleted whose name equals the name ignoring case; -1 when none.
+    int nameClashIndex(int edition, int groupNumber, const QString &name) const;
 };

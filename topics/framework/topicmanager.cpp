@@ -4,8 +4,15 @@
 #include "database/dbtranslate.h"
 #include "database/sqlquery.h"
 #include "records/appsession.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/frameworkhooks.h"
+#include "topics/framework/topiclevel.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace topicmanagerimpl {
 constexpr int kTopicNameContext = 70;          // g_topics.topic_name
@@ -21,50 +28,70 @@ bool usesEditionFilter(int edition)
 
 using namespace topicmanagerimpl;
 
-TTopicManager::~TTopicManager() = default;
+TTopicManager::TTopicManager() : topics(TRegisteredTopic::registry()), allTopics(TRegisteredTopic::registry())
+{
+}
+
+TTopicManager::~TTopicManager()
+{
+    removeUnregisteredTopics();
+}
+
+void TTopicManager::removeUnregisteredTopics()
+{
+    for (int i = allTopics.size() - 1; i >= 0; --i)
+        if (allTopics.at(i)->code.isEmpty())
+            allTopics.removeAt(i);
+    for (int i = topics.size() - 1; i >= 0; --i)
+        if (topics.at(i)->code.isEmpty())
+            topics.removeAt(i);
+}
 
 bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly)
 {
     groups.clear();
-    // Without registered topic classes nothing survives a load but what is read again.
-    if (!customOnly) {
-        topics.clear();
-        allTopics.clear();
-    } else {
-        for (int i = allTopics.size() - 1; i >= 0; --i)
-            if (allTopics.at(i)->CUSTOM_TOPIC)
-                allTopics.removeAt(i);
-        for (int i = topics.size() - 1; i >= 0; --i)
-            if (topics.at(i)->CUSTOM_TOPIC)
-                topics.removeAt(i);
-    }
+    removeUnregisteredTopics();
 
     TSqlQuery query(connection);
     if (!query.execSql(result, QStringLiteral("select * from G_TOPICS %1 order by TOPIC_NUM")
                                    .arg(customOnly ? QStringLiteral("WHERE CUSTOM_TOPIC = 1") : QString())))
         return false;
     QSet<int> numbersRead;
-    const TColumnPositions topicPositions = TTopic::columns().positions(query.record());
+    const TTopicColumns topicColumns = TTopic::findColumns(query.record());
     const int topicNumberAt = query.record().indexOf(QStringLiteral("TOPIC_NUM"));
+    const int customAt = query.record().indexOf(QStringLiteral("CUSTOM_TOPIC"));
     while (query.next()) {
-        const int number = query.value(topicNumberAt).toInt();
+        const int number = query.valueIntAt(topicNumberAt);
         numbersRead.insert(number);
         TTopicRef topic = findTopicInList(allTopics, number);
         if (!topic) {
-            topic = TTopicRef::create();
-            topic->TOPIC_NUM = number;
-            addTopic(topic);
+            if (!isSuppliedNumber(number) || query.valueBoolAt(customAt)) {
+                topic = TTopicRef(frameworkhooks::createGenericTopic(number));
+                addTopic(topic);
+            } else {
+                // A supplied topic this program has no class for: listed, never run.
+                topic = TTopicRef::create();
+                topic->TOPIC_NUM = number;
+                allTopics.append(topic);
+            }
         }
-        topic->readRow(query, topicPositions);
+        topic->readRow(query, topicColumns);
         topic->edition = 0;
+        // What this load attaches below replaces what an earlier load attached.
+        topic->lessonSetNum = 0;
+        topic->linkTables.clear();
     }
 
     QString groupSql = QStringLiteral("select G.*, TG.TOPIC_NUM, TG.TOPIC_INDEX from G_GROUPS G left join G_TOPIC_GROUPS TG "
                                       "  on TG.APP_NUM = G.APP_NUM   and TG.GROUP_NUM = G.GROUP_NUM");
     if (usesEditionFilter(edition))
-        groupSql += QStringLiteral(" where G.APP_NUM = %1").arg(edition);
+        groupSql += QStringLiteral(" where G.APP_NUM = :edition");
     groupSql += QStringLiteral(" order by G.APP_NUM, G.GROUP_INDEX, G.GROUP_NUM, TG.TOPIC_INDEX, TG.TOPIC_NUM");
-    if (!query.execSql(result, groupSql))
+    if (!query.prepare(result, groupSql))
+        return false;
+    if (usesEditionFilter(edition))
+        query.bindInt(QStringLiteral(":edition"), edition);
+    if (!query.exec(result))
         return false;
     // The group's own columns and the link's TOPIC_NUM and TOPIC_INDEX, one row per topic of a group
     // (a group without topics gives one row with a NULL TOPIC_NUM).
@@ -75,8 +102,8 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
     const int linkTopicAt = query.record().indexOf(QStringLiteral("TOPIC_NUM"));
     TTopicGroup *group = nullptr;
     while (query.next()) {
-        const int appNum = query.value(appNumAt).toInt();
-        const int groupNum = query.value(groupNumAt).toInt();
+        const int appNum = query.valueIntAt(appNumAt);
+        const int groupNum = query.valueIntAt(groupNumAt);
         if (!group || group->GROUP_NUM != groupNum || group->APP_NUM != appNum) {
             group = new TTopicGroup;
             group->readRow(query, groupPositions);
@@ -84,7 +111,7 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
         }
         if (query.value(linkTopicAt).isNull())
             continue;
-        TTopicRef topic = findTopicInList(allTopics, query.value(linkTopicAt).toInt());
+        TTopicRef topic = findTopicInList(allTopics, query.valueIntAt(linkTopicAt));
         if (!topic)
             continue;
         if (topic->CUSTOM_TOPIC)
@@ -95,36 +122,37 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
         group->links.append(link);
     }
 
-    QString lessonSql = QStringLiteral("select C.COURSE_NUM, C.LESSON_TOPIC_NUM from G_COURSE C where C.COURSE_TYPE = %1").arg(2);
+    QString lessonSql = QStringLiteral("select C.COURSE_NUM, C.LESSON_TOPIC_NUM from G_COURSE C where C.COURSE_TYPE = 2");
     if (usesEditionFilter(edition))
-        lessonSql += QStringLiteral(" and C.APP_NUM = %1").arg(edition);
-    if (!query.execSql(result, lessonSql))
+        lessonSql += QStringLiteral(" and C.APP_NUM = :edition");
+    if (!query.prepare(result, lessonSql))
+        return false;
+    if (usesEditionFilter(edition))
+        query.bindInt(QStringLiteral(":edition"), edition);
+    if (!query.exec(result))
         return false;
     while (query.next()) {
-        const int topicNum = query.value(1).toInt();
+        const int topicNum = query.valueIntAt(1);
         if (!numbersRead.contains(topicNum))
             continue;
         if (TTopicRef topic = findTopicInList(allTopics, topicNum))
-            topic->lessonSetNum = query.value(0).toInt();
+            topic->lessonSetNum = query.valueIntAt(0);
     }
 
-    for (const TTopicRef &topic : qAsConst(allTopics)) {
-        if (numbersRead.contains(topic->TOPIC_NUM)) {
-            topic->linkTables.clear();
+    for (const TTopicRef &topic : qAsConst(allTopics))
+        if (numbersRead.contains(topic->TOPIC_NUM))
             topic->linkTables.append({QStringLiteral("L_CONTENT_QUESTION"), 68});
-        }
-    }
     if (!query.execSql(result, QStringLiteral("SELECT link.topic_num, link_table.link_table_name, link_table.db_version_from "
                                               "FROM g_topic_link link,  g_topic_link_table link_table "
                                               "WHERE link_table.link_table_name = link.link_table_name "
                                               "ORDER BY link.topic_num, link_table.link_sequence, link.link_table_name")))
         return false;
     while (query.next()) {
-        const int topicNum = query.value(0).toInt();
+        const int topicNum = query.valueIntAt(0);
         if (!numbersRead.contains(topicNum))
             continue;
         if (TTopicRef topic = findTopicInList(allTopics, topicNum))
-            topic->linkTables.append({query.value(1).toString().trimmed(), query.value(2).toInt()});
+            topic->linkTables.append({query.valueStringAt(1).trimmed(), query.valueIntAt(2)});
     }
     retranslate();
     return true;
@@ -133,6 +161,7 @@ bool TTopicManager::load(TTaskResult &result, const QSqlDatabase &connection, in
 void TTopicManager::retranslate()
 {
     for (const TTopicRef &topic : qAsConst(allTopics)) {
+        // A school's own topic shows its names as stored.
         if (topic->CUSTOM_TOPIC)
             continue;
         topic->TOPIC_NAME = translateDatabaseText(kTopicNameContext, topic->storedName);
@@ -161,9 +190,53 @@ void TTopicManager::addTopic(const TTopicRef &topic)
     topics.append(topic);
 }
 
-TTopicRef TTopicManager::findTopic(int topicNumber) const
+QSharedPointer<TRegisteredTopic> TTopicManager::findTopic(int topicNumber) const
 {
-    return findTopicInList(topics, topicNumber);
+    // Every entry of `topics` is a registered topic or a school's own library-question topic.
+    return findTopicInList(topics, topicNumber).staticCast<TRegisteredTopic>();
+}
+
+TTopicLevel *TTopicManager::customLevel(int topicNumber)
+{
+    const QSharedPointer<TRegisteredTopic> topic = findTopic(topicNumber);
+    if (!topic)
+        return nullptr;
+    TTopicLevel *level = topic->customLevel();
+    if (level)
+        level->setTopic(*topic);
+    return level;
+}
+
+TDrill *TTopicManager::createDrill(int topicNumber, QObject *parent)
+{
+    const QSharedPointer<TRegisteredTopic> topic = findTopic(topicNumber);
+    TDrill *drill = topic ? topic->createDrill(parent) : nullptr;
+    if (drill)
+        drill->setManager(this);
+    return drill;
+}
+
+TTopicLevel *TTopicManager::createLevel(int topicNumber)
+{
+    const QSharedPointer<TRegisteredTopic> topic = findTopic(topicNumber);
+    TTopicLevel *level = topic ? topic->createLevel() : nullptr;
+    if (level)
+        level->setTopic(*topic);
+    return level;
+}
+
+QWidget *TTopicManager::createDrillForm(TDrill *drill, QWidget *parent)
+{
+    if (!drill || !drill->topic)
+        return nullptr;
+    const QSharedPointer<TRegisteredTopic> topic = findTopic(drill->topic->TOPIC_NUM);
+    return topic ? topic->createDrillForm(drill, parent) : nullptr;
+}
+
+TLevelEditor *TTopicManager::createLevelEditor(int topicNumber, QWidget *parent)
+{
+    const QSharedPointer<TRegisteredTopic> topic = findTopic(topicNumber);
+    return topic ? topic->createLevelEditor(parent) : nullptr;
 }
 
 TTopicGroup *TTopicManager::groupOrFail(TTaskResult &result, int edition, int groupNumber)
@@ -180,37 +253,41 @@ bool TTopicManager::newTopic(TTaskResult &result, const QSqlDatabase &connection
                              int &topicNumber)
 {
     topicNumber = TTopic::newTopicNumber(result, connection);
-    if (!result.isOk() || topicNumber < 1)
+    if (!result.isOk() || topicNumber < 1) {
+        if (result.isOk())
+            result.set(QString(), TTaskResult::etGeneralError);
         return result.prependMessage(tr("Unable to get new topic number."));
+    }
     TTopicGroup *group = groupOrFail(result, edition, groupNumber);
     if (!group)
         return false;
-    TTransaction transaction(connection);
-    TSqlQuery query(connection);
 
-    TTopicRef topic = TTopicRef::create();
-    topic->TOPIC_NUM = topicNumber;
-    addTopic(topic);
+    TTopicRef topic(frameworkhooks::createGenericTopic(topicNumber));
     topic->TOPIC_NAME = tr("< New Topic >");
     topic->REPLAYS = edition == 1;
     topic->CUSTOM_TOPIC = true;
     topic->newRecord = true;
     topic->edition = edition;
     topic->linkTables.append({QStringLiteral("L_CONTROLLER"), 100});
-    group->topics.append(topic);
 
-    auto *link = new TTopicGroupLink;
+    auto link = std::make_unique<TTopicGroupLink>();
     link->APP_NUM = edition;
     link->GROUP_NUM = groupNumber;
     link->TOPIC_NUM = topicNumber;
     link->TOPIC_INDEX = group->links.maxTopicIndex() + 10;
     link->newRecord = true;
-    group->links.append(link);
 
-    if (!group->save(result, query))
+    // The G_TOPICS row with its G_TOPIC_LINK rows, then the G_TOPIC_GROUPS row; the lists take the
+    // topic only once the transaction has committed.
+    TTransaction transaction(connection);
+    TSqlQuery query(connection);
+    if (!topic->save(result, query) || !link->save(result, query))
         return result.prependMessage(tr("Unable to write new topic"));
     if (!transaction.commit(result))
         return result.prependMessage(tr("Unable to commit new topic"));
+    addTopic(topic);
+    group->topics.append(topic);
+    group->links.append(link.release());
     return true;
 }
 
@@ -225,11 +302,8 @@ bool TTopicManager::deleteTopics(TTaskResult &result, const QSqlDatabase &connec
             return result.set(tr("Internal error: Group topics and links not in parallel for topic number %1.").arg(number),
                               TTaskResult::etGeneralError);
         const TTopicRef topic = findTopicInList(allTopics, number);
-        if (topic && !topic->code.isEmpty())
-            return result.set(tr("Internal error: Attempt to delete static topic number %1.").arg(number),
-                              TTaskResult::etGeneralError);
-        // Supplied topics are the program's own: only a school's custom topics may go.
-        if (topic && !topic->CUSTOM_TOPIC && isSuppliedNumber(number))
+        // Registered topics and the program's own rows are never deleted; only a school's own may go.
+        if (topic && (!topic->code.isEmpty() || (!topic->CUSTOM_TOPIC && isSuppliedNumber(number))))
             return result.set(tr("Internal error: Attempt to delete static topic number %1.").arg(number),
                               TTaskResult::etGeneralError);
         if (syllabusUsingTopic) {
@@ -240,14 +314,41 @@ bool TTopicManager::deleteTopics(TTaskResult &result, const QSqlDatabase &connec
                                   TTaskResult::etGeneralError);
         }
     }
-    TTransaction transaction(connection);
-    TSqlQuery query(connection);
+
+    // The rows go first; the lists change only after the commit.
+    QList<int> positions;
     for (int number : topicNumbers) {
         const int position = topicIndexInList(group->topics, number);
-        if (position < 0)
-            continue;
-        group->topics.at(position)->deleted = true;
-        group->links.at(position)->deleted = true;
+        if (position >= 0 && !positions.contains(position))
+            positions.append(position);
+    }
+    TTransaction transaction(connection);
+    TSqlQuery query(connection);
+    bool written = true;
+    for (int position : qAsConst(positions)) {
+        TTopic *topic = group->topics.at(position).data();
+        topic->deleted = true;
+        written = topic->save(result, query);
+        topic->deleted = false;
+        if (!written)
+            break;
+    }
+    for (int i = 0; written && i < positions.size(); ++i) {
+        TTopicGroupLink *link = group->links.at(positions.at(i));
+        link->deleted = true;
+        written = link->save(result, query);
+        link->deleted = false;
+    }
+    if (!written)
+        return result.prependMessage(tr("Unable to remove topics."));
+    if (!transaction.commit(result))
+        return result.prependMessage(tr("Unable to commit removing topics."));
+
+    std::sort(positions.begin(), positions.end(), std::greater<int>());
+    for (int position : qAsConst(positions)) {
+        const int number = group->topics.at(position)->TOPIC_NUM;
+        group->topics.removeAt(position);
+        delete group->links.takeAt(position);
         const int inAll = topicIndexInList(allTopics, number);
         if (inAll >= 0)
             allTopics.removeAt(inAll);
@@ -255,10 +356,6 @@ bool TTopicManager::deleteTopics(TTaskResult &result, const QSqlDatabase &connec
         if (inTopics >= 0)
             topics.removeAt(inTopics);
     }
-    if (!group->save(result, query))
-        return result.prependMessage(tr("Unable to remove topics."));
-    if (!transaction.commit(result))
-        return result.prependMessage(tr("Unable to commit removing topics."));
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The topics and topic groups of the running edition as loaded from the database, and the changes
-// that the topic administration makes to them (each written in one transaction, then mirrored in
-// memory). Until the topic modules register their topic classes, every G_TOPICS row counts as a
-// topic the program can run.
+// The topics and topic groups of the running edition as loaded from the database, and the one place
+// where a topic number becomes the topic's parts (drill, level, drill window, level editor) through
+// the registered topic classes. Only registered topics and a school's own topics (run as
+// library-question topics) can be run; other G_TOPICS rows are kept in allTopics only. The changes
+// the topic administration makes are each written in one transaction and mirrored in memory only
+// after the commit.
 #include "core/taskresult.h"
 #include "records/curriculum/topicdirectory.h"
+#include "topics/framework/registeredtopic.h"
 #include "topics/framework/topic.h"
 #include "topics/framework/topicgroup.h"
 
@@ -12,15 +15,18 @@
 #include <QList>
 #include <QSqlDatabase>
 
-#include <functional>
-
+class QObject;
+class QWidget;
 class TAppSession;
+class TDrill;
+class TLevelEditor;
+class TTopicLevel;
 
 class TTopicManager : public ITopicDirectory
 {
     Q_DECLARE_TR_FUNCTIONS(TTopicManager)
 public:
-    TTopicManager() = default;
+    TTopicManager();
     ~TTopicManager() override;
     TTopicManager(const TTopicManager &) = delete;
     TTopicManager &operator=(const TTopicManager &) = delete;
@@ -30,36 +36,48 @@ public:
     // The session's topic manager; null when the session has none.
     static QSharedPointer<TTopicManager> of(const TAppSession &session);
 
-    // edition 0 (administration, and editions 3 and 4) reads the groups of every edition.
+    // edition 0 (administration, and editions 3 and 4) reads the groups of every edition. A
+    // custom-only load refreshes a school's own topics and all groups.
     [[nodiscard]] bool load(TTaskResult &result, const QSqlDatabase &connection, int edition, bool customOnly = false);
     void retranslate();
     void sortTopics() override;
+    void removeUnregisteredTopics();
     bool knowsTopic(int topicNumber) const override { return !findTopic(topicNumber).isNull(); }
     void addTopic(const TTopicRef &topic);
-    TTopicRef findTopic(int topicNumber) const;
+    // A topic that can be run; empty for an unknown number and for rows without a topic class.
+    QSharedPointer<TRegisteredTopic> findTopic(int topicNumber) const;
+
+    // The parts of a topic; null when the topic is not found.
+    TTopicLevel *customLevel(int topicNumber);
+    TDrill *createDrill(int topicNumber, QObject *parent);
+    TTopicLevel *createLevel(int topicNumber);
+    QWidget *createDrillForm(TDrill *drill, QWidget *parent);
+    TLevelEditor *createLevelEditor(int topicNumber, QWidget *parent);
 
     [[nodiscard]] bool newTopic(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                  int &topicNumber) override;
+                                int &topicNumber) override;
     [[nodiscard]] bool deleteTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic) override;
+                                    const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic) override;
     [[nodiscard]] bool MoveTopic(TTaskResult &result, const QSqlDatabase &connection, int topicNumber, int edition,
-                   int fromGroup, int toGroup) override;
-    [[nodiscard]] bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset) override;
-    [[nodiscard]] bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                          int topicNumber, int offset) override;
+                                 int fromGroup, int toGroup) override;
+    [[nodiscard]] bool moveGroup(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                                 int offset) override;
+    [[nodiscard]] bool moveTopicInGroup(TTaskResult &result, const QSqlDatabase &connection, int edition,
+                                        int groupNumber, int topicNumber, int offset) override;
 
     // The names the session uses for the same operations.
     [[nodiscard]] bool removeTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                      const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic)
+                                    const QList<int> &topicNumbers, const SyllabusUsingTopic &syllabusUsingTopic)
     {
         return deleteTopics(result, connection, edition, groupNumber, topicNumbers, syllabusUsingTopic);
     }
-    [[nodiscard]] bool swapGroups(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber, int offset)
+    [[nodiscard]] bool swapGroups(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
+                                  int offset)
     {
         return moveGroup(result, connection, edition, groupNumber, offset);
     }
     [[nodiscard]] bool swapTopics(TTaskResult &result, const QSqlDatabase &connection, int edition, int groupNumber,
-                    int topicNumber, int offset)
+                                  int topicNumber, int offset)
     {
         return moveTopicInGroup(result, connection, edition, groupNumber, topicNumber, offset);
     }

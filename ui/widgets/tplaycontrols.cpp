@@ -1,7 +1,7 @@
 #include "ui/widgets/tplaycontrols.h"
 
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "core/taskresult.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/tpopupdialogs.h"
 
 #include "notation/notationduration.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "ui/buttonimages.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/inttext.h"
 #include "notation/notationduration.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"

@@ -5,6 +5,7 @@
 
 #include "analysistestutil.h"
 #include "sound/analysis/tappingquestion.h"
+#include "sound/front/audiosystem.h"
 #include "tests/support/settingsscope.h"
 
 #include <QtTest/QTest>
@@ -259,6 +260,7 @@ private slots:
         // while nothing plays.
         velnor::test::SettingsScope settings;
         settings->midiOutputForTapping = true;
+        TAudioSystem::instance();
         TTappingQuestion front;
         QVERIFY(front.player() != nullptr);
         front.addTap(E::tkRight);

@@ -1,6 +1,7 @@
 #include "notation/notationduration.h"
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "records/library/contentfile.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "support/modalanswerer.h"
@@ -190,6 +191,7 @@ class TestPlayControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VELNOR_WAVE_SYSTEM", "null"); }
     void cleanup();
     void layout();
     void soundDataPlaysAndStops();
@@ -420,10 +422,10 @@ void TestPlayControls::endFromPlayerThreadArrivesQueued()
 
 void TestPlayControls::extractThroughContentFetcher()
 {
-    // The extract record belongs to the content library; the bar and the sound front only pass its
-    // pointer on to the fetcher the library installs.
-    char extractStandIn = 0;
-    auto *extract = reinterpret_cast<TContentExtract *>(&extractStandIn);
+    // The bar passes the extract to the sound front, which reads its file through the content
+    // library (or through a fetcher installed in its place).
+    TContentExtract extractRecord;
+    auto *extract = &extractRecord;
     TPlayControls bar;
     bar.setExtract(extract);
     QVERIFY(bar.isEnabled());
@@ -431,7 +433,7 @@ void TestPlayControls::extractThroughContentFetcher()
         velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
         bar.togglePlay();
         QVERIFY(answerer.answered());
-        QCOMPARE(answerer.text(), QStringLiteral("The content library is not available."));
+        QCOMPARE(answerer.text(), QStringLiteral("Extract with no file."));
         QVERIFY(!bar.isPlaying());
     }
     TContentExtract *asked = nullptr;
@@ -461,9 +463,9 @@ void TestPlayControls::extractThroughContentFetcher()
 
 void TestPlayControls::serverErrorTextIsPlain()
 {
-    char extractStandIn = 0;
+    TContentExtract extract;
     TPlayControls bar;
-    bar.setExtract(reinterpret_cast<TContentExtract *>(&extractStandIn));
+    bar.setExtract(&extract);
     TAudioSystem::instance()->setContentFetcher([](TContentExtract *, QWidget *, QByteArray &) {
         return QStringLiteral("<html><body><a href=\"http://x\">Bad gateway</a></body></html>");
     });

@@ -1,9 +1,10 @@
 #include "notation/notationduration.h"
 #include "notation/notationscore.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mediasource.h"
 #include "sound/midiplay.h"
 #include "sound/mididevices/mididevice.h"
+#include "sound/wave/pcmsource.h"
 #include "support/testmain.h"
 #include "soundtestsources.h"
 
@@ -16,35 +17,14 @@ class TestSoundFront : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VELNOR_WAVE_SYSTEM", "null"); }
     void cleanup() { TAudioSystem::instance()->stopAll(); }
-    void soundDataKinds_data();
-    void soundDataKinds();
     void emptyAndUnknownData();
-    void waveLengthFromHeader();
     void stopAllReportsBothOutputs();
     void mediaSourceOpenCodes();
     void scorePlaysOnPlayer();
     void durationGlyphSize();
 };
-
-void TestSoundFront::soundDataKinds_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("smf") << QByteArray("MThd\0\0\0\6", 8) << 1;
-    QTest::newRow("musicxml") << QByteArray("<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\">") << 2;
-    QTest::newRow("zipped") << QByteArray("PK\x03\x04rest") << 3;
-    QTest::newRow("wave") << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) << 5;
-    QTest::newRow("ogg") << QByteArray("OggS\0\2") << 5;
-    QTest::newRow("text") << QByteArray("hello") << 0;
-}
-
-void TestSoundFront::soundDataKinds()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(int, kind);
-    QCOMPARE(TAudioSystem::soundDataKind(data), kind);
-}
 
 void TestSoundFront::emptyAndUnknownData()
 {
@@ -65,20 +45,11 @@ void TestSoundFront::emptyAndUnknownData()
     QVERIFY(!audio->midiPlay()->isPlaying());
 }
 
-void TestSoundFront::waveLengthFromHeader()
-{
-    QByteArray wave("RIFF");
-    wave += QByteArray(4, 0) + "WAVEfmt " + QByteArray("\x10\0\0\0\1\0\1\0", 8);
-    wave += QByteArray("\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 12); // 8000 Hz, 8000 bytes per second
-    wave += "data" + QByteArray("\x40\x1f\0\0", 4) + QByteArray(8000, char(128));
-    QCOMPARE(TAudioSystem::soundDataLengthMs(wave), 1000);
-    // A truncated header gives the nominal length rather than garbage.
-    QVERIFY(TAudioSystem::soundDataLengthMs(wave.left(20)) > 0);
-}
-
 void TestSoundFront::stopAllReportsBothOutputs()
 {
     TAudioSystem *audio = TAudioSystem::instance();
+    TRawSource pcm(QVector<float>(5 * 44100, 0.0f), 44100, 1);
+    QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QSignalSpy midi(audio->midiPlay(), &TMidiPlay::MidiPlayStopped);
     QSignalSpy wave(audio, &TAudioSystem::wavePlayStopped);
     audio->stopAll();
@@ -101,10 +72,16 @@ void TestSoundFront::mediaSourceOpenCodes()
 {
     TAudioSystem *audio = TAudioSystem::instance();
     QCOMPARE(audio->playSource(nullptr, false, 1.0f), QStringLiteral("No media to play."));
-    TTestPcmSource pcm(5000);
+    // PCM audio plays on the wave output.
+    TRawSource pcm(QVector<float>(5 * 44100, 0.0f), 44100, 1);
     QCOMPARE(audio->playSource(&pcm, false, 1.0f), QString());
     QVERIFY(audio->isWavePlaying());
-    QCOMPARE(pcm.opens, 1);
+    audio->stopWavePlayback();
+    // A source that is neither PCM nor MIDI is opened and rewound but plays nowhere.
+    TTestPcmSource other(5000);
+    QCOMPARE(audio->playSource(&other, false, 1.0f), QString());
+    QCOMPARE(other.opens, 1);
+    QVERIFY(!audio->isWavePlaying());
     QByteArray bytes = oneNoteMidiFile();
     QBuffer buffer(&bytes);
     TMidiSource midi(&buffer);

@@ -1,0 +1,42 @@
+#pragma once
+// The program's help: compiled help collections per language shown by the external help viewer.
+// The translation system tells it the language, which selects the collection file and namespace.
+#include <QObject>
+#include <QString>
+
+class QProcess;
+
+class THelpSystem : public QObject
+{
+    Q_OBJECT
+public:
+    static THelpSystem *instance();
+    static void destroyInstance();
+    ~THelpSystem() override;
+
+    // Selects the collection of the language ("en_US" when the language has none) and the namespace;
+    // a running viewer ends so that the next request starts it with the new collection.
+    void setHelpLanguage(const QString &programName, const QString &language);
+
+    // "<help folder>/<program name lower-cased><major>-<language>.qhc".
+    static QString collectionFilePath(const QString &programName, const QString &language, int major);
+    // The folder of the help collections among the program's resources.
+    static QString helpFolder();
+    // "<organisation id>.<program name>.<major>".
+    static QString namespaceFor(const QString &programName, int major);
+    // Where the viewer keeps its per-user copies of the collections.
+    static QString viewerCacheFolder();
+
+    const QString &collectionFile() const { return m_collectionFile; }
+    const QString &helpNamespace() const { return m_helpNamespace; }
+    QProcess *viewer() const { return m_viewer; }
+
+    void stopViewer();
+    void clearViewerCache();
+
+private:
+    THelpSystem();
+    QProcess *m_viewer = nullptr;
+    QString m_collectionFile;
+    QString m_helpNamespace;
+};

@@ -1,0 +1,7 @@
+#include "app/shellregistry.h"
+
+TShellRegistry &TShellRegistry::instance()
+{
+    static TShellRegistry registry;
+    return registry;
+}

@@ -1,0 +1,517 @@
+#include "app/velnormain.h"
+
+#include "app/mainpages.h"
+#include "app/shellregistry.h"
+#include "app/startuplog.h"
+#include "core/programsettings.h"
+#include "core/scrambler.h"
+#include "database/database.h"
+#include "database/dbconstants.h"
+#include "database/sqlquery.h"
+#include "records/user.h"
+#include "sound/audiosystem.h"
+#include "sound/wave/wavesystem.h"
+#include "ui/progressform.h"
+#include "ui/uiutils.h"
+#include "ui/velnorform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+namespace velnormain_detail {
+std::function<void()> &quitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void quitProgram()
+{
+    if (const auto &handler = quitHandler())
+        handler();
+    else
+        velnormain_detail::quitProgram();
+}
+} // namespace velnormain_detail
+
+void TVelnorMain::setQuitHandler(std::function<void()> handler)
+{
+    velnormain_detail::quitHandler() = std::move(handler);
+}
+
+TVelnorMain::TVelnorMain(int edition)
+    : QMainWindow(nullptr), IMessageRoutines(this), m_stylesheetLoader(edition)
+{
+    setObjectName(QStringLiteral("velnorMain"));
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    m_wasMinimized = isMinimized();
+
+    auto *bar = new QStatusBar(this);
+    setStatusBar(bar);
+    bar->setStyleSheet(QStringLiteral("color:rgb(85, 85, 85)"));
+    m_statusLabel = new QLabel(bar);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    bar->addPermanentWidget(m_statusLabel, 0);
+
+    TProgramSettings::instance()->setAppNum(edition);
+    setWindowTitle(TProgramSettings::instance()->programName());
+    if (edition == 1) {
+        // The ear-training edition has no use for these catalogues.
+        m_startup.loadChordScaleRelations = false;
+        m_startup.loadConcepts = false;
+        m_startup.loadDrumStyles = false;
+        m_startup.loadOrnaments = false;
+        m_startup.loadScaleHomeKeys = false;
+        m_startup.loadSolfege = false;
+        m_startup.loadTerms = false;
+    }
+    clearMobileProperty(this);
+    connect(&m_session, &TAppSession::currentClassChanged, this, &TVelnorMain::currentClassChanged);
+    connect(&m_session, &TAppSession::currentUserChanged, this, &TVelnorMain::currentUserChanged);
+
+    m_stylesheetLoader.setFileName(styleSheetFile(qApp ? qApp->styleSheet() : QString()));
+    QTimer::singleShot(10, this, &TVelnorMain::initialiseStartup);
+}
+
+TVelnorMain::~TVelnorMain()
+{
+    // The runners of activities go first (with the page stack enabled again), then the settings, the
+    // start-up object with the process-wide services, then the session.
+    TProgramSettings::destroyInstances();
+}
+
+QString TVelnorMain::styleSheetFile(const QString &applicationStyleSheet)
+{
+    // A plain path (no scheme) is a local file too, not an empty URL path.
+    if (!applicationStyleSheet.isEmpty() && QUrl(applicationStyleSheet, QUrl::TolerantMode).scheme().isEmpty())
+        return applicationStyleSheet;
+    return TStylesheetLoader::styleFileFor(applicationStyleSheet);
+}
+
+void TVelnorMain::initialiseStartup()
+{
+    if (m_startup.run())
+        QTimer::singleShot(10, this, &TVelnorMain::initialiseMain);
+    else
+        velnormain_detail::quitProgram();
+}
+
+void TVelnorMain::initialiseMain()
+{
+    m_session.attachDatabases();
+    m_mainPages = TMainPagesBase::create(&m_session, this);
+    setCentralWidget(m_mainPages);
+    if (!TProgramSettings::instance()->isAdminProgram())
+        m_mainPages->showPage(TMainPagesBase::PractisePage);
+    if (layout())
+        layout()->update();
+    if (TProgramSettings::instance()->isAdminProgram()) {
+        m_firstPaintSeen = true;
+        QTimer::singleShot(10, this, &TVelnorMain::delayedStartup);
+        return;
+    }
+    move(0, 0);
+    showMaximized();
+}
+
+void TVelnorMain::paintEvent(QPaintEvent *e)
+{
+    QMainWindow::paintEvent(e);
+    if (!m_firstPaintSeen) {
+        m_firstPaintSeen = true;
+        QTimer::singleShot(10, this, &TVelnorMain::delayedStartup);
+    }
+}
+
+void TVelnorMain::delayedStartup()
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    if (!settings->programRunOnce && !settings->isAdminProgram())
+        runSetupWizard();
+    TAudioSystem::instance()->openMidiOutput(this);
+    TWaveSystem::instance(); // the wave devices, made on the GUI thread
+    // A start-up sound that cannot play is skipped.
+    TAudioSystem::instance()->playSoundData(settings->startupSound(), nullptr, 0, 1.0f);
+    if (!login(this, true)) {
+        close();
+        return;
+    }
+    if (settings->isAdminProgram()) {
+        move(0, 0);
+        showMaximized();
+    }
+    showFirstLoginScreen();
+    qCInfo(lcStartup) << "main window ready";
+}
+
+void TVelnorMain::runSetupWizard()
+{
+    if (const auto &wizard = TShellRegistry::instance().setupWizard)
+        wizard(&m_session, this);
+}
+
+void TVelnorMain::showFirstLoginScreen()
+{
+    const QSharedPointer<TUser> user = m_session.currentUser();
+    const auto &welcome = TShellRegistry::instance().welcomePage;
+    // The flag stays set until there is a welcome page to show.
+    if (!user || !user->showFirstLoginScreen || user->userNum < 1 || !welcome)
+        return;
+    user->showFirstLoginScreen = false;
+    TTaskResult result;
+    TSqlQuery query(m_session.mainDatabase());
+    if (query.prepare(result, QStringLiteral("update G_USER set SHOW_FIRST_LOGIN_SCREEN = 0 where USER_NUM = :USER_NUM"))) {
+        query.bindInt(QStringLiteral("USER_NUM"), user->userNum);
+        (void)query.exec(result); // not reported: the page shows again next time at worst
+    }
+    welcome(this);
+}
+
+// ---- sign-in
+
+void TVelnorMain::chooseLocalRoadWithoutCloudSignIn()
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    if (settings->isCloud() && !TShellRegistry::instance().cloudSignIn) {
+        qCInfo(lcStartup) << "no cloud sign-in: working on the local database";
+        settings->databaseCloud = false; // in memory only
+        m_startup.tokenLogin = false;
+    }
+}
+
+bool TVelnorMain::login(QWidget *parent, bool fatal)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    settings->cloudLoginName.clear();
+    settings->cloudPassword.clear();
+    settings->cloudSessionId.clear();
+    chooseLocalRoadWithoutCloudSignIn();
+    if (!authenticate(parent, fatal))
+        return false;
+    QStringList trace;
+    appendConnectionTrace(trace, QStringLiteral("b4clear"), settings->cloudSessionId);
+    if (m_mainPages)
+        m_mainPages->resetPages();
+    appendConnectionTrace(trace, QStringLiteral("b4setdb"), settings->cloudSessionId);
+    if (!settings->isCloud()) {
+        m_session.attachDatabases();
+        return loadAfterLogin(parent, fatal, tr("Login"));
+    }
+    return TShellRegistry::instance().cloudSignIn(*this, parent, fatal, trace);
+}
+
+void TVelnorMain::appendConnectionTrace(QStringList &trace, const QString &step, const QString &sessionId)
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    trace << QStringLiteral("%1 %2 database info count %3 session %4")
+                 .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), step)
+                 .arg(names.size())
+                 .arg(sessionId);
+    int number = 1;
+    for (const QString &name : names) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        trace << QStringLiteral("%1: %2 %3 %4 %5 %6")
+                     .arg(number++)
+                     .arg(name, db.isValid() ? QStringLiteral("valid") : QStringLiteral("invalid"), db.driverName(),
+                          db.userName(), db.isOpen() ? QStringLiteral("isopen") : QStringLiteral("closed"));
+    }
+    trace << QString();
+}
+
+bool TVelnorMain::authenticate(QWidget *parent, bool fatal)
+{
+    m_loggedIn = false;
+    m_session.setCurrentUser(TUser(), false, false);
+    TTaskResult result;
+    const TProgramSettings *settings = TProgramSettings::instance();
+    if (settings->isCloud())
+        return loginWithDialog(result, parent, fatal);
+    switch (settings->securityLevel) {
+    case 0:
+    case 1:
+        return true; // no one signs in
+    case 2:
+        return loginWithDialog(result, parent, fatal);
+    case 3:
+        return signInAutomaticUser(result, parent, fatal);
+    default:
+        showErrorBox(parent, tr("Login"), tr("Internal error - unhandled security level."), fatal);
+        return false;
+    }
+}
+
+bool TVelnorMain::signInAutomaticUser(TTaskResult &result, QWidget *parent, bool fatal)
+{
+    const TProgramSettings *settings = TProgramSettings::instance();
+    const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
+    QString message;
+    if (userExistNumber(result, main, settings->userAutoNum)) {
+        const QString password = unscrambleText(settings->userAutoPasswordEnc, settingsKey());
+        TTaskResult check;
+        if (!verifyUserPassword(check, main, settings->userAutoNum, password))
+            message = tr("You have previously setup the software to automatically login a specified user.  "
+                         "Unfortunately, the password you specified is no longer valid.  Please contact your teacher "
+                         "or administrator for further assistance.");
+    } else {
+        message = tr("You have previously setup the software to automatically login a specified user.  "
+                     "Unfortunately, we can't find the user you specified in our database.  This is probably as a "
+                     "result of somebody deleting the user from the database.  Please contact your teacher or "
+                     "administrator for further assistance.");
+    }
+    if (message.isEmpty()) {
+        m_session.currentUser()->userNum = settings->userAutoNum;
+        return true;
+    }
+    // The security level stays: only an administrator lowers it. This start signs in by the dialog.
+    showWarningBox(parent, tr("Login"), message + QStringLiteral("\n\n") + tr("Please sign in with your own account."));
+    result.clear();
+    return loginWithDialog(result, parent, fatal);
+}
+
+bool TVelnorMain::loginWithDialog(TTaskResult &, QWidget *parent, bool fatal)
+{
+    const TProgramSettings *settings = TProgramSettings::instance();
+    const bool cloud = m_session.isCloudDatabase();
+    const bool mayChangeCloud = parent == this && settings->cloudUserCanChangeSettings;
+    const TShellRegistry &registry = TShellRegistry::instance();
+    if (!registry.signInDialog) {
+        showErrorBox(parent, tr("Login"), tr("Signing in is not available in this program."), fatal);
+        return false;
+    }
+    const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
+    const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
+    TSignInOutcome outcome = registry.signInDialog(mayChangeCloud, !cloud, main, local, parent, parent != this);
+    m_loginPassword = outcome.password;
+    m_session.currentUser()->userNum = outcome.userNumber;
+    if (outcome.code == 2 && registry.newUserDialog) {
+        outcome = registry.newUserDialog(main, parent);
+        m_session.currentUser()->userNum = outcome.userNumber;
+    }
+    return outcome.code == 1;
+}
+
+bool TVelnorMain::loadAfterLogin(QWidget *parent, bool fatal, const QString &title)
+{
+    if (!m_startup.loadData(m_session, parent))
+        return false;
+    if (!m_session.readClasses(true)) {
+        showTaskErrorBox(parent, title, tr("Unable to load classes"), m_session.result(), fatal);
+        return false;
+    }
+    if (!reloadInformation(10, parent, fatal, true))
+        return false;
+    afterLogin(parent);
+    return true;
+}
+
+bool TVelnorMain::reloadInformation(int kind, QWidget *parent, bool fatal, bool announce)
+{
+    const bool cloud = TProgramSettings::instance()->isCloud();
+    bool ok;
+    {
+        TLongRunningTask task(cloud, parent, tr("Loading information"), true, waitAnimationForDatabase(cloud), 50);
+        ok = m_session.refreshAfterAdmin(kind, announce);
+    }
+    if (!ok) {
+        showTaskErrorBox(parent, tr("Load information"), QString(), m_session.result(), fatal);
+        return false;
+    }
+    updateUserStatus();
+    if (m_mainPages)
+        m_mainPages->refreshSyllabi();
+    return true;
+}
+
+void TVelnorMain::afterLogin(QWidget *parent)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    m_session.rebuildChordNames();
+    if (m_mainPages)
+        m_mainPages->showStartPage(0);
+    const QSharedPointer<TUser> user = m_session.currentUser();
+    if (!settings->ltiLaunch && user) {
+        QString problems;
+        if (user->userNum > 0 && !m_loginPassword.isEmpty()) {
+            problems = TUser::passwordProblems(m_loginPassword);
+            if (!problems.isEmpty())
+                showWarningBox(parent, tr("Password strength"),
+                               tr("Your password is not strong enough and must be changed.\n\n") + problems);
+        }
+        m_loginPassword.clear();
+        const auto &change = TShellRegistry::instance().mustChangePassword;
+        if (!m_startup.tokenLogin && change && user->userNum > 0 && (user->mustChangePassword || !problems.isEmpty())) {
+            if (!change(m_session.mainDatabase(), *user, 2, 1, parent))
+                close();
+            if (!m_session.userList().isEmpty())
+                m_session.readUsers(true, -1);
+        }
+    }
+    m_loggedIn = true;
+    settings->contactInstructorOnError = m_session.isStudentLoggedIn();
+}
+
+void TVelnorMain::updateUserStatus()
+{
+    const TProgramSettings *settings = TProgramSettings::instance();
+    const QSharedPointer<TUser> user = m_session.currentUser();
+    QString name = user ? user->displayName(false, settings->ltiLaunch) : QString();
+    if (name.isEmpty())
+        name = tr("(None)");
+    QString text;
+    if (settings->isCloud()) {
+        if (settings->ltiLaunch) {
+            text = tr("User: %1 (Cloud LTI)").arg(name);
+            const TLtiLaunchParams &launch = settings->ltiLaunchParams;
+            if (launch.isResourceAssessment())
+                text += tr(" -  (Assessment: %1)").arg(launch.resourceLinkTitle());
+            else if (launch.isResourceTask())
+                text += tr(" -  (Task: %1)").arg(launch.resourceLinkTitle());
+        } else if (settings->cloudSchool.isEmpty()) {
+            text = tr("User: %1 (Cloud)").arg(name);
+        } else {
+            text = tr("User: %1 (Cloud school %2)").arg(name, settings->cloudSchool);
+        }
+    } else if (TDatabase::isLocalConnection(m_session.mainDatabase())) {
+        text = tr("User: %1 (Local)").arg(name);
+    } else {
+        text = tr("User: %1 (Network)").arg(name);
+    }
+    m_statusLabel->setText(QLatin1Char(' ') + text + QLatin1Char(' '));
+    m_statusLabel->updateGeometry();
+}
+
+void TVelnorMain::on_actionLogout_triggered()
+{
+    if (m_mainPages && !m_mainPages->showPage(TMainPagesBase::PractisePage))
+        return;
+    if (!login(this, true))
+        close();
+}
+
+void TVelnorMain::currentUserChanged(bool needAfterLogin)
+{
+    QWidget *parent = QApplication::activeWindow();
+    if (reloadInformation(10, parent, false, false) && needAfterLogin)
+        afterLogin(parent);
+}
+
+void TVelnorMain::currentClassChanged()
+{
+    reloadInformation(13, QApplication::activeWindow(), false, false);
+}
+
+void TVelnorMain::activateFromOtherStart(const QStringList &arguments)
+{
+    // A launch URL of a second start does not sign in again in the middle of a session.
+    qCInfo(lcStartup) << "another start handed over" << arguments.size() << "arguments";
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- window events and closing
+
+void TVelnorMain::showEvent(QShowEvent *e)
+{
+    if (!m_screenWatchConnected && windowHandle()) {
+        connect(windowHandle(), &QWindow::screenChanged, this, &TVelnorMain::updateScreenSquash);
+        updateScreenSquash(windowHandle()->screen());
+        m_screenWatchConnected = true;
+    }
+    QMainWindow::showEvent(e);
+}
+
+void TVelnorMain::updateScreenSquash(QScreen *screen)
+{
+    if (!screen)
+        return;
+    const bool squash = isSquashScreen(screen->geometry());
+    const QVariant current = property("vsquash");
+    if (!current.isValid() || current.toBool() != squash) {
+        setProperty("vsquash", squash);
+        if (m_mainPages)
+            m_mainPages->updateSquash();
+    }
+}
+
+void TVelnorMain::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool minimized = isMinimized();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TVelnorShowForm *>(widget))
+                form->mainWindowMinimised(minimized);
+        m_wasMinimized = minimized;
+    } else if (e->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+void TVelnorMain::retranslate()
+{
+    m_startup.retranslateData(m_session);
+    setWindowTitle(TProgramSettings::instance()->programName() + QLatin1Char(' ') + tr("Cloud"));
+    m_session.retranslateLists();
+    if (m_mainPages)
+        m_mainPages->retranslate();
+}
+
+void TVelnorMain::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F12 && e->modifiers() == Qt::ControlModifier) {
+        const QString sheet = qApp->styleSheet();
+        if (sheet.startsWith(QLatin1String("file:///")))
+            qApp->setStyleSheet(sheet);
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TVelnorMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+}
+
+void TVelnorMain::closeEvent(QCloseEvent *e)
+{
+    if (canClose())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TVelnorMain::canClose()
+{
+    if (!m_loggedIn)
+        return true;
+    // While an activity runs or a form is open the page area is disabled: closing then asks.
+    if (m_mainPages && (!m_mainPages->isEnabled() || !m_mainPages->pagesEnabled())
+        && !askQuestionTitled(tr("Close"), tr("Are you sure that you want to close the application?"), QMessageBox::No))
+        return false;
+    if (m_mainPages && !m_mainPages->canLeaveCurrentPage())
+        return false;
+    if (const auto &closing = TShellRegistry::instance().closingPage)
+        closing(this);
+    const QByteArray sound = TProgramSettings::instance()->closingSound();
+    if (!sound.isEmpty()) {
+        int duration = 0;
+        const QString error = TAudioSystem::instance()->playSoundData(sound, &duration, 0, 1.0f);
+        if (error.isEmpty() && duration > 0) {
+            QTimer::singleShot(duration, qApp, &velnormain_detail::quitProgram);
+            return false;
+        }
+    }
+    return true;
+}

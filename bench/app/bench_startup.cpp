@@ -1,0 +1,131 @@
+// The program's start on the embedded database, as a user starts it: from the process's entry to the
+// main window with the signed-in user, on a new machine (the database extracted) and on later starts;
+// and the reference-data load after sign-in on its own.
+#include "app/programhooks.h"
+#include "app/programstartup.h"
+#include "core/programsettings.h"
+#include "database/dbconstants.h"
+#include "database/resourcefiles.h"
+#include "database/schemacache.h"
+#include "records/appsession.h"
+#include "support/testdatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+
+namespace {
+
+// One start of the program; the seconds until its main window was ready, -1 when it was not.
+double startProgram(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "velnor.startup.info=true");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(VELNOR_PROGRAM_PATH), QStringList());
+    QByteArray output;
+    double seconds = -1;
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+        process.waitForReadyRead(5);
+        output += process.readAll();
+        if (output.contains("main window ready")) {
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            break;
+        }
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    process.waitForFinished(10000);
+    return seconds;
+}
+
+void BM_ProgramStart(benchmark::State &state)
+{
+    const bool firstStart = state.range(0) == 0;
+    QTemporaryDir home;
+    if (!firstStart && startProgram(home.path()) < 0) { // extracts the database once
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<QTemporaryDir> fresh;
+        if (firstStart)
+            fresh = std::make_unique<QTemporaryDir>();
+        const double seconds = startProgram(firstStart ? fresh->path() : home.path());
+        if (seconds < 0) {
+            state.SkipWithError("the program did not reach its main window");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ProgramStart)->Arg(0)->Arg(1)->ArgName("later")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_DataLoadAfterSignIn(benchmark::State &state)
+{
+    velnor::test::TestDatabase fixture;
+    if (!fixture.ok()) {
+        state.SkipWithError("no initial database");
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(firebirdDriverName, mainConnectionName);
+        db.setDatabaseName(fixture.path());
+        db.setUserName(firebirdUser);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!db.open()) {
+            state.SkipWithError("cannot open the initial database");
+            return;
+        }
+        loadSchema(db);
+    }
+    TProgramSettings::instance()->setAppNum(2);
+    TProgramSettings::instance()->fluidsynthLoadFonts = false;
+    TProgramSettings::instance()->databaseCloud = false; // the local road, as the program takes it
+    TAppSession session;
+    session.attachDatabases();
+    auto startup = std::make_unique<TProgramStartup>();
+    for (auto _ : state)
+        if (!startup->loadData(session, nullptr)) {
+            state.SkipWithError("the data load failed");
+            break;
+        }
+    startup.reset();
+    session.closeDatabases();
+    dropSchema(mainConnectionName);
+    QSqlDatabase::removeDatabase(mainConnectionName);
+}
+BENCHMARK(BM_DataLoadAfterSignIn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    if (qEnvironmentVariableIsEmpty("VELNOR_DATABASE_RCC"))
+        qputenv("VELNOR_DATABASE_RCC", VELNOR_SHARE_DIR_DEFAULT "/database.rcc");
+    QApplication app(argc, argv);
+    setResourceFolder(QStringLiteral(VELNOR_SHARE_DIR_DEFAULT));
+    installProgramHooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

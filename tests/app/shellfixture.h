@@ -1,0 +1,69 @@
+#pragma once
+// A user's world for one start of the main window in this process: own data, config and cache folders,
+// the machine's ini file, and a recorder of the start-up's step texts, message boxes and quits.
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace velnor::test {
+
+// A message box seen on screen: its title, text and details, and whether it was fatal.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QString details;
+};
+
+class ShellFixture
+{
+public:
+    // `ini` holds "program/..." and "database/..." keys of the user's ini file.
+    explicit ShellFixture(const QVariantMap &ini = defaultIni());
+    ~ShellFixture();
+    ShellFixture(const ShellFixture &) = delete;
+    ShellFixture &operator=(const ShellFixture &) = delete;
+
+    static QVariantMap defaultIni();
+
+    QString dataFolder() const;            // "<data>/Velnor Software/data5cloud"
+    QString databasePath() const;          // the local database of this user
+    QString iniPath() const;
+    QVariant iniValue(const QString &key) const;
+
+    // Puts a copy of the built initial database at the user's database path, changed by `sql`
+    // statements first; false with the reason.
+    bool installDatabase(const QStringList &sql, QString *error);
+
+    // What the run showed.
+    QStringList steps() const { return *m_steps; }
+    QList<SeenBox> boxes() const { return *m_boxes; }
+    int quits() const { return *m_quits; }
+    int fatalBoxes() const { return *m_fatal; }
+    // The answer given to the next boxes (Ok when the list is empty).
+    void answerBoxesWith(const QList<QMessageBox::StandardButton> &answers) { *m_answers = answers; }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedData, m_savedConfig, m_savedCache;
+    std::shared_ptr<QStringList> m_steps = std::make_shared<QStringList>();
+    std::shared_ptr<QList<SeenBox>> m_boxes = std::make_shared<QList<SeenBox>>();
+    std::shared_ptr<QList<QMessageBox::StandardButton>> m_answers =
+        std::make_shared<QList<QMessageBox::StandardButton>>();
+    std::shared_ptr<int> m_quits = std::make_shared<int>(0);
+    std::shared_ptr<int> m_fatal = std::make_shared<int>(0);
+    QTimer *m_boxTimer = nullptr;
+};
+
+// Closes and forgets the program's named connections and their schemas (between two starts).
+void dropProgramConnections();
+
+} // namespace velnor::test

@@ -1,0 +1,365 @@
+// The program's start in this process, offscreen: the main window runs every start-up step with its
+// splash text on a new user's machine (the database extracted, or an older one upgraded), signs in on
+// the local database and shows itself with the signed-in user; every failing step shows its box and
+// ends the program; closing asks only while the page area is busy.
+#include "app/mainpages.h"
+#include "app/programhooks.h"
+#include "app/shellregistry.h"
+#include "app/velnormain.h"
+#include "core/programsettings.h"
+#include "database/database.h"
+#include "database/resourcefiles.h"
+#include "records/catalogue/midiinstrument.h"
+#include "support/dbtestutil.h"
+#include "support/testmain.h"
+#include "shellfixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using velnor::test::ShellFixture;
+
+namespace {
+
+const int kStartTimeout = 60000;
+
+QStringList startupSteps(bool extracted)
+{
+    QStringList steps{"Loading Fonts", "Loading Settings"};
+    if (extracted)
+        steps << "Extracting database";
+    steps << "Connecting to local database";
+    return steps;
+}
+
+const QStringList kAfterConnection{"Loading Database Schema", "Reading Database Settings", "Set Language",
+                                   "Loading Countries", "Loading Language Support"};
+
+const QStringList kSuppliedSteps{"Loading Admin Manager", "Loading MIDI Drums", "Loading MIDI Instruments",
+                                 "Loading TimeSig", "Loading Rhythm Styles", "Loading Rhythm", "Loading Melody",
+                                 "Loading Melody Interval", "Loading Instruments", "Loading Ornaments",
+                                 "Loading Poly Rhythms", "Loading Symbols", "Loading Solfege", "Loading Drum Styles",
+                                 "Loading Guitar Symbols", "Loading Drum Sticking", "Loading Song Forms",
+                                 "Loading Harmony", "Loading Cadences", "Loading Reports", "Loading Time Zones",
+                                 "Loading Lessons"};
+
+const QStringList kSchoolSteps{"Loading Chords", "Loading Jazz Harmony", "Loading Scales",
+                               "Loading Chord Scale Relations", "Loading Scale Home Keys", "Loading Terms",
+                               "Loading Concepts", "Loading Topic Manager", "Loading Syllabi", "Loading Date Ranges",
+                               "Loading Composers", "Loading Content Options", "Loading Content Files and Extract details",
+                               "Loading Content Categories and Questions"};
+
+// The statements that make the initial database one of version 113: the level tables as they were
+// before the interval levels moved into L_INTERVAL.
+QStringList version113()
+{
+    const QStringList codes12 = {"MIN2", "MAJ2", "MIN3", "MAJ3", "PERF4", "TRI", "PERF5", "MIN6", "MAJ6", "MIN7", "MAJ7", "OCT"};
+    const QStringList codes25 = codes12 + QStringList{"MIN9", "MAJ9", "MIN10", "MAJ10", "PERF11", "TRI2", "PERF12",
+                                                      "MIN13", "MAJ13", "MIN14", "MAJ14", "OCT2", "UNISON"};
+    auto columns = [](const QStringList &names) {
+        QStringList parts;
+        for (const QString &n : names)
+            parts << n + " SMALLINT";
+        return parts.join(", ");
+    };
+    QStringList mint = {"START_RANDOM", "START_TONIC"};
+    for (const char *prefix : {"INT_RND_ASC_", "INT_RND_DESC_", "INT_MAJ_ASC_", "INT_MAJ_DESC_", "INT_MIN_ASC_", "INT_MIN_DESC_"})
+        for (int i = 0; i < 24; ++i)
+            mint << QString("%1%2").arg(prefix).arg(i);
+    QStringList sql{"DROP TABLE L_INTERVAL",
+                    "CREATE TABLE A_INTCOM (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_MELODY SMALLINT, INT_UP SMALLINT, "
+                    "INT_DOWN SMALLINT, INT_CHORD SMALLINT, " + columns(codes12) + ")",
+                    "CREATE TABLE A_INTIMI (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, AS_MELODY_UP SMALLINT, "
+                    "AS_MELODY_DOWN SMALLINT, AS_CHORD SMALLINT, " + columns(codes12) + ")",
+                    "CREATE TABLE A_INTREC (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_MELODY SMALLINT, INT_UP SMALLINT, "
+                    "INT_DOWN SMALLINT, INT_CHORD SMALLINT, " + columns(codes25) + ")",
+                    "CREATE TABLE A_INTSIN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_UP SMALLINT, INT_DOWN SMALLINT, "
+                    + columns(codes12) + ")",
+                    "CREATE TABLE M_INT (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, " + columns(mint) + ")",
+                    "INSERT INTO A_INTCOM (LEVEL_DEF_NUM, INT_MELODY, INT_UP, INT_DOWN, INT_CHORD, MIN2, TRI) "
+                    "VALUES (1000001, 1, 1, 0, 1, 1, 1)",
+                    "UPDATE G_VERSION SET VERSION_NUM = 113"};
+    return sql;
+}
+
+const QString kAddUser = "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, "
+                         "SHOW_FIRST_LOGIN_SCREEN) VALUES (1000001, 'ada', 'Ada', 'Lovelace', 0, 0)";
+
+// A sign-in dialog of the administration pages, answering as a user would.
+struct FakeSignIn
+{
+    explicit FakeSignIn(TSignInOutcome outcome)
+    {
+        TShellRegistry::instance().signInDialog = [this, outcome](bool, bool notCloud, const QSqlDatabase &,
+                                                                  const QSqlDatabase &, QWidget *, bool) {
+            ++calls;
+            notCloudSeen = notCloud;
+            return outcome;
+        };
+    }
+    ~FakeSignIn() { TShellRegistry::instance().signInDialog = nullptr; }
+    int calls = 0;
+    bool notCloudSeen = false;
+};
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+    // Starts the main window and waits until it signed in or start-up ended.
+    bool startAndWait(TVelnorMain &window, ShellFixture &fixture)
+    {
+        return QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
+                               kStartTimeout);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString share = QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR"));
+        QVERIFY2(!share.isEmpty(), "VELNOR_SHARE_DIR is not set");
+        setResourceFolder(share);
+        initialiseResourceSearchPaths();
+        installProgramHooks();
+        Q_INIT_RESOURCE(upgradedata);
+    }
+
+    void firstStartSignsInLocally()
+    {
+        ShellFixture fixture;
+        {
+            TVelnorMain window(2);
+            QCOMPARE(window.windowTitle(), QString("Theorant"));
+            QCOMPARE(window.objectName(), QString("velnorMain"));
+            QVERIFY(window.close()); // nobody signed in yet: closes at once, asks nothing
+            QVERIFY(startAndWait(window, fixture));
+            QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+            QVERIFY(window.isLoggedIn());
+            QCOMPARE(fixture.quits(), 0);
+
+            QCOMPARE(fixture.steps(), startupSteps(true) + kAfterConnection + kSuppliedSteps + kSchoolSteps);
+            QVERIFY(QFileInfo::exists(fixture.databasePath()));
+            QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), false); // the wizard runs next time
+            QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 114);
+
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
+            auto *pages = qobject_cast<TMainPagesBase *>(window.centralWidget());
+            QVERIFY(pages);
+            QCOMPARE(pages->currentPageId(), int(TMainPagesBase::PractisePage));
+            QVERIFY(TMidiInstrument::list().size() > 100); // the data load filled the catalogues
+            QVERIFY(window.property("vsquash").toBool()); // the offscreen screen is 800 x 600
+
+            // Signed in and idle: closing asks nothing and plays no sound (none is chosen).
+            QVERIFY(window.close());
+            QVERIFY(fixture.boxes().isEmpty());
+        }
+    }
+
+    void olderDatabaseIsUpgraded()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase(version113(), &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text + fixture.boxes().value(0).details));
+        QVERIFY(window.isLoggedIn());
+        const QStringList steps = fixture.steps();
+        const QStringList expected = startupSteps(false) + QStringList{"Upgrading local database", "Loading Database Schema"};
+        QCOMPARE(steps.mid(0, 5), expected);
+        QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 114);
+        QSqlDatabase main = window.session().mainDatabase();
+        QCOMPARE(velnor::test::count(main, "SELECT VERSION_NUM FROM G_VERSION"), 114);
+        QCOMPARE(velnor::test::count(main, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2); // the test package ran
+        QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
+    }
+
+    // The interface language of the database applies from the step "Set Language" on; the technical
+    // step texts stay untranslated.
+    void storedLanguageTranslatesTheSteps()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase({"UPDATE G_SETTINGS SET LANG_CURRENT = 'en_IV' WHERE APP_NUM = 2"}, &error),
+                 qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY(window.isLoggedIn());
+        const QStringList steps = fixture.steps();
+        QCOMPARE(steps.mid(0, 5), (QStringList{"Loading Fonts", "Loading Settings", "Connecting to local database",
+                                               "Loading Database Schema", "Reading Database Settings"}));
+        QCOMPARE(steps.mid(5, 3), (QStringList{"Set Language", "lOADING cOUNTRIES", "lOADING lANGUAGE sUPPORT"}));
+        QCOMPARE(window.windowTitle(), QString("Theorant cLOUD"));
+        QCOMPARE(window.statusLabel()->text(), QString(" uSER: (nONE) (lOCAL) "));
+    }
+
+    void soundFontsLoadWhileStarting()
+    {
+        QVariantMap ini = ShellFixture::defaultIni();
+        ini["program/fluidsynth_load_fonts"] = true;
+        ShellFixture fixture(ini);
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+        QVERIFY(window.startup().soundFontJobStarted());
+        const QStringList steps = fixture.steps();
+        QCOMPARE(steps.count("Loading Sounds"), 2);
+        QCOMPARE(steps.indexOf("Loading Sounds"), steps.indexOf("Loading Countries") + 1);
+        QCOMPARE(steps.last(), QString("Loading Sounds"));
+    }
+
+    void failingStepShowsItsBox_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("later database") << QStringList{"UPDATE G_VERSION SET VERSION_NUM = 115"}
+                                        << "Local Database Error"
+                                        << "Your local database is a later version than this version of the software supports."
+                                        << false;
+        QTest::newRow("unknown security level") << QStringList{"UPDATE G_SETTINGS SET SECURITY_LEVEL = 4 WHERE APP_NUM = 2"}
+                                                << "Login" << "Internal error - unhandled security level." << false;
+        QTest::newRow("no languages") << QStringList{"DROP TABLE G_APPLICATION_LANGUAGE"} << "Loading Language Support"
+                                      << "A problem has occurred during step 'Loading Language Support'." << false;
+        QTest::newRow("no time signatures") << QStringList{"DROP TABLE C_TIME_SIG_GROUPING"} << "Loading TimeSig"
+                                            << "A problem has occurred during step 'Loading TimeSig'." << false;
+    }
+    void failingStepShowsItsBox()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase(sql, &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().first().title, title);
+        QVERIFY2(fixture.boxes().first().text.startsWith(text), qPrintable(fixture.boxes().first().text));
+        QVERIFY2(fixture.boxes().first().text.contains("Theorant will now close."), qPrintable(fixture.boxes().first().text));
+        QCOMPARE(fixture.fatalBoxes(), 1);
+        QVERIFY(!window.isLoggedIn());
+    }
+
+    // A failed load that lets the others run: every load still runs, then one box names every failure.
+    void loadsGoOnAfterAFailureAndReportOnce()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase({"DROP TABLE G_MIDIDRUM", "DROP TABLE C_CADENCE_MIDI_FILES"}, &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        const velnor::test::SeenBox box = fixture.boxes().first();
+        QCOMPARE(box.title, QString("Loading MIDI Drums"));
+        QVERIFY(box.details.contains("Loading MIDI Drums: "));
+        QVERIFY(box.details.contains("Loading Cadences: "));
+        QVERIFY(fixture.steps().contains("Loading Lessons"));      // the loads went on
+        QVERIFY(!fixture.steps().contains("Loading Chords"));      // the failed half ended the load
+        QVERIFY(!window.isLoggedIn());
+    }
+
+    void missingFontEndsTheStart()
+    {
+        QTemporaryDir empty;
+        const QStringList fonts = QDir::searchPaths("fonts");
+        QDir::setSearchPaths("fonts", {empty.path()});
+        ShellFixture fixture;
+        {
+            TVelnorMain window(2);
+            QVERIFY(startAndWait(window, fixture));
+            QTRY_COMPARE(fixture.boxes().size(), 1);
+            QCOMPARE(fixture.boxes().first().title, QString("Loading Fonts"));
+            QCOMPARE(fixture.boxes().first().details,
+                     QString("Unable to load font %1/OpenSans-Regular.ttf").arg(empty.path()));
+            QVERIFY(!QFileInfo::exists(fixture.databasePath())); // nothing after the failing step ran
+        }
+        QDir::setSearchPaths("fonts", fonts);
+    }
+
+    void signInDialogSignsTheUserIn()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase({kAddUser, "UPDATE G_SETTINGS SET SECURITY_LEVEL = 2 WHERE APP_NUM = 2"}, &error),
+                 qPrintable(error));
+        FakeSignIn dialog(TSignInOutcome{1, QStringLiteral("short"), 1000001});
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY(window.isLoggedIn());
+        QCOMPARE(dialog.calls, 1);
+        QVERIFY(dialog.notCloudSeen);
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Lovelace, Ada (ada) (Local) "));
+        // The typed password breaks the edition's rules (8 characters): the user is told.
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().first().title, QString("Password strength"));
+        QVERIFY(fixture.boxes().first().text.startsWith("Your password is not strong enough and must be changed."));
+        // A student signed in under full security starts at home.
+        QCOMPARE(window.mainPages()->currentPageId(), int(TMainPagesBase::HomePage));
+    }
+
+    void cancelledSignInEndsTheProgram()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase({"UPDATE G_SETTINGS SET SECURITY_LEVEL = 2 WHERE APP_NUM = 2"}, &error),
+                 qPrintable(error));
+        FakeSignIn dialog(TSignInOutcome{0, QString(), 0});
+        TVelnorMain window(2);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.calls, 1, kStartTimeout);
+        QTRY_VERIFY(!window.isVisible()); // the window closed: the program ends with it
+        QVERIFY(!window.isLoggedIn());
+        QVERIFY(fixture.boxes().isEmpty());
+    }
+
+    // An automatic user that is gone: the user is told and signs in by the dialog; the security
+    // level stays for an administrator to change.
+    void vanishedAutomaticUserFallsBackToTheDialog()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase({kAddUser, "UPDATE G_SETTINGS SET SECURITY_LEVEL = 3, USER_AUTO_NUM = 999 "
+                                                    "WHERE APP_NUM = 2"},
+                                         &error),
+                 qPrintable(error));
+        FakeSignIn dialog(TSignInOutcome{1, QString(), 1000001});
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY(window.isLoggedIn());
+        QCOMPARE(dialog.calls, 1);
+        QVERIFY(!fixture.boxes().isEmpty());
+        QVERIFY(fixture.boxes().first().text.contains("we can't find the user you specified"));
+        QCOMPARE(velnor::test::count(window.session().mainDatabase(), "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 3);
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Lovelace, Ada (ada) (Local) "));
+    }
+
+    void closingAsksWhileThePageAreaIsBusy()
+    {
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY(window.isLoggedIn());
+        window.mainPages()->setPagesEnabled(false); // an activity runs
+        fixture.answerBoxesWith({QMessageBox::No});
+        QVERIFY(!window.close());
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().first().title, QString("Close"));
+        QCOMPARE(fixture.boxes().first().text, QString("Are you sure that you want to close the application?"));
+        QVERIFY(window.isVisible());
+        fixture.answerBoxesWith({QMessageBox::Yes});
+        QVERIFY(window.close());
+        QCOMPARE(fixture.boxes().size(), 2);
+    }
+};
+
+VELNOR_TEST_CLASS(StartupTest);
+#include "tst_startup.moc"

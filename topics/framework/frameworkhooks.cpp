@@ -1,0 +1,120 @@
+#include "topics/framework/frameworkhooks.h"
+
+#include "topics/framework/registeredtopic.h"
+#include "topics/framework/topiclevel.h"
+
+IDrillResultPage::~IDrillResultPage() = default;
+TLibraryQuestionHandler::~TLibraryQuestionHandler() = default;
+INoteInputTempo::~INoteInputTempo() = default;
+
+namespace frameworkhooksimpl {
+
+// A level of library questions only: its own settings are never used, so it has nothing to check.
+class TLibraryOnlyLevel : public TTopicLevel
+{
+public:
+    QString check() override { return QString(); }
+};
+
+// A school's own topic while no library-question topic is installed: listed and stored like any
+// topic; it makes no drill, window or editor, and its levels are library questions only.
+class TPlaceholderGenericTopic : public TRegisteredTopic
+{
+public:
+    explicit TPlaceholderGenericTopic(int number) : TRegisteredTopic(number, nullptr) {}
+    TDrill *createDrill(QObject *) override { return nullptr; }
+    TTopicLevel *createLevel() override { return new TLibraryOnlyLevel; }
+    QWidget *createDrillForm(TDrill *, QWidget *) override { return nullptr; }
+    TLevelEditor *createLevelEditor(QWidget *) override { return nullptr; }
+    qint32 primaryFlags() const override { return 3; }
+};
+
+struct Hooks
+{
+    frameworkhooks::GenericTopicFactory genericTopic;
+    frameworkhooks::LibraryLevelFactory libraryLevel;
+    frameworkhooks::LibraryHandlerFactory libraryHandler;
+    frameworkhooks::DrillInfoPasswordPrompt drillInfoPassword;
+    frameworkhooks::RetryPrompt retry;
+    frameworkhooks::NoteInputLookup noteInput;
+};
+
+Hooks &hooks()
+{
+    static Hooks installed;
+    return installed;
+}
+
+} // namespace frameworkhooksimpl
+
+using namespace frameworkhooksimpl;
+
+namespace frameworkhooks {
+
+void setGenericTopicFactory(GenericTopicFactory factory)
+{
+    hooks().genericTopic = std::move(factory);
+}
+
+void setLibraryLevelFactory(LibraryLevelFactory factory)
+{
+    hooks().libraryLevel = std::move(factory);
+}
+
+void setLibraryHandlerFactory(LibraryHandlerFactory factory)
+{
+    hooks().libraryHandler = std::move(factory);
+}
+
+void setDrillInfoPasswordPrompt(DrillInfoPasswordPrompt prompt)
+{
+    hooks().drillInfoPassword = std::move(prompt);
+}
+
+void setRetryPrompt(RetryPrompt prompt)
+{
+    hooks().retry = std::move(prompt);
+}
+
+void setNoteInputLookup(NoteInputLookup lookup)
+{
+    hooks().noteInput = std::move(lookup);
+}
+
+TRegisteredTopic *createGenericTopic(int topicNumber)
+{
+    if (hooks().genericTopic)
+        if (TRegisteredTopic *topic = hooks().genericTopic(topicNumber))
+            return topic;
+    return new TPlaceholderGenericTopic(topicNumber);
+}
+
+TTopicLevel *createLibraryLevel()
+{
+    if (hooks().libraryLevel)
+        if (TTopicLevel *level = hooks().libraryLevel())
+            return level;
+    return new TLibraryOnlyLevel;
+}
+
+TLibraryQuestionHandler *createLibraryHandler(TDrill *drill)
+{
+    return hooks().libraryHandler ? hooks().libraryHandler(drill) : nullptr;
+}
+
+bool askDrillInfoPassword(QWidget *parent)
+{
+    return hooks().drillInfoPassword ? hooks().drillInfoPassword(parent) : false;
+}
+
+bool askRetry(TDrill *drill, QWidget *parent)
+{
+    return hooks().retry ? hooks().retry(drill, parent) : false;
+}
+
+INoteInputTempo *noteInput()
+{
+    return hooks().noteInput ? hooks().noteInput() : nullptr;
+}
+
+} // namespace frameworkhooks
