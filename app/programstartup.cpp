@@ -25,7 +25,7 @@
 #include "records/library/contentquestiondata.h"
 #include "records/library/contentsearch.h"
 #include "sound/wave/wavesystem.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/mididevices/mididevice.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/key.h"
@@ -88,6 +88,8 @@ TProgramStartup::~TProgramStartup()
     TAudioSystem::instance()->stopAll();
     THarData::instance().clear();
     TButtonImages::release();
+    // The front holds the player and the wave outputs: it goes before the device registries.
+    delete TAudioSystem::instance();
     TMidiSystem::destroyInstance();
     TWaveSystem::destroyInstance();
     THelpSystem::destroyInstance();

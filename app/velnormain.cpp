@@ -9,7 +9,7 @@
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
 #include "records/user.h"
-#include "sound/audiosystem.h"
+#include "sound/front/audiosystem.h"
 #include "sound/wave/wavesystem.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
@@ -138,8 +138,9 @@ void TVelnorMain::delayedStartup()
     TProgramSettings *settings = TProgramSettings::instance();
     if (!settings->programRunOnce && !settings->isAdminProgram())
         runSetupWizard();
-    TAudioSystem::instance()->openMidiOutput(this);
-    TWaveSystem::instance(); // the wave devices, made on the GUI thread
+    // MIDI and wave devices in the front's order (the wave registry is made here, on the GUI thread).
+    TAudioSystem::instance()->openDevices(this);
+    new TAudioActivationCharm(this);
     // A start-up sound that cannot play is skipped.
     TAudioSystem::instance()->playSoundData(settings->startupSound(), nullptr, 0, 1.0f);
     if (!login(this, true)) {
