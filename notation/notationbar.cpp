@@ -449,6 +449,33 @@ void TNotationBar::finishLayout(bool keepBarRests)
     TNotationSymbolList::layout(true);
 }
 
+// ---- rhythm-only display ------------------------------------------------------------------------
+
+bool TNotationBar::isRhythmOnly(const TNotationPartList *parts) const
+{
+    bool any = false;
+    for (int i = 0; i < measureCount(); ++i) {
+        if (parts && (i >= parts->count() || !parts->part(i)->editable))
+            continue;
+        if (!measure(i)->isRhythmOnly())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void TNotationBar::setRhythmOnly(bool on, const TNotationPartList *parts, int style, bool askMeasures)
+{
+    for (int i = 0; i < measureCount(); ++i) {
+        if (parts && (i >= parts->count() || !parts->part(i)->editable))
+            continue;
+        TNotationMeasure *m = measure(i);
+        if (on && askMeasures && !m->allowsRhythmOnly(0))
+            continue;
+        m->setRhythmOnly(on, style);
+    }
+}
+
 // ---- layout -------------------------------------------------------------------------------------
 
 void TNotationBar::layout(const TNotationPartList *parts, bool addEndColumn, bool widenEmpty, int fixedWidth,

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+class INotationReader;
+class INotationWriter;
 class TNotationPartList;
 class TNotationSpacingList;
 class TNotationSystem;
@@ -36,6 +38,11 @@ public:
     int editorHeight() const;
     int editorWidth() const;
     void setEditor(QObject *widget) { editor = widget; }
+
+    // ---- notation file ("chord") -----------------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer) const;
 
     QString text;
     qint32 barIndex = 0;
@@ -71,6 +78,11 @@ public:
     void setSystem(TNotationSystem *newSystem);
     bool hasSettingsToStore(int barIndex, bool automaticBarLines) const;
 
+    // ---- notation file ("bar") -------------------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, int barIndex, bool automaticBarLines) const;
+
     // ---- measures -------------------------------------------------------------------------------
     int measureCount() const { return count(); }
     TNotationMeasure *measure(int i) const { return static_cast<TNotationMeasure *>(at(i)); }
@@ -93,6 +105,12 @@ public:
     {
         return timeSigCode == TTimeSigClass::tsNone ? fallback : timeSigCode;
     }
+
+    // ---- rhythm-only display --------------------------------------------------------------------
+    // Every measure of an editable part shows its rhythm only.
+    bool isRhythmOnly(const TNotationPartList *parts) const;
+    // The measures of the editable parts; with askMeasures only those that allow it.
+    void setRhythmOnly(bool on, const TNotationPartList *parts, int style, bool askMeasures);
 
     // ---- chords ---------------------------------------------------------------------------------
     int chordCount() const { return chords->count(); }

@@ -182,6 +182,14 @@ public:
     bool isWholeOrBreve() const { return duration == 1 || duration == 5; }
     bool stemsUp() const { return drawnStemDirection == sdUp; }
 
+    // ---- notation file ("event") -----------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader, TNotationScore *score);
+    void writeElement(INotationWriter *writer, bool writeBeams, bool writeRhythm) const;
+    // Something a play string cannot hold: colours, highlight, editable flag, widths or offset, or a note
+    // that needs saving.
+    bool needsSaving() const;
+
     // ---- drawing --------------------------------------------------------------------------------
     void drawLedgerLines(TCanvas *canvas, int x, int y);
     void drawBeamStub(TCanvas *canvas, int x, int y, int level, bool toRight, const QColor &c, bool crossed) const;

@@ -16,6 +16,12 @@ WarningBox &warningBox()
     return box;
 }
 
+FiguredChordText &figuredText()
+{
+    static FiguredChordText text;
+    return text;
+}
+
 InstrumentCatalogue &catalogue()
 {
     static InstrumentCatalogue c;
@@ -65,6 +71,18 @@ void installInstrumentCatalogue(const InstrumentCatalogue &c)
 const InstrumentCatalogue &instrumentCatalogue()
 {
     return catalogue();
+}
+
+void installFiguredChordText(FiguredChordText text)
+{
+    figuredText() = std::move(text);
+}
+
+QString figuredChordText(int chordNumber, const TChordNaming &naming, int tonality)
+{
+    if (chordNumber <= 0 || !figuredText())
+        return QString();
+    return figuredText()(chordNumber, naming, tonality);
 }
 
 QColor namedColour(const QString &name)

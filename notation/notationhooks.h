@@ -1,7 +1,10 @@
 #pragma once
 // What the notation model asks of the layers above it, installed at start-up: warning boxes of note
-// entry, the named colours of the skin and the instrument catalogue. Until installed, warnings go to the
-// log, colours fall back to the skin's defaults and the catalogue knows no instrument.
+// entry, the named colours of the skin, the instrument catalogue and the names of figured chords. Until
+// installed, warnings go to the log, colours fall back to the skin's defaults, the catalogue knows no
+// instrument and figured chords have no text.
+#include "core/chordnaming.h"
+
 #include <QColor>
 #include <QString>
 
@@ -37,6 +40,11 @@ void showWarning(QWidget *parent, const QString &title, const QString &text);
 
 void installInstrumentCatalogue(const InstrumentCatalogue &catalogue);
 const InstrumentCatalogue &instrumentCatalogue();
+
+// The display text of a figured chord of the harmony data (chord number, naming options, tonality).
+using FiguredChordText = std::function<QString(int chordNumber, const TChordNaming &naming, int tonality)>;
+void installFiguredChordText(FiguredChordText text);
+QString figuredChordText(int chordNumber, const TChordNaming &naming, int tonality);
 
 // The skin's colour of a name ("teal", "Tap_Early" ...), or the skin's default when the skin has none.
 QColor namedColour(const QString &name);

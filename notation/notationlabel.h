@@ -30,6 +30,9 @@ public:
     int layout();
     void draw(TCanvas *canvas, int x, int y) const;
 
+    // The current "label" element into the label (its text translated through "notation_xml").
+    QString readElement(INotationReader *reader);
+
     QTextDocument *ensureDocument();
     void dropDocument();
     QTextDocument *document() const { return m_document; }

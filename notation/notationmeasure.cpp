@@ -13,6 +13,7 @@
 #include "theory/musichelpers.h"
 #include "theory/timesig.h"
 
+#include <climits>
 #include <QFont>
 #include <QLoggingCategory>
 
@@ -153,6 +154,9 @@ void TNotationMeasure::copySettings(const TNotationMeasure &other, bool copyVoic
     repeatLeft = other.repeatLeft;
     repeatRight = other.repeatRight;
     staffLines = other.staffLines;
+    rhythmOnly = other.rhythmOnly;
+    rhythmOnlyStyle = other.rhythmOnlyStyle;
+    rhythmOnlyRanges = other.rhythmOnlyRanges;
     timeSigCopyBar = other.timeSigCopyBar;
     timeSigCode = other.timeSigCode;
     std::copy(std::begin(other.voiceStemDirections), std::end(other.voiceStemDirections),
@@ -759,13 +763,16 @@ void TNotationMeasure::prepareLayout(bool fillBeatGrid, bool everyAccidental, bo
     if (!parseGrouping(beams, beamGroupingText(), 0) && !parseGrouping(beams, defaultBeamGrouping(code), 0))
         beams = QList<int>{1};
     const TNotationAccidentalState key = keyAccidentals();
+    std::function<bool(int)> rhythmOnlyAt;
+    if (isRhythmOnly())
+        rhythmOnlyAt = [this](int tick) { return isOffsetRhythmOnly(tick); };
     // The symbol list refers to the divisions about to go.
     TNotationSymbolRefList::clear();
     eventDivisions->clear();
     for (int i = 0; i < voiceCount(); ++i) {
         TNotationVoice *v = voiceAt(i);
         v->prepareLayout(eventDivisions, clefType, key, beats, beams, code, unitClass, beatTicks, staffLines == 1,
-                         everyAccidental, beamAuto, tupletAuto, shortStems);
+                         everyAccidental, beamAuto, tupletAuto, shortStems, rhythmOnlyAt);
         if (v->tiesOut)
             tiesOut = true;
     }
@@ -795,7 +802,77 @@ void TNotationMeasure::prepareLayout(bool fillBeatGrid, bool everyAccidental, bo
             }
         }
     }
-    eventDivisions->layoutAll(staffLines == 1);
+    if (rhythmOnlyAt) {
+        for (int i = 0; i < eventDivisions->count(); ++i) {
+            TNotationEventDivision *d = eventDivisions->division(i);
+            d->previous = i > 0 ? eventDivisions->division(i - 1) : nullptr;
+            d->layoutEvents(staffLines == 1 || rhythmOnlyAt(d->time()));
+        }
+    } else {
+        eventDivisions->layoutAll(staffLines == 1);
+    }
+}
+
+// ---- rhythm-only display ------------------------------------------------------------------------
+
+bool TNotationMeasure::isRhythmOnly() const
+{
+    return rhythmOnly || !rhythmOnlyRanges.isEmpty();
+}
+
+void TNotationMeasure::setRhythmOnly(bool on, int style)
+{
+    rhythmOnly = on;
+    rhythmOnlyStyle = on ? style : 0;
+    rhythmOnlyRanges.clear();
+}
+
+void TNotationMeasure::setRangeRhythmOnly(int fromTick, int toTick, bool on, int style)
+{
+    const int end = toTick < 0 ? INT_MAX : toTick;
+    if (fromTick <= 0 && end >= std::max(barLength(), longestVoice())) {
+        setRhythmOnly(on, style);
+        return;
+    }
+    // Ranges are kept apart from one another: the new range replaces what it overlaps.
+    QVector<QPair<int, int>> kept;
+    for (const QPair<int, int> &r : rhythmOnlyRanges) {
+        if (r.second <= fromTick || r.first >= end) {
+            kept << r;
+            continue;
+        }
+        if (r.first < fromTick)
+            kept << qMakePair(r.first, fromTick);
+        if (r.second > end)
+            kept << qMakePair(end, r.second);
+    }
+    if (on) {
+        kept << qMakePair(fromTick, end);
+        rhythmOnlyStyle = style;
+    }
+    std::sort(kept.begin(), kept.end());
+    rhythmOnlyRanges = kept;
+}
+
+bool TNotationMeasure::isOffsetRhythmOnly(int tick) const
+{
+    if (rhythmOnly)
+        return true;
+    for (const QPair<int, int> &r : rhythmOnlyRanges)
+        if (tick >= r.first && tick < r.second)
+            return true;
+    return false;
+}
+
+bool TNotationMeasure::allowsRhythmOnly(int voiceIndex) const
+{
+    const TNotationVoice *v = voiceOrNull(voiceIndex);
+    if (!v || staffLines == 1)
+        return false;
+    for (int i = 0; i < v->eventCount(); ++i)
+        if (!v->event(i)->rest && v->event(i)->noteCount() > 0)
+            return true;
+    return false;
 }
 
 void TNotationMeasure::makeSyllableLabels(TNotationVoice *v, const TNotationSyllables &syllables)

@@ -11,10 +11,13 @@
 
 #include <QVector>
 
+class INotationReader;
+class INotationWriter;
 class TNotationBar;
 class TNotationBarDivisionList;
 class TNotationPart;
 class TNotationPrompt;
+class TNotationScore;
 class TNotationSelection;
 class TNotationSyllables;
 
@@ -41,6 +44,12 @@ public:
     TNotationMeasure *splitAt(int tick, bool regroup);
     // Groupings, irregular length and time signature of the bar.
     void copyBarSettings(const TNotationBar &bar);
+
+    // ---- notation file ("measure") ---------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    QString readLabels(INotationReader *reader);
+    void writeElement(INotationWriter *writer, int index, bool writeBeams, const TNotationScore *score) const;
 
     // ---- voices ---------------------------------------------------------------------------------
     int voiceCount() const { return voices->count(); }
@@ -127,6 +136,16 @@ public:
     void makeSyllableLabels(TNotationVoice *v, const TNotationSyllables &syllables);
     void eventPositions(QList<int> &positions, int percent, int offset) const;
 
+    // ---- rhythm-only display --------------------------------------------------------------------
+    // Events shown by their rhythm alone: note heads on the middle line, without accidentals.
+    bool isRhythmOnly() const;
+    void setRhythmOnly(bool on, int style);
+    // From fromTick to toTick (-1: the end); a range covering the measure switches the whole measure.
+    void setRangeRhythmOnly(int fromTick, int toTick, bool on, int style);
+    bool isOffsetRhythmOnly(int tick) const;
+    // The voice has notes and the staff has pitches to leave out.
+    bool allowsRhythmOnly(int voiceIndex) const;
+
     // ---- selection ------------------------------------------------------------------------------
     void setSelected(bool selected, int style);
     bool selectDivisions(int fromTick, int toTick, bool add, int style);
@@ -190,6 +209,10 @@ public:
     bool showTaps = false;
     bool tiesOut = false;
     bool showTimeSignature = false;
+    bool rhythmOnly = false;
+    qint32 rhythmOnlyStyle = 0;
+    // Sorted, apart from one another: [from, to) in ticks.
+    QVector<QPair<int, int>> rhythmOnlyRanges;
 
 private:
     TNotationAccidentalState keyAccidentals() const;

@@ -373,6 +373,22 @@ void TNotationPart::setVoiceEditable(int voice, bool on, bool firstOnly)
         measureAt(i)->setVoiceEditable(voice, on, false);
 }
 
+// ---- rhythm-only display ------------------------------------------------------------------------
+
+void TNotationPart::setRhythmOnly(bool on, int style)
+{
+    for (int i = 0; i < measureCount(); ++i)
+        measureAt(i)->setRhythmOnly(on, style);
+}
+
+bool TNotationPart::hasRhythmOnlyMeasure() const
+{
+    for (int i = 0; i < measureCount(); ++i)
+        if (measureAt(i)->isRhythmOnly())
+            return true;
+    return false;
+}
+
 // ---- layout and misc ----------------------------------------------------------------------------
 
 void TNotationPart::prepareLayout(bool fillBeatGrid, bool everyAccidental, bool shortStems)

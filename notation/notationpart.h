@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+class INotationReader;
+class INotationWriter;
 class TNotationCompareResult;
 class TNotationScore;
 
@@ -28,6 +30,11 @@ public:
     // ---- copying --------------------------------------------------------------------------------
     void assign(const TNotationPart &other, bool copyMeasures, bool copyEditable, bool skipGroupLink = false);
     TNotationPart *clone(bool copyMeasures, bool copyEditable, bool skipGroupLink = false) const;
+
+    // ---- notation file ("part") ------------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, const TNotationScore *score) const;
 
     // ---- measures -------------------------------------------------------------------------------
     int measureCount() const { return count(); }
@@ -73,6 +80,10 @@ public:
     void setSelected(bool on, int style);
     void setAllEditable(bool on);
     void setVoiceEditable(int voice, bool on, bool firstOnly);
+
+    // ---- rhythm-only display --------------------------------------------------------------------
+    void setRhythmOnly(bool on, int style);
+    bool hasRhythmOnlyMeasure() const;
 
     // ---- layout and misc ------------------------------------------------------------------------
     void prepareLayout(bool fillBeatGrid, bool everyAccidental, bool shortStems);

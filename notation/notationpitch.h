@@ -108,6 +108,13 @@ public:
     void assign(const TNotationNote &other);
     TNotationNote *clone() const;
 
+    // ---- notation file ("note") ------------------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, bool writePitch) const;
+    // A colour or a highlight to keep.
+    bool needsSaving() const;
+
     // The head's bounds, 2 wider on each side when the note lies on or beyond the first ledger line.
     TNotationRect headBoundsWithLedger() const;
 

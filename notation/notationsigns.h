@@ -37,6 +37,12 @@ public:
     void assign(const TNotationKeySig &other);
     TNotationKeySig *clone() const;
 
+    // ---- notation file ("keySigEdit", "acc") ------------------------------------------------------
+    QString readElement(INotationReader *reader);
+    QString readAttributes(INotationReader *reader);
+    QString readAccidental(INotationReader *reader);
+    void writeElement(INotationWriter *writer) const;
+
     // The list's own count (the field count is the standard key's number of accidentals).
     int accidentalCount() const { return TNotationSymbolList::count(); }
     TKeySignature keySignature() const;

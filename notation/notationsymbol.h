@@ -15,6 +15,9 @@
 #include <functional>
 
 class TCanvas;
+class INotationReader;
+class INotationWriter;
+class TNotationScore;
 class TNotationSymbolRefList;
 
 // A music-font glyph anchored at x, y.

@@ -446,7 +446,7 @@ void TNotationVoice::prepareLayout(TNotationEventDivisionList *divisions, int cl
                                    const TNotationAccidentalState &keyAccidentals, const QList<int> &beatGrouping,
                                    const QList<int> &grouping, int timeSig, int unitClass, int beatTicks,
                                    bool isPercussive, bool everyAccidental, bool beamAuto, bool tupletAuto,
-                                   bool shortStems)
+                                   bool shortStems, const std::function<bool(int)> &middleLineAt)
 {
     updateEventTimes();
     percussive = isPercussive;
@@ -465,7 +465,7 @@ void TNotationVoice::prepareLayout(TNotationEventDivisionList *divisions, int cl
         if (!e->highlighted)
             e->colour = e->normalColour;
         e->beatNumber = beatTicks > 0 ? e->startTick() / beatTicks + 1 : 1;
-        e->prepareLayout(percussive, beamAuto, tupletAuto, shortStems);
+        e->prepareLayout(percussive || (middleLineAt && middleLineAt(e->startTick())), beamAuto, tupletAuto, shortStems);
     }
     numberBeamGroups(unitClass == 3, grouping);
     updateBeatGroups(beatGrouping);

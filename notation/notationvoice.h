@@ -7,6 +7,8 @@
 #include "notation/notationentry.h"
 #include "notation/notationevent.h"
 
+#include <functional>
+
 class TNotationCompareResult;
 class TNotationEventDivisionList;
 class TNotationPrompt;
@@ -56,6 +58,13 @@ public:
     // events that found no place.
     int merge(TNotationVoice *other);
 
+    // ---- notation file ("voice") -----------------------------------------------------------------
+    QString readElement(INotationReader *reader, TNotationScore *score);
+    QString readAttributes(INotationReader *reader);
+    void writeElement(INotationWriter *writer, bool writeBeams) const;
+    // Every tuplet group starts with its Start event and fills its span exactly: a play string holds it.
+    bool fitsPlayString() const;
+
     // ---- events ---------------------------------------------------------------------------------
     int addEvent(TNotationEvent *event) { return append(event); }
     int eventCount() const { return count(); }
@@ -96,7 +105,7 @@ public:
     void prepareLayout(TNotationEventDivisionList *divisions, int clef, const TNotationAccidentalState &keyAccidentals,
                        const QList<int> &beatGrouping, const QList<int> &beamGrouping, int timeSignature,
                        int beatUnitClass, int beatTicks, bool percussive, bool everyAccidental, bool beamAuto,
-                       bool tupletAuto, bool shortStems);
+                       bool tupletAuto, bool shortStems, const std::function<bool(int)> &middleLineAt = {});
     void updateBeatGroups(const QList<int> &beatGrouping);
 
     // ---- beaming --------------------------------------------------------------------------------

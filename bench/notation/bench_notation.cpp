@@ -1,5 +1,7 @@
-// Layout of a score: four parts of 64 bars of eighths, sixteenths, triplets, chords, accidentals and
-// rests, broken into justified systems. The median must stay under 20 ms.
+// Layout of scores of eighths, sixteenths, triplets, chords, accidentals and rests, broken into justified
+// systems: four parts of 64 bars (median under 20 ms); a two-staff score of 200 bars laid out whole
+// (median and 99th percentile under 50 ms) and laid out again after one note is entered (under 5 ms); a
+// four-part score of 200 bars saved to and loaded from the own notation file.
 //   build/<dir>/bench/bin/bench_notation
 #include "database/resourcefiles.h"
 #include "notation/notationfonts.h"
@@ -8,6 +10,9 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,123 @@ void BM_ScoreLayout(benchmark::State &state)
     state.counters["systems"] = score.systemCount();
 }
 BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double percentile99(const std::vector<double> &v)
+{
+    std::vector<double> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
+}
+
+void twoStaffScore(TNotationScore &score)
+{
+    fillScore(score, 2, 200);
+    score.part(1)->setClefType(TClefTypeClass::ctBass);
+    score.part(0)->hasBrace = true;
+    score.setViewportSize(1200, 800);
+    score.justified = TNotationScore::jMulti;
+}
+
+// Every run lays the whole score out once.
+void BM_TwoStaffLayout(benchmark::State &state)
+{
+    TNotationScore score;
+    twoStaffScore(score);
+    score.refresh();
+    if (score.barCount() != 200 || score.systemCount() < 10)
+        state.SkipWithError("the score did not lay out into systems");
+    for (auto _ : state) {
+        score.refresh();
+        benchmark::DoNotOptimize(score.systemCount());
+    }
+    state.counters["systems"] = score.systemCount();
+}
+BENCHMARK(BM_TwoStaffLayout)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+// Every run enters one note (an eighth at the start of a bar further on) and lays the score out again.
+void BM_RelayoutAfterEntry(benchmark::State &state)
+{
+    TNotationScore score;
+    twoStaffScore(score);
+    score.refresh();
+    int bar = 0;
+    for (auto _ : state) {
+        // Any bar but the triplet ones.
+        do
+            bar = (bar + 37) % 200;
+        while (bar % 6 == 2);
+        TNotationMeasure *m = score.part(0)->measureAt(bar);
+        TNotationEntryRequest request;
+        request.index = 0;
+        request.duration = 8;
+        request.noteName = (bar % 7) * 5 + 2;
+        request.octave = 5;
+        request.barLength = m->barLength();
+        if (!m->voiceAt(0)->enterNote(request))
+            state.SkipWithError("the note was not entered");
+        score.relayoutMeasure(0, bar);
+        benchmark::DoNotOptimize(score.systemCount());
+    }
+}
+BENCHMARK(BM_RelayoutAfterEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+// A 200-bar, four-part score in the own notation file: written (XML and compression) and loaded (inflation,
+// reading and the layout that ends every load).
+void BM_OwnFormatSave(benchmark::State &state)
+{
+    TNotationScore score;
+    fillScore(score, 4, 200);
+    score.setViewportSize(1200, 800);
+    score.justified = TNotationScore::jMulti;
+    score.refresh();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = score.toData();
+        bytes = size_t(data.size());
+        benchmark::DoNotOptimize(data.constData());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_OwnFormatSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+void BM_OwnFormatLoad(benchmark::State &state)
+{
+    TNotationScore source;
+    fillScore(source, 4, 200);
+    source.justified = TNotationScore::jMulti;
+    source.refresh();
+    const QByteArray data = source.toData();
+    TNotationScore score;
+    score.setViewportSize(1200, 800);
+    for (auto _ : state) {
+        const QString error = score.loadFromData(data);
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(score.barCount());
+    }
+    state.counters["bars"] = score.barCount();
+}
+BENCHMARK(BM_OwnFormatLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "notation/notationscore.h"
 
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <memory>
