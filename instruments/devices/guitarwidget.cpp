@@ -1,6 +1,6 @@
 #include "instruments/devices/guitarwidget.h"
 
-#include "instruments/devices/deviceplacement.h"
+#include "runtime/drillform.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -396,6 +396,6 @@ void TGuitarWidgetDesktop::showEvent(QShowEvent *event)
 {
     layoutGuitar();
     if (!event->spontaneous() && isWindow())
-        placeDeviceAtBottomCentre(this);
+        TDrillForm::placeToolWindow(this);
     TGuitarWidget::showEvent(event);
 }

@@ -1,6 +1,6 @@
 #include "instruments/devices/pianowidget.h"
 
-#include "instruments/devices/deviceplacement.h"
+#include "runtime/drillform.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -341,6 +341,6 @@ void TPianoWidgetDesktop::showEvent(QShowEvent *event)
     m_shownOnce = true;
     updateLayout(false);
     if (!event->spontaneous() && isWindow())
-        placeDeviceAtBottomCentre(this);
+        TDrillForm::placeToolWindow(this);
     TPianoWidget::showEvent(event);
 }

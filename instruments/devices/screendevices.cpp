@@ -4,14 +4,13 @@
 #include "instruments/devices/guitarwidget.h"
 #include "instruments/devices/pianowidget.h"
 #include "sound/front/audiosystem.h"
+#include "runtime/drillform.h"
 #include "sound/front/midihub.h"
 
 #include <QWidget>
 
-TDrillDock::~TDrillDock() = default;
-
 TScreenDevices::TScreenDevices(QObject *parent, QObject *owner, TMidiHub *hub)
-    : QObject(parent), m_owner(owner), m_hub(hub)
+    : IScreenDevices(parent), m_owner(owner), m_hub(hub)
 {
 }
 
@@ -53,10 +52,19 @@ QWidget *TScreenDevices::ownerWidget() const
     return qobject_cast<QWidget *>(m_owner.data());
 }
 
-void TScreenDevices::setDrillWindow(TDrillDock *drillWindow)
+void TScreenDevices::install()
+{
+    screendevices::setFactory([](QObject *parent, QObject *owner) { return new TScreenDevices(parent, owner); });
+}
+
+void TScreenDevices::setDrillWindow(TDrillForm *drillWindow)
 {
     m_drillWindow = drillWindow;
-    m_drillWindowObject = drillWindow ? drillWindow->dockWindow() : nullptr;
+}
+
+TDrillForm *TScreenDevices::drillWindow() const
+{
+    return m_drillWindow;
 }
 
 bool TScreenDevices::allowed(int controller) const
@@ -150,7 +158,7 @@ void TScreenDevices::selectController(int controller)
         h->setSolfegeWidget(nullptr);
     }
 
-    TDrillDock *dock = m_drillWindowObject ? m_drillWindow : nullptr;
+    TDrillForm *dock = m_drillWindow;
     switch (controller) {
     case Piano: {
         TPianoWidget *piano = makePiano();
@@ -223,11 +231,9 @@ void TScreenDevices::selectController(int controller)
 
     emit setControllerButtons(m_controllers.enabled[Piano], m_controllers.enabled[Guitar],
                               m_controllers.enabled[Solfege], m_current);
-    if (dock) {
-        QWidget *window = dock->dockWindow();
-        if (window && !window->isHidden())
-            window->activateWindow();
-    }
+    // Keyboard focus goes back to the drill window after a tool window was shown.
+    if (dock && !dock->isHidden())
+        dock->activateWindow();
 }
 
 void TScreenDevices::reselectController()

@@ -5,36 +5,34 @@
 // the note-input hub so that its notes reach the drill window, docks it beside the drill window, shows
 // it and hides the others. It carries the notes shown across a change of device and relays the
 // operations with which drill windows show notes on the current device and read the student's back.
-#include "instruments/devices/drilldock.h"
 #include "instruments/devices/solfegewidget.h"
+#include "runtime/screendevices.h"
 #include "topics/framework/levelblocks/levelcontrollers.h"
 
 #include <QObject>
 #include <QPointer>
 
+class TDrillForm;
 class TGuitarWidget;
 class TMidiHub;
 class TPianoWidget;
 class TSolfegeWidget;
 
-class TScreenDevices : public QObject
+class TScreenDevices : public IScreenDevices
 {
     Q_OBJECT
 public:
-    // Controller numbers of levels, devices and the activity tool bar.
-    enum Controller { None = -1, Piano = 0, Guitar = 1, Solfege = 2, MidiDevice = 3 };
-
     // The owner is the parent of every device window made here (a widget, so that they float above
     // its window); the hub is the sound front's unless one is given.
     TScreenDevices(QObject *parent, QObject *owner, TMidiHub *hub = nullptr);
     ~TScreenDevices() override;
 
-    void setDrillWindow(TDrillDock *drillWindow);
-    TDrillDock *drillWindow() const { return m_drillWindow; }
+    void setDrillWindow(TDrillForm *drillWindow) override;
+    TDrillForm *drillWindow() const;
     // The question's answer controllers and syllable set; picks and shows the device.
-    void setControllers(const TLevelControllers &controllers, const TSolfegeSyllables &syllables);
-    void reselectController();
-    void hideAll();
+    void setControllers(const TLevelControllers &controllers, const TSolfegeSyllables &syllables) override;
+    void reselectController() override;
+    void hideAll() override;
     void clearHighlights();
     // Empties the list, then the notes of the current device (none for the MIDI device or none).
     void highlightedPitches(TPitchList &pitches) const;
@@ -54,11 +52,11 @@ public:
     void setEdition(int edition) { m_edition = edition; }
     int edition() const;
 
-public slots:
-    void selectController(int controller);
+    // The factory with which the question runners make their devices (installed at start-up).
+    static void install();
 
-signals:
-    void setControllerButtons(bool piano, bool guitar, bool solfege, int current);
+public slots:
+    void selectController(int controller) override;
 
 private:
     bool allowed(int controller) const;
@@ -70,8 +68,7 @@ private:
     TLevelControllers m_controllers;
     QPointer<QObject> m_owner;
     int m_current = None;
-    QPointer<QObject> m_drillWindowObject;
-    TDrillDock *m_drillWindow = nullptr;
+    QPointer<TDrillForm> m_drillWindow;
     bool m_firstNoteRemovable = false;
     QPointer<TGuitarWidget> m_guitar;
     bool m_midiDisplay = false;
