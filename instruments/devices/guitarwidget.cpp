@@ -2,7 +2,11 @@
 
 #include "runtime/drillform.h"
 
+#include "ui/buttonimages.h"
+
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -397,5 +401,103 @@ void TGuitarWidgetDesktop::showEvent(QShowEvent *event)
     layoutGuitar();
     if (!event->spontaneous() && isWindow())
         TDrillForm::placeToolWindow(this);
+    TGuitarWidget::showEvent(event);
+}
+
+// ---- mobile ----------------------------------------------------------------------------------------
+
+TGuitarWidgetMobile::TGuitarWidgetMobile(QAbstractScrollArea *scrollArea, QWidget *parent, Qt::WindowFlags flags)
+    : TGuitarWidget(parent, flags), m_scrollArea(scrollArea)
+{
+    connect(TSkinning::instance(), &TSkinning::skinChanged, this, &TGuitarWidgetMobile::screenSizeChanged);
+}
+
+void TGuitarWidgetMobile::setScrollArea(QAbstractScrollArea *scrollArea)
+{
+    m_scrollArea = scrollArea;
+}
+
+void TGuitarWidgetMobile::screenSizeChanged()
+{
+    if (m_size.width() > 0)
+        m_size.setWidth(-1);
+    layoutGuitar();
+}
+
+void TGuitarWidgetMobile::layoutGuitar()
+{
+    if (!m_picture.isNull() && m_picture.width() == m_size.width())
+        return;
+    float spacing = m_stringSpacing;
+    float top = m_stringTop;
+    const int sizeClass = TSkinning::instance()->deviceKind();
+    // The picture's own geometry for the large layout, and for a skin without a size class when
+    // none was set before (the bands would otherwise be empty).
+    if (sizeClass == 2 || (sizeClass != 1 && spacing <= 0)) {
+        spacing = 59;
+        top = 30;
+    } else if (sizeClass == 1) {
+        spacing = 29.5f;
+        top = 15;
+    }
+    TPitchList pitches;
+    if (m_size.height() > 0)
+        highlightedPitches(pitches);
+    m_picture = QPixmap(QStringLiteral(":/images/guitar.png"));
+    m_noteButton = QPixmap(QStringLiteral(":/images/guitar_notebutton_blue.png"));
+    if (m_scrollArea && !m_picture.isNull() && m_scrollArea->viewport()->height() < m_picture.height()) {
+        const double ratio = double(m_scrollArea->viewport()->height()) / m_picture.height();
+        m_picture = m_picture.scaledToHeight(m_scrollArea->viewport()->height(), Qt::SmoothTransformation);
+        m_noteButton = m_noteButton.scaledToHeight(int(m_noteButton.height() * ratio), Qt::SmoothTransformation);
+        spacing = float(spacing * ratio);
+        top = float(int(top * ratio));
+    }
+    m_stringSpacing = spacing;
+    m_stringTop = int(top);
+    m_size = m_picture.size();
+    m_buttonSize = m_noteButton.size();
+    for (int i = 0; i < fretCount; ++i)
+        m_fretRight[i] = int(m_size.width() / fretTableWidth * fretTable[i]);
+    setFixedSize(m_size);
+    QFont markFont(QStringLiteral("Open Sans"));
+    markFont.setPixelSize(qMax(1, int(0.6 * m_buttonSize.height())));
+    setFont(markFont);
+    if (!pitches.isEmpty()) {
+        const bool first = m_firstNoteRemovable;
+        clearHighlights();
+        m_firstNoteRemovable = first;
+        for (int i = 0; i < pitches.size(); ++i)
+            highlightNote(pitches.at(i), i > 0 || m_firstNoteRemovable);
+    }
+}
+
+int TGuitarWidgetMobile::scrollTarget() const
+{
+    if (m_marks.isEmpty())
+        return width() / 2;
+    if (m_marks.size() == 1)
+        return markRect(m_marks.first().string, m_marks.first().fret).left();
+    int smallest = width();
+    int largest = 0;
+    for (const TGuitarNote &note : m_marks) {
+        const int left = markRect(note.string, note.fret).left();
+        smallest = qMin(smallest, left);
+        largest = qMax(largest, left);
+    }
+    return (smallest + largest) / 2;
+}
+
+void TGuitarWidgetMobile::resizeEvent(QResizeEvent *event)
+{
+    TGuitarWidget::resizeEvent(event);
+    auto *area = qobject_cast<QScrollArea *>(m_scrollArea.data());
+    if (!area || m_size.width() <= 0)
+        return;
+    area->ensureVisible(scrollTarget(), height(), area->viewport()->width() / 2, 50);
+}
+
+void TGuitarWidgetMobile::showEvent(QShowEvent *event)
+{
+    layoutGuitar();
     TGuitarWidget::showEvent(event);
 }

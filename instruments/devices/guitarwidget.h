@@ -6,13 +6,17 @@
 //
 // TGuitarWidget holds the fretboard model, the marks, the hit test, the press and release logic and
 // the painting; TGuitarWidgetDesktop picks its picture for the screen's pixel ratio, scales itself to
-// the screen and shows a black mark under the mouse.
+// the screen and shows a black mark under the mouse; TGuitarWidgetMobile sits in a scroll area and
+// follows the skin's size class.
 #include "instruments/devices/toolwindow.h"
 #include "sound/front/instrumentdisplay.h"
 
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
+
+class QAbstractScrollArea;
 
 struct TGuitarNote {
     bool removable = false;
@@ -142,4 +146,29 @@ private:
     TGuitarNote m_hoverNote;
     QSize m_screenSize = QSize(-1, -1);
     double m_pixelRatio = 0.0;
+};
+
+class TGuitarWidgetMobile : public TGuitarWidget
+{
+    Q_OBJECT
+public:
+    TGuitarWidgetMobile(QAbstractScrollArea *scrollArea, QWidget *parent = nullptr,
+                        Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void setScrollArea(QAbstractScrollArea *scrollArea);
+    // Lays the fretboard out again when the picture's width differs from the widget's.
+    void layoutGuitar();
+    // The x the scroll area is asked to show: the only mark's button, the middle between the outer
+    // marks, or the middle of the fretboard.
+    int scrollTarget() const;
+
+public slots:
+    void screenSizeChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<QAbstractScrollArea> m_scrollArea;
 };

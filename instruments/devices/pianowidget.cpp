@@ -2,7 +2,11 @@
 
 #include "runtime/drillform.h"
 
+#include "ui/buttonimages.h"
+
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -343,4 +347,65 @@ void TPianoWidgetDesktop::showEvent(QShowEvent *event)
     if (!event->spontaneous() && isWindow())
         TDrillForm::placeToolWindow(this);
     TPianoWidget::showEvent(event);
+}
+
+// ---- mobile ----------------------------------------------------------------------------------------
+
+TPianoWidgetMobile::TPianoWidgetMobile(QWidget *parent, Qt::WindowFlags flags) : TPianoWidget(parent, flags)
+{
+    setStyleSheet(QStringLiteral("background-color: black;"));
+    layoutKeys();
+    connect(TSkinning::instance(), &TSkinning::skinChanged, this, &TPianoWidgetMobile::layoutKeys);
+}
+
+void TPianoWidgetMobile::layoutKeys()
+{
+    const int sizeClass = TSkinning::instance()->deviceKind();
+    if (sizeClass == 2) {
+        m_keyGap = 2;
+        m_labelFont.setPixelSize(20);
+    } else if (sizeClass == 1) {
+        m_keyGap = 1;
+        m_labelFont.setPixelSize(10);
+    }
+    m_blackDownImage = QImage(QStringLiteral(":/images/pianoblack_touch.png"));
+    m_blackUpImage = QImage(QStringLiteral(":/images/pianoblack.png"));
+    m_whiteDownImage = QImage(QStringLiteral(":/images/pianowhite_touch.png"));
+    m_whiteUpImage = QImage(QStringLiteral(":/images/pianowhite.png"));
+    m_blackKeyWidth = m_blackUpImage.width();
+    m_blackKeyHeight = m_blackUpImage.height();
+    m_whiteKeyHeight = m_whiteUpImage.height();
+    m_whiteKeyWidth = m_whiteUpImage.width() + m_keyGap;
+    setFixedSize(whiteKeyCount() * m_whiteKeyWidth, m_whiteKeyHeight);
+}
+
+void TPianoWidgetMobile::setScrollArea(QScrollArea *scrollArea)
+{
+    m_scrollArea = scrollArea;
+}
+
+int TPianoWidgetMobile::scrollTarget(int viewportWidth) const
+{
+    if (m_keysDown.isEmpty())
+        return keyRect(m_lowKey + (m_highKey - m_lowKey) / 2).left();
+    int lowest = m_keysDown.first().noteNumber;
+    int highest = lowest;
+    for (const TKeyNote &key : m_keysDown) {
+        lowest = qMin(lowest, key.noteNumber);
+        highest = qMax(highest, key.noteNumber);
+    }
+    const int low = keyRect(lowest).left();
+    const int high = keyRect(highest).left();
+    if (lowest == highest)
+        return low;
+    return viewportWidth >= high - low ? (low + high) / 2 : low;
+}
+
+void TPianoWidgetMobile::resizeEvent(QResizeEvent *event)
+{
+    TPianoWidget::resizeEvent(event);
+    if (!m_scrollArea)
+        return;
+    const int viewportWidth = m_scrollArea->viewport()->width();
+    m_scrollArea->ensureVisible(scrollTarget(viewportWidth), height(), viewportWidth / 2, 50);
 }

@@ -6,15 +6,19 @@
 //
 // TPianoWidget holds the key model, the hit test, the mouse handling and the drawing;
 // TPianoWidgetDesktop loads the key images for the screen, scales the keyboard to the screen and has
-// a one-octave mode.
+// a one-octave mode; TPianoWidgetMobile is the touch form inside a scroll area, laid out by the
+// skin's size class.
 #include "instruments/devices/toolwindow.h"
 #include "sound/front/instrumentdisplay.h"
 #include "sound/front/keynote.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QImage>
 #include <QSize>
 #include <QVector>
+
+class QScrollArea;
 
 class TPianoWidget : public TToolWindow, public TInstrumentDisplay
 {
@@ -132,4 +136,24 @@ private:
     double m_scale = 0.0;
     double m_factor = 1.0;
     bool m_shownOnce = false;
+};
+
+class TPianoWidgetMobile : public TPianoWidget
+{
+    Q_OBJECT
+public:
+    explicit TPianoWidgetMobile(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void setScrollArea(QScrollArea *scrollArea);
+    // The x the scroll area is asked to show: the middle key with no key down, the only key down, or
+    // the middle of the keys down when they fit the viewport (else the lowest).
+    int scrollTarget(int viewportWidth) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutKeys();
+
+    QPointer<QScrollArea> m_scrollArea;
 };

@@ -16,14 +16,7 @@ TScreenDevices::TScreenDevices(QObject *parent, QObject *owner, TMidiHub *hub)
 
 TScreenDevices::~TScreenDevices()
 {
-    if (TMidiHub *h = m_hub) {
-        if (m_guitar)
-            h->setGuitarWidget(nullptr);
-        if (m_piano)
-            h->setPianoWidget(nullptr);
-        if (m_solfege)
-            h->setSolfegeWidget(nullptr);
-    }
+    // The hub forgets each window when its events object goes with it.
     if (m_guitar)
         m_guitar->deleteLater();
     if (m_piano)

@@ -6,6 +6,7 @@
 #include "support/testmain.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +54,7 @@ private slots:
     void fitsTheScreenAndRemarks();
     void hoverMark();
     void notesReachTheHub();
+    void mobileFitsItsScrollArea();
 };
 
 void TestGuitarWidget::pitchPositions_data()
@@ -240,6 +242,33 @@ void TestGuitarWidget::notesReachTheHub()
     hub.acceptGuitar = false;
     click(&rig.guitar, rig.at(4, 1));
     QCOMPARE(log.lines.size(), 4);
+}
+
+void TestGuitarWidget::mobileFitsItsScrollArea()
+{
+    QScrollArea area;
+    area.resize(600, 200);
+    area.show();
+    TGuitarWidgetMobile guitar(&area);
+    guitar.highlightNotes({TPitch(N::nnC, 5), TPitch(N::nnE, 5)}, false);
+    guitar.layoutGuitar();
+    const int viewportHeight = area.viewport()->height();
+    QCOMPARE(guitar.height(), viewportHeight);
+    QVERIFY(guitar.width() < 2100);
+    QVERIFY(guitar.buttonSize().height() < 50);
+    QCOMPARE(guitar.fretRight(20), int(guitar.width() / 2386.0 * 2386));
+    QCOMPARE(marksText(guitar), QStringLiteral("1/1 C5 fixed, 0/0 E5"));
+    // The scroll target lies between the two marks.
+    const int c = guitar.markRect(1, 1).left();
+    const int e = guitar.markRect(0, 0).left();
+    QCOMPARE(guitar.scrollTarget(), (c + e) / 2);
+    guitar.clearHighlights();
+    QCOMPARE(guitar.scrollTarget(), guitar.width() / 2);
+    // A press on a string reaches the signal like on the desktop guitar.
+    QSignalSpy spy(&guitar, &TGuitarWidget::guitarEvent);
+    click(&guitar, guitar.markRect(2, 2).center());
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(TPitch(spy.first().at(0).value<TNoteName>(), spy.first().at(1).toInt()).name(), QStringLiteral("A4"));
 }
 
 VELNOR_TEST_CLASS(TestGuitarWidget);

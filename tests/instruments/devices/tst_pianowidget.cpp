@@ -6,6 +6,9 @@
 #include "instruments/devices/pianowidget.h"
 #include "support/testmain.h"
 
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +53,8 @@ private slots:
     void fitsTheScreen();
     void oneOctave();
     void notesReachTheHub();
+    void mobileScrollsToTheKeysDown_data();
+    void mobileScrollsToTheKeysDown();
 };
 
 void TestPianoWidget::wholeKeyboardIsReachable()
@@ -270,6 +275,51 @@ void TestPianoWidget::notesReachTheHub()
                               Q_ARG(bool, true));
     QCOMPARE(rig.piano.keysDown().size(), 1);
     QCOMPARE(rig.piano.keysDown().at(0).noteNumber, 62);
+}
+
+void TestPianoWidget::mobileScrollsToTheKeysDown_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("viewportWidth");
+    QTest::addColumn<int>("targetKey");   // the key whose left edge is shown; 0 for the middle of two
+    QTest::newRow("no key: the middle key") << QList<int>{} << 400 << 63;
+    QTest::newRow("one key") << QList<int>{72} << 400 << 72;
+    QTest::newRow("two keys that fit") << QList<int>{60, 67} << 400 << 0;
+    QTest::newRow("two keys too far apart") << QList<int>{96, 24} << 400 << 24;
+}
+
+void TestPianoWidget::mobileScrollsToTheKeysDown()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, viewportWidth);
+    QFETCH(int, targetKey);
+    TPianoWidgetMobile piano;
+    QCOMPARE(piano.width(), piano.whiteKeyCount() * piano.whiteKeyWidth());
+    QCOMPARE(piano.height(), 190);
+    for (int key : keys) {
+        TPitch pitch;
+        pitch.setFromNumber(key, true);
+        piano.highlightNote(pitch, true);
+    }
+    const int expected = targetKey ? piano.keyRect(targetKey).left()
+                                   : (piano.keyRect(keys.first()).left() + piano.keyRect(keys.last()).left()) / 2;
+    QCOMPARE(piano.scrollTarget(viewportWidth), expected);
+
+    // Inside a scroll area the keys down come into view.
+    QScrollArea area;
+    area.resize(viewportWidth, 260);
+    auto *inArea = new TPianoWidgetMobile;
+    inArea->setScrollArea(&area);
+    area.setWidget(inArea);
+    area.show();
+    inArea->highlightNote(TPitch(TNoteNameClass::nnC, 8), true);
+    inArea->resize(inArea->size());
+    QCoreApplication::sendPostedEvents();
+    QResizeEvent resize(inArea->size(), inArea->size());
+    QCoreApplication::sendEvent(inArea, &resize);
+    const int x = inArea->keyRect(96).left();
+    QVERIFY(area.horizontalScrollBar()->value() <= x);
+    QVERIFY(area.horizontalScrollBar()->value() + area.viewport()->width() > x);
 }
 
 VELNOR_TEST_CLASS(TestPianoWidget);
