@@ -4,6 +4,7 @@
 #include "core/i18nsystem.h"
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
+#include "instruments/devices/screendevices.h"
 #include "notation/notationhooks.h"
 #include "notation/notationscore.h"
 #include "records/catalogue/instrument.h"
@@ -132,6 +133,7 @@ void installProgramHooks()
     TMidiPlay::setWarningHook([](const QString &title, const QString &text) { showWarningBox(nullptr, title, text); });
     TAudioSystem::setUi(std::make_shared<TProgramSoundUi>());
     installNotationHooks();
+    TScreenDevices::install();
     installLibraryHooks();
     installContentFetcher();
     // The help system follows every switch of the interface language.

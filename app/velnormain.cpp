@@ -8,6 +8,7 @@
 #include "database/database.h"
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
+#include "instruments/devices/toolwindow.h"
 #include "records/user.h"
 #include "sound/front/audiosystem.h"
 #include "sound/wave/wavesystem.h"
@@ -453,6 +454,7 @@ void TVelnorMain::changeEvent(QEvent *e)
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *form = qobject_cast<TVelnorShowForm *>(widget))
                 form->mainWindowMinimised(minimized);
+        TToolWindow::applyOwnerState(minimized);
         m_wasMinimized = minimized;
     } else if (e->type() == QEvent::LanguageChange) {
         retranslate();

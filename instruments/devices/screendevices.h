@@ -5,6 +5,8 @@
 // the note-input hub so that its notes reach the drill window, docks it beside the drill window, shows
 // it and hides the others. It carries the notes shown across a change of device and relays the
 // operations with which drill windows show notes on the current device and read the student's back.
+#include "instruments/devices/guitarwidget.h"
+#include "instruments/devices/pianowidget.h"
 #include "instruments/devices/solfegewidget.h"
 #include "runtime/screendevices.h"
 #include "topics/framework/levelblocks/levelcontrollers.h"
@@ -13,9 +15,7 @@
 #include <QPointer>
 
 class TDrillForm;
-class TGuitarWidget;
 class TMidiHub;
-class TPianoWidget;
 class TSolfegeWidget;
 
 class TScreenDevices : public IScreenDevices
