@@ -9,6 +9,11 @@
 
 namespace {
 
+// Staff accidentals shrunk to sit beside chord-symbol text: percent of their width and height, tuned by
+// eye against the text fonts.
+constexpr int accidentalWidthPercent = 70;
+constexpr int accidentalHeightPercent = 62;
+
 const char *const askedFamily = "Lucida Grande";
 // Metric-close free stand-in where the asked family is not installed.
 const char *const standInFamily = "DejaVu Sans";
@@ -138,13 +143,13 @@ int TChordSymbolText::run(const QString &part, int partMode, int x, int baseline
         if (const int glyph = code <= 255 ? accidentalGlyph(code, mode) : 0) {
             const TMusicGlyph *g = notation::musicGlyph(glyph);
             if (g) {
-                advance = (g->box.width() * 60 + 50) / 100;
+                advance = (g->box.width() * accidentalWidthPercent + 50) / 100;
                 if (glyph == 2)
                     advance -= 2;
                 if (paint) {
                     p->save();
                     p->translate(x, currentBaseline + (toggle ? 3 : 1));
-                    p->scale(0.6, 0.5);
+                    p->scale(accidentalWidthPercent / 100.0, accidentalHeightPercent / 100.0);
                     p->translate(-g->box.left, -g->box.bottom);
                     TCanvasQt(p).drawGlyph(0, 0, glyph, penColour);
                     p->restore();

@@ -38,10 +38,10 @@ int glyphWidth(int glyph)
     return g ? g->box.width() : 0;
 }
 
-// Accidentals are drawn at 60 % of their glyph's width; the flat tucks in 2 pixels closer.
+// Accidentals are drawn at 70 % of their glyph's width; the flat tucks in 2 pixels closer.
 int accidentalAdvance(int glyph)
 {
-    return (glyphWidth(glyph) * 60 + 50) / 100 - (glyph == 2 ? 2 : 0);
+    return (glyphWidth(glyph) * 70 + 50) / 100 - (glyph == 2 ? 2 : 0);
 }
 
 int romanR() { return tight(TChordSymbolText::RomanMain, QStringLiteral("V")); }
