@@ -207,8 +207,13 @@ void TJazChoProButtons::setChordSymbols(const QMap<int, QString> &chordSymbolMap
     QSet<int> onButtons;
     for (QAbstractButton *button : m_chordButtons.buttons()) {
         const int id = m_chordButtons.id(button);
-        if (auto *chordButton = qobject_cast<TChordButton *>(button))
-            chordButton->setChord(suffixOf(catalogue->chords.findChord(id), chordSymbolMap));
+        if (auto *chordButton = qobject_cast<TChordButton *>(button)) {
+            // A chord whose suffix is empty (the plain major triad) keeps its button's own label: a
+            // blank button would offer nothing to read.
+            const QString suffix = suffixOf(catalogue->chords.findChord(id), chordSymbolMap);
+            const int at = m_allButtons.indexOf(chordButton);
+            chordButton->setChord(suffix.isEmpty() && at >= 0 ? tr(qualityButtons[at].text) : suffix);
+        }
         onButtons.insert(id);
         button->setVisible(showAll || m_coreChords.contains(id));
     }

@@ -137,6 +137,18 @@ private slots:
         QCOMPARE(qobject_cast<TChordButton *>(pad.chordButtons().button(id))->chord(), label);
     }
 
+    void plainMajorKeepsItsLabel()
+    {
+        TJazChoProButtons pad;
+        pad.setChordSymbols({}, false);
+        TChord *major = TChordList::instance()->chords.findJazzChord(1, 0);
+        QVERIFY(major);
+        TJazzChord plain;
+        plain.chord = major;
+        QVERIFY(plain.suffixText({}).isEmpty());
+        QCOMPARE(qobject_cast<TChordButton *>(pad.chordButtons().button(major->CHORD_NUM))->chord(), QStringLiteral("Maj"));
+    }
+
     void chosenChordSurvivesRelabelling()
     {
         TJazChoProButtons pad;
