@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -207,12 +208,19 @@ bool TChordFrame::event(QEvent *event)
 {
     if (!isEnabled() && velnorIsPointerEvent(event->type()))
         return true;
-    return QFrame::event(event);
+    const bool handled = QFrame::event(event);
+    // A click on the frame is the frame's: the score under it must not take it as a click of its own.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        event->accept();
+        return true;
+    }
+    return handled;
 }
 
 void TChordFrame::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
+    event->accept();
     emit clicked();
 }
 
