@@ -9,6 +9,8 @@
 #include "theory/generators/harmony/hargenerator.h"
 #include "ui/uiutils.h"
 
+#include <QStyle>
+
 namespace {
 
 // Where each voice of the progression goes: staff (0 treble, 1 bass), slot in the staff and stem.
@@ -183,6 +185,9 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
             continue;
         cell->setJazz(false);
         cell->setLeftAligned(true);
+        // A selected cell takes its minimum width: keep it the cell's width, not the width of its text.
+        const int frameExtra = cell->style()->sizeFromContents(QStyle::CT_GroupBox, nullptr, QSize(0, 32), cell).width();
+        cell->setMinimumChordWidth(qMax(0, options.width - frameExtra));
         const THar_DBChord *chord = chords.at(i)->dbChord;
         const bool givenCell = rowShown || (i == 0 && firstChordGiven);
         if (givenCell) {

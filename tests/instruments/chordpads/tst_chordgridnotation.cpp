@@ -71,6 +71,8 @@ private slots:
         QCOMPARE(grid.selectedIndex(), 1);
         QVERIFY(grid.cells().at(1)->isSelected());
         QCOMPARE(grid.cells().at(1)->frameShape(), QFrame::Box);
+        // An empty selected cell keeps the width of the cells.
+        QVERIFY(grid.cells().at(1)->width() >= 60);
 
         QSignalSpy spy(&grid, qOverload<int, int>(&TChordGridNotation::answerClicked));
         QTest::mouseClick(first, Qt::LeftButton);
