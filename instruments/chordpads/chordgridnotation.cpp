@@ -1,0 +1,335 @@
+#include "instruments/chordpads/chordgridnotation.h"
+
+#include "instruments/chordpads/chordwidgets.h"
+#include "notation/notationbar.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
+#include "notation/notationprompt.h"
+#include "notation/notationvoice.h"
+#include "theory/generators/harmony/hargenerator.h"
+#include "ui/uiutils.h"
+
+#include <QStyle>
+
+namespace {
+
+// Where each voice of the progression goes: staff (0 treble, 1 bass), slot in the staff and stem.
+struct VoicePlace {
+    int staff;
+    int slot;
+    int stem;
+    QColor colour;
+};
+
+VoicePlace voicePlace(int voice)
+{
+    const QColor green(0x33, 0xB5, 0x00);
+    switch (voice) {
+    case 0: return {1, 1, sdDown, green};
+    case 1: return {1, 0, sdUp, Qt::blue};
+    case 2: return {0, 1, sdDown, green};
+    default: return {0, 0, sdUp, Qt::blue};
+    }
+}
+
+// The voice as rests, its first note kept when given.
+void restsOfVoice(const THar_Generator &generator, int voice, bool firstNoteGiven, TMidiPlayNoteList &notes)
+{
+    generator.voiceNotes(notes, voice);
+    TMidiPlayNote first = notes.count() > 0 ? notes.at(0) : TMidiPlayNote();
+    setAllPitches(notes, 0, true);
+    if (firstNoteGiven && notes.count() > 0)
+        notes[0] = first;
+}
+
+} // namespace
+
+TChordGridNotation::TChordGridNotation(QWidget *parent) : TNotation(parent)
+{
+    connect(this, &TNotation::Clicked, this, &TChordGridNotation::notationClicked);
+}
+
+TChordGridNotation::~TChordGridNotation() = default;
+
+int TChordGridNotation::partOfVoice(int voice) const
+{
+    const int staff = voicePlace(voice).staff;
+    return m_trebleRemoved ? staff - 1 : staff;
+}
+
+void TChordGridNotation::setQuestion(const THar_Generator &generator, bool firstChordGiven, bool firstNoteGiven,
+                                     bool showKeySignature, const QList<int> &displayModes, INotePalette *palette)
+{
+    TUpdatesDisabler noUpdates(this);
+    m_cells.clear();
+    m_selectedIndex = -1;
+    m_trebleRemoved = false;
+    auto mode = [&displayModes](int item) { return displayModes.value(item, -1); };
+    int given = 0;
+    int written = 0;
+    for (int v = 0; v < 4; ++v) {
+        given += mode(v) == Given;
+        written += mode(v) == Written;
+    }
+    const bool rowAsked = mode(4) == Written;
+    const bool rowShown = mode(4) == Given;
+
+    TNotationScore *s = score();
+    removeEventWidgets();
+    s->reset();
+    s->justified = TNotationScore::jSingle;
+    s->promptFollowsDurations = true;
+    s->systemsVAlign = vpMiddle;
+    s->defaultTimeSig = generator.timeSig();
+    const TKey key = generator.getKey();
+    if (showKeySignature && given + written > 0) {
+        s->defaultKeySigCount = key.keySignature.accidentals;
+        s->defaultKeySigKind = key.keySignature.accidentals == 0 ? kkNone : key.keySignature.sharps ? kkSharps : kkFlats;
+        s->keyTonality = key.keyTonality;
+    }
+    if (written == 0 && rowAsked) {
+        s->measureMarginBottom = s->measureMarginTop = 0;
+        s->systemMarginBottom = s->systemMarginTop = 0;
+        s->measureMinimumAbove = 0;
+        if (given > 0)
+            s->measureMarginTop = 4;
+    }
+
+    m_answerPart = 0;
+    m_answerSlot = 0;
+    if (given + written > 0) {
+        TNotationPart *parts[2] = {s->addPart(), s->addPart()};
+        parts[0]->setClefType(TClefTypeClass::ctTreble);
+        parts[1]->setClefType(TClefTypeClass::ctBass);
+        for (TNotationPart *p : parts) {
+            p->setEventColour(0, Qt::black);
+            p->setEventColour(1, Qt::black);
+        }
+        bool paletteVoices[2] = {false, false};
+        bool writableSlots[2][2] = {{false, false}, {false, false}};
+        bool used[2] = {false, false};
+        bool answerFound = false;
+        for (int v = 3; v >= 0; --v) {
+            const VoicePlace place = voicePlace(v);
+            TNotationPart *part = parts[place.staff];
+            TMidiPlayNoteList notes;
+            if (mode(v) == Given) {
+                generator.voiceNotes(notes, v);
+                part->addPlayNotes(notes, s, place.slot, place.stem, true);
+                part->setVoiceEditable(place.slot, false, false);
+            } else if (mode(v) == Written) {
+                part->editable = true;
+                part->setEventColour(place.slot, place.colour);
+                part->setVoiceStemDirection(place.slot, place.stem);
+                writableSlots[place.staff][place.slot] = true;
+                restsOfVoice(generator, v, firstNoteGiven, notes);
+                part->addPlayNotes(notes, s, place.slot, place.stem, false);
+                if (firstNoteGiven)
+                    part->setVoiceEditable(place.slot, false, true);
+                paletteVoices[place.slot] = true;
+            } else {
+                continue;
+            }
+            used[place.staff] = true;
+            if (!answerFound) {
+                answerFound = true;
+                m_answerPart = place.staff;
+                m_answerSlot = place.slot;
+            }
+        }
+        Q_UNUSED(writableSlots)
+        if (!used[1]) {
+            delete s->takePart(1);
+        }
+        if (!used[0]) {
+            delete s->takePart(0);
+            m_trebleRemoved = true;
+            m_answerPart = 0;
+        }
+        if (palette) {
+            palette->enableVoices(paletteVoices[0], paletteVoices[1]);
+            palette->selectDurationAndDots(4, 0);
+        }
+        if (written > 0)
+            setMouseMode(mmEditingNotes, true);
+    } else {
+        // Without voices the staff shows the progression's rhythm.
+        TMidiPlayNoteList notes;
+        generator.voiceNotes(notes, 0);
+        setAllPitches(notes, 60, true);
+        TNotationPart *part = s->addPart();
+        part->setClefType(TClefTypeClass::ctPercussion);
+        part->staffLines = 1;
+        part->addPlayNotes(notes, s, 0, sdUp, true);
+    }
+    s->refresh();
+
+    if (!rowAsked && !rowShown)
+        return;
+    s->setEventMinWidths(65, true, true, m_answerPart, m_answerSlot);
+    TNotationEventWidgetOptions options;
+    options.kind = 3;
+    options.position = 1;
+    options.width = 65;
+    options.height = 32;
+    options.notes = true;
+    options.rests = true;
+    options.part = m_answerPart;
+    options.voice = m_answerSlot;
+    const QList<QWidget *> widgets = createEventWidgets(options);
+    QList<THar_ProgChord *> chords;
+    generator.chordList(chords);
+    for (int i = 0; i < chords.size() && i < widgets.size(); ++i) {
+        auto *cell = qobject_cast<TChordFrame *>(widgets.at(i));
+        if (!cell)
+            continue;
+        cell->setJazz(false);
+        cell->setLeftAligned(true);
+        // A selected cell takes its minimum width: keep it the cell's width, not the width of its text.
+        const int frameExtra = cell->style()->sizeFromContents(QStyle::CT_GroupBox, nullptr, QSize(0, 32), cell).width();
+        cell->setMinimumChordWidth(qMax(0, options.width - frameExtra));
+        const THar_DBChord *chord = chords.at(i)->dbChord;
+        const bool givenCell = rowShown || (i == 0 && firstChordGiven);
+        if (givenCell) {
+            cell->setChord(chord ? generator.chordName(chord, true) : QString());
+            cell->setChordNumber(chord ? chord->chordNum : 0);
+            if (rowShown) {
+                cell->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            } else {
+                cell->setEnabled(false);
+                QPalette pal = cell->palette();
+                pal.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+                cell->setPalette(pal);
+            }
+        } else {
+            connect(cell, &TChordFrame::clicked, this, qOverload<>(&TChordGridNotation::answerClicked));
+            cell->setFrameShape(QFrame::Box);
+            cell->setChordNumber(0);
+        }
+        m_cells.append(cell);
+    }
+    if (rowAsked)
+        selectAnswer(firstChordGiven ? 1 : 0, false);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    s->refresh();
+}
+
+void TChordGridNotation::selectFirstOpen()
+{
+    const bool firstGiven = !m_cells.isEmpty() && !m_cells.first()->isEnabled();
+    selectAnswer(firstGiven ? 1 : 0, false);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void TChordGridNotation::clearAnswers(const THar_Generator &generator, bool firstNoteGiven, const QList<int> &items)
+{
+    bool refilled = false;
+    for (int item : items) {
+        if (item == 4) {
+            clearChordAnswers();
+            continue;
+        }
+        if (item < 0 || item > 3)
+            continue;
+        const VoicePlace place = voicePlace(item);
+        TNotationPart *part = score()->partOrNull(partOfVoice(item));
+        if (!part)
+            continue;
+        TMidiPlayNoteList notes;
+        restsOfVoice(generator, item, firstNoteGiven, notes);
+        // Only this voice's events are replaced.
+        for (int m = 0; m < part->measureCount(); ++m)
+            if (TNotationVoice *v = part->measure(m)->voiceOrNull(place.slot))
+                v->clearEvents();
+        part->addPlayNotes(notes, score(), place.slot, place.stem, false);
+        if (firstNoteGiven)
+            part->setVoiceEditable(place.slot, false, true);
+        refilled = true;
+    }
+    if (refilled)
+        score()->refresh();
+    selectFirstOpen();
+}
+
+void TChordGridNotation::clearChordAnswers()
+{
+    for (TChordFrame *cell : m_cells)
+        if (cell->isEnabled()) {
+            cell->setChordNumber(0);
+            cell->setChord(QString());
+        }
+}
+
+void TChordGridNotation::selectAnswer(int index, bool scroll)
+{
+    m_selectedIndex = -1;
+    for (int i = 0; i < m_cells.size(); ++i) {
+        TChordFrame *cell = m_cells.at(i);
+        if (!cell->isEnabled())
+            continue;
+        cell->setSelected(i == index);
+        if (i == index)
+            m_selectedIndex = i;
+    }
+    if (!scroll)
+        return;
+    if (index <= 1) {
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    } else if (m_selectedIndex >= 0) {
+        ensureWidgetVisible(m_cells.at(m_selectedIndex), 50, 50);
+    }
+}
+
+void TChordGridNotation::setAnswer(int index, int chordNum, const QString &text)
+{
+    if (index < 0 || index >= m_cells.size())
+        return;
+    m_cells.at(index)->setChordNumber(chordNum);
+    m_cells.at(index)->setChord(text);
+}
+
+int TChordGridNotation::chordNumberAt(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells.at(index)->chordNumber() : 0;
+}
+
+void TChordGridNotation::answerChordNumbers(QList<int> &out) const
+{
+    out.clear();
+    for (const TChordFrame *cell : m_cells)
+        out.append(cell->chordNumber());
+}
+
+void TChordGridNotation::answerClicked()
+{
+    auto *cell = qobject_cast<TChordFrame *>(sender());
+    if (!cell || !cell->isEnabled())
+        return;
+    const int index = m_cells.indexOf(cell);
+    if (index >= 0)
+        emit answerClicked(index, cell->chordNumber());
+}
+
+void TChordGridNotation::notationClicked()
+{
+    const TNotationHit &hit = score()->hit();
+    if (!hit.bar || !hit.part || hit.measureIndex >= hit.part->measureCount())
+        return;
+    int index = 0;
+    for (int b = 0; b < hit.barIndex && b < score()->barCount(); ++b) {
+        TNotationBar *bar = score()->barAt(b);
+        if (hit.partIndex < bar->measureCount())
+            if (TNotationVoice *v = bar->measure(hit.partIndex)->voiceOrNull(0))
+                index += v->eventCount();
+    }
+    if (hit.partIndex < hit.bar->measureCount())
+        if (TNotationVoice *v = hit.bar->measure(hit.partIndex)->voiceOrNull(0))
+            for (int e = 0; e < v->eventCount(); ++e)
+                if (v->event(e)->startTick() < hit.columnTime)
+                    ++index;
+    if (index < m_cells.size() && m_cells.at(index)->isEnabled())
+        emit answerClicked(index, m_cells.at(index)->chordNumber());
+}
