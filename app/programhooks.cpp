@@ -4,6 +4,7 @@
 #include "core/i18nsystem.h"
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
+#include "instruments/chordpads/chordpadhooks.h"
 #include "instruments/devices/screendevices.h"
 #include "notation/notationhooks.h"
 #include "notation/notationscore.h"
@@ -134,6 +135,7 @@ void installProgramHooks()
     TAudioSystem::setUi(std::make_shared<TProgramSoundUi>());
     installNotationHooks();
     TScreenDevices::install();
+    installChordPadHooks();
     installLibraryHooks();
     installContentFetcher();
     // The help system follows every switch of the interface language.

@@ -9,6 +9,7 @@
 // answer, how the question ended, the delayed first playing and the student's tempo). TDrillForm adds
 // the buttons, the key handling, the ending of questions from outside, and its placement against the
 // anchor with the docked on-screen piano, guitar and solfege windows.
+#include "runtime/screendevices.h"
 #include "sound/midi/midiplaynote.h"
 #include "theory/timesigtype.h"
 #include "ui/velnorform.h"
@@ -19,7 +20,6 @@
 #include <QString>
 #include <QTimer>
 
-class IScreenDevices;
 class QAbstractButton;
 class TDrill;
 class TSMF;
