@@ -29,6 +29,12 @@ public:
     static QString viewerCacheFolder();
 
     const QString &collectionFile() const { return m_collectionFile; }
+    // Another collection file (a collection outside the resources); the viewer ends.
+    void setCollectionFile(const QString &path)
+    {
+        m_collectionFile = path;
+        stopViewer();
+    }
     const QString &helpNamespace() const { return m_helpNamespace; }
     QProcess *viewer() const { return m_viewer; }
 
