@@ -5,6 +5,7 @@
 #include "app/contentupdate.h"
 #include "app/frmabout.h"
 #include "app/helpsystem.h"
+#include "app/setupwizard.h"
 #include "app/shellregistry.h"
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"
@@ -520,7 +521,9 @@ void TVelnorMain::on_actionTestSetupWizard_triggered()
         return;
     }
     TProgramSettings::instance()->programRunOnce = false;
-    runSetupWizard();
+    // Run again on an installed program, the wizard may be cancelled.
+    TSetupWizard wizard(&m_session, this, false);
+    wizard.exec();
 }
 
 void TVelnorMain::micSetup()
