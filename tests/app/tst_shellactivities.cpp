@@ -349,6 +349,32 @@ private slots:
         QVERIFY(window.adminForms().empty());
     }
 
+    void formAskingForRestartSignsInAgain()
+    {
+        int resets = 0;
+        TShellRegistry::instance().mainPages = [&resets](TAppSession *session, QWidget *parent) -> TMainPagesBase * {
+            struct CountingPages : TMainPagesBase
+            {
+                CountingPages(TAppSession *s, QWidget *p, int *n) : TMainPagesBase(s, p), count(n) {}
+                void resetPages() override { ++*count; }
+                int *count;
+            };
+            return new CountingPages(session, parent, &resets);
+        };
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(start(window, fixture));
+        QCOMPARE(resets, 1);
+        window.adminFormShow(11, 0, 0);
+        QPointer<TAdminForm> form = m_forms.last();
+        form->needsRestart = true;
+        form->done(1);
+        QCOMPARE(resets, 2); // a whole sign-in again
+        QVERIFY(window.isLoggedIn());
+        QVERIFY(window.mainPages()->pagesEnabled());
+        TShellRegistry::instance().mainPages = nullptr;
+    }
+
     void widgetPath()
     {
         QFrame frame;
