@@ -3,6 +3,7 @@
 // The translation system tells it the language, which selects the collection file and namespace.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -28,14 +29,39 @@ public:
     static QString viewerCacheFolder();
 
     const QString &collectionFile() const { return m_collectionFile; }
+    // Another collection file (a collection outside the resources); the viewer ends.
+    void setCollectionFile(const QString &path)
+    {
+        m_collectionFile = path;
+        stopViewer();
+    }
     const QString &helpNamespace() const { return m_helpNamespace; }
     QProcess *viewer() const { return m_viewer; }
 
     void stopViewer();
     void clearViewerCache();
 
+    // Shows a page ("qthelp://<namespace>/doc/<page>"); `helpNamespace` replaces the stored one
+    // for this request when not empty. Where help is turned off a box says whom to contact.
+    void showHelp(const QString &page, const QString &helpNamespace = QString());
+    void showTopicHelp(const QString &topicName);
+    void showDrillHelp(const QString &topicName);
+    // Whether help may be shown now (the school's cloud entry and the interface language decide).
+    static bool helpAvailable();
+    static QString pageAddress(const QString &helpNamespace, const QString &page);
+
+    // Starts the viewer without waiting for it; the commands sent meanwhile follow once it runs.
+    // The text is not empty when the viewer cannot be started.
+    QString startViewer();
+    void sendViewerCommand(const QString &command);
+    // The viewer program (the system's help viewer unless set).
+    static QString viewerProgram();
+    static void setViewerProgram(const QString &path);
+
 private:
     THelpSystem();
+    void flushPendingCommands();
+    QStringList m_pending;
     QProcess *m_viewer = nullptr;
     QString m_collectionFile;
     QString m_helpNamespace;

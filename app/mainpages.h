@@ -2,14 +2,13 @@
 // The main window's page stack: the base the student pages derive from, and the plain stack the
 // window uses until they are installed (TShellRegistry::mainPages). It knows the start-page rule and
 // the page ids; the pages themselves, their tool bars and activities belong to the student pages.
+#include "app/adminform.h"
+
 #include <QMap>
 #include <QWidget>
 
 class QStackedWidget;
-class TAdminForm;
 class TAppSession;
-
-Q_DECLARE_OPAQUE_POINTER(TAdminForm *)
 
 class TMainPagesBase : public QWidget
 {
@@ -47,6 +46,8 @@ public:
     TAppSession *session() const { return m_session; }
     // The page area: the widget that is enabled and disabled with the activities and forms.
     QWidget *pageArea() const;
+    // The tool bar the runners of activities show their controls on (none in the plain stack).
+    virtual QWidget *activityToolBar() const { return nullptr; }
 
 signals:
     void showAdmin(int formId, qulonglong showPage, int currentNum);

@@ -60,6 +60,21 @@ public:
     bool connectDatabases(QSqlDatabase &main, QSqlDatabase &local, QWidget *parent);
     bool reconnectDatabases(QSqlDatabase &main, QSqlDatabase &local, QWidget *parent);
 
+    // The cloud sign-in: a tunnel connection with a user name and password or with the token of a
+    // launch URL, opened and checked (versions, content, browser content). Failures are shown over
+    // the parent; a failed login never changes the saved cloud settings.
+    bool connectCloud(QSqlDatabase &handle, QWidget *parent, const QString &connectionName, const QString &school,
+                      const QString &userName, const QString &password, const QSqlDatabase &local);
+    bool connectCloudWithToken(QSqlDatabase &handle, QWidget *parent, const QString &connectionName,
+                               const QString &cloudAddress, const QString &token, const QSqlDatabase &local);
+    bool checkCloudConnection(QSqlDatabase &handle, QWidget *parent, const QSqlDatabase &local);
+    // The box of a failed cloud login, chosen by the result's code.
+    static void showCloudLoginFailure(QWidget *parent, const TTaskResult &result);
+    // The maker's page for the program that suits a cloud service (the school code is appended).
+    static QString cloudDownloadAddress();
+    static QString browserContentAddress();
+    static void setBrowserContentAddress(const QString &address);
+
     QSplashScreen *splash() const { return m_splash; }
     TProgressForm *progressWindow() const { return m_progressWindow; }
     int startMode() const { return m_startMode; }

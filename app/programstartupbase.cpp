@@ -1,5 +1,7 @@
 #include "app/programstartupbase.h"
 
+#include "records/ltitask.h"
+
 #include "app/shellregistry.h"
 #include "core/programsettings.h"
 #include "core/programversion.h"
@@ -378,7 +380,9 @@ bool TProgramStartupBase::loadSchoolData(TAppSession &session, const QSqlDatabas
                    [&](TTaskResult &r) {
                        return TContentQuestionData::instance().load(r, db, TProgramSettings::instance()->appNum(), 0);
                    },
-                   true))
+                   true)
+        || !loadIf(loadLtiTasks, tr("Loading %1 Tasks").arg(TProgramSettings::instance()->ltiLaunchParams.lmsName()),
+                   [&](TTaskResult &r) { return TLtiTaskList::processTasks().load(r, db, QString()); }, true))
         return finish();
     if (!finish())
         return false;

@@ -10,7 +10,10 @@
 #include <functional>
 
 class QWidget;
+class TActivityRunner;
+class TAdminForm;
 class TAppSession;
+class TLtiTask;
 class TMainPagesBase;
 class TTaskResult;
 class TUser;
@@ -37,9 +40,16 @@ struct TShellRegistry
                                  const QSqlDatabase &local, QWidget *parent, bool relogin)>
         signInDialog;
     std::function<TSignInOutcome(const QSqlDatabase &main, QWidget *parent)> newUserDialog;
-    // The cloud road of a sign-in once the user is known: connects to the school's cloud database
-    // and loads the data. Without it the program works on its local database.
-    std::function<bool(TVelnorMain &window, QWidget *parent, bool fatal, QStringList &trace)> cloudSignIn;
+    // Whether signing in takes the cloud road (the school's cloud database through the tunnel). Set
+    // when the sign-in dialogs that sign in on the cloud are installed; until then, and without a
+    // launch token, the program works on its local database.
+    bool cloudSignIn = false;
+
+    // The licence agreement (kind 0) or the privacy policy (kind 1); true when the user accepted it.
+    // Without it nothing is asked.
+    std::function<bool(int kind, QWidget *parent)> showAgreement;
+    // The user's own details form, run modally.
+    std::function<void(int userNum, QWidget *parent)> changeDetails;
     // The forced password change; true when the password was changed.
     std::function<bool(const QSqlDatabase &main, TUser &user, int formType, int flag, QWidget *parent)>
         mustChangePassword;
@@ -55,6 +65,27 @@ struct TShellRegistry
     std::function<bool(TTaskResult &result, const QSqlDatabase &connection, int edition)> loadAdminMenus;
     std::function<void()> translateAdminCaptions;
     std::function<void()> destroyAdminManager;
+
+    // The administration forms by id (the host forms around pages included); null for an id it
+    // does not know.
+    std::function<TAdminForm *(int formId, qulonglong showPage, int currentNum, TAppSession *session,
+                               QWidget *parent)>
+        createAdminForm;
+
+    // The runners of the student's activities; each gets the session, the main window as parent,
+    // the page area and the activity tool bar of the page stack.
+    struct ActivityContext
+    {
+        TAppSession *session = nullptr;
+        QWidget *parent = nullptr;
+        QWidget *pageArea = nullptr;
+        QWidget *activityToolBar = nullptr;
+    };
+    std::function<TActivityRunner *(const ActivityContext &)> lessonRunner;
+    std::function<TActivityRunner *(const ActivityContext &, TActivityRunner *lessonRunner)> practiseRunner;
+    std::function<TActivityRunner *(const ActivityContext &)> singleDrillRunner;
+    std::function<TActivityRunner *(const ActivityContext &, TLtiTask *task, bool attemptLimits)> courseRunner;
+    std::function<TActivityRunner *(const ActivityContext &, TLtiTask *task, bool attemptLimits)> testRunner;
 
     // The report types and their definitions, and their names after a language change.
     std::function<bool(TTaskResult &result, const QSqlDatabase &connection)> loadReportTypes;

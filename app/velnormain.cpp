@@ -3,6 +3,7 @@
 #include "app/mainpages.h"
 #include "app/shellregistry.h"
 #include "app/startuplog.h"
+#include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/scrambler.h"
 #include "database/database.h"
@@ -41,7 +42,7 @@ void quitProgram()
     if (const auto &handler = quitHandler())
         handler();
     else
-        velnormain_detail::quitProgram();
+        QCoreApplication::quit();
 }
 } // namespace velnormain_detail
 
@@ -88,6 +89,7 @@ TVelnorMain::~TVelnorMain()
 {
     // The runners of activities go first (with the page stack enabled again), then the settings, the
     // start-up object with the process-wide services, then the session.
+    disposeAllRunners();
     TProgramSettings::destroyInstances();
 }
 
@@ -153,6 +155,7 @@ void TVelnorMain::delayedStartup()
         showMaximized();
     }
     showFirstLoginScreen();
+    startLtiTask();
     qCInfo(lcStartup) << "main window ready";
 }
 
@@ -184,10 +187,9 @@ void TVelnorMain::showFirstLoginScreen()
 void TVelnorMain::chooseLocalRoadWithoutCloudSignIn()
 {
     TProgramSettings *settings = TProgramSettings::instance();
-    if (settings->isCloud() && !TShellRegistry::instance().cloudSignIn) {
+    if (settings->isCloud() && !TShellRegistry::instance().cloudSignIn && !m_startup.tokenLogin) {
         qCInfo(lcStartup) << "no cloud sign-in: working on the local database";
         settings->databaseCloud = false; // in memory only
-        m_startup.tokenLogin = false;
     }
 }
 
@@ -209,7 +211,37 @@ bool TVelnorMain::login(QWidget *parent, bool fatal)
         m_session.attachDatabases();
         return loadAfterLogin(parent, fatal, tr("Login"));
     }
-    return TShellRegistry::instance().cloudSignIn(*this, parent, fatal, trace);
+    return cloudLogin(parent, fatal, trace);
+}
+
+bool TVelnorMain::cloudLogin(QWidget *parent, bool fatal, QStringList &trace)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    for (int attempt = 1;; ++attempt) {
+        const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
+        if (main.isValid() && main.isOpen())
+            return loadAfterLogin(parent, fatal, tr("Login"));
+        appendConnectionTrace(trace, QStringLiteral("b4chord%1").arg(attempt), settings->cloudSessionId);
+        TMessageBox box(this);
+        box.setMaximumWidth(300);
+        box.setWindowTitle(tr("Cloud connection"));
+        box.setText(tr("We're having problems connecting to your Cloud service, during the step 'preload'.")
+                    + QStringLiteral("\n\n") + tr("These problems are usually temporary, we recommend that you try again."));
+        box.setDetailedText(tr("Try #%1").arg(attempt) + QLatin1Char('\n') + trace.join(QStringLiteral("\r\n")));
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Close);
+        box.setDefaultButton(QMessageBox::Retry);
+        new TMessageBoxCopyButton(box.text() + QLatin1Char('\n') + box.detailedText(),
+                                  QCoreApplication::translate("IMessageRoutines", "Copy Details to Clipboard..."), &box);
+        if (box.exec() != QMessageBox::Retry) {
+            velnormain_detail::quitProgram();
+            return false;
+        }
+        QSqlDatabase handle = QSqlDatabase::database(mainConnectionName, false);
+        const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
+        if (!m_startup.connectCloud(handle, parent, mainConnectionName, settings->cloudSchool,
+                                    settings->cloudLoginName, settings->cloudPassword, local))
+            return false;
+    }
 }
 
 void TVelnorMain::appendConnectionTrace(QStringList &trace, const QString &step, const QString &sessionId)
@@ -280,26 +312,79 @@ bool TVelnorMain::signInAutomaticUser(TTaskResult &result, QWidget *parent, bool
     return loginWithDialog(result, parent, fatal);
 }
 
-bool TVelnorMain::loginWithDialog(TTaskResult &, QWidget *parent, bool fatal)
+bool TVelnorMain::loginWithToken(TTaskResult &, bool fatal)
 {
-    const TProgramSettings *settings = TProgramSettings::instance();
+    TProgramSettings *settings = TProgramSettings::instance();
+    const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
+    QSqlDatabase handle;
+    // The launch URL never chooses the cloud host: the configured one is used.
+    if (!m_startup.connectCloudWithToken(handle, this, mainConnectionName, settings->cloudHost, m_startup.loginToken,
+                                         local))
+        return false;
+    const int userNum = settings->cloudUserNum;
+    m_session.currentUser()->userNum = userNum;
+    if (userNum < 1) {
+        showError(tr("Sorry.  Internal error during login."), fatal);
+        return false;
+    }
+    settings->databaseCloud = true;
+    return true;
+}
+
+bool TVelnorMain::loginWithDialog(TTaskResult &result, QWidget *parent, bool fatal)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
     const bool cloud = m_session.isCloudDatabase();
     const bool mayChangeCloud = parent == this && settings->cloudUserCanChangeSettings;
     const TShellRegistry &registry = TShellRegistry::instance();
-    if (!registry.signInDialog) {
-        showErrorBox(parent, tr("Login"), tr("Signing in is not available in this program."), fatal);
+    if (m_startup.tokenLogin) {
+        if (!loginWithToken(result, fatal))
+            return false;
+    } else {
+        if (!registry.signInDialog) {
+            showErrorBox(parent, tr("Login"), tr("Signing in is not available in this program."), fatal);
+            return false;
+        }
+        const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
+        const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
+        TSignInOutcome outcome = registry.signInDialog(mayChangeCloud, !cloud, main, local, parent, parent != this);
+        m_loginPassword = outcome.password;
+        m_session.currentUser()->userNum = outcome.userNumber;
+        if (outcome.code == 2 && registry.newUserDialog) {
+            outcome = registry.newUserDialog(main, parent);
+            m_session.currentUser()->userNum = outcome.userNumber;
+        }
+        if (outcome.code != 1)
+            return false;
+    }
+    if (settings->isCloud() && !afterCloudSignIn(parent, fatal))
+        return false;
+    result.clear();
+    return true;
+}
+
+bool TVelnorMain::afterCloudSignIn(QWidget *parent, bool fatal)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    TTaskResult result;
+    m_session.attachDatabases();
+    QSqlDatabase local;
+    if (!m_startup.openLocalDatabase(result, localConnectionName, local)) {
+        showTaskErrorBox(parent, tr("Cloud Login"), tr("Reconnecting to local."), result, fatal);
         return false;
     }
-    const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
-    const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
-    TSignInOutcome outcome = registry.signInDialog(mayChangeCloud, !cloud, main, local, parent, parent != this);
-    m_loginPassword = outcome.password;
-    m_session.currentUser()->userNum = outcome.userNumber;
-    if (outcome.code == 2 && registry.newUserDialog) {
-        outcome = registry.newUserDialog(main, parent);
-        m_session.currentUser()->userNum = outcome.userNumber;
+    m_session.attachDatabases();
+    Ti18nSystem::instance()->setAllowedLanguages(
+        settings->cloudProgram.restrictsLanguages() ? settings->cloudProgram.allowedLanguages : QStringList());
+    if (!settings->loadDatabaseSettings(result, m_session.mainDatabase())) {
+        showTaskErrorBox(parent, tr("Cloud Login"), tr("Reading cloud program settings."), result, fatal);
+        return false;
     }
-    return outcome.code == 1;
+    settings->securityLevel = 2;
+    Ti18nSystem::instance()->setLanguage(settings->langCurrent, false, settings->programName());
+    TTaskResult saved;
+    (void)settings->saveLanguageAndStartupSound(saved, local);
+    return true;
 }
 
 bool TVelnorMain::loadAfterLogin(QWidget *parent, bool fatal, const QString &title)
@@ -338,9 +423,16 @@ void TVelnorMain::afterLogin(QWidget *parent)
 {
     TProgramSettings *settings = TProgramSettings::instance();
     m_session.rebuildChordNames();
+    const QSharedPointer<TUser> user = m_session.currentUser();
+    if (settings->isCloud() && user && user->userNum >= 1) {
+        if (!askAgreement(0, user->showLicense) || !askAgreement(1, user->showPrivacyPolicy)) {
+            m_loggedIn = false;
+            velnormain_detail::quitProgram();
+            return;
+        }
+    }
     if (m_mainPages)
         m_mainPages->showStartPage(0);
-    const QSharedPointer<TUser> user = m_session.currentUser();
     if (!settings->ltiLaunch && user) {
         QString problems;
         if (user->userNum > 0 && !m_loginPassword.isEmpty()) {
@@ -360,6 +452,24 @@ void TVelnorMain::afterLogin(QWidget *parent)
     }
     m_loggedIn = true;
     settings->contactInstructorOnError = m_session.isStudentLoggedIn();
+}
+
+bool TVelnorMain::askAgreement(int kind, bool &flag)
+{
+    const auto &show = TShellRegistry::instance().showAgreement;
+    if (!flag || !show)
+        return true;
+    if (!show(kind, this))
+        return false;
+    TTaskResult result;
+    TSqlQuery query(m_session.mainDatabase());
+    const QString column = kind == 0 ? QStringLiteral("SHOW_LICENSE") : QStringLiteral("SHOW_PRIVACY_POLICY");
+    if (query.prepare(result, QStringLiteral("update G_USER set %1 = 0 where USER_NUM = :USER_NUM").arg(column))) {
+        query.bindInt(QStringLiteral("USER_NUM"), m_session.currentUser()->userNum);
+        (void)query.exec(result); // asked again at the next sign-in at worst
+    }
+    flag = false;
+    return true;
 }
 
 void TVelnorMain::updateUserStatus()

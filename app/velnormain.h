@@ -3,9 +3,12 @@
 // drives start-up as a chain of 10 ms steps on the event loop (start-up steps with the splash, the
 // page stack shown maximised, after the first paint the sound devices and the sign-in), signs users
 // in and out on the local database, and decides when the program may close.
+#include "app/activityrunner.h"
 #include "app/mainpages.h"
+#include "app/shellregistry.h"
 #include "app/programstartup.h"
 #include "records/appsession.h"
+#include "records/ltitask.h"
 #include "ui/messageroutines.h"
 #include "ui/stylesheetloader.h"
 
@@ -14,9 +17,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QScreen;
+class TCourseEntry;
+class TLtiTask;
+class TProgramSettings;
 
 class TVelnorMain : public QMainWindow, public IMessageRoutines
 {
@@ -58,7 +66,57 @@ public:
     // plain path).
     static QString styleSheetFile(const QString &applicationStyleSheet);
 
+    // Activities.
+    void startLtiTask();
+    void closeAfterLtiTask();
+    TActivityRunner *practiseRunner() const { return m_practiseRunner; }
+    TActivityRunner *lessonRunner() const { return m_lessonRunner; }
+    TActivityRunner *singleDrillRunner() const { return m_singleDrillRunner; }
+    TActivityRunner *courseRunner() const { return m_courseRunner; }
+    TActivityRunner *testRunner() const { return m_testRunner; }
+    TLtiTask *ltiTask() const { return m_ltiTask.get(); }
+
+    // Administration forms, kept as a stack beside the main window (top last).
+    void pushAdminForm(TAdminForm *form, bool deleteWhenFinished, bool connectSignals);
+    const std::vector<TAdminForm *> &adminForms() const { return m_adminForms; }
+    // Applies changed database settings; on failure the previous ones are restored and false returned.
+    bool applyProgramSettings(const TProgramSettings &newSettings, QWidget *parent);
+    // "frame.QWidget.QLabel": the nearest named ancestor, then the class names down to the widget.
+    static QString widgetPath(QWidget *widget);
+
+    // The maker's support pages opened by the documentation and FAQ actions.
+    static QString supportPageAddress(const QString &suffix);
+    // What opens a web address (the desktop's handler; tests record it instead).
+    static void setUrlOpener(std::function<void(const QUrl &)> opener);
+
 public slots:
+    void practiseStart(int topicNum, int syllabusNum);
+    void practiseFinished();
+    void singleDrillStart(int questionNum, const TCourseEntry *entry);
+    void singleDrillFinished();
+    void courseStart(int courseNum, int resumeAttemptNum, bool previewMode);
+    void courseFinished();
+    void testStart(int courseNum, int resumeAttemptNum, bool previewMode);
+    void testFinished();
+
+    void adminFormShow(int formId, qulonglong showPage, int currentNum);
+    void adminFormShowForm(TAdminForm *form, bool needsConnect);
+    void adminFormFinished();
+    void showCopyright();
+    void showCopyrightForm();
+    void on_actionAbout_triggered();
+    void on_actionChangeUserDetails_triggered();
+    void on_actionCheckResults_triggered();
+    void on_actionDocumentation_triggered();
+    void on_actionFAQ_triggered();
+    void on_actionHelpContents_triggered();
+    void on_actionHelpTechnicalSupport_triggered();
+    void on_actionTestSetupWizard_triggered();
+    void micSetup();
+    void updateContent();
+    void focusChanged(QWidget *previous, QWidget *current);
+    void on_actionLogout_triggered();
+
     // Brings the window to the front when another start of the program handed its arguments over.
     void activateFromOtherStart(const QStringList &arguments);
 
@@ -66,7 +124,6 @@ private slots:
     void initialiseStartup();
     void initialiseMain();
     void delayedStartup();
-    void on_actionLogout_triggered();
     void currentUserChanged(bool needAfterLogin);
     void currentClassChanged();
 
@@ -79,8 +136,22 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    // Without the cloud sign-in installed the program works on its local database.
+    // Without the cloud sign-in installed (and without a launch token) the program works on its
+    // local database.
     void chooseLocalRoadWithoutCloudSignIn();
+    // The cloud road of a sign-in: the connection check with its retry box, then the data load.
+    bool cloudLogin(QWidget *parent, bool fatal, QStringList &trace);
+    // The cloud settings of a sign-in: the local database beside the cloud, languages, settings row.
+    bool afterCloudSignIn(QWidget *parent, bool fatal);
+    bool loginWithToken(TTaskResult &result, bool fatal);
+    bool askAgreement(int kind, bool &flag);
+    void disposePractise();
+    void disposeCourse();
+    void disposeTest();
+    void disposeAllRunners();
+    TActivityRunner *makeCourseRunner(bool test);
+    void startCourseOrTest(bool test, int courseNum, int resumeAttemptNum, bool previewMode);
+    TShellRegistry::ActivityContext activityContext() const;
     // The automatic user of security level 3; falls back to the sign-in dialog when it is gone.
     bool signInAutomaticUser(TTaskResult &result, QWidget *parent, bool fatal);
     void showFirstLoginScreen();
@@ -95,4 +166,13 @@ private:
     bool m_screenWatchConnected = false;
     TProgramStartup m_startup;
     bool m_firstPaintSeen = false;
+
+    QPointer<TActivityRunner> m_practiseRunner;
+    QPointer<TActivityRunner> m_lessonRunner;
+    QPointer<TActivityRunner> m_singleDrillRunner;
+    QPointer<TActivityRunner> m_courseRunner;
+    QPointer<TActivityRunner> m_testRunner;
+    // A copy of the launch's task: it outlives reloads of the process-wide task list.
+    std::unique_ptr<TLtiTask> m_ltiTask;
+    std::vector<TAdminForm *> m_adminForms;
 };

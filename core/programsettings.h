@@ -259,6 +259,14 @@ public:
 
     // ---- G_SETTINGS row
     qint32 securityLevel = 2;
+    // The security level the edition's row stores, and setting it as an administrator's choice does
+    // (the level in force follows).
+    qint32 storedSecurityLevel() const { return rowSecurityLevel(); }
+    void setRowSecurityLevel(qint32 level)
+    {
+        securityLevel = m_rowSecurityLevel = level;
+        m_securityLevelForced = false;
+    }
     QString adminPasswordEnc;
     bool formsOnlyLoginName = false;
     QString reportPaper;

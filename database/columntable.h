@@ -123,6 +123,7 @@ public:
 
     // ---- describing
     Column &key(const char *name, int R::*member) { return markKey(integer(name, member)); }
+    Column &key(const char *name, QString R::*member) { return markKey(text(name, member)); }
     Column &key(const char *name, Getter<int> get, Setter<int> set)
     {
         return markKey(integer(name, std::move(get), std::move(set)));

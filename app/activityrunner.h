@@ -1,0 +1,44 @@
+#pragma once
+// What the main window needs of the runners of the student's activities (practice with its lesson
+// runner, a single drill, a course, a test). The drill runtime's runners are wrapped in this shape
+// and made through the factories of TShellRegistry.
+#include "core/taskresult.h"
+
+#include <QObject>
+
+class TCourseEntry;
+class TLtiTask;
+
+class TActivityRunner : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TActivityRunner() override;
+
+    // Practice of a topic; false when it could not start (the result says why).
+    virtual bool startPractice(int syllabusNum, int topicNum);
+    // One course entry, or one library question, as a single drill.
+    virtual bool startEntry(const TCourseEntry *entry);
+    virtual bool startQuestion(int questionNum);
+    // A course or test run: fills the result; code 0 means the run goes on.
+    virtual void startCourse(int courseNum, int resumeAttemptNum, bool previewMode);
+    virtual void retranslate();
+
+    TTaskResult &result() { return m_result; }
+    // Positive once the runner stored results (the practice statistics row, the course result row).
+    int resultKey() const { return m_resultKey; }
+    void setResultKey(int key) { m_resultKey = key; }
+    // The learning-platform task the run was given (course and test runs), or null.
+    TLtiTask *ltiTask() const { return m_ltiTask; }
+    void setLtiTask(TLtiTask *task) { m_ltiTask = task; }
+
+signals:
+    void showActivityToolBar();
+    void taskFinished();
+
+protected:
+    TTaskResult m_result;
+    int m_resultKey = 0;
+    TLtiTask *m_ltiTask = nullptr;
+};

@@ -1,0 +1,385 @@
+#include "app/setupwizard.h"
+
+#include "core/i18nsystem.h"
+#include "core/inttext.h"
+#include "core/programsettings.h"
+#include "database/database.h"
+#include "database/sqlquery.h"
+#include "records/appsession.h"
+#include "records/curriculum/syllabuslist.h"
+#include "records/user.h"
+#include "sound/wave/wavesystem.h"
+#include "ui/messageroutines.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TSetupWizard::TSetupWizard(TAppSession *session, QWidget *parent, bool firstRun)
+    : TSetupWizard(session ? session->mainDatabase() : QSqlDatabase(),
+                   session ? session->syllabusList() : QSharedPointer<TSyllabusList>(), parent, firstRun)
+{
+}
+
+TSetupWizard::TSetupWizard(const QSqlDatabase &database, QSharedPointer<TSyllabusList> syllabi, QWidget *parent,
+                           bool firstRun)
+    : QWizard(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint),
+      m_database(database), m_syllabi(std::move(syllabi)), m_firstRun(firstRun)
+{
+    setObjectName(QStringLiteral("frmSetupWizard"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setOption(QWizard::NoCancelButton, firstRun);
+    setWindowModality(Qt::ApplicationModal);
+    resize(600, 400);
+    setPage(LanguagePage, buildLanguagePage());
+    setPage(SoundPage, buildSoundPage());
+    setPage(UserPage, buildUserPage());
+    connect(this, &QWizard::currentIdChanged, this, &TSetupWizard::currentIdChanged);
+
+    TProgramSettings *settings = TProgramSettings::instance();
+    m_cloud = settings->isCloud();
+    // Sound: the configured output device, else the system's default one (remembered as a change).
+    TWaveSystem *waves = TWaveSystem::instance();
+    waves->refreshOutputs();
+    waves->refreshInputs();
+    m_device->addItems(waves->outputDeviceNames());
+    if (settings->waveOutputDevice.isEmpty() && waves->defaultOutputIndex() >= 0) {
+        settings->waveOutputDevice = waves->outputDeviceNames().value(waves->defaultOutputIndex());
+        settings->databaseSettingsChanged = true;
+    }
+    m_device->setCurrentIndex(qMax(0, m_device->findText(settings->waveOutputDevice)));
+    if (settings->micInputDevice.isEmpty() && waves->defaultInputIndex() >= 0) {
+        settings->micInputDevice = waves->inputDeviceNames().value(waves->defaultInputIndex());
+        settings->databaseSettingsChanged = true;
+    }
+    connect(m_device, &QComboBox::currentTextChanged, this, [](const QString &name) {
+        TProgramSettings::instance()->waveOutputDevice = name;
+    });
+
+    // Only an empty database gets a first account; the cloud wizard asks only for the sound device.
+    TTaskResult result;
+    TSqlQuery count(m_database);
+    int users = 0;
+    if (count.execSql(result, QStringLiteral("select count(*) from G_USER where USER_NUM > 0")) && count.next())
+        users = count.valueIntAt(0);
+    if (users > 0 || m_cloud)
+        removePage(UserPage);
+    if (m_cloud)
+        removePage(LanguagePage);
+    retranslate();
+}
+
+TSetupWizard::~TSetupWizard() = default;
+
+void TSetupWizard::run(TAppSession *session, QWidget *parent)
+{
+    TSetupWizard wizard(session, parent, !TProgramSettings::instance()->programRunOnce);
+    wizard.exec();
+}
+
+QWizardPage *TSetupWizard::buildLanguagePage()
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    auto *page = new QWizardPage(this);
+    page->setObjectName(QStringLiteral("wizardPageLanguageTerminology"));
+    auto *layout = new QVBoxLayout(page);
+    auto *language = new QGroupBox(page);
+    language->setObjectName(QStringLiteral("grpBoxLanguage"));
+    auto *languageLayout = new QVBoxLayout(language);
+    m_language = new QComboBox(language);
+    for (const TApplicationLanguage &entry : Ti18nSystem::instance()->languages())
+        if (entry.isShown())
+            m_language->addItem(entry.name, entry.code);
+    m_language->setCurrentIndex(qMax(0, m_language->findData(settings->langCurrent)));
+    languageLayout->addWidget(m_language);
+    connect(m_language, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        TProgramSettings *s = TProgramSettings::instance();
+        const QString previous = s->langCurrent;
+        const QString code = m_language->itemData(index).toString();
+        if (code.isEmpty() || code == previous)
+            return;
+        // Choosing German ticks the German note names; leaving it unticks them.
+        if (TProgramSettings::isGermanLanguage(previous))
+            m_german->setChecked(false);
+        if (TProgramSettings::isGermanLanguage(code))
+            m_german->setChecked(true);
+        s->langCurrent = code;
+        s->databaseSettingsChanged = true;
+        if (!Ti18nSystem::instance()->setLanguage(code, true, s->programName()))
+            showWarningBox(this, tr("Language"),
+                           tr("Cannot load the language file for: %1").arg(code) + QStringLiteral("\n\n")
+                               + tr("The language will not change."));
+    });
+    layout->addWidget(language);
+
+    auto *terminology = new QGroupBox(page);
+    terminology->setObjectName(QStringLiteral("grpTerminology"));
+    auto *termLayout = new QHBoxLayout(terminology);
+    auto *rhythm = new QVBoxLayout;
+    m_rhythm = new QButtonGroup(page);
+    auto *us = new QRadioButton(terminology);
+    us->setObjectName(QStringLiteral("rbUS"));
+    auto *uk = new QRadioButton(terminology);
+    uk->setObjectName(QStringLiteral("rbUK"));
+    m_rhythm->addButton(us, 0);
+    m_rhythm->addButton(uk, 1);
+    (settings->langRhythm == 1 ? uk : us)->setChecked(true);
+    m_german = new QCheckBox(terminology);
+    m_german->setObjectName(QStringLiteral("cbGerman"));
+    m_german->setChecked(settings->langGermanNotation);
+    rhythm->addWidget(us);
+    rhythm->addWidget(uk);
+    rhythm->addWidget(m_german);
+    auto *chords = new QVBoxLayout;
+    m_chords = new QButtonGroup(page);
+    auto *letters = new QRadioButton(terminology);
+    letters->setObjectName(QStringLiteral("rbLetters"));
+    auto *figures = new QRadioButton(terminology);
+    figures->setObjectName(QStringLiteral("rbFiguredBass"));
+    m_chords->addButton(letters, 0);
+    m_chords->addButton(figures, 1);
+    (settings->langChoPro ? figures : letters)->setChecked(true);
+    chords->addWidget(letters);
+    chords->addWidget(figures);
+    termLayout->addLayout(rhythm);
+    termLayout->addLayout(chords);
+    layout->addWidget(terminology);
+    layout->addStretch();
+    connect(m_rhythm, &QButtonGroup::idClicked, this, [](int id) {
+        TProgramSettings::instance()->langRhythm = id;
+        TProgramSettings::instance()->databaseSettingsChanged = true;
+    });
+    connect(m_german, &QCheckBox::toggled, this, [](bool on) {
+        TProgramSettings::instance()->langGermanNotation = on;
+        TProgramSettings::instance()->databaseSettingsChanged = true;
+    });
+    connect(m_chords, &QButtonGroup::idClicked, this, [](int id) {
+        TProgramSettings::instance()->langChoPro = id == 1;
+        TProgramSettings::instance()->databaseSettingsChanged = true;
+    });
+    return page;
+}
+
+QWizardPage *TSetupWizard::buildSoundPage()
+{
+    auto *page = new QWizardPage(this);
+    page->setObjectName(QStringLiteral("wizardPageSound"));
+    auto *layout = new QVBoxLayout(page);
+    m_device = new QComboBox(page);
+    m_device->setObjectName(QStringLiteral("cbDevice"));
+    layout->addWidget(m_device);
+    m_soundInstructions = new QLabel(page);
+    m_soundInstructions->setObjectName(QStringLiteral("soundInstructions"));
+    m_soundInstructions->setWordWrap(true);
+    layout->addWidget(m_soundInstructions);
+    layout->addStretch();
+    return page;
+}
+
+QWizardPage *TSetupWizard::buildUserPage()
+{
+    auto *page = new QWizardPage(this);
+    page->setObjectName(QStringLiteral("wizardPageUser"));
+    auto *layout = new QVBoxLayout(page);
+    auto *group = new QGroupBox(page);
+    group->setObjectName(QStringLiteral("grpUser"));
+    auto *form = new QFormLayout(group);
+    m_login = new QLineEdit(group);
+    m_password = new QLineEdit(group);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_firstName = new QLineEdit(group);
+    m_lastName = new QLineEdit(group);
+    m_voice = new QComboBox(group);
+    for (const auto &entry : TUser::voiceTypeList(true))
+        m_voice->addItem(entry.getText(), entry.getValue());
+    form->addRow(QString(), m_login);
+    form->addRow(QString(), m_password);
+    form->addRow(QString(), m_firstName);
+    form->addRow(QString(), m_lastName);
+    form->addRow(QString(), m_voice);
+    layout->addWidget(group);
+    m_userInstructions = new QLabel(page);
+    m_userInstructions->setObjectName(QStringLiteral("userInstructions"));
+    m_userInstructions->setWordWrap(true);
+    layout->addWidget(m_userInstructions);
+    layout->addStretch();
+    return page;
+}
+
+void TSetupWizard::retranslate()
+{
+    const QString name = TProgramSettings::instance()->programName();
+    setWindowTitle(tr("%1 Setup").arg(name));
+    setButtonText(QWizard::BackButton, tr("Go Back"));
+    setButtonText(QWizard::NextButton, tr("Continue"));
+    setButtonText(QWizard::FinishButton, tr("Done"));
+    if (QWizardPage *p = page(LanguagePage)) {
+        p->setTitle(tr("Language and Terminology"));
+        p->findChild<QGroupBox *>(QStringLiteral("grpBoxLanguage"))->setTitle(tr("Language"));
+        p->findChild<QGroupBox *>(QStringLiteral("grpTerminology"))->setTitle(tr("Terminology"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbUS"))->setText(tr("US (quarter note)"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbUK"))->setText(tr("UK (crotchet)"));
+        m_german->setText(tr("German note names (H for B)"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbLetters"))->setText(tr("Chord symbols as letters"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbFiguredBass"))->setText(tr("Chord symbols as figured bass"));
+    }
+    page(SoundPage)->setTitle(tr("Sound Settings"));
+    m_soundInstructions->setText(tr("Musical questions and program sounds are played back using your sound device.  "
+                                    "Choose the most appropriate device and use the 'Test Speakers' button to check "
+                                    "the playback."));
+    if (QWizardPage *p = page(UserPage)) {
+        p->setTitle(tr("User Account"));
+        p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->setTitle(tr("Login Details"));
+        auto *form = qobject_cast<QFormLayout *>(p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->layout());
+        const QStringList labels{tr("User Name:"), tr("Password:"), tr("First Name:"), tr("Last Name:"), tr("Voice:")};
+        for (int row = 0; row < labels.size(); ++row)
+            if (auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)
+                                                         ? form->itemAt(row, QFormLayout::LabelRole)->widget()
+                                                         : nullptr))
+                label->setText(labels.at(row));
+        m_userInstructions->setText(
+            tr("%1 requires you to enter a name and password when you enter the program.  Type in a User Name and "
+               "Password and choose a voice type.  You will be given SYSTEM ADMINISTRATOR access to %1.")
+                .arg(name));
+    }
+}
+
+void TSetupWizard::currentIdChanged(int)
+{
+    retranslate();
+    if (QWizardPage *p = currentPage())
+        for (QWidget *w : p->findChildren<QWidget *>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus();
+                break;
+            }
+}
+
+int TSetupWizard::pageIndex(int pageId) const
+{
+    return pageIds().indexOf(pageId);
+}
+
+bool TSetupWizard::validateUserPage()
+{
+    if (currentId() != UserPage)
+        return true;
+    QString message;
+    if (m_login->text().trimmed().isEmpty())
+        message = tr("Please enter a user name.");
+    else if (m_password->text().isEmpty())
+        message = tr("Please enter a password.");
+    else
+        message = TUser::passwordProblems(m_password->text());
+    if (message.isEmpty())
+        return true;
+    m_lastError = message;
+    showErrorBox(this, windowTitle(), message, false);
+    return false;
+}
+
+void TSetupWizard::fail(const QString &text, const TTaskResult *result)
+{
+    m_lastError = result ? text + QLatin1Char('\n') + result->fullText() : text;
+    if (result)
+        showTaskErrorBox(this, windowTitle(), text, *result, true);
+    else
+        showErrorBox(this, windowTitle(), text, true);
+    reject();
+}
+
+void TSetupWizard::accept()
+{
+    if (!validateUserPage())
+        return;
+    TProgramSettings *settings = TProgramSettings::instance();
+    const bool wasRunOnce = settings->programRunOnce;
+    settings->programRunOnce = true;
+    if (!settings->save()) {
+        fail(tr("Sorry.  We couldn't save your settings due to a problem writing to your ini file.") + QLatin1Char('\n')
+                 + tr("Note that you need to be logged into your computer as an Administrator when you run %1 for the "
+                      "first time.")
+                       .arg(settings->programName()),
+             nullptr);
+        return;
+    }
+    if (m_cloud) {
+        QWizard::accept();
+        return;
+    }
+    TTaskResult result;
+    if (pageIndex(UserPage) >= 0) {
+        TTransaction transaction(m_database);
+        TUser user;
+        user.loginName = m_login->text().trimmed();
+        user.newPassword = m_password->text();
+        user.firstName = m_firstName->text().trimmed();
+        user.lastName = m_lastName->text().trimmed();
+        user.voiceType = m_voice->currentData().toInt();
+        user.userAccess = 3;
+        user.classNum = 1;
+        if (!user.insertNew(result, m_database)) {
+            fail(tr("Sorry.  We couldn't save your user details due to a database problem."), &result);
+            return;
+        }
+        if (!transaction.commit(result)) {
+            fail(tr("Sorry.  We couldn't commit your user details due to a database problem."), &result);
+            return;
+        }
+        settings->setRowSecurityLevel(2);
+        settings->databaseSettingsChanged = true;
+    } else if (!wasRunOnce && settings->storedSecurityLevel() != 2) {
+        settings->setRowSecurityLevel(2);
+        settings->databaseSettingsChanged = true;
+    }
+    if (settings->databaseSettingsChanged) {
+        TTransaction transaction(m_database);
+        if (!settings->saveDatabaseSettings(result, m_database)) {
+            fail(tr("Sorry.  We couldn't save your user program details due to a database problem."), &result);
+            return;
+        }
+        if (m_syllabi
+            && !m_syllabi->setTerminology(result, m_database, settings->langRhythm, settings->langChoPro, 0,
+                                        settings->langCadence)) {
+            fail(tr("Sorry.  We couldn't update your syllabus terminology due to a database problem."), &result);
+            return;
+        }
+        if (!transaction.commit(result)) {
+            fail(tr("Sorry.  We couldn't commit your user program details due to a database problem."), &result);
+            return;
+        }
+        settings->databaseSettingsChanged = false;
+    }
+    QWizard::accept();
+}
+
+void TSetupWizard::keyPressEvent(QKeyEvent *e)
+{
+    if (m_firstRun && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return;
+    QWizard::keyPressEvent(e);
+}
+
+void TSetupWizard::closeEvent(QCloseEvent *e)
+{
+    if (m_firstRun) {
+        e->ignore();
+        return;
+    }
+    QWizard::closeEvent(e);
+}
+
+void TSetupWizard::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    QWizard::changeEvent(e);
+}

@@ -1,0 +1,234 @@
+// The cloud sign-in of the shell against a loopback tunnel service: the login's failure boxes by
+// code, the saved cloud host that a failure keeps, the version checks after a login and the
+// connection-check box of the main window's sign-in with its trace.
+#include "shellfixture.h"
+
+#include "../database/httpibase/cloudfixture.h"
+#include "app/programhooks.h"
+#include "app/mainpages.h"
+#include "app/programstartup.h"
+#include "app/shellregistry.h"
+#include "app/velnormain.h"
+#include "core/programsettings.h"
+#include "database/dbconstants.h"
+#include "database/resourcefiles.h"
+#include "support/testmain.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using velnor::test::ShellFixture;
+using velnor::test::TunnelService;
+
+namespace shellcloud_test {
+// Pages whose reset (between the sign-in and the connection check) loses the main connection.
+class ConnectionDroppingPages : public TMainPagesBase
+{
+public:
+    using TMainPagesBase::TMainPagesBase;
+    void resetPages() override { QSqlDatabase::database(mainConnectionName, false).close(); }
+};
+
+QVariantMap cloudIni(const QString &host)
+{
+    QVariantMap ini = ShellFixture::defaultIni();
+    ini["database/databaseCloud"] = true;
+    ini["database/cloudHost"] = host;
+    ini["database/cloudSchool"] = "SCH";
+    ini["database/cloudV2UseSSL"] = false;
+    return ini;
+}
+
+void useService(TunnelService &service)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    settings->setAppNum(2);
+    settings->cloudHost = service.url();
+    settings->cloudSchool = "SCH";
+    settings->cloudV2UseSSL = false;
+}
+} // namespace shellcloud_test
+using namespace shellcloud_test;
+
+class ShellCloudTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+        initialiseResourceSearchPaths();
+        velnor::test::installCloudTestUi();
+    }
+
+    void failedLoginShowsItsBox_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString unavailable = "Cloud service not available";
+        QTest::newRow("school disabled") << 9 << "EMPTY" << unavailable << "School code SCH is disabled.";
+        QTest::newRow("school, own text") << 9 << "Closed for the holidays" << unavailable << "Closed for the holidays";
+        QTest::newRow("program disabled") << 11 << "EMPTY" << unavailable
+                                          << "Program Theorant is disabled for school code SCH.";
+        QTest::newRow("wrong password") << 8 << "bad" << "Login" << "Your school code, user name or password are incorrect!";
+        QTest::newRow("wrong user") << 12 << "bad" << "Login" << "Your school code, user name or password are incorrect!";
+        QTest::newRow("students off") << 25 << "x" << unavailable
+                                      << "Student logins disabled at school SCH for program Theorant.";
+        QTest::newRow("account disabled") << 28 << "x" << unavailable << "Your account is disabled.";
+        QTest::newRow("account was disabled") << 29 << "x" << unavailable << "Your account has been disabled.";
+        QTest::newRow("markup stays text") << 1 << "<html><b>hi</b></html>" << unavailable
+                                           << "&lt;html&gt;&lt;b&gt;hi&lt;/b&gt;&lt;/html&gt;";
+        QTest::newRow("other") << 7 << "odd" << unavailable
+                               << "Theorant couldn't connect to your Cloud service, please try again later.";
+    }
+    void failedLoginShowsItsBox()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        TunnelService service;
+        QVERIFY(service.listen());
+        ShellFixture fixture(cloudIni(service.url()));
+        TProgramSettings::instance()->load();
+        useService(service);
+        service.enqueueXml(TunnelService::errorXml(type, message));
+        TProgramStartup startup;
+        QSqlDatabase handle;
+        QVERIFY(!startup.connectCloud(handle, nullptr, "cloudlogin", "SCH", "anna", "pw", QSqlDatabase()));
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().first().title, title);
+        QVERIFY2(fixture.boxes().first().text.contains(text), qPrintable(fixture.boxes().first().text));
+        QCOMPARE(service.kinds(), QStringList{"start"});
+        // A failed login keeps the saved cloud host.
+        QCOMPARE(TProgramSettings::instance()->cloudHost, service.url());
+        QVERIFY(!fixture.iniValue("database/cloudHost").toString().isEmpty());
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("cloudlogin");
+    }
+
+    void loginTakesTheSession()
+    {
+        TunnelService service;
+        QVERIFY(service.listen());
+        QString error;
+        QVERIFY2(service.enableExecuteMode(&error), qPrintable(error));
+        service.school = "SCH";
+        ShellFixture fixture(cloudIni(service.url()));
+        TProgramSettings::instance()->load();
+        useService(service);
+        QSqlQuery versions(service.database());
+        QVERIFY(versions.exec("SELECT CONTENT_VERSION_NUM FROM G_VERSION") && versions.next());
+        TProgramSettings::instance()->localContentVersion = versions.value(0).toInt();
+        // The school's program shows browser content: it is fetched after the login.
+        velnor::test::HttpServer web;
+        QVERIFY(web.listen());
+        web.enqueue(velnor::test::HttpResponse::ok("{\"library\": true, \"topics\": [3, 4]}", "application/json"));
+        TProgramStartup::setBrowserContentAddress(web.url("/support/browser_content.json"));
+        TProgramSettings::instance()->browserTopics.clear();
+        TProgramStartup startup;
+        QSqlDatabase handle;
+        QVERIFY(startup.connectCloud(handle, nullptr, "cloudlogin", "SCH", "anna", "pw", QSqlDatabase()));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+        QCOMPARE(TProgramSettings::instance()->cloudUserNum, 1000001);
+        QCOMPARE(TProgramSettings::instance()->cloudSessionId, QString("S1"));
+        QVERIFY(TProgramSettings::instance()->contactInstructorOnError);
+        QCOMPARE(web.requestCount(), 1);
+        QCOMPARE(TProgramSettings::instance()->browserTopics.size(), 2);
+        handle.close();
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("cloudlogin");
+    }
+
+    void cloudVersionIsChecked_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("older service") << 113 << "You have a later version of Theorant than your cloud service supports.";
+        QTest::newRow("newer service") << 115 << "Your cloud service requires a later version of Theorant.";
+    }
+    void cloudVersionIsChecked()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, text);
+        TunnelService service;
+        QVERIFY(service.listen());
+        QVERIFY(service.enableExecuteMode());
+        service.school = "S C+1";
+        QSqlQuery update(service.database());
+        QVERIFY(update.exec(QString("UPDATE G_VERSION SET VERSION_NUM = %1").arg(version)));
+        ShellFixture fixture(cloudIni(service.url()));
+        TProgramSettings::instance()->load();
+        useService(service);
+        TProgramStartup startup;
+        QSqlDatabase handle;
+        QVERIFY(!startup.connectCloud(handle, nullptr, "cloudlogin", "SCH", "anna", "pw", QSqlDatabase()));
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        const velnor::test::SeenBox box = fixture.boxes().first();
+        QCOMPARE(box.title, QString("Cloud Service Error"));
+        QVERIFY2(box.text.contains(text), qPrintable(box.text));
+        // The school code of the reply is encoded into the link, never taken as markup.
+        QVERIFY2(box.text.contains("?schoolcode=S%20C%2B1"), qPrintable(box.text));
+        QCOMPARE(fixture.fatalBoxes(), 0);
+        handle.close();
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("cloudlogin");
+    }
+
+    void withoutDriverTheLoginFails()
+    {
+        ShellFixture fixture;
+        TProgramSettings::instance()->setAppNum(2);
+        TProgramStartup startup;
+        QSqlDatabase none;
+        QVERIFY(!startup.checkCloudConnection(none, nullptr, QSqlDatabase()));
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QVERIFY(fixture.boxes().first().text.contains("couldn't connect to your Cloud service"));
+        QVERIFY(fixture.boxes().first().details.contains("No database driver for cloud connection.")
+                || fixture.boxes().first().text.contains("No database driver for cloud connection."));
+    }
+
+    void lostConnectionAsksToRetry()
+    {
+        // The sign-in dialog signs in on the cloud but the main connection is gone afterwards: the
+        // box with the trace offers Retry; Close ends the program.
+        ShellFixture fixture(cloudIni("http://127.0.0.1:9/httpibase/"));
+        installProgramHooks();
+        TShellRegistry::instance().cloudSignIn = true;
+        TShellRegistry::instance().mainPages = [](TAppSession *session, QWidget *parent) -> TMainPagesBase * {
+            return new ConnectionDroppingPages(session, parent);
+        };
+        TShellRegistry::instance().signInDialog = [](bool, bool, const QSqlDatabase &, const QSqlDatabase &, QWidget *,
+                                                     bool) {
+            TSignInOutcome outcome;
+            outcome.code = 1;
+            outcome.userNumber = 1000001;
+            return outcome;
+        };
+        fixture.answerBoxesWith({QMessageBox::Close});
+        {
+            TVelnorMain window(2);
+            QTRY_VERIFY_WITH_TIMEOUT(fixture.quits() > 0, 60000);
+            QVERIFY(!window.isLoggedIn());
+        }
+        TShellRegistry::instance().signInDialog = nullptr;
+        TShellRegistry::instance().mainPages = nullptr;
+        TShellRegistry::instance().cloudSignIn = false;
+        const QList<velnor::test::SeenBox> boxes = fixture.boxes();
+        QVERIFY(!boxes.isEmpty());
+        const velnor::test::SeenBox box = boxes.last();
+        QCOMPARE(box.title, QString("Cloud connection"));
+        QVERIFY(box.text.startsWith("We're having problems connecting to your Cloud service, during the step 'preload'."));
+        QVERIFY(box.details.startsWith("Try #1\n"));
+        for (const char *step : {" b4clear database info count", " b4setdb database info count", " b4chord1 database info count"})
+            QVERIFY2(box.details.contains(step), qPrintable(box.details));
+        QVERIFY(box.details.contains("velnor5 valid"));
+        velnor::test::dropProgramConnections();
+    }
+};
+
+VELNOR_TEST_CLASS(ShellCloudTest);
+#include "tst_shellcloud.moc"
