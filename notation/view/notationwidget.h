@@ -112,6 +112,8 @@ public:
     void removeBarChordWidgets();
     void setTapSummaryLabel(QLabel *label, const TTapCounts &counts);
     QLabel *tapSummaryLabel() const { return m_tapLabel; }
+    // The tap results the summary shows, in drawing order: (result, "name: count ").
+    QList<QPair<int, QString>> tapSummaryItems() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
