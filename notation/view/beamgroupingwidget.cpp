@@ -69,8 +69,8 @@ void TBeamGroupingWidget::setTimeSignature(int timeSigType, int groupingNumber, 
     Q_UNUSED(groupingNumber)
     m_updating = true;
     const TTimeSigItem &item = TTimeSigData::instance().item(TTimeSig(timeSigType));
-    const int beats = item.beatCount > 0 ? item.beatCount : notation::timeSigCount(timeSigType);
-    const int beatType = item.beatType > 0 ? item.beatType : notation::timeSigUnit(timeSigType);
+    const int beats = notation::timeSigCount(timeSigType);
+    const int beatType = notation::timeSigUnit(timeSigType);
     m_unit = (beatType == 16 ? tr("S") : tr("Q")).at(0);
     m_unitsPerBar = beats * (beatType == 4 ? 2 : beatType == 2 ? 4 : 1);
     m_defaultText = displayText(item.defaultGrouping());
