@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -370,6 +371,68 @@ private slots:
         QVERIFY(label.minimumWidth() > 0);
         w.score()->reset();
         QVERIFY(!w.tapSummaryLabel());
+    }
+
+    // A drill-style window: an extract with its selection applied, notes entered by key and mouse, answer
+    // labels under the answer part and a tap summary; grabbed for a look.
+    void drillWindow()
+    {
+        QWidget window;
+        window.resize(900, 420);
+        auto *layout = new QVBoxLayout(&window);
+        auto *notation = new TNotation(&window);
+        auto *summary = new QLabel(&window);
+        layout->addWidget(notation, 1);
+        layout->addWidget(summary);
+        TNotationScore *score = notation->score();
+        TNotationPart *melody = score->addPart();
+        melody->partName = QStringLiteral("Melody");
+        fillVoice(*melody->addMeasure(-1)->voice(0), QStringLiteral("4C5 4D5 4E5 4F5"));
+        fillVoice(*melody->addMeasure(-1)->voice(0), QStringLiteral("4G5 4F5 2E5"));
+        TNotationPart *answer = score->addPart();
+        answer->partName = QStringLiteral("Answer");
+        answer->setClefType(TClefTypeClass::ctBass);
+        fillVoice(*answer->addMeasure(-1)->voice(0), QStringLiteral("4r 4r 4r 4r"));
+        fillVoice(*answer->addMeasure(-1)->voice(0), QStringLiteral("2C4 2G3"));
+        score->alignBarsAndParts();
+        TNotationSelection selection(QStringLiteral("Play 0,1;View 0,1;Edit 1;XTSG;1,1,1;"));
+        selection.applyMode = 1;
+        QVERIFY(score->applySelection(selection, false, false, false));
+        QVERIFY(score->part(1)->measureAt(1)->voiceAt(0)->event(0)->editable);
+        QVERIFY(!score->part(1)->measureAt(0)->voiceAt(0)->event(0)->editable);
+        QVERIFY(!score->timeSigDraw);
+        QVERIFY(score->part(1)->editable);
+        QVERIFY(!score->part(0)->editable);
+
+        notation->setMouseMode(mmEditingNotes, true);
+        TTestPalette palette;
+        palette.show();
+        notation->setNotePalette(&palette);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        notation->refresh();
+        // The palette's key picks the quarter; a click on the answer staff enters it.
+        QTest::keyClick(notation->canvasWidget(), Qt::Key_4);
+        palette.selectDurationAndDots(4, 0);
+        const QPoint p = eventPixel(*score, 1, 0, 1) + QPoint(0, 6);
+        QTest::mouseMove(notation->canvasWidget(), p);
+        QTest::mouseClick(notation->canvasWidget(), Qt::LeftButton, Qt::NoModifier, p);
+        QVERIFY(score->isModified());
+
+        TNotationEventWidgetOptions o;
+        o.part = 1;
+        const QList<QWidget *> labels = notation->createEventWidgets(o);
+        QVERIFY(!labels.isEmpty());
+        for (int i = 0; i < labels.size(); ++i)
+            static_cast<QLabel *>(labels.at(i))->setText(QString::number(i + 1));
+        TTapCounts counts;
+        counts.counts[TTapEnums::Tap_OnTime] = 3;
+        counts.counts[TTapEnums::Tap_Late] = 1;
+        notation->setTapSummaryLabel(summary, counts);
+        QCoreApplication::processEvents();
+        const QImage shot = window.grab().toImage();
+        QVERIFY(!shot.isNull());
+        shot.save(QStringLiteral(VELNOR_VIEW_GRAB_DIR "/drill_window.png"));
     }
 
 private:
