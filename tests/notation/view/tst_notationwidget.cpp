@@ -11,10 +11,12 @@
 #include "notation/notationvoice.h"
 #include "notation/view/notationwidget.h"
 #include "notation/view/partlabelbuttons.h"
+#include "ui/progressform.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -76,6 +78,20 @@ public:
 signals:
     void selectionChanged(int voice, int notePressed, int dots, bool restPressed, int accPressed, int tupletLeft,
                           int tupletRight, bool tiePressed);
+};
+
+// Records the messages of progress windows that show.
+class TProgressSeen : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *form = qobject_cast<TProgressForm *>(watched))
+                messages << form->message();
+        return false;
+    }
+    QStringList messages;
 };
 
 } // namespace
@@ -371,6 +387,35 @@ private slots:
         QVERIFY(label.minimumWidth() > 0);
         w.score()->reset();
         QVERIFY(!w.tapSummaryLabel());
+    }
+
+    void loadingProgress_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("large archive") << true << 150000 << true;
+        QTest::newRow("small archive") << true << 100000 << false;
+        QTest::newRow("plain of the same size") << false << 150000 << false;
+        QTest::newRow("large plain") << false << 600000 << true;
+    }
+    void loadingProgress()
+    {
+        QFETCH(bool, compressed);
+        QFETCH(int, size);
+        QFETCH(bool, shown);
+        TNotation w;
+        TProgressSeen seen;
+        qApp->installEventFilter(&seen);
+        QBuffer device;
+        device.setData(QByteArray(size, 'x'));
+        device.open(QIODevice::ReadOnly);
+        const QString error = compressed ? w.score()->loadCompressedMusicXml(&device, TKey())
+                                         : w.score()->loadMusicXml(&device, TKey());
+        qApp->removeEventFilter(&seen);
+        // The bytes are no score: the error comes back unchanged, with or without the window.
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(seen.messages.contains(QStringLiteral("Loading file")), shown);
     }
 
     // A drill-style window: an extract with its selection applied, notes entered by key and mouse, answer
