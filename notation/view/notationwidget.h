@@ -161,6 +161,7 @@ private:
     QPointer<TPartLabelButtons> m_jazzRowButtons;
     QPointer<TPartLabelButtons> m_figuredRowButtons;
     bool m_forwardingDuration = false;
+    const QEvent *m_declinedKey = nullptr;
     bool m_inResize = false;
     // The band height added to the system margin by the answer widgets, so a second creation adds it once.
     int m_bandAdded = 0;

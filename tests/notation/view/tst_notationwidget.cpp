@@ -217,6 +217,9 @@ private slots:
         w.show();
         QTest::keyClick(w.canvasWidget(), Qt::Key_4);
         QCOMPARE(palette.keys, 1);
+        // A key the palette declines is offered once, not again by the scroll area.
+        QTest::keyClick(w.canvasWidget(), Qt::Key_A);
+        QCOMPARE(palette.keys, 2);
 
         // Note value 0 switches the prompt off and changes nothing else of it.
         w.NotePaletteSelectionChanged(1, 0, 1, true, 3, 3, 2, true);
