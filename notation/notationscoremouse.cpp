@@ -197,6 +197,7 @@ void TNotationScore::updatePrompt()
         m_prompt->clearTargets();
         return;
     }
+    m_prompt->clef = m->clefType;
     if (!m_prompt->rest && m_hit.noteName != notationNoNoteName) {
         int name = m_hit.noteName;
         if (m_prompt->accidentalChoice != 0)
