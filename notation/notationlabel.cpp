@@ -4,6 +4,8 @@
 #include "notation/notationfonts.h"
 
 #include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
 
 using namespace notation;
 
@@ -96,10 +98,43 @@ void TNotationLabel::draw(TCanvas *canvas, int x, int y) const
     canvas->drawTextElement(x, y, textElement, Qt::black);
 }
 
+namespace {
+
+// Label texts come with content: their images load only from the program's resources or inline data,
+// never from local files or the network.
+class TContentTextDocument : public QTextDocument
+{
+public:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QString scheme = name.scheme().toLower();
+        if (scheme == QLatin1String("qrc"))
+            return QTextDocument::loadResource(type, name);
+        if (scheme == QLatin1String("data"))
+            return dataUrlBytes(name);
+        return QVariant();
+    }
+
+private:
+    // "data:[<type>][;base64],<payload>"
+    static QVariant dataUrlBytes(const QUrl &url)
+    {
+        const QString text = url.toString(QUrl::FullyEncoded);
+        const int comma = text.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return QVariant();
+        const QString header = text.mid(5, comma - 5);
+        const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1).toLatin1());
+        return header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(payload) : payload;
+    }
+};
+
+} // namespace
+
 QTextDocument *TNotationLabel::ensureDocument()
 {
     if (!m_document)
-        m_document = new QTextDocument;
+        m_document = new TContentTextDocument;
     return m_document;
 }
 

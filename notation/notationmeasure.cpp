@@ -736,8 +736,7 @@ bool TNotationMeasure::makeDivisionsEditable(int fromTick, int toTick, int &maxE
         maxEvents = std::max(maxEvents, d->eventCount());
         for (int i = 0; i < d->eventCount(); ++i) {
             d->event(i)->editable = true;
-            if (lockNotes)
-                d->event(i)->setNotesEditable(false);
+            d->event(i)->setNotesEditable(!lockNotes);
         }
     }
     return true;

@@ -197,6 +197,7 @@ void TNotationScore::updatePrompt()
         m_prompt->clearTargets();
         return;
     }
+    m_prompt->clef = m->clefType;
     if (!m_prompt->rest && m_hit.noteName != notationNoNoteName) {
         int name = m_hit.noteName;
         if (m_prompt->accidentalChoice != 0)
@@ -537,13 +538,17 @@ bool TNotationScore::enterNote()
     TNotationMeasure *m = m_hit.measure;
     if (!m || !m_prompt->visible || m_prompt->duration <= 0 || !hitPartEditable())
         return false;
+    const int partIndex = m_hit.partIndex;
+    const int barIndex = m_hit.barIndex;
     const bool entered = m->enterNote(m_hit, m_prompt, m_editOptions);
     if (entered) {
         notesEntered();
         m_modified = true;
+        // Only the entered measure changed: the others keep their preparation.
+        relayoutMeasure(partIndex, barIndex);
+    } else {
+        repaint();
     }
-    m_laidOut = false;
-    refresh();
     return entered;
 }
 

@@ -93,7 +93,9 @@ bool TNotationScore::applySelection(const TNotationSelection &s, bool keepOneCho
             part(i)->setStaffLines(0, -1);
     // 6. Bar chords.
     showBarChordRows(s.showJazzChords, s.showFiguredChords, keepOneChord, keepJazz);
-    // 7. Positions.
+    // 7. Positions; marking events needs the measures' columns of a layout.
+    if (!s.positions.isEmpty())
+        refresh();
     QSet<int> remembered;
     bool fits = true;
     for (const TNotationSelectionItem &item : s.positions) {

@@ -5,6 +5,8 @@
 //   build/<dir>/bench/bin/bench_notation
 #include "database/resourcefiles.h"
 #include "notation/notationfonts.h"
+#include "notation/notationbar.h"
+#include "notation/notationdivision.h"
 #include "notation/notationscore.h"
 
 #include <QGuiApplication>
@@ -173,6 +175,57 @@ BENCHMARK(BM_OwnFormatLoad)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(100)
+    ->ComputeStatistics("p99", percentile99)
+    ->ReportAggregatesOnly(true);
+
+// The pointer over a two-staff score of 200 bars: one hover in note-entry mode (hit test and prompt) and
+// one in a selection mode, and a click that enters a note and lays the score out again.
+void BM_PointerHover(benchmark::State &state)
+{
+    TNotationScore score;
+    fillScore(score, 2, 200);
+    score.setViewportSize(1200, 800);
+    score.justified = TNotationScore::jMulti;
+    score.setAllPartsEditable(true);
+    score.refresh();
+    score.setMouseMode(state.range(0) == 0 ? mmEditingNotes : mmSelectToClear);
+    score.prompt()->duration = 8;
+    const TNotationSystem *s = score.system(score.systemCount() / 2);
+    const TNotationBar *bar = s->bar(0);
+    int i = 0;
+    for (auto _ : state) {
+        // A new point each time, so a selection changes.
+        const int x = s->position.x + bar->position.x + bar->column(i % bar->columnCount())->position.x;
+        score.hover(x, s->position.y + bar->measure(i % 2)->position.y);
+        ++i;
+    }
+}
+BENCHMARK(BM_PointerHover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickEntersNote(benchmark::State &state)
+{
+    TNotationScore score;
+    fillScore(score, 2, 200);
+    score.setViewportSize(1200, 800);
+    score.justified = TNotationScore::jMulti;
+    score.setAllPartsEditable(true);
+    score.refresh();
+    score.setMouseMode(mmEditingNotes);
+    score.prompt()->duration = 8;
+    int i = 0;
+    for (auto _ : state) {
+        const TNotationBar *bar = score.barAt(100 + i % 50);
+        const TNotationSystem *s = bar->system;
+        const int x = s->position.x + bar->position.x + bar->eventColumn(0)->position.x;
+        score.hover(x, s->position.y + bar->measure(0)->position.y + 5 * (i % 3));
+        score.mouseClicked();
+        ++i;
+    }
+}
+BENCHMARK(BM_ClickEntersNote)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(50)
     ->ComputeStatistics("p99", percentile99)
     ->ReportAggregatesOnly(true);
 

@@ -499,6 +499,22 @@ void TNotation::setTapSummaryLabel(QLabel *label, const TTapCounts &counts)
     label->updateGeometry();
 }
 
+QList<QPair<int, QString>> TNotation::tapSummaryItems() const
+{
+    QList<QPair<int, QString>> items;
+    const TTapCounts &counts = score()->tapCounts;
+    const int order[] = {TTapEnums::Tap_OnTime, TTapEnums::Tap_WrongSide, TTapEnums::Tap_Early,
+                         TTapEnums::Tap_Late,   TTapEnums::Tap_Extra,     TTapEnums::Tap_Missed};
+    for (int result : order) {
+        const int count = result < counts.counts.size() ? counts.counts.at(result) : 0;
+        if (count >= 1)
+            items.append({result, QStringLiteral("%1: %2 ")
+                                      .arg(TTapItem::resultName(result, counts.alternativeNames))
+                                      .arg(count)});
+    }
+    return items;
+}
+
 void TNotation::paintTapSummary()
 {
     QLabel *label = m_tapLabel;
@@ -513,16 +529,11 @@ void TNotation::paintTapSummary()
     const int y = fm.ascent() + r.top();
     int x = 0;
     bool firstItem = true;
-    const TTapCounts &counts = score()->tapCounts;
-    const int order[] = {TTapEnums::Tap_OnTime, TTapEnums::Tap_WrongSide, TTapEnums::Tap_Early,
-                         TTapEnums::Tap_Late,   TTapEnums::Tap_Extra,     TTapEnums::Tap_Missed};
-    for (int result : order) {
-        const int count = result < counts.counts.size() ? counts.counts.at(result) : 0;
-        if (count < 1)
-            continue;
+    for (const auto &entry : tapSummaryItems()) {
+        const int result = entry.first;
+        const QString &text = entry.second;
         x = firstItem ? r.left() : x + 20;
         firstItem = false;
-        const QString text = QStringLiteral("%1: %2 ").arg(TTapItem::resultName(result, counts.alternativeNames)).arg(count);
         painter.setPen(label->palette().color(QPalette::WindowText));
         painter.drawText(x, y, text);
         x += fm.horizontalAdvance(text) + 5;

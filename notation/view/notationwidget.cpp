@@ -413,8 +413,13 @@ bool TNotation::routeKeyToPalette(QKeyEvent *event)
 
 bool TNotation::event(QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && routeKeyToPalette(static_cast<QKeyEvent *>(e)))
-        return true;
+    // A key the palette declined on the canvas comes up here again: it is not offered twice.
+    if (e->type() == QEvent::KeyPress) {
+        const bool declined = e == m_declinedKey;
+        m_declinedKey = nullptr;
+        if (!declined && routeKeyToPalette(static_cast<QKeyEvent *>(e)))
+            return true;
+    }
     if (e->type() == QEvent::Paint && !testAttribute(Qt::WA_NoSystemBackground)) {
         QPainter painter(this);
         painter.fillRect(contentsRect(), palette().brush(backgroundRole()));
@@ -439,6 +444,7 @@ bool TNotation::eventFilter(QObject *watched, QEvent *e)
         case QEvent::KeyPress:
             if (routeKeyToPalette(static_cast<QKeyEvent *>(e)))
                 return true;
+            m_declinedKey = e;
             break;
         case QEvent::Leave:
             m_document->clearSelection();

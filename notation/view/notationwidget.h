@@ -112,6 +112,8 @@ public:
     void removeBarChordWidgets();
     void setTapSummaryLabel(QLabel *label, const TTapCounts &counts);
     QLabel *tapSummaryLabel() const { return m_tapLabel; }
+    // The tap results the summary shows, in drawing order: (result, "name: count ").
+    QList<QPair<int, QString>> tapSummaryItems() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -159,6 +161,7 @@ private:
     QPointer<TPartLabelButtons> m_jazzRowButtons;
     QPointer<TPartLabelButtons> m_figuredRowButtons;
     bool m_forwardingDuration = false;
+    const QEvent *m_declinedKey = nullptr;
     bool m_inResize = false;
     // The band height added to the system margin by the answer widgets, so a second creation adds it once.
     int m_bandAdded = 0;

@@ -74,6 +74,30 @@ private slots:
         QTest::newRow("below") << 1 << TNotationRect(-20, 0, 21, 18);
         QTest::newRow("above") << 0 << TNotationRect(-20, -18, 21, 0);
     }
+    void htmlResources_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("local file") << QUrl::fromLocalFile(QCoreApplication::applicationFilePath()).toString()
+                                    << QByteArray();
+        QTest::newRow("relative path") << QStringLiteral("tst_notation") << QByteArray();
+        QTest::newRow("network") << QStringLiteral("http://127.0.0.1:9/x.png") << QByteArray();
+        QTest::newRow("inline base64") << QStringLiteral("data:image/png;base64,aGVsbG8=") << QByteArray("hello");
+        QTest::newRow("inline text") << QStringLiteral("data:,a%20b") << QByteArray("a b");
+    }
+    void htmlResources()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, bytes);
+        TNotationLabel label;
+        label.html = true;
+        label.text = QStringLiteral("<img src=\"%1\">").arg(url);
+        label.layout();
+        QVERIFY(label.document());
+        const QVariant v = label.document()->resource(QTextDocument::ImageResource, QUrl(url));
+        QCOMPARE(v.toByteArray(), bytes);
+    }
+
     void htmlLabels()
     {
         QFETCH(int, position);
