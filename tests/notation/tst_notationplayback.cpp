@@ -2,7 +2,12 @@
 // fallback and the notation media source.
 #include "support/testmain.h"
 
+#include "core/programsettings.h"
 #include "core/taskresult.h"
+#include "sound/front/audiosystem.h"
+#include "sound/mididevices/mididevice.h"
+#include "sound/mididevices/midilocaldevices.h"
+#include "sound/midiplay.h"
 #include "notation/notationscore.h"
 #include "notation/notationsource.h"
 #include "sound/midi/playtracks.h"
@@ -309,4 +314,99 @@ private:
 };
 
 VELNOR_TEST_CLASS(TestNotationPlayback);
+
+// What the score plays, heard on the recording MIDI output of the local devices.
+class TestNotationPlaySound : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VELNOR_WAVE_SYSTEM", "null");
+        qputenv("DISABLE_FLUIDSYNTH", "1");
+        qputenv("DISABLE_ALSA_MIDI", "1");
+        TProgramSettings *s = TProgramSettings::instance();
+        s->midiOutput = true;
+        s->midiOutputDevice = QStringLiteral("Recording output");
+        s->midiGmReset = false;
+        TAudioSystem::instance()->openMidiOutput(nullptr);
+        QVERIFY(recording());
+    }
+    void init() { recording()->clearRecords(); }
+    void cleanup() { TAudioSystem::instance()->stopAll(); }
+
+    void selectionPlaysWhatIsUnderThePointer_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("eventIndex");
+        QTest::addColumn<QList<int>>("notes");
+        QTest::addColumn<int>("offset");
+        // The second bar of a scale from middle C holds G, A, B and middle C again.
+        QTest::newRow("bar") << int(slBar) << 0 << QList<int>{67, 69, 71, 60} << 9600;
+        QTest::newRow("measure") << int(slMeasure) << 0 << QList<int>{67, 69, 71, 60} << 9600;
+        QTest::newRow("event") << int(slEvent) << 2 << QList<int>{71} << 9600 + 4800;
+    }
+    void selectionPlaysWhatIsUnderThePointer()
+    {
+        QFETCH(int, level);
+        QFETCH(int, eventIndex);
+        QFETCH(QList<int>, notes);
+        QFETCH(int, offset);
+        TNotationScore score;
+        fillScale(score, 2);
+        score.playTempo = 360;
+        score.playUseScoreTempo = true;
+        score.selectionLevel = level;
+        TNotationHit &hit = score.hit();
+        hit.system = score.system(0);
+        hit.part = score.part(0);
+        hit.partIndex = 0;
+        hit.bar = score.barAt(1);
+        hit.barIndex = 1;
+        hit.measure = score.part(0)->measureAt(1);
+        hit.voiceIndex = 0;
+        hit.eventIndex = eventIndex;
+        score.playSelection();
+        QCOMPARE(score.playStartOffset(), offset);
+        QTRY_COMPARE(noteOns(), notes);
+    }
+
+    void nothingUnderThePointerPlaysNothing()
+    {
+        TNotationScore score;
+        fillScale(score, 1);
+        score.selectionLevel = slBar;
+        score.playSelection();
+        QVERIFY(!TAudioSystem::instance()->midiPlay()->isPlaying());
+    }
+
+    void wholeScoreWithACountIn()
+    {
+        TNotationScore score;
+        fillScale(score, 1);
+        score.playTempo = 360;
+        score.playCountIn = 1;
+        QVERIFY(score.playAll());
+        QTRY_COMPARE(noteOns().mid(noteOns().indexOf(60)), (QList<int>{60, 62, 64, 65}));
+        // The count-in clicks come first.
+        QVERIFY(noteOns().indexOf(60) > 0);
+    }
+
+private:
+    static TMidiOutputRecording *recording()
+    {
+        TMidiSystem *midi = TMidiSystem::instance();
+        return qobject_cast<TMidiOutputRecording *>(midi->output(midi->outputNames().indexOf("Recording output")));
+    }
+    static QList<int> noteOns()
+    {
+        QList<int> out;
+        for (const TMidiRecord &record : recording()->records())
+            if ((record.message & 0xF0) == 0x90 && ((record.message >> 16) & 0x7F) > 0)
+                out << int((record.message >> 8) & 0x7F);
+        return out;
+    }
+};
+
+VELNOR_TEST_CLASS(TestNotationPlaySound);
 #include "tst_notationplayback.moc"

@@ -6,6 +6,7 @@
 
 #include "runtime/activitytoolbar.h"
 #include "runtime/task.h"
+#include "core/taskresult.h"
 #include "ui/widgets/tbuttongroup.h"
 #include "ui/widgets/ttempowidgets.h"
 
@@ -202,6 +203,31 @@ private slots:
         bar.setQuestionRunner(&first);
         QTest::mouseClick(child<QToolButton>(bar, "speakerButton"), Qt::LeftButton);
         QCOMPARE(first.soundSettings, 1);
+    }
+
+    void instrumentButtonsDockInTheDrillWindow()
+    {
+        SoundScope sound(60000);
+        DrillFixture fixture;
+        StandInDevices devices;
+        devices.choice = IScreenDevices::Piano;
+        StandInRunner runner(&devices);
+        TActivityToolBar bar;
+        bar.setQuestionRunner(&runner);
+        probe::DrillForm form(fixture.drill.get(), nullptr);
+        form.setScreenDevices(&devices);
+        TTaskResult result;
+        QVERIFY(form.startQuestion(result));
+        // The question's device fills the tool bar and docks below the drill window.
+        QCOMPARE(form.keyboardWindow(), devices.piano.get());
+        QVERIFY(!hidden(bar, "controllersBox"));
+        QVERIFY(!hidden(bar, "show_solfege"));
+        QCOMPARE(bar.controllerGroup()->checkedId(), int(IScreenDevices::Piano));
+        // The student picks the solfege ladder on the tool bar.
+        QTest::mouseClick(child<QToolButton>(bar, "show_solfege"), Qt::LeftButton);
+        QCOMPARE(form.solfegeWindow(), devices.solfege.get());
+        QVERIFY(!form.keyboardWindow());
+        QCOMPARE(bar.controllerGroup()->checkedId(), int(IScreenDevices::Solfege));
     }
 
     void taskCarriesItsResult()
