@@ -310,7 +310,7 @@ void TNotationScore::extract(int firstBar, int lastBar, int firstBeat, int lastB
     if (lastBar > 0 || lastBeat > 0) {
         const int keep = lastBar + (anacrusisLength > 0 ? 1 : 0);
         while (barCount() > keep && barCount() > 0)
-            removeLastBar();
+            deleteBar(barCount() - 1);
         if (lastBar > 0 && lastBeat > 0)
             trimBarBeats(lastBeat, false);
     }

@@ -1,7 +1,8 @@
 // Playback preparation of a four-part score of 200 bars: the score turned into play tracks and a MIDI
 // event list (what every play of the whole score does before the player starts), and a library extract
 // of eight bars from the third beat cut out of the stored own-format bytes as the notation media source
-// opens it. Both run on the GUI thread before sound starts, so they must stay well under a frame or two.
+// opens it (loading and laying out the whole score dominates). Both run on the GUI thread before sound
+// starts.
 //   build/<dir>/bench/bin/bench_notationplay
 #include "core/taskresult.h"
 #include "notation/notationscore.h"
