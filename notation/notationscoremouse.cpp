@@ -617,12 +617,6 @@ void TNotationScore::selectTimeSignature()
     refresh();
 }
 
-void TNotationScore::playSelection()
-{
-    if (hasSelection())
-        playAll();
-}
-
 void TNotationScore::toggleSelection()
 {
     if (m_mouseMode == mmSelectToClear) {

@@ -51,7 +51,7 @@ TActivityToolBar::TActivityToolBar(QWidget *parent) : QWidget(parent)
     ok = ok && connect(m_btnNextLevel, &QToolButton::clicked, this, &TActivityToolBar::nextLevel);
     ok = ok && connect(m_btnPreviousLevel, &QToolButton::clicked, this, &TActivityToolBar::previousLevel);
     ok = ok
-         && connect(m_controllerGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+         && connect(m_controllerGroup, &QButtonGroup::idClicked, this,
                     &TActivityToolBar::controllerButtonSelected);
     ok = ok && connect(m_speakerButton, &QToolButton::clicked, this, &TActivityToolBar::speakerButtonClicked);
     Q_UNUSED(ok)

@@ -164,6 +164,9 @@ signals:
 
 public slots:
     void delayedPlayQuestionSlot();
+
+public:
+    // The clicks of the children "btnHelp" and "drillButtons", connected when the window is polished.
     virtual void on_btnHelp_clicked();
     virtual void on_drillButtons_clicked(QAbstractButton *button);
 
@@ -178,6 +181,9 @@ private:
     void activateDrillWindow();
     bool dockedVisible(const QPointer<QWidget> &window) const;
 
+    void connectChildren();
+
+    bool m_childrenConnected = false;
     bool m_inputConnected = false;
     bool m_placedOnce = false;
     QPointer<QWidget> m_anchorWindow;

@@ -570,9 +570,7 @@ void TNotation::setPlayIndicatorVisible(bool visible)
 
 void TNotation::PlayPositionChanged(int ticks)
 {
-    // The player counts 1024 ticks to a whole note, the score 9600.
-    m_document->setPlayPosition(ticks < 0 ? -1 : int(qint64(ticks) * 9600 / 1024));
-    m_document->repaint();
+    m_document->PlayPositionChanged(ticks);
 }
 
 void TNotation::highlightBarChord(int bar, int offset, bool jazz, bool ensureVisible)
