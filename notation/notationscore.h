@@ -424,6 +424,10 @@ public:
     QString loadMusicXmlData(const QByteArray &bytes, const TKey &key);
     QString loadMusicXmlFile(const QString &fileName);
     QString loadCompressedMusicXmlFile(const QString &fileName, const TKey &key);
+    // The score as a MusicXML 2.0 document; empty when it could not be written.
+    QByteArray toMusicXml() const;
+    // Written whole or not at all; the error text, empty on success.
+    QString saveMusicXmlFile(const QString &fileName) const;
 
     // ---- playback -------------------------------------------------------------------------------
     // The play tracks of every playable part.

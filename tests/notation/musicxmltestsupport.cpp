@@ -109,6 +109,66 @@ QString describe(const TNotationScore &score)
     return parts.join(QStringLiteral(" | "));
 }
 
+bool fillVoice(TNotationVoice *voice, const QString &events)
+{
+    static const QRegularExpression eventPattern(
+        QStringLiteral("^(\\d+)(\\.*)(r|s|[A-G][^(]*)(?:\\((\\d+):(\\d+)\\))?$"));
+    static const QRegularExpression notePattern(QStringLiteral("^([A-G](?:#|##|b|bb)?)(\\d)(~?)$"));
+    for (const QString &token : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = eventPattern.match(token);
+        if (!m.hasMatch())
+            return false;
+        auto *e = new TNotationEvent;
+        e->duration = m.captured(1).toInt();
+        e->dotCount = m.captured(2).size();
+        const QString body = m.captured(3);
+        e->rest = body == QLatin1String("r");
+        if (!e->rest && body != QLatin1String("s")) {
+            for (const QString &noteText : body.split(QLatin1Char('+'))) {
+                const QRegularExpressionMatch nm = notePattern.match(noteText);
+                TNoteName name = TNoteNameClass::nnNone;
+                if (!nm.hasMatch() || !noteNameFromText(nm.captured(1), name)) {
+                    delete e;
+                    return false;
+                }
+                TNotationNote *note = e->notes.addNote(name, nm.captured(2).toInt(), !nm.captured(3).isEmpty());
+                note->dotCount = e->dotCount;
+            }
+        }
+        if (!m.captured(4).isEmpty()) {
+            e->tupletLeft = m.captured(4).toInt();
+            e->tupletRight = m.captured(5).toInt();
+            e->tupletBase = e->duration;
+            e->tupletPosition = gpMiddle;
+        }
+        voice->addEvent(e);
+    }
+    voice->regroupTuplets();
+    voice->updateEventTimes();
+    return true;
+}
+
+void buildScore(TNotationScore &score, const QList<QStringList> &parts, int timeSig)
+{
+    score.reset();
+    score.defaultTimeSig = timeSig;
+    int bars = 0;
+    for (const QStringList &measures : parts) {
+        TNotationPart *part = score.addPart(-1);
+        for (const QString &measureText : measures) {
+            TNotationMeasure *measure = part->addMeasure(-1);
+            measure->timeSigCode = timeSig;
+            const QStringList voices = measureText.split(QStringLiteral(" ; "), Qt::SkipEmptyParts);
+            for (int v = 0; v < voices.size(); ++v)
+                fillVoice(measure->voice(v), voices.at(v));
+        }
+        bars = std::max(bars, int(measures.size()));
+    }
+    while (score.barCount() < bars)
+        score.addBar(-1)->timeSigCode = timeSig;
+    score.normalizeAfterLoad();
+}
+
 QString xmlErrorMessage(const QString &error)
 {
     return error.section(QLatin1Char('\n'), 0, 0);

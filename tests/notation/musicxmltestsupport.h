@@ -2,9 +2,14 @@
 // Shared by the MusicXML tests: documents built around measure contents, and a compact text of what a
 // score holds, so that tables can state the expected result of an import in one line.
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include "theory/timesigtype.h"
 
 class TNotationScore;
+class TNotationVoice;
 
 namespace musicxmltest {
 
@@ -21,6 +26,13 @@ QString xmlNote(const QString &pitch, int duration, const QString &type, const Q
 // "r" for a rest, "s" for a spacer or its notes joined by "+", a tuplet as "(3:2)" and a tie as "~".
 // Parts are separated by " | ".
 QString describe(const TNotationScore &score);
+// Fills a voice from the event texts describe gives ("4.C#5+E5~ 8r 2s 8D5(3:2)"); false on a text it
+// cannot read.
+bool fillVoice(TNotationVoice *voice, const QString &events);
+// A score of the given parts, each a list of measures, each measure's voices separated by " ; "; every bar
+// in the time signature given.
+void buildScore(TNotationScore &score, const QList<QStringList> &parts, int timeSig = TTimeSigClass::ts44);
+
 // The first line of an error text.
 QString xmlErrorMessage(const QString &error);
 // The error's line number ("Line N" of the location), -1 without one.
