@@ -129,11 +129,6 @@ bool TMusicXmlReader::hasAttribute(const QString &name) const
     return stream.attributes().hasAttribute(name);
 }
 
-QString TMusicXmlReader::childText()
-{
-    return readElementText();
-}
-
 QString TMusicXmlReader::read(TNotationScore *score)
 {
     m_score = score;
@@ -182,7 +177,7 @@ void TMusicXmlReader::readWork()
 {
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("work-title"))
-            childText();
+            readElementText();
         else
             skipCurrentElement();
     }
@@ -193,7 +188,7 @@ void TMusicXmlReader::readIdentification()
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("creator")) {
             attribute(QStringLiteral("type"));
-            childText();
+            readElementText();
         } else {
             skipCurrentElement();
         }
@@ -243,7 +238,7 @@ void TMusicXmlReader::readScorePart()
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("part-name")) {
-            part->partName = childText();
+            part->partName = readElementText();
             if (part->partName == id)
                 part->partName.clear();
             lookUpInstrument(part, part->partName);
@@ -263,7 +258,7 @@ void TMusicXmlReader::readPartNameDisplay(TNotationPart *part)
 {
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("display-text")) {
-            const QString text = childText();
+            const QString text = readElementText();
             if (text != part->partName) {
                 part->partName = text;
                 lookUpInstrument(part, text);
@@ -289,7 +284,7 @@ void TMusicXmlReader::readScoreInstrument(TNotationPart *part)
     record.scoreInstrumentSeen = true;
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("instrument-name"))
-            record.name = instrumentBaseName(childText());
+            record.name = instrumentBaseName(readElementText());
         else
             skipCurrentElement();
     }
@@ -452,7 +447,7 @@ void TMusicXmlReader::readKey()
         if (name == QLatin1String("fifths")) {
             fifths = elementInt(-7, 7);
         } else if (name == QLatin1String("mode")) {
-            modeText = childText();
+            modeText = readElementText();
             if (modeText == QLatin1String("major"))
                 tonality = TTonalityClass::tonMajor;
             else if (modeText == QLatin1String("minor"))
@@ -580,7 +575,7 @@ void TMusicXmlReader::readClef()
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("sign"))
-            sign = childText();
+            sign = readElementText();
         else if (name == QLatin1String("line"))
             line = elementInt(1, 5);
         else if (name == QLatin1String("clef-octave-change"))
@@ -702,7 +697,7 @@ void TMusicXmlReader::readMetronome()
         const QStringRef name = stream.name();
         if (name == QLatin1String("beat-unit") && !unitSeen) {
             // The first beat unit is the one the tempo counts; a second names a metric modulation.
-            const int value = noteValueOfType(childText());
+            const int value = noteValueOfType(readElementText());
             unitValue = value > 0 ? value : 4;
             unitSeen = true;
         } else if (name == QLatin1String("beat-unit-dot") && unitSeen && perMinute == 0) {
@@ -780,7 +775,7 @@ void TMusicXmlReader::readPitch(NoteValues &n)
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("step"))
-            step = childText();
+            step = readElementText();
         else if (name == QLatin1String("alter"))
             alter = elementInt(-2, 2);
         else if (name == QLatin1String("octave"))
@@ -801,7 +796,7 @@ void TMusicXmlReader::readUnpitched(NoteValues &n)
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("display-step"))
-            step = childText();
+            step = readElementText();
         else if (name == QLatin1String("display-octave"))
             n.octave = elementInt(0, 9);
         else
@@ -822,7 +817,7 @@ void TMusicXmlReader::readRest(NoteValues &n)
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("display-step")) {
-            step = childText();
+            step = readElementText();
             stepSeen = true;
         } else if (name == QLatin1String("display-octave")) {
             octave = elementInt(0, 9);
@@ -856,7 +851,7 @@ void TMusicXmlReader::readTimeModification(NoteValues &n)
         } else if (name == QLatin1String("normal-notes")) {
             n.normal = elementInt(2, 10);
         } else if (name == QLatin1String("normal-type")) {
-            const QString text = childText();
+            const QString text = readElementText();
             n.normalType = noteValueOfType(text);
             if (n.normalType < 0)
                 raiseError(musicXmlTr("Unexpected normal-type '%1'.").arg(text));
@@ -1008,12 +1003,12 @@ void TMusicXmlReader::readNote()
         } else if (name == QLatin1String("voice")) {
             n.voiceNumber = elementInt(1, 10);
         } else if (name == QLatin1String("type")) {
-            n.typeText = childText();
+            n.typeText = readElementText();
             n.hasType = true;
         } else if (name == QLatin1String("time-modification")) {
             readTimeModification(n);
         } else if (name == QLatin1String("stem")) {
-            const QString text = childText();
+            const QString text = readElementText();
             if (text == QLatin1String("down"))
                 n.stem = sdDown;
             else if (text == QLatin1String("up"))
@@ -1021,7 +1016,7 @@ void TMusicXmlReader::readNote()
             else
                 raiseError(musicXmlTr("Unexpected stem '%1'.").arg(text));
         } else if (name == QLatin1String("accidental")) {
-            const QString text = childText();
+            const QString text = readElementText();
             if (text == QLatin1String("double-sharp") || text == QLatin1String("sharp-sharp"))
                 n.accidental = acDoubleSharp;
             else if (text == QLatin1String("sharp"))
@@ -1045,7 +1040,7 @@ void TMusicXmlReader::readNote()
                                    : 1;
             if (stream.hasError())
                 break;
-            const QString text = childText();
+            const QString text = readElementText();
             static const char *const beamTexts[] = {"begin", "continue", "end", "backward hook", "forward hook"};
             bool known = false;
             for (const char *b : beamTexts)

@@ -94,8 +94,6 @@ private:
     void lookUpInstrument(TNotationPart *part, const QString &name);
     TNotationPart *staffPart(int staff) const;
     int staffNumberAttribute();
-    // The text read and skipped children of the current element; the element ends.
-    QString childText();
 
     int m_wholeDivisions = 960;
     int m_barDivisions = 960;
