@@ -390,20 +390,32 @@ private slots:
     }
 
     // Other programs read the export: a score with voices, chords, tuplets, ties and a tempo.
+    // The corpus fugue (four parts, 116 measures) comes back through the import before it is exported.
     void peersRead_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("musicxml2ly") << "musicxml2ly";
-        QTest::newRow("mscore3") << "mscore3";
+        QTest::addColumn<bool>("fugue");
+        QTest::newRow("musicxml2ly") << "musicxml2ly" << false;
+        QTest::newRow("mscore3") << "mscore3" << false;
+        QTest::newRow("musicxml2ly, fugue") << "musicxml2ly" << true;
+        QTest::newRow("mscore3, fugue") << "mscore3" << true;
     }
     void peersRead()
     {
         QFETCH(QString, program);
+        QFETCH(bool, fugue);
         if (QStandardPaths::findExecutable(program).isEmpty())
             QSKIP("The reading program is not installed.");
         TNotationScore score;
-        buildScore(score, {{"8C5(3:2) 8D5(3:2) 8E5(3:2) 4F5 2G5~ ; 2E4 2F4", "2G5 4A5+C6 4r"}, {"1C4", "1F4"}});
-        score.playTempo = 100;
+        if (fugue) {
+            if (corpusRoot().isEmpty())
+                QSKIP("The external corpus is not present at /work/shared/corpus.");
+            QCOMPARE(score.loadFromFile(corpusRoot() + QStringLiteral("/peer-generated/musescore3-demos/Fugue_1.mxl")),
+                     QString());
+        } else {
+            buildScore(score, {{"8C5(3:2) 8D5(3:2) 8E5(3:2) 4F5 2G5~ ; 2E4 2F4", "2G5 4A5+C6 4r"}, {"1C4", "1F4"}});
+            score.playTempo = 100;
+        }
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("export.musicxml"));
         QCOMPARE(score.saveMusicXmlFile(file), QString());
