@@ -211,10 +211,12 @@ void TMusicXmlReader::lookUpInstrument(TNotationPart *part, const QString &name)
         return;
     int number = 0;
     int keyRange = 0;
-    int channel = 0;
+    // The part keeps its own channel unless the instrument is a drum of the percussion channel.
+    int channel = part->playChannel;
     int program = 0;
     if (!TInstrumentData::instance().findByName(name, number, keyRange, channel, program))
         return;
+    m_namedParts.insert(part);
     part->instrumentNumber = number;
     part->instrumentKeyRangeNumber = keyRange;
     part->playChannel = channel;
@@ -288,7 +290,8 @@ void TMusicXmlReader::readScoreInstrument(TNotationPart *part)
         else
             skipCurrentElement();
     }
-    if (!record.name.isEmpty() && part->instrumentNumber == 0)
+    // A new part carries a default instrument, so "none yet" means no name of this part found one.
+    if (!record.name.isEmpty() && !m_namedParts.contains(part))
         lookUpInstrument(part, record.name);
     m_instruments.insert(id, record);
 }

@@ -9,6 +9,7 @@
 #include "theory/notename.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class QIODevice;
@@ -100,6 +101,8 @@ private:
     QHash<QString, TMusicXmlInstrument> m_instruments;
     TNotationScore *m_score = nullptr;
     QHash<QString, TNotationPart *> m_partsById;
+    // Parts whose instrument a name found in the catalogue.
+    QSet<TNotationPart *> m_namedParts;
     int m_firstPart = 0;
     int m_staves = 1;
     int m_firstMeasureNumber = -1;
