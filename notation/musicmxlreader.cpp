@@ -43,7 +43,10 @@ bool readMember(QuaZip &zip, QByteArray &bytes, bool &tooLarge)
 
 } // namespace
 
-TMusicMxlReader::TMusicMxlReader(QIODevice *device) : m_device(device) {}
+TMusicMxlReader::TMusicMxlReader(QIODevice *device)
+    : m_device(device)
+{
+}
 
 QString TMusicMxlReader::read(TNotationScore *score)
 {

@@ -122,7 +122,10 @@ struct TMusicXmlReader::NoteValues {
     int tupletPosition = gpNone;
 };
 
-TMusicXmlReader::TMusicXmlReader(QIODevice *device) : TXmlStreamReader(device) {}
+TMusicXmlReader::TMusicXmlReader(QIODevice *device)
+    : TXmlStreamReader(device)
+{
+}
 
 bool TMusicXmlReader::hasAttribute(const QString &name) const
 {
@@ -147,9 +150,9 @@ QString TMusicXmlReader::read(TNotationScore *score)
         finishScore();
     if (m_quarterTempo != 0) {
         const TNotationBar *first = score->barOrNull(0);
-        score->playTempo = m_quarterTempo < 0 ? 0
-                                              : beatTempo(m_quarterTempo, first ? first->effectiveTimeSigCode()
-                                                                                : TTimeSigClass::ts44);
+        score->playTempo = m_quarterTempo < 0
+                               ? 0
+                               : beatTempo(m_quarterTempo, first ? first->effectiveTimeSigCode() : TTimeSigClass::ts44);
     }
     score->normalizeAfterLoad();
     m_score = nullptr;
@@ -653,7 +656,8 @@ void TMusicXmlReader::readTranspose()
     const int s = diatonic < 0 ? -1 : 1;
     const TIntervalName interval = intervalForSteps(std::abs(diatonic), chromatic * s);
     if (interval == TIntervalNameClass::intNone) {
-        raiseError(musicXmlTr("Unexpected transpose diatonic %1 and chromatic %2 combination.").arg(diatonic).arg(chromatic));
+        raiseError(
+            musicXmlTr("Unexpected transpose diatonic %1 and chromatic %2 combination.").arg(diatonic).arg(chromatic));
         return;
     }
     m_staffInterval = interval;
@@ -755,8 +759,8 @@ void TMusicXmlReader::finishScore()
             if (barCount > 1) {
                 if (i == 0)
                     m_score->anacrusisLength = content;
-                else if (i == barCount - 1 && m_score->anacrusisLength > 0
-                         && m_score->anacrusisLength + content == bar->barLength())
+                else if (i == barCount - 1 && m_score->anacrusisLength > 0 &&
+                         m_score->anacrusisLength + content == bar->barLength())
                     m_score->anacrusisCompensating = true;
             }
             for (int j = 0; j < bar->measureCount(); ++j)
@@ -943,7 +947,7 @@ bool TMusicXmlReader::fillBackupSpacers(TNotationVoice *voice)
             length = length * e->tupletRight / e->tupletLeft;
         if (length > remaining)
             return raiseError(musicXmlTr("Backup partial goes to middle of previous voice event, backup=%1, "
-                                 "totalDivisions=%2, remainder=%3, eventDuration=%4.")
+                                         "totalDivisions=%2, remainder=%3, eventDuration=%4.")
                                   .arg(m_pendingBackup)
                                   .arg(m_position)
                                   .arg(remaining)

@@ -30,8 +30,8 @@ QString musicXmlInstrumentId(int index)
 
 bool isMinorKeyTonality(int tonality)
 {
-    return tonality == TTonalityClass::tonHarmonicMinor || tonality == TTonalityClass::tonMelodicMinor
-           || tonality == TTonalityClass::tonMinorPentatonic;
+    return tonality == TTonalityClass::tonHarmonicMinor || tonality == TTonalityClass::tonMelodicMinor ||
+           tonality == TTonalityClass::tonMinorPentatonic;
 }
 
 bool partHasPercussion(const TNotationPart *part)
@@ -112,7 +112,10 @@ QString notation::musicXmlTypeText(int value)
     }
 }
 
-TMusicXmlWriter::TMusicXmlWriter(QIODevice *device) : TNotationXmlWriter(device) {}
+TMusicXmlWriter::TMusicXmlWriter(QIODevice *device)
+    : TNotationXmlWriter(device)
+{
+}
 
 TMusicXmlWriter::~TMusicXmlWriter() = default;
 
@@ -200,8 +203,8 @@ void TMusicXmlWriter::writePart(const TNotationPart *part, int index)
 void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous)
 {
     const int timeSig = measure->effectiveTimeSigCode();
-    const bool keyChanged = !previous || previous->keyCount != measure->keyCount
-                            || (measure->keyCount > 0 && previous->keyKind != measure->keyKind);
+    const bool keyChanged = !previous || previous->keyCount != measure->keyCount ||
+                            (measure->keyCount > 0 && previous->keyKind != measure->keyKind);
     const bool timeChanged = !previous || previous->effectiveTimeSigCode() != timeSig;
     const bool clefChanged =
         !previous || previous->clefType != measure->clefType || previous->clefShift != measure->clefShift;
@@ -443,8 +446,8 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
             characters(beam);
             endElement(true);
         }
-        const bool tupletMark = event->hasTuplet()
-                                && (event->tupletPosition == gpStart || event->tupletPosition == gpEnd);
+        const bool tupletMark =
+            event->hasTuplet() && (event->tupletPosition == gpStart || event->tupletPosition == gpEnd);
         if (tupletMark || tieStop || tieStart) {
             startElement(QStringLiteral("notations"));
             if (tieStop) {
@@ -461,7 +464,8 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
                           event->tupletPosition == gpStart ? QStringLiteral("start") : QStringLiteral("stop"));
                 if (event->tupletBracket == 3)
                     attribute(QStringLiteral("bracket"), QStringLiteral("yes"));
-                attribute(QStringLiteral("placement"), stem == sdUp ? QStringLiteral("above") : QStringLiteral("below"));
+                attribute(QStringLiteral("placement"),
+                          stem == sdUp ? QStringLiteral("above") : QStringLiteral("below"));
             }
             endElement(true);
         }

@@ -66,8 +66,8 @@ QString eventText(const TNotationEvent *e)
         QStringList notes;
         for (int i = 0; i < e->noteCount(); ++i) {
             const TNotationNote *n = e->note(i);
-            notes << noteNameText(TNoteName(n->noteName)) + QString::number(n->octave)
-                         + (n->tieKind != 0 ? QStringLiteral("~") : QString());
+            notes << noteNameText(TNoteName(n->noteName)) + QString::number(n->octave) +
+                         (n->tieKind != 0 ? QStringLiteral("~") : QString());
         }
         t += notes.join(QLatin1Char('+'));
     }
@@ -97,7 +97,7 @@ QString describe(const TNotationScore &score)
                 QStringList events;
                 for (int e = 0; e < voice->eventCount(); ++e)
                     events << eventText(voice->event(e));
-                const QString stem = voice->stemDirection == sdUp ? QStringLiteral("^")
+                const QString stem = voice->stemDirection == sdUp     ? QStringLiteral("^")
                                      : voice->stemDirection == sdDown ? QStringLiteral("v")
                                                                       : QString();
                 voices << stem + events.join(QLatin1Char(' '));

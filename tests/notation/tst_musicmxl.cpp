@@ -39,12 +39,14 @@ QByteArray zipOf(const Members &members)
 
 QByteArray container(const QString &rootfiles)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>%1</rootfiles></container>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>%1</rootfiles></container>")
         .arg(rootfiles)
         .toUtf8();
 }
 
-QByteArray rootfile(const QString &path, const QString &mediaType = QStringLiteral("application/vnd.recordare.musicxml+xml"))
+QByteArray rootfile(const QString &path,
+                    const QString &mediaType = QStringLiteral("application/vnd.recordare.musicxml+xml"))
 {
     QString attributes;
     if (!path.isNull())
@@ -78,15 +80,15 @@ private slots:
         QTest::newRow("no media type") << zipOf({{"META-INF/container.xml", container(rootfile("a/b.xml", QString()))},
                                                  {"a/b.xml", good}})
                                        << "[0 0 5] 1C5";
-        QTest::newRow("not a zip") << QByteArray("PK\x03\x04 this is no archive at all") << "Unable to open compressed MusicXml. Zip error";
+        QTest::newRow("not a zip") << QByteArray("PK\x03\x04 this is no archive at all")
+                                   << "Unable to open compressed MusicXml. Zip error";
         QTest::newRow("no container.xml") << zipOf({{"score.xml", good}})
                                           << "Unable to find or open compressed MusicXml file container.xml. Zip error";
         QTest::newRow("wrong top element")
             << zipOf({{"META-INF/container.xml", QByteArray("<package><rootfiles/></package>")}, {"score.xml", good}})
             << "container.xml invalid structure, name is 'package'.";
-        QTest::newRow("no rootfile")
-            << zipOf({{"META-INF/container.xml", container(QString())}, {"score.xml", good}})
-            << "container.xml invalid structure, name is 'rootfiles'.";
+        QTest::newRow("no rootfile") << zipOf({{"META-INF/container.xml", container(QString())}, {"score.xml", good}})
+                                     << "container.xml invalid structure, name is 'rootfiles'.";
         QTest::newRow("no full-path") << zipOf({{"META-INF/container.xml", container(rootfile(QString()))}})
                                       << "container.xml first rootfile full-path is missing or empty.";
         QTest::newRow("other media type")
@@ -151,14 +153,16 @@ private slots:
     void inflationCap()
     {
         const QByteArray huge(65 * 1024 * 1024, ' ');
-        const QByteArray bytes = zipOf({{"META-INF/container.xml", container(rootfile("score.xml"))}, {"score.xml", huge}});
+        const QByteArray bytes =
+            zipOf({{"META-INF/container.xml", container(rootfile("score.xml"))}, {"score.xml", huge}});
         QVERIFY(bytes.size() < 1024 * 1024);
         TNotationScore score;
         QBuffer buffer;
         buffer.setData(bytes);
         TMusicMxlReader reader(&buffer);
         const QString error = reader.read(&score);
-        QVERIFY2(error.startsWith(QStringLiteral("Compressed MusicXml file score.xml is larger than")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("Compressed MusicXml file score.xml is larger than")),
+                 qPrintable(error));
     }
 };
 

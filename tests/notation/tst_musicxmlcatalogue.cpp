@@ -53,7 +53,8 @@ private slots:
         QFETCH(QString, scorePart);
         QFETCH(int, instrument);
         QFETCH(int, program);
-        QByteArray xml = musicxmltest::partwise({musicxmltest::firstAttributes() + musicxmltest::xmlNote("C5", 4, "whole")});
+        QByteArray xml =
+            musicxmltest::partwise({musicxmltest::firstAttributes() + musicxmltest::xmlNote("C5", 4, "whole")});
         xml.replace("<part-name>Music</part-name>", scorePart.toUtf8());
         TNotationScore score;
         QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());

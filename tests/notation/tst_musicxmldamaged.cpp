@@ -25,10 +25,11 @@ QList<QByteArray> sourceDocuments()
                 documents << file.readAll();
         }
     }
-    documents << musicxmltest::partwise(
-        {musicxmltest::firstAttributes(2) + musicxmltest::xmlNote("C4", 2, "quarter") + musicxmltest::xmlNote("r", 2, "quarter")
-             + "<backup><duration>2</duration></backup>" + musicxmltest::xmlNote("E4", 4, "half", "<voice>2</voice>"),
-         musicxmltest::xmlNote("G4", 8, "whole", "<staff>1</staff>")});
+    documents << musicxmltest::partwise({musicxmltest::firstAttributes(2) + musicxmltest::xmlNote("C4", 2, "quarter") +
+                                             musicxmltest::xmlNote("r", 2, "quarter") +
+                                             "<backup><duration>2</duration></backup>" +
+                                             musicxmltest::xmlNote("E4", 4, "half", "<voice>2</voice>"),
+                                         musicxmltest::xmlNote("G4", 8, "whole", "<staff>1</staff>")});
     return documents;
 }
 

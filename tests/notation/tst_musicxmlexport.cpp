@@ -103,16 +103,19 @@ private slots:
         QTest::addColumn<QStringList>("fragments");
         QTest::addColumn<QString>("readBack");
 
-        QTest::newRow("quarters") << QList<QStringList>{{"4C5 4D5 4E5 4F5"}} << int(TTimeSigClass::ts44)
-                                  << QStringList{"<score-part id=\"P1\">", "<score-instrument id=\"P1-I1\">",
-                                                 "<part id=\"P1\">", "<divisions>2400</divisions>",
-                                                 "<key><fifths>0</fifths><mode>major</mode></key>",
-                                                 "<time><beats>4</beats><beat-type>4</beat-type></time>",
-                                                 "<staves>1</staves>",
-                                                 "<clef number=\"1\"><sign>G</sign><line>2</line></clef>",
-                                                 "<pitch><step>C</step><octave>4</octave></pitch><duration>2400</duration>",
-                                                 "<voice>1</voice><type>quarter</type>"}
-                                  << QString();
+        QTest::newRow("quarters")
+            << QList<QStringList>{{"4C5 4D5 4E5 4F5"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<score-part id=\"P1\">",
+                           "<score-instrument id=\"P1-I1\">",
+                           "<part id=\"P1\">",
+                           "<divisions>2400</divisions>",
+                           "<key><fifths>0</fifths><mode>major</mode></key>",
+                           "<time><beats>4</beats><beat-type>4</beat-type></time>",
+                           "<staves>1</staves>",
+                           "<clef number=\"1\"><sign>G</sign><line>2</line></clef>",
+                           "<pitch><step>C</step><octave>4</octave></pitch><duration>2400</duration>",
+                           "<voice>1</voice><type>quarter</type>"}
+            << QString();
         QTest::newRow("triplet eighths")
             << QList<QStringList>{{"8C5(3:2) 8D5(3:2) 8E5(3:2) 4F5 2G5"}} << int(TTimeSigClass::ts44)
             << QStringList{"<duration>800</duration>",
@@ -137,11 +140,10 @@ private slots:
             << QStringList{"<step>F</step><alter>1</alter>", "<step>B</step><alter>-1</alter>",
                            "<step>C</step><alter>2</alter>", "<step>E</step><alter>-2</alter>"}
             << QString();
-        QTest::newRow("ties start and stop")
-            << QList<QStringList>{{"2C5 2G5~", "2G5 2C5"}} << int(TTimeSigClass::ts44)
-            << QStringList{"<tie type=\"start\"/>", "<tie type=\"stop\"/>", "<tied type=\"start\"/>",
-                           "<tied type=\"stop\"/>"}
-            << QString();
+        QTest::newRow("ties start and stop") << QList<QStringList>{{"2C5 2G5~", "2G5 2C5"}} << int(TTimeSigClass::ts44)
+                                             << QStringList{"<tie type=\"start\"/>", "<tie type=\"stop\"/>",
+                                                            "<tied type=\"start\"/>", "<tied type=\"stop\"/>"}
+                                             << QString();
         QTest::newRow("two parts") << QList<QStringList>{{"1C5"}, {"1C4"}} << int(TTimeSigClass::ts44)
                                    << QStringList{"<score-part id=\"P2\">", "<score-instrument id=\"P2-I1\">",
                                                   "<part id=\"P2\">"}
@@ -159,8 +161,7 @@ private slots:
                                   << QString();
         QTest::newRow("breve and thirty-seconds")
             << QList<QStringList>{{"5C5"}, {"32C5 32D5 32E5 32F5 32G5 32A5 32B5 32C6 8.r 16r 2r 1r"}}
-            << int(TTimeSigClass::ts42) << QStringList{"<type>breve</type>", "<type>32nd</type>"}
-            << QString();
+            << int(TTimeSigClass::ts42) << QStringList{"<type>breve</type>", "<type>32nd</type>"} << QString();
     }
     void exports()
     {
@@ -227,15 +228,22 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("fragment");
         QTest::addColumn<bool>("present");
-        QTest::newRow("minor key") << "minor" << "<mode>minor</mode>" << true;
-        QTest::newRow("either stem writes none") << "either" << "<stem>" << false;
-        QTest::newRow("up stem") << "up" << "<stem>up</stem>" << true;
-        QTest::newRow("octave clef") << "octave" << "<clef-octave-change>-1</clef-octave-change>" << true;
-        QTest::newRow("single line") << "oneline" << "<staff-details><staff-lines>1</staff-lines></staff-details>"
-                                     << true;
-        QTest::newRow("no lines") << "nolines" << "<staff-lines>0</staff-lines>" << true;
-        QTest::newRow("percussion") << "percussion" << "<instrument id=\"P1-I1\"/>" << true;
-        QTest::newRow("zero-length event") << "zero" << "<type>quarter</type>" << false;
+        QTest::newRow("minor key") << "minor"
+                                   << "<mode>minor</mode>" << true;
+        QTest::newRow("either stem writes none") << "either"
+                                                 << "<stem>" << false;
+        QTest::newRow("up stem") << "up"
+                                 << "<stem>up</stem>" << true;
+        QTest::newRow("octave clef") << "octave"
+                                     << "<clef-octave-change>-1</clef-octave-change>" << true;
+        QTest::newRow("single line") << "oneline"
+                                     << "<staff-details><staff-lines>1</staff-lines></staff-details>" << true;
+        QTest::newRow("no lines") << "nolines"
+                                  << "<staff-lines>0</staff-lines>" << true;
+        QTest::newRow("percussion") << "percussion"
+                                    << "<instrument id=\"P1-I1\"/>" << true;
+        QTest::newRow("zero-length event") << "zero"
+                                           << "<type>quarter</type>" << false;
     }
     void meaningKept()
     {
@@ -315,8 +323,8 @@ private slots:
             QVERIFY(!text.contains(QStringLiteral("<direction>")));
         } else {
             QCOMPARE(text.count(QStringLiteral("<metronome>")), 1);
-            QVERIFY(text.contains(QStringLiteral("<metronome><beat-unit>quarter</beat-unit><per-minute>%1</per-minute>")
-                                      .arg(perMinute)));
+            QVERIFY(text.contains(
+                QStringLiteral("<metronome><beat-unit>quarter</beat-unit><per-minute>%1</per-minute>").arg(perMinute)));
         }
         QString error;
         std::unique_ptr<TNotationScore> back(reimported(score.toMusicXml(), error));
@@ -369,9 +377,8 @@ private slots:
     void ownFormatRoundTrip()
     {
         TNotationScore score;
-        buildScore(score, {{"4C5 8D5 8E5 4.F5 8G5", "2A5+C6 4r 4B4 ; 2F4 2G4", "1C5"},
-                           {"1C4", "2F3 2G3", "1C3"}},
-                       TTimeSigClass::ts44);
+        buildScore(score, {{"4C5 8D5 8E5 4.F5 8G5", "2A5+C6 4r 4B4 ; 2F4 2G4", "1C5"}, {"1C4", "2F3 2G3", "1C3"}},
+                   TTimeSigClass::ts44);
         score.part(1)->setClef(TClefTypeClass::ctBass, 0, 0);
         for (int p = 0; p < 2; ++p)
             score.part(p)->setKeySignatureAt(TKeySignature(1, true), 0);
