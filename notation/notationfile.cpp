@@ -166,20 +166,6 @@ QString TNotationScore::loadXmlData(const QByteArray &xml)
     return error.isEmpty() ? QString() : reader.located(error);
 }
 
-QString TNotationScore::loadMusicXml(QIODevice *device, const TKey &key)
-{
-    Q_UNUSED(device)
-    Q_UNUSED(key)
-    return tr("MusicXML documents cannot be read by this program yet.");
-}
-
-QString TNotationScore::loadCompressedMusicXml(QIODevice *device, const TKey &key)
-{
-    Q_UNUSED(device)
-    Q_UNUSED(key)
-    return tr("Compressed MusicXML documents cannot be read by this program yet.");
-}
-
 QString TNotationScore::loadMusicXmlData(const QByteArray &bytes, const TKey &key)
 {
     QBuffer buffer;

@@ -497,6 +497,10 @@ public:
     QString loadMusicXmlData(const QByteArray &bytes, const TKey &key);
     QString loadMusicXmlFile(const QString &fileName);
     QString loadCompressedMusicXmlFile(const QString &fileName, const TKey &key);
+    // The score as a MusicXML 2.0 document; empty when it could not be written.
+    QByteArray toMusicXml() const;
+    // Written whole or not at all; the error text, empty on success.
+    QString saveMusicXmlFile(const QString &fileName) const;
 
     // ---- playback -------------------------------------------------------------------------------
     // Clears the record and gives it the score's anacrusis, extract start, key, tempo and time signature.

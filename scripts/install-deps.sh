@@ -19,6 +19,7 @@ PACKAGES=(
   sox
   vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
   espeak-ng aubio-tools
+  libxml2-utils musescore3 lilypond
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.

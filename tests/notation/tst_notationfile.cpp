@@ -410,11 +410,15 @@ private slots:
         QTest::newRow("other top element") << QByteArray("<score a=\"1\"/>") << "Unrecognised xml top level 'score'."
                                            << "score";
         QTest::newRow("zip payload") << QByteArray("PK\x03\x04rest", 8)
-                                     << "Compressed MusicXML documents cannot be read by this program yet."
+                                     << "Unable to open compressed MusicXml. Zip error -1000."
                                      << "score-partwise";
         QTest::newRow("MusicXML inside the magic")
-            << QByteArray("VNML") + qCompress("<score-partwise version=\"3.0\"/>")
-            << "MusicXML documents cannot be read by this program yet." << "score-partwise";
+            << QByteArray("VNML")
+                   + qCompress("<score-partwise version=\"3.0\"><part-list><score-part id=\"P1\"/></part-list>"
+                               "<part id=\"P1\"><measure number=\"1\"><direction><direction-type><metronome>"
+                               "<beat-unit>quarter</beat-unit><per-minute>120</per-minute></metronome>"
+                               "</direction-type></direction></measure></part></score-partwise>")
+            << "" << "score-partwise";
     }
     void detection()
     {

@@ -1,0 +1,1241 @@
+#include "notation/musicxmlreader.h"
+
+#include "notation/notationbar.h"
+#include "notation/notationscore.h"
+#include "notation/notationtypes.h"
+#include "notation/notationxml.h"
+#include "records/catalogue/instrument.h"
+#include "theory/interval.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cmath>
+
+using namespace notation;
+
+namespace {
+
+QString musicXmlTr(const char *text)
+{
+    return QCoreApplication::translate("TMusicXmlReader", text);
+}
+
+// The note value of a MusicXML note type; -1 for a type the model has no value for.
+int noteValueOfType(const QString &type)
+{
+    static const struct {
+        const char *name;
+        int value;
+    } types[] = {{"breve", 5}, {"whole", 1}, {"half", 2}, {"quarter", 4}, {"eighth", 8}, {"16th", 16}, {"32nd", 32}};
+    for (const auto &t : types)
+        if (type == QLatin1String(t.name))
+            return t.value;
+    return -1;
+}
+
+// The semitone of the middle staff line of a clef (model octaves: middle C is 60).
+int clefMiddleLineNumber(int clef)
+{
+    switch (clef) {
+    case TClefTypeClass::ctBass:
+        return 50;
+    case TClefTypeClass::ctAlto:
+        return 60;
+    case TClefTypeClass::ctTenor:
+        return 57;
+    default:
+        return 71;
+    }
+}
+
+// The time-signature code of a metered signature; tsNone when the model has none.
+int timeSigCodeFor(int beats, int beatType)
+{
+    for (int code = 0; code <= TTimeSigClass::ts1216; ++code)
+        if (timeSigCount(code) == beats && timeSigUnit(code) == beatType)
+            return code;
+    return TTimeSigClass::tsNone;
+}
+
+} // namespace
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+QString notation::instrumentBaseName(const QString &text)
+{
+    QString name = text.trimmed();
+    while (name.endsWith(QLatin1Char(')'))) {
+        const int open = name.lastIndexOf(QLatin1Char('('));
+        if (open < 0)
+            break;
+        name = name.left(open).trimmed();
+    }
+    return name;
+}
+
+bool notation::isCompoundTimeSig(int timeSigCode)
+{
+    if (timeSigCode < 0 || timeSigCode > TTimeSigClass::ts1216)
+        return false;
+    const int beats = timeSigCount(timeSigCode);
+    return beats > 3 && beats % 3 == 0;
+}
+
+int notation::quarterTempo(int beatTempo, int timeSigCode)
+{
+    const int unit = timeSigUnit(timeSigCode);
+    const int beats = isCompoundTimeSig(timeSigCode) ? beatTempo * 3 : beatTempo;
+    return unit > 0 ? beats * 4 / unit : beatTempo;
+}
+
+int notation::beatTempo(int quarterTempo, int timeSigCode)
+{
+    const int unit = timeSigUnit(timeSigCode);
+    const int divisor = isCompoundTimeSig(timeSigCode) ? 12 : 4;
+    return int(std::floor(double(quarterTempo) * unit / divisor + 0.5));
+}
+
+// ---- the reader ---------------------------------------------------------------------------------
+
+struct TMusicXmlReader::NoteValues {
+    bool printed = true;
+    bool chord = false;
+    bool grace = false;
+    bool rest = false;
+    int restPosition = 0;
+    int noteName = TNoteNameClass::nnNone;
+    int octave = -1;
+    int duration = 0;
+    int dots = 0;
+    QString instrumentId;
+    int voiceNumber = 1;
+    QString typeText;
+    bool hasType = false;
+    int actual = 0;
+    int normal = 0;
+    int normalType = -1;
+    int stem = sdEither;
+    int accidental = acNone;
+    int staff = 1;
+    bool tied = false;
+    int tupletPosition = gpNone;
+};
+
+TMusicXmlReader::TMusicXmlReader(QIODevice *device)
+    : TXmlStreamReader(device)
+{
+}
+
+bool TMusicXmlReader::hasAttribute(const QString &name) const
+{
+    return stream.attributes().hasAttribute(name);
+}
+
+QString TMusicXmlReader::read(TNotationScore *score)
+{
+    m_score = score;
+    score->reset();
+    score->justified = TNotationScore::jMulti;
+    QString publicId;
+    if (readToDocumentElement(QStringLiteral("score-partwise"), publicId)) {
+        if (stream.name() == QLatin1String("score-partwise"))
+            readScorePartwise();
+        else
+            raiseError(musicXmlTr("Missing top-level element 'score-partwise'."));
+    } else if (!stream.hasError()) {
+        raiseError(musicXmlTr("Missing top-level element 'score-partwise'."));
+    }
+    if (!stream.hasError())
+        finishScore();
+    if (m_quarterTempo != 0) {
+        const TNotationBar *first = score->barOrNull(0);
+        score->playTempo = m_quarterTempo < 0
+                               ? 0
+                               : beatTempo(m_quarterTempo, first ? first->effectiveTimeSigCode() : TTimeSigClass::ts44);
+    }
+    score->normalizeAfterLoad();
+    m_score = nullptr;
+    return stream.hasError() ? errorText() : QString();
+}
+
+void TMusicXmlReader::readScorePartwise()
+{
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("part-list"))
+            readPartList();
+        else if (name == QLatin1String("part"))
+            readPart();
+        else if (name == QLatin1String("work"))
+            readWork();
+        else if (name == QLatin1String("identification"))
+            readIdentification();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::readWork()
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("work-title"))
+            readElementText();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::readIdentification()
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("creator")) {
+            attribute(QStringLiteral("type"));
+            readElementText();
+        } else {
+            skipCurrentElement();
+        }
+    }
+}
+
+void TMusicXmlReader::readPartList()
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("score-part"))
+            readScorePart();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::lookUpInstrument(TNotationPart *part, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    int number = 0;
+    int keyRange = 0;
+    // The part keeps its own channel unless the instrument is a drum of the percussion channel.
+    int channel = part->playChannel;
+    int program = 0;
+    if (!TInstrumentData::instance().findByName(name, number, keyRange, channel, program))
+        return;
+    m_namedParts.insert(part);
+    part->instrumentNumber = number;
+    part->instrumentKeyRangeNumber = keyRange;
+    part->playChannel = channel;
+    part->playInstrument = program;
+}
+
+void TMusicXmlReader::readScorePart()
+{
+    const QString id = attribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        raiseError(musicXmlTr("Missing score-part id."));
+        return;
+    }
+    if (m_partsById.contains(id)) {
+        raiseError(musicXmlTr("Duplicate score-part id '%1'.").arg(id));
+        return;
+    }
+    TNotationPart *part = m_score->addPart(-1);
+    part->playChannel = m_score->partCount();
+    m_partsById.insert(id, part);
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("part-name")) {
+            part->partName = readElementText();
+            if (part->partName == id)
+                part->partName.clear();
+            lookUpInstrument(part, part->partName);
+        } else if (name == QLatin1String("part-name-display")) {
+            readPartNameDisplay(part);
+        } else if (name == QLatin1String("score-instrument")) {
+            readScoreInstrument(part);
+        } else if (name == QLatin1String("midi-instrument")) {
+            readMidiInstrument(part);
+        } else {
+            skipCurrentElement();
+        }
+    }
+}
+
+void TMusicXmlReader::readPartNameDisplay(TNotationPart *part)
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("display-text")) {
+            const QString text = readElementText();
+            if (text != part->partName) {
+                part->partName = text;
+                lookUpInstrument(part, text);
+            }
+        } else {
+            skipCurrentElement();
+        }
+    }
+}
+
+void TMusicXmlReader::readScoreInstrument(TNotationPart *part)
+{
+    const QString id = attribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        raiseError(musicXmlTr("Missing score-instrument id."));
+        return;
+    }
+    TMusicXmlInstrument record = m_instruments.value(id);
+    if (record.scoreInstrumentSeen) {
+        raiseError(musicXmlTr("Duplicate score-instrument id '%1'.").arg(id));
+        return;
+    }
+    record.scoreInstrumentSeen = true;
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("instrument-name"))
+            record.name = instrumentBaseName(readElementText());
+        else
+            skipCurrentElement();
+    }
+    // A new part carries a default instrument, so "none yet" means no name of this part found one.
+    if (!record.name.isEmpty() && !m_namedParts.contains(part))
+        lookUpInstrument(part, record.name);
+    m_instruments.insert(id, record);
+}
+
+void TMusicXmlReader::readMidiInstrument(TNotationPart *part)
+{
+    const QString id = attribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        raiseError(musicXmlTr("Missing midi-instrument id."));
+        return;
+    }
+    TMusicXmlInstrument record = m_instruments.value(id);
+    if (record.midiInstrumentSeen) {
+        raiseError(musicXmlTr("Duplicate midi-instrument id '%1'.").arg(id));
+        return;
+    }
+    record.midiInstrumentSeen = true;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("midi-channel"))
+            record.midiChannel = elementInt(1, 16);
+        else if (name == QLatin1String("midi-program"))
+            record.midiProgram = elementInt(1, 128);
+        else if (name == QLatin1String("midi-unpitched"))
+            record.midiUnpitched = elementInt(1, 128);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    if (record.midiChannel > 0 && (record.midiProgram > 0 || record.midiUnpitched > 0)) {
+        part->playChannel = record.midiChannel;
+        if (record.midiChannel == 10 && record.midiUnpitched > 0) {
+            part->playInstrument = 0;
+            int octave = 0;
+            record.unpitchedNote = noteNameFromNumber(record.midiUnpitched, true, octave);
+            record.unpitchedOctave = record.midiUnpitched / 12;
+        } else if (record.midiProgram > 0) {
+            part->playInstrument = record.midiProgram;
+        }
+    }
+    m_instruments.insert(id, record);
+}
+
+void TMusicXmlReader::readPart()
+{
+    const QString id = attribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        raiseError(musicXmlTr("Missing part id."));
+        return;
+    }
+    TNotationPart *part = m_partsById.value(id, nullptr);
+    if (!part) {
+        raiseError(musicXmlTr("Unknown part id '%1'.").arg(id));
+        return;
+    }
+    m_firstPart = m_score->parts()->indexOf(part);
+    m_staves = 1;
+    m_firstMeasureNumber = -1;
+    m_staffInterval = TIntervalNameClass::intUnison;
+    m_staffDirection = 0;
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("measure"))
+            readMeasure();
+        else
+            skipCurrentElement();
+    }
+    if (!stream.hasError() && m_staves == 2)
+        m_score->part(m_firstPart)->hasBrace = true;
+}
+
+TNotationPart *TMusicXmlReader::staffPart(int staff) const
+{
+    return m_score->partOrNull(m_firstPart + staff - 1);
+}
+
+void TMusicXmlReader::readMeasure()
+{
+    const int number = attributeInt(QStringLiteral("number"), 0, 1000);
+    if (stream.hasError())
+        return;
+    if (m_firstMeasureNumber < 0)
+        m_firstMeasureNumber = number;
+    if (number < m_firstMeasureNumber) {
+        // Bars are placed by number from the part's first one; an earlier number has no bar.
+        raiseError(musicXmlTr("Measure number %1 comes before the part's first measure number %2.")
+                       .arg(number)
+                       .arg(m_firstMeasureNumber));
+        return;
+    }
+    m_barIndex = number - m_firstMeasureNumber;
+    while (m_score->barCount() <= m_barIndex)
+        m_score->addBar(-1);
+    TNotationBar *bar = m_score->barAt(m_barIndex);
+    for (int s = 1; s <= m_staves; ++s) {
+        TNotationPart *part = staffPart(s);
+        while (part->measureCount() <= m_barIndex)
+            part->addMeasure(-1);
+        part->measureAt(m_barIndex)->copyBarSettings(*bar);
+    }
+    m_position = 0;
+    m_voices.clear();
+    m_lastVoice = 0;
+    m_pendingBackup = 0;
+    m_lastEvent = nullptr;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("note"))
+            readNote();
+        else if (name == QLatin1String("attributes"))
+            readAttributes();
+        else if (name == QLatin1String("direction"))
+            readDirection();
+        else if (name == QLatin1String("backup"))
+            readBackup();
+        else if (name == QLatin1String("forward"))
+            readForward();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::readAttributes()
+{
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("divisions")) {
+            const int divisions = elementInt(1, 16000);
+            if (!stream.hasError())
+                m_wholeDivisions = m_barDivisions = 4 * divisions;
+        } else if (name == QLatin1String("key")) {
+            readKey();
+        } else if (name == QLatin1String("time")) {
+            readTime();
+        } else if (name == QLatin1String("staves")) {
+            readStaves();
+        } else if (name == QLatin1String("clef")) {
+            readClef();
+        } else if (name == QLatin1String("staff-details")) {
+            readStaffDetails();
+        } else if (name == QLatin1String("transpose")) {
+            readTranspose();
+        } else {
+            skipCurrentElement();
+        }
+    }
+}
+
+void TMusicXmlReader::readKey()
+{
+    int fifths = 0;
+    int tonality = TTonalityClass::tonNone;
+    QString modeText;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("fifths")) {
+            fifths = elementInt(-7, 7);
+        } else if (name == QLatin1String("mode")) {
+            modeText = readElementText();
+            if (modeText == QLatin1String("major"))
+                tonality = TTonalityClass::tonMajor;
+            else if (modeText == QLatin1String("minor"))
+                tonality = TTonalityClass::tonHarmonicMinor;
+            else
+                raiseError(musicXmlTr("Unknown mode value '%1'.").arg(modeText));
+        } else {
+            skipCurrentElement();
+        }
+    }
+    if (stream.hasError())
+        return;
+    const TKeySignature written(std::abs(fifths), fifths >= 0);
+    TKeySignature applied = written;
+    if (targetKey.keyTonality != TTonalityClass::tonNone) {
+        if (tonality != TTonalityClass::tonNone && tonality != targetKey.keyTonality) {
+            raiseError(musicXmlTr("Mismatching transposition tonality expected %1, got %2.")
+                           .arg(TTonalityData::instance().item(targetKey.keyTonality).name, modeText));
+            return;
+        }
+        const TKey writtenKey(targetKey.keyTonality, written);
+        const TNoteName a = writtenKey.tonic();
+        const TNoteName b = targetKey.tonic();
+        if (a == b) {
+            m_keyInterval = TIntervalNameClass::intUnison;
+            m_keyDirection = 0;
+        } else {
+            const TIntervalName up = a < b ? intervalBetween(a, 5, b, 5) : intervalBetween(a, 4, b, 5);
+            if (up > TIntervalNameClass::intPer5) {
+                m_keyInterval = intervalInversion(up);
+                m_keyDirection = 1;
+            } else {
+                m_keyInterval = up;
+                m_keyDirection = 0;
+            }
+        }
+        applied = targetKey.keySignature;
+    }
+    for (int s = 1; s <= m_staves; ++s)
+        staffPart(s)->setKeySignatureAt(applied, m_barIndex);
+    m_score->setKeySignature(applied);
+    m_score->keyTonality = tonality;
+}
+
+void TMusicXmlReader::readTime()
+{
+    int beats = 0;
+    int beatType = 0;
+    // Common and cut time are marked by the symbol attribute.
+    const QString symbol = attribute(QStringLiteral("symbol"));
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("beats"))
+            beats = elementInt(1, 100);
+        else if (name == QLatin1String("beat-type"))
+            beatType = elementInt(2, 16);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    int code = TTimeSigClass::tsNone;
+    if (symbol.isEmpty() || symbol == QLatin1String("normal") || symbol == QLatin1String("single-number")) {
+        code = timeSigCodeFor(beats, beatType);
+        if (code == TTimeSigClass::tsNone) {
+            raiseError(musicXmlTr("Unexpected beats '%1' and beat-type %2 combination.").arg(beats).arg(beatType));
+            return;
+        }
+        if (beatType != 0)
+            m_barDivisions = beats * m_wholeDivisions / beatType;
+    } else if (symbol == QLatin1String("common")) {
+        code = TTimeSigClass::tsC;
+        m_barDivisions = m_wholeDivisions;
+    } else if (symbol == QLatin1String("cut")) {
+        code = TTimeSigClass::tsCC;
+        m_barDivisions = m_wholeDivisions;
+    } else {
+        raiseError(musicXmlTr("Unexpected time-symbol '%1'.").arg(symbol));
+        return;
+    }
+    TNotationBar *bar = m_score->barAt(m_barIndex);
+    if (m_firstPart == 0) {
+        bar->timeSigCode = code;
+        if (m_barIndex > 0 && code != m_score->defaultTimeSig)
+            bar->timeSigCopyPrev = false;
+        m_score->defaultTimeSig = code;
+    }
+    for (int s = 1; s <= m_staves; ++s) {
+        TNotationMeasure *m = staffPart(s)->measureAt(m_barIndex);
+        m->timeSigCode = code;
+        m->timeSigCopyBar = code == bar->timeSigCode;
+    }
+}
+
+void TMusicXmlReader::readStaves()
+{
+    const int staves = elementInt(1, 10);
+    if (stream.hasError())
+        return;
+    while (m_staves < staves) {
+        TNotationPart *copy = m_score->part(m_firstPart + m_staves - 1)->clone(true, false);
+        for (int i = 0; i < copy->measureCount(); ++i)
+            copy->measureAt(i)->clearVoices();
+        copy->hasBrace = false;
+        m_score->parts()->insert(m_firstPart + m_staves, copy);
+        ++m_staves;
+    }
+}
+
+int TMusicXmlReader::staffNumberAttribute()
+{
+    if (!hasAttribute(QStringLiteral("number")))
+        return 1;
+    return attributeInt(QStringLiteral("number"), 1, m_staves, QStringLiteral("staff number"));
+}
+
+void TMusicXmlReader::readClef()
+{
+    const int staff = staffNumberAttribute();
+    if (stream.hasError())
+        return;
+    QString sign;
+    int line = 0;
+    int octaveChange = 0;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("sign"))
+            sign = readElementText();
+        else if (name == QLatin1String("line"))
+            line = elementInt(1, 5);
+        else if (name == QLatin1String("clef-octave-change"))
+            octaveChange = elementInt(-3, 3);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    int type = -1;
+    if (sign == QLatin1String("G") && line == 2)
+        type = TClefTypeClass::ctTreble;
+    else if (sign == QLatin1String("F") && line == 4)
+        type = TClefTypeClass::ctBass;
+    else if (sign == QLatin1String("C") && line == 3)
+        type = TClefTypeClass::ctAlto;
+    else if (sign == QLatin1String("C") && line == 4)
+        type = TClefTypeClass::ctTenor;
+    else if (sign == QLatin1String("percussion") && line == 2) {
+        type = TClefTypeClass::ctPercussion;
+        octaveChange = 0;
+    }
+    if (type < 0) {
+        raiseError(musicXmlTr("Unexpected sign '%1' and line %2 combination.").arg(sign).arg(line));
+        return;
+    }
+    staffPart(staff)->setClef(type, octaveChange, m_barIndex);
+}
+
+void TMusicXmlReader::readStaffDetails()
+{
+    const int staff = staffNumberAttribute();
+    if (stream.hasError())
+        return;
+    int lines = 0;
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("staff-lines"))
+            lines = elementInt(1, 5);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError() || lines == 0)
+        return;
+    if (lines != 1 && lines != 5) {
+        raiseError(musicXmlTr("Unexpected staff-lines %1.").arg(lines));
+        return;
+    }
+    staffPart(staff)->setStaffLines(lines, m_barIndex);
+}
+
+void TMusicXmlReader::readTranspose()
+{
+    const bool numbered = hasAttribute(QStringLiteral("number"));
+    const int staff = numbered ? staffNumberAttribute() : 0;
+    if (stream.hasError())
+        return;
+    int diatonic = 0;
+    int chromatic = 0;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("diatonic"))
+            diatonic = elementInt(-7, 7);
+        else if (name == QLatin1String("chromatic"))
+            chromatic = elementInt(-12, 12);
+        else if (name == QLatin1String("octave-change"))
+            elementInt(-5, 5);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    const int s = diatonic < 0 ? -1 : 1;
+    const TIntervalName interval = intervalForSteps(std::abs(diatonic), chromatic * s);
+    if (interval == TIntervalNameClass::intNone) {
+        raiseError(
+            musicXmlTr("Unexpected transpose diatonic %1 and chromatic %2 combination.").arg(diatonic).arg(chromatic));
+        return;
+    }
+    m_staffInterval = interval;
+    m_staffDirection = diatonic < 0 ? 1 : 0;
+    TNotationPart *source = staffPart(numbered ? staff : 1);
+    const TKey written(TKey::defaultMajor().keyTonality, source->keySignature());
+    const TKeySignature sounding =
+        written.transpose(interval, TDirection(m_staffDirection), TKey::defaultMajor().keyTonality).keySignature;
+    if (numbered) {
+        source->setKeySignatureAt(sounding, m_barIndex);
+    } else {
+        for (int i = 1; i <= m_staves; ++i)
+            staffPart(i)->setKeySignatureAt(sounding, m_barIndex);
+    }
+}
+
+void TMusicXmlReader::readDirection()
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("direction-type"))
+            readDirectionType();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::readDirectionType()
+{
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("metronome"))
+            readMetronome();
+        else
+            skipCurrentElement();
+    }
+}
+
+void TMusicXmlReader::readMetronome()
+{
+    int unitValue = 4;
+    int unitDots = 0;
+    int perMinute = 0;
+    bool unitSeen = false;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("beat-unit") && !unitSeen) {
+            // The first beat unit is the one the tempo counts; a second names a metric modulation.
+            const int value = noteValueOfType(readElementText());
+            unitValue = value > 0 ? value : 4;
+            unitSeen = true;
+        } else if (name == QLatin1String("beat-unit-dot") && unitSeen && perMinute == 0) {
+            ++unitDots;
+            skipCurrentElement();
+        } else if (name == QLatin1String("per-minute")) {
+            perMinute = elementInt(1, 300);
+        } else {
+            skipCurrentElement();
+        }
+    }
+    if (stream.hasError())
+        return;
+    if (perMinute == 0) {
+        m_quarterTempo = -1;
+        return;
+    }
+    const int unitTicks = durationTicks(unitValue, std::min(unitDots, 3));
+    m_quarterTempo = int(std::floor(double(perMinute) * unitTicks / (notationWholeTicks / 4) + 0.5));
+    if (m_quarterTempo == 0)
+        m_quarterTempo = -1;
+}
+
+// ---- after the document ---------------------------------------------------------------------------
+
+void TMusicXmlReader::finishScore()
+{
+    m_score->alignBarsAndParts();
+    const int barCount = m_score->barCount();
+    for (int i = 0; i < barCount; ++i) {
+        TNotationBar *bar = m_score->barAt(i);
+        int content = 0;
+        int common = -1;
+        bool uniform = true;
+        for (int j = 0; j < bar->measureCount(); ++j) {
+            TNotationMeasure *m = bar->measure(j);
+            m->clearIfOnlyRests();
+            for (int v = 0; v < m->voiceCount(); ++v) {
+                m->voiceAt(v)->regroupTuplets();
+                m->voiceAt(v)->updateEventTimes();
+            }
+            const int length = m->longestVoice();
+            content = std::max(content, length);
+            if (length > 0) {
+                if (common >= 0 && common != length)
+                    uniform = false;
+                common = length;
+            }
+        }
+        if (content > 0 && content < bar->barLength()) {
+            bar->irregularLength = content;
+            if (barCount > 1) {
+                if (i == 0)
+                    m_score->anacrusisLength = content;
+                else if (i == barCount - 1 && m_score->anacrusisLength > 0 &&
+                         m_score->anacrusisLength + content == bar->barLength())
+                    m_score->anacrusisCompensating = true;
+            }
+            for (int j = 0; j < bar->measureCount(); ++j)
+                if (bar->measure(j)->timeSigCopyBar)
+                    bar->measure(j)->irregularLength = content;
+        }
+        if (!uniform)
+            for (int j = 0; j < bar->measureCount(); ++j)
+                bar->measure(j)->refitVoices(true);
+    }
+}
+
+// ---- notes, backup and forward ------------------------------------------------------------------
+
+void TMusicXmlReader::readPitch(NoteValues &n)
+{
+    QString step;
+    int alter = 0;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("step"))
+            step = readElementText();
+        else if (name == QLatin1String("alter"))
+            alter = elementInt(-2, 2);
+        else if (name == QLatin1String("octave"))
+            n.octave = elementInt(0, 9);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    n.noteName = noteNameFromLetterText(step, alter);
+    if (n.noteName == TNoteNameClass::nnNone)
+        raiseError(musicXmlTr("Unexpected step '%1' and alter %2.").arg(step).arg(alter));
+}
+
+void TMusicXmlReader::readUnpitched(NoteValues &n)
+{
+    QString step;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("display-step"))
+            step = readElementText();
+        else if (name == QLatin1String("display-octave"))
+            n.octave = elementInt(0, 9);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    n.noteName = noteNameFromLetterText(step, 0);
+    if (n.noteName == TNoteNameClass::nnNone)
+        raiseError(musicXmlTr("Unexpected step '%1' and alter %2.").arg(step).arg(0));
+}
+
+void TMusicXmlReader::readRest(NoteValues &n)
+{
+    QString step;
+    bool stepSeen = false;
+    int octave = 0;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("display-step")) {
+            step = readElementText();
+            stepSeen = true;
+        } else if (name == QLatin1String("display-octave")) {
+            octave = elementInt(0, 9);
+        } else {
+            skipCurrentElement();
+        }
+    }
+    if (stream.hasError())
+        return;
+    if (!stepSeen) {
+        n.restPosition = 0;
+        return;
+    }
+    const int noteName = noteNameFromLetterText(step, 0);
+    if (noteName == TNoteNameClass::nnNone) {
+        raiseError(musicXmlTr("Unexpected display-step '%1'.").arg(step));
+        return;
+    }
+    n.restPosition = noteNumber(TNoteName(noteName), octave + 1);
+}
+
+void TMusicXmlReader::readTimeModification(NoteValues &n)
+{
+    n.actual = 0;
+    n.normal = 0;
+    n.normalType = 0;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("actual-notes")) {
+            n.actual = elementInt(2, 10);
+        } else if (name == QLatin1String("normal-notes")) {
+            n.normal = elementInt(2, 10);
+        } else if (name == QLatin1String("normal-type")) {
+            const QString text = readElementText();
+            n.normalType = noteValueOfType(text);
+            if (n.normalType < 0)
+                raiseError(musicXmlTr("Unexpected normal-type '%1'.").arg(text));
+        } else {
+            skipCurrentElement();
+        }
+    }
+    if (stream.hasError())
+        return;
+    if (n.actual == 0 || n.normal == 0)
+        raiseError(musicXmlTr("Actual-notes %1 or normal-notes %2 missing.").arg(n.actual).arg(n.normal));
+    else if (n.actual == n.normal)
+        raiseError(musicXmlTr("Actual-notes %1 is the same as normal-notes %2.").arg(n.actual).arg(n.normal));
+}
+
+void TMusicXmlReader::readNotations(NoteValues &n)
+{
+    QString type;
+    bool seen = false;
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("tuplet")) {
+            seen = hasAttribute(QStringLiteral("type"));
+            type = attribute(QStringLiteral("type"));
+        }
+        skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    if (!seen)
+        n.tupletPosition = gpNone;
+    else if (type == QLatin1String("start"))
+        n.tupletPosition = gpStart;
+    else if (type == QLatin1String("stop"))
+        n.tupletPosition = gpEnd;
+    else
+        raiseError(musicXmlTr("Unexpected type '%1'.").arg(type));
+}
+
+bool TMusicXmlReader::noteValue(const NoteValues &n, int &value)
+{
+    if (n.dots > 3) {
+        raiseError(musicXmlTr("Unexpected dot count %1.").arg(n.dots));
+        return false;
+    }
+    qint64 base = qint64(n.duration) * (1 << n.dots) / ((1 << (n.dots + 1)) - 1);
+    if (n.actual > 0 && n.normal > 0)
+        base = base * n.actual / n.normal;
+    int computed = -1;
+    if (base == 2 * qint64(m_wholeDivisions))
+        computed = 5;
+    else if (base > 0)
+        computed = int(std::floor(double(m_wholeDivisions) / double(base) + 0.5));
+    if (n.rest && n.typeText == QLatin1String("whole")) {
+        value = 1;
+        return true;
+    }
+    if (!n.hasType) {
+        value = 0;
+        return true;
+    }
+    const int typeValue = noteValueOfType(n.typeText);
+    if (typeValue >= 0 && computed == typeValue) {
+        value = typeValue;
+        return true;
+    }
+    raiseError(musicXmlTr("Unexpected duration %1 and type %2 combination.").arg(n.duration).arg(n.typeText));
+    return false;
+}
+
+bool TMusicXmlReader::fillBackupSpacers(TNotationVoice *voice)
+{
+    TNotationVoice *previous = m_voices.value(m_lastVoice, nullptr);
+    if (!previous)
+        return raiseError(musicXmlTr("Backup partial with no previous voices."));
+    int remaining = m_position - m_pendingBackup;
+    const QString notEnough =
+        musicXmlTr("Backup partial previous voice, not enough events, backup=%1, totalDivisions=%2, remaining=%3.");
+    if (previous->eventCount() == 0)
+        return raiseError(notEnough.arg(m_pendingBackup).arg(m_position).arg(remaining));
+    for (int i = 0; i < previous->eventCount() && remaining > 0; ++i) {
+        const TNotationEvent *e = previous->event(i);
+        int length = durationTicks(e->duration, e->dotCount, m_wholeDivisions);
+        if (length == 0)
+            return raiseError(musicXmlTr("Backup partial previous voice has event with duration=0."));
+        if (e->tupletLeft != 0)
+            length = length * e->tupletRight / e->tupletLeft;
+        if (length > remaining)
+            return raiseError(musicXmlTr("Backup partial goes to middle of previous voice event, backup=%1, "
+                                         "totalDivisions=%2, remainder=%3, eventDuration=%4.")
+                                  .arg(m_pendingBackup)
+                                  .arg(m_position)
+                                  .arg(remaining)
+                                  .arg(length));
+        TNotationEvent *spacer = e->clone();
+        spacer->rest = false;
+        spacer->notes.clear();
+        voice->addEvent(spacer);
+        remaining -= length;
+    }
+    if (remaining > 0)
+        return raiseError(notEnough.arg(m_pendingBackup).arg(m_position).arg(remaining));
+    m_pendingBackup = 0;
+    return true;
+}
+
+TNotationVoice *TMusicXmlReader::voiceFor(int voiceNumber, int staff, bool fillBackup)
+{
+    if (TNotationVoice *existing = m_voices.value(voiceNumber, nullptr))
+        return existing;
+    TNotationMeasure *measure = staffPart(staff)->measureAt(m_barIndex);
+    if (measure->voiceCount() == 1)
+        measure->voiceAt(0)->stemDirection = sdUp;
+    auto *voice = new TNotationVoice;
+    voice->stemDirection = sdEither;
+    measure->addVoice(voice);
+    const int count = measure->voiceCount();
+    if (count >= 2)
+        voice->stemDirection = count % 2 == 1 ? sdUp : sdDown;
+    if (fillBackup && m_pendingBackup > 0 && !fillBackupSpacers(voice))
+        return nullptr;
+    m_voices.insert(voiceNumber, voice);
+    return voice;
+}
+
+void TMusicXmlReader::readNote()
+{
+    NoteValues n;
+    n.printed = attribute(QStringLiteral("print-object")) != QLatin1String("no");
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("chord")) {
+            n.chord = true;
+            skipCurrentElement();
+        } else if (name == QLatin1String("pitch")) {
+            readPitch(n);
+        } else if (name == QLatin1String("unpitched")) {
+            readUnpitched(n);
+        } else if (name == QLatin1String("rest")) {
+            n.rest = true;
+            readRest(n);
+        } else if (name == QLatin1String("duration")) {
+            n.duration = elementInt(0, m_barDivisions);
+        } else if (name == QLatin1String("dot")) {
+            ++n.dots;
+            skipCurrentElement();
+        } else if (name == QLatin1String("instrument")) {
+            n.instrumentId = attribute(QStringLiteral("id"));
+            skipCurrentElement();
+        } else if (name == QLatin1String("voice")) {
+            n.voiceNumber = elementInt(1, 10);
+        } else if (name == QLatin1String("type")) {
+            n.typeText = readElementText();
+            n.hasType = true;
+        } else if (name == QLatin1String("time-modification")) {
+            readTimeModification(n);
+        } else if (name == QLatin1String("stem")) {
+            const QString text = readElementText();
+            if (text == QLatin1String("down"))
+                n.stem = sdDown;
+            else if (text == QLatin1String("up"))
+                n.stem = sdUp;
+            else
+                raiseError(musicXmlTr("Unexpected stem '%1'.").arg(text));
+        } else if (name == QLatin1String("accidental")) {
+            const QString text = readElementText();
+            if (text == QLatin1String("double-sharp") || text == QLatin1String("sharp-sharp"))
+                n.accidental = acDoubleSharp;
+            else if (text == QLatin1String("sharp"))
+                n.accidental = acSharp;
+            else if (text == QLatin1String("natural"))
+                n.accidental = acNatural;
+            else if (text == QLatin1String("flat"))
+                n.accidental = acFlat;
+            else if (text == QLatin1String("double-flat") || text == QLatin1String("flat-flat"))
+                n.accidental = acDoubleFlat;
+            else
+                raiseError(musicXmlTr("Unexpected accidental '%1'.").arg(text));
+            if (!stream.hasError() && n.accidental != accidentalTypeOfNote(n.noteName))
+                raiseError(musicXmlTr("Accidental %1 does not match pitch alter %2.")
+                               .arg(text, TNoteDesc::name(TNoteName(n.noteName))));
+        } else if (name == QLatin1String("staff")) {
+            n.staff = elementInt(1, m_staves);
+        } else if (name == QLatin1String("beam")) {
+            const int number = hasAttribute(QStringLiteral("number"))
+                                   ? attributeInt(QStringLiteral("number"), 1, 3, QStringLiteral("(beam) number"))
+                                   : 1;
+            if (stream.hasError())
+                break;
+            const QString text = readElementText();
+            static const char *const beamTexts[] = {"begin", "continue", "end", "backward hook", "forward hook"};
+            bool known = false;
+            for (const char *b : beamTexts)
+                known = known || text == QLatin1String(b);
+            if (!known)
+                raiseError(musicXmlTr("Unexpected beam number %1 value '%2' in note.").arg(number).arg(text));
+        } else if (name == QLatin1String("tie")) {
+            if (attribute(QStringLiteral("type")) == QLatin1String("start"))
+                n.tied = true;
+            skipCurrentElement();
+        } else if (name == QLatin1String("grace")) {
+            n.grace = true;
+            skipCurrentElement();
+        } else if (name == QLatin1String("notations")) {
+            readNotations(n);
+        } else {
+            skipCurrentElement();
+        }
+    }
+    if (stream.hasError())
+        return;
+
+    if (!n.instrumentId.isEmpty()) {
+        const auto it = m_instruments.constFind(n.instrumentId);
+        if (it == m_instruments.constEnd()) {
+            raiseError(musicXmlTr("Unknown note instrument id '%1'.").arg(n.instrumentId));
+            return;
+        }
+        if (it->midiChannel == 10 && it->midiUnpitched > 0 && it->unpitchedNote != TNoteNameClass::nnNone) {
+            n.noteName = it->unpitchedNote;
+            n.octave = it->unpitchedOctave - 1;
+        }
+    }
+    if (!n.rest && (n.noteName == TNoteNameClass::nnNone || n.octave < 0)) {
+        raiseError(musicXmlTr("Missing pitch."));
+        return;
+    }
+    if (n.grace)
+        return;
+
+    TNotationEvent *target = nullptr;
+    if (n.chord) {
+        if (n.rest) {
+            raiseError(musicXmlTr("Unexpected chord and rest in note."));
+            return;
+        }
+        if (!m_lastEvent || m_lastEvent->rest) {
+            raiseError(musicXmlTr("Note has chord, but previous note is missing or is a rest."));
+            return;
+        }
+        if (!n.printed)
+            return;
+        target = m_lastEvent;
+    } else {
+        if (n.duration < 1) {
+            raiseError(musicXmlTr("Missing duration."));
+            return;
+        }
+        int value = 0;
+        if (!noteValue(n, value))
+            return;
+        TNotationVoice *voice = voiceFor(n.voiceNumber, n.staff, true);
+        if (!voice)
+            return;
+        int stem = n.stem;
+        if (n.rest && n.restPosition > 0) {
+            const int middle = clefMiddleLineNumber(staffPart(n.staff)->measureAt(m_barIndex)->clefType);
+            stem = n.restPosition == middle ? sdEither : (n.restPosition > middle ? sdUp : sdDown);
+        }
+        auto *event = new TNotationEvent;
+        event->dotCount = n.dots;
+        event->duration = value;
+        event->rest = n.rest;
+        event->stemDirection = stem;
+        if (n.actual > 0) {
+            event->tupletBase = n.normalType <= 0 ? value : n.normalType;
+            event->tupletLeft = n.actual;
+            event->tupletRight = n.normal;
+            event->tupletPosition = n.tupletPosition == gpNone ? gpMiddle : n.tupletPosition;
+        } else {
+            event->tupletPosition = n.tupletPosition;
+        }
+        voice->addEvent(event);
+        m_lastEvent = event;
+        m_position += n.duration;
+        m_lastVoice = n.voiceNumber;
+        if (!n.printed) {
+            // Kept as an invisible spacer of the note's length.
+            event->rest = false;
+            return;
+        }
+        if (n.rest)
+            return;
+        target = event;
+    }
+
+    TPitch pitch(TNoteName(n.noteName), n.octave + 1);
+    const TPitch written = pitch;
+    if (!staffPart(1)->measureAt(m_barIndex)->isSingleLine()) {
+        if (m_staffInterval != TIntervalNameClass::intUnison) {
+            const TPitch moved = pitchPlusInterval(pitch, m_staffInterval, TDirection(m_staffDirection));
+            if (moved.isNone()) {
+                raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
+                return;
+            }
+            pitch = moved;
+        }
+        if (m_keyInterval != TIntervalNameClass::intUnison) {
+            const TPitch moved = pitchPlusInterval(pitch, m_keyInterval, TDirection(m_keyDirection));
+            if (moved.isNone()) {
+                raiseError(musicXmlTr("Unable to key transpose note %1.").arg(pitch.name()));
+                return;
+            }
+            pitch = moved;
+        }
+    }
+    TNotationNote *note = target->notes.addNote(pitch.noteName, pitch.octave, n.tied);
+    note->dotCount = n.dots;
+    // A written accidental stays one after transposition, spelled for the sounding note.
+    if (n.accidental != acNone)
+        note->accidentalType = pitch == written ? n.accidental : accidentalTypeOfNote(pitch.noteName);
+}
+
+void TMusicXmlReader::readBackup()
+{
+    int backup = 0;
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("duration"))
+            backup = elementInt(0, m_barDivisions);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    if (backup == m_position)
+        m_position = 0;
+    else if (backup < m_position)
+        m_pendingBackup = backup;
+    else
+        raiseError(musicXmlTr("Backup goes too far, backup=%1, totalDivisions=%2.").arg(backup).arg(m_position));
+}
+
+void TMusicXmlReader::readForward()
+{
+    int duration = 0;
+    int voiceNumber = 0;
+    int staff = 1;
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("duration"))
+            duration = elementInt(0, m_barDivisions);
+        else if (name == QLatin1String("voice"))
+            voiceNumber = elementInt(1, 10);
+        else if (name == QLatin1String("staff"))
+            staff = elementInt(1, m_staves);
+        else
+            skipCurrentElement();
+    }
+    if (stream.hasError())
+        return;
+    if (duration < 1) {
+        raiseError(musicXmlTr("Missing duration."));
+        return;
+    }
+    int value = 0;
+    if (duration == 2 * m_wholeDivisions)
+        value = 5;
+    else if (m_wholeDivisions % duration == 0)
+        value = m_wholeDivisions / duration;
+    // A whole note divided by a number that is no note value (a third, a sixth) has no event to hold it.
+    if (value == 0 || !isNoteValueCode(value)) {
+        raiseError(musicXmlTr("Unexpected duration %1.").arg(duration));
+        return;
+    }
+    TNotationVoice *voice = voiceFor(voiceNumber, staff, false);
+    auto *event = new TNotationEvent;
+    event->duration = value;
+    event->rest = false;
+    voice->addEvent(event);
+    m_position += duration;
+    m_lastVoice = voiceNumber;
+}
+
+// ---- the score's entry ----------------------------------------------------------------------------
+
+QString TNotationScore::loadMusicXml(QIODevice *device, const TKey &key)
+{
+    TMusicXmlReader reader(device);
+    reader.targetKey = key;
+    return reader.read(this);
+}

@@ -1,0 +1,501 @@
+#include "notation/musicxmlwriter.h"
+
+#include "notation/musicxmlreader.h"
+#include "notation/notationbar.h"
+#include "notation/notationscore.h"
+#include "notation/notationtypes.h"
+#include "records/catalogue/instrument.h"
+#include "records/catalogue/midiinstrument.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QSaveFile>
+
+using namespace notation;
+
+namespace {
+
+const char partwiseDoctype[] = "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\" "
+                               "\"http://www.musicxml.org/dtds/partwise.dtd\">";
+
+QString musicXmlPartId(int index)
+{
+    return QStringLiteral("P%1").arg(index + 1);
+}
+
+QString musicXmlInstrumentId(int index)
+{
+    return QStringLiteral("P%1-I1").arg(index + 1);
+}
+
+bool isMinorKeyTonality(int tonality)
+{
+    return tonality == TTonalityClass::tonHarmonicMinor || tonality == TTonalityClass::tonMelodicMinor ||
+           tonality == TTonalityClass::tonMinorPentatonic;
+}
+
+bool partHasPercussion(const TNotationPart *part)
+{
+    if (part->clefType == TClefTypeClass::ctPercussion)
+        return true;
+    for (int i = 0; i < part->measureCount(); ++i)
+        if (part->measureAt(i)->clefType == TClefTypeClass::ctPercussion)
+            return true;
+    return false;
+}
+
+bool isTiedNote(const TNotationNote *note)
+{
+    return note->tieKind == 1 || note->tieKind == 2;
+}
+
+// The MusicXML accidental of a model accidental type (the 2.0 vocabulary has no "double-flat").
+QString musicXmlAccidental(int type)
+{
+    switch (type) {
+    case acDoubleFlat:
+        return QStringLiteral("flat-flat");
+    case acFlat:
+        return QStringLiteral("flat");
+    case acNatural:
+        return QStringLiteral("natural");
+    case acSharp:
+        return QStringLiteral("sharp");
+    case acDoubleSharp:
+        return QStringLiteral("double-sharp");
+    default:
+        return QString();
+    }
+}
+
+// The beam text of one level from the event's left and right beam styles.
+QString musicXmlBeamText(const TNotationEvent *event, int level)
+{
+    const int left = event->beams[0][level].style;
+    const int right = event->beams[1][level].style;
+    if (right == bsBroken)
+        return QStringLiteral("forward hook");
+    if (left == bsBroken)
+        return QStringLiteral("backward hook");
+    if (left == bsFull && right == bsFull)
+        return QStringLiteral("continue");
+    if (right == bsFull)
+        return QStringLiteral("begin");
+    if (left == bsFull)
+        return QStringLiteral("end");
+    return QString();
+}
+
+} // namespace
+
+QString notation::musicXmlTypeText(int value)
+{
+    switch (value) {
+    case 5:
+        return QStringLiteral("breve");
+    case 1:
+        return QStringLiteral("whole");
+    case 2:
+        return QStringLiteral("half");
+    case 4:
+        return QStringLiteral("quarter");
+    case 8:
+        return QStringLiteral("eighth");
+    case 16:
+        return QStringLiteral("16th");
+    case 32:
+        return QStringLiteral("32nd");
+    case 64:
+        return QStringLiteral("64th");
+    default:
+        return QString();
+    }
+}
+
+TMusicXmlWriter::TMusicXmlWriter(QIODevice *device)
+    : TNotationXmlWriter(device)
+{
+}
+
+TMusicXmlWriter::~TMusicXmlWriter() = default;
+
+bool TMusicXmlWriter::write(const TNotationScore *score)
+{
+    m_score = score;
+    startDocument(QLatin1String(partwiseDoctype), true);
+    startElement(QStringLiteral("score-partwise"));
+    attribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    startElement(QStringLiteral("part-list"));
+    if (score->partCount() == 0) {
+        // The document type needs a part even when the score has none.
+        startElement(QStringLiteral("score-part"));
+        attribute(QStringLiteral("id"), musicXmlPartId(0));
+        textElement(QStringLiteral("part-name"), QString());
+        endElement(true);
+    }
+    for (int i = 0; i < score->partCount(); ++i)
+        writeScorePart(score->part(i), i);
+    endElement(true);
+    if (score->partCount() == 0) {
+        startElement(QStringLiteral("part"));
+        attribute(QStringLiteral("id"), musicXmlPartId(0));
+        emptyElement(QStringLiteral("measure"));
+        attribute(QStringLiteral("number"), QStringLiteral("1"));
+        endElement(true);
+    }
+    for (int i = 0; i < score->partCount(); ++i)
+        writePart(score->part(i), i);
+    endElement(true);
+    endDocument();
+    m_score = nullptr;
+    m_part = nullptr;
+    return !hasError();
+}
+
+void TMusicXmlWriter::writeScorePart(const TNotationPart *part, int index)
+{
+    startElement(QStringLiteral("score-part"));
+    attribute(QStringLiteral("id"), musicXmlPartId(index));
+    textElement(QStringLiteral("part-name"), part->partName);
+    const bool percussion = partHasPercussion(part);
+    if (part->instrumentNumber > 0 || part->playInstrument > 0 || percussion) {
+        const TInstrumentData &catalogue = TInstrumentData::instance();
+        const TInstrument *instrument = catalogue.instruments.findInstrument(part->instrumentNumber);
+        const TMidiInstrument *midi = TMidiInstrument::find(TMidiInstrument::list(), part->playInstrument);
+        QString name;
+        if (instrument)
+            name = instrument->keyPrefixedName(instrument->findKeyRange(part->instrumentKeyRangeNumber));
+        else if (midi)
+            name = midi->name;
+        if (name.isEmpty())
+            name = QStringLiteral("unknown");
+        startElement(QStringLiteral("score-instrument"));
+        attribute(QStringLiteral("id"), musicXmlInstrumentId(index));
+        textElement(QStringLiteral("instrument-name"), name);
+        endElement(true);
+        if (midi) {
+            startElement(QStringLiteral("midi-instrument"));
+            attribute(QStringLiteral("id"), musicXmlInstrumentId(index));
+            if (part->playChannel > 0 && part->playChannel <= 16)
+                textElement(QStringLiteral("midi-channel"), QString::number(part->playChannel));
+            if (part->playInstrument > 0 && part->playInstrument <= 128)
+                textElement(QStringLiteral("midi-program"), QString::number(part->playInstrument));
+            endElement(true);
+        }
+    }
+    endElement(true);
+}
+
+void TMusicXmlWriter::writePart(const TNotationPart *part, int index)
+{
+    m_part = part;
+    startElement(QStringLiteral("part"));
+    attribute(QStringLiteral("id"), musicXmlPartId(index));
+    if (part->measureCount() == 0) {
+        emptyElement(QStringLiteral("measure"));
+        attribute(QStringLiteral("number"), QStringLiteral("1"));
+    }
+    for (int i = 0; i < part->measureCount(); ++i)
+        writeMeasure(index, part->measureAt(i), i, i > 0 ? part->measureAt(i - 1) : nullptr);
+    endElement(true);
+}
+
+void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous)
+{
+    const int timeSig = measure->effectiveTimeSigCode();
+    const bool keyChanged = !previous || previous->keyCount != measure->keyCount ||
+                            (measure->keyCount > 0 && previous->keyKind != measure->keyKind);
+    const bool timeChanged = !previous || previous->effectiveTimeSigCode() != timeSig;
+    const bool clefChanged =
+        !previous || previous->clefType != measure->clefType || previous->clefShift != measure->clefShift;
+    const bool linesChanged = !previous || previous->staffLines != measure->staffLines;
+    if (!keyChanged && !timeChanged && !clefChanged && !linesChanged)
+        return;
+    startElement(QStringLiteral("attributes"));
+    if (!previous)
+        textElement(QStringLiteral("divisions"), QStringLiteral("2400"));
+    if (keyChanged) {
+        startElement(QStringLiteral("key"));
+        textElement(QStringLiteral("fifths"), QString::number(signedKeyCount(measure->keyCount, measure->keyKind)));
+        textElement(QStringLiteral("mode"),
+                    isMinorKeyTonality(m_score->keyTonality) ? QStringLiteral("minor") : QStringLiteral("major"));
+        endElement(true);
+    }
+    if (timeChanged) {
+        startElement(QStringLiteral("time"));
+        if (timeSig == TTimeSigClass::tsC)
+            attribute(QStringLiteral("symbol"), QStringLiteral("common"));
+        else if (timeSig == TTimeSigClass::tsCC)
+            attribute(QStringLiteral("symbol"), QStringLiteral("cut"));
+        textElement(QStringLiteral("beats"), QString::number(timeSigCount(timeSig)));
+        textElement(QStringLiteral("beat-type"), QString::number(timeSigUnit(timeSig)));
+        endElement(true);
+    }
+    if (!previous)
+        textElement(QStringLiteral("staves"), QStringLiteral("1"));
+    if (clefChanged) {
+        startElement(QStringLiteral("clef"));
+        attribute(QStringLiteral("number"), QStringLiteral("1"));
+        QString sign = QStringLiteral("G");
+        int line = 2;
+        switch (measure->clefType) {
+        case TClefTypeClass::ctBass:
+            sign = QStringLiteral("F");
+            line = 4;
+            break;
+        case TClefTypeClass::ctAlto:
+            sign = QStringLiteral("C");
+            line = 3;
+            break;
+        case TClefTypeClass::ctTenor:
+            sign = QStringLiteral("C");
+            line = 4;
+            break;
+        case TClefTypeClass::ctPercussion:
+            sign = QStringLiteral("percussion");
+            break;
+        default:
+            break;
+        }
+        textElement(QStringLiteral("sign"), sign);
+        textElement(QStringLiteral("line"), QString::number(line));
+        if (measure->clefShift != 0 && measure->clefType != TClefTypeClass::ctPercussion)
+            textElement(QStringLiteral("clef-octave-change"), QString::number(measure->clefShift));
+        endElement(true);
+    }
+    if (measure->staffLines != 5) {
+        startElement(QStringLiteral("staff-details"));
+        textElement(QStringLiteral("staff-lines"), QString::number(std::max(0, int(measure->staffLines))));
+        endElement(true);
+    }
+    endElement(true);
+}
+
+void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measure, int measureIndex,
+                                   const TNotationMeasure *previous)
+{
+    m_measureIndex = measureIndex;
+    startElement(QStringLiteral("measure"));
+    attribute(QStringLiteral("number"), QString::number(measureIndex + 1));
+    writeAttributes(measure, previous);
+    if (partIndex == 0 && measureIndex == 0 && m_score->playTempo != 0 && m_score->playTempo != 90) {
+        const TNotationBar *first = m_score->barOrNull(0);
+        const int timeSig = first ? first->effectiveTimeSigCode() : measure->effectiveTimeSigCode();
+        startElement(QStringLiteral("direction"));
+        startElement(QStringLiteral("direction-type"));
+        startElement(QStringLiteral("metronome"));
+        textElement(QStringLiteral("beat-unit"), QStringLiteral("quarter"));
+        textElement(QStringLiteral("per-minute"), QString::number(quarterTempo(m_score->playTempo, timeSig)));
+        endElement(true);
+        endElement(true);
+        endElement(true);
+    }
+    int running = 0;
+    for (int v = 0; v < measure->voiceCount(); ++v)
+        writeVoice(partIndex, measure, measure->voiceAt(v), v, running);
+    endElement(true);
+}
+
+void TMusicXmlWriter::writeVoice(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice,
+                                 int voiceIndex, int &runningLength)
+{
+    if (runningLength > 0) {
+        startElement(QStringLiteral("backup"));
+        textElement(QStringLiteral("duration"), QString::number(runningLength));
+        endElement(true);
+    }
+    runningLength = 0;
+    for (int i = 0; i < voice->eventCount(); ++i)
+        writeEvent(partIndex, measure, voice, i, voiceIndex, runningLength);
+}
+
+const TNotationEvent *TMusicXmlWriter::previousEvent(const TNotationMeasure *measure, int voiceIndex,
+                                                     int eventIndex) const
+{
+    if (eventIndex > 0)
+        return measure->voiceAt(voiceIndex)->event(eventIndex - 1);
+    const TNotationMeasure *before = m_part ? m_part->measureOrNull(m_measureIndex - 1) : nullptr;
+    const TNotationVoice *voice = before ? before->voiceOrNull(voiceIndex) : nullptr;
+    return voice && voice->eventCount() > 0 ? voice->event(voice->eventCount() - 1) : nullptr;
+}
+
+void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice,
+                                 int eventIndex, int voiceIndex, int &runningLength)
+{
+    const TNotationEvent *event = voice->event(eventIndex);
+    int length = event->length(true);
+    // A whole rest alone in its voice fills a bar of any length.
+    if (event->rest && event->duration == 1 && voice->eventCount() == 1 && !event->hasTuplet())
+        length = measure->irregularLength > 0 ? measure->irregularLength : measure->barLength();
+    if (length <= 0)
+        return;
+    runningLength += length;
+    const QString voiceText = QString::number(voiceIndex + 1);
+    const QString type = musicXmlTypeText(event->duration);
+
+    if (!event->rest && event->noteCount() == 0) {
+        // A spacer: forwards of the value and each of its dots.
+        int d = durationTicks(event->duration, 0);
+        if (event->hasTuplet())
+            d = d * event->tupletRight / event->tupletLeft;
+        for (int i = 0; i <= event->dotCount && d > 0; ++i, d /= 2) {
+            startElement(QStringLiteral("forward"));
+            textElement(QStringLiteral("duration"), QString::number(d));
+            textElement(QStringLiteral("voice"), voiceText);
+            textElement(QStringLiteral("staff"), QStringLiteral("1"));
+            endElement(true);
+        }
+        return;
+    }
+
+    if (event->rest) {
+        startElement(QStringLiteral("note"));
+        emptyElement(QStringLiteral("rest"));
+        textElement(QStringLiteral("duration"), QString::number(length));
+        textElement(QStringLiteral("voice"), voiceText);
+        if (!type.isEmpty())
+            textElement(QStringLiteral("type"), type);
+        for (int d = 0; d < event->dotCount; ++d)
+            emptyElement(QStringLiteral("dot"));
+        textElement(QStringLiteral("staff"), QStringLiteral("1"));
+        endElement(true);
+        return;
+    }
+
+    const bool percussion = measure->clefType == TClefTypeClass::ctPercussion;
+    int stem = event->stemDirection;
+    if (stem == sdEither)
+        stem = voice->stemDirection;
+    const TNotationEvent *before = previousEvent(measure, voiceIndex, eventIndex);
+    QString normalType = musicXmlTypeText(event->tupletBase);
+    if (normalType.isEmpty())
+        normalType = type;
+    for (int i = 0; i < event->noteCount(); ++i) {
+        const TNotationNote *note = event->note(i);
+        bool tieStop = false;
+        if (before && !before->rest)
+            for (int k = 0; k < before->noteCount() && !tieStop; ++k) {
+                const TNotationNote *b = before->note(k);
+                tieStop = isTiedNote(b) && b->noteName == note->noteName && b->octave == note->octave;
+            }
+        const bool tieStart = isTiedNote(note);
+        startElement(QStringLiteral("note"));
+        if (i > 0)
+            emptyElement(QStringLiteral("chord"));
+        const TNoteName name = TNoteName(note->noteName);
+        const TNoteName natural = naturalNoteName(name);
+        const QString step = noteNameText(natural).left(1);
+        if (percussion) {
+            startElement(QStringLiteral("unpitched"));
+            textElement(QStringLiteral("display-step"), step);
+            textElement(QStringLiteral("display-octave"), QString::number(note->octave - 1));
+            endElement(true);
+        } else {
+            startElement(QStringLiteral("pitch"));
+            textElement(QStringLiteral("step"), step);
+            const int alter = int(name) - int(natural);
+            if (alter != 0)
+                textElement(QStringLiteral("alter"), QString::number(alter));
+            textElement(QStringLiteral("octave"), QString::number(note->octave - 1));
+            endElement(true);
+        }
+        textElement(QStringLiteral("duration"), QString::number(length));
+        if (tieStop) {
+            emptyElement(QStringLiteral("tie"));
+            attribute(QStringLiteral("type"), QStringLiteral("stop"));
+        }
+        if (tieStart) {
+            emptyElement(QStringLiteral("tie"));
+            attribute(QStringLiteral("type"), QStringLiteral("start"));
+        }
+        if (percussion) {
+            emptyElement(QStringLiteral("instrument"));
+            attribute(QStringLiteral("id"), musicXmlInstrumentId(partIndex));
+        }
+        textElement(QStringLiteral("voice"), voiceText);
+        if (!type.isEmpty())
+            textElement(QStringLiteral("type"), type);
+        const bool laidOut = m_score->isLaidOut();
+        for (int d = 0; d < note->dotCount; ++d) {
+            emptyElement(QStringLiteral("dot"));
+            const bool below = laidOut && note->dotsPosition.y > note->staffPosition;
+            attribute(QStringLiteral("placement"), below ? QStringLiteral("below") : QStringLiteral("above"));
+        }
+        const QString accidental = musicXmlAccidental(note->accidentalType);
+        if (!accidental.isEmpty())
+            textElement(QStringLiteral("accidental"), accidental);
+        if (event->hasTuplet()) {
+            startElement(QStringLiteral("time-modification"));
+            textElement(QStringLiteral("actual-notes"), QString::number(event->tupletLeft));
+            textElement(QStringLiteral("normal-notes"), QString::number(event->tupletRight));
+            if (!normalType.isEmpty())
+                textElement(QStringLiteral("normal-type"), normalType);
+            endElement(true);
+        }
+        if (stem == sdUp)
+            textElement(QStringLiteral("stem"), QStringLiteral("up"));
+        else if (stem == sdDown)
+            textElement(QStringLiteral("stem"), QStringLiteral("down"));
+        textElement(QStringLiteral("staff"), QStringLiteral("1"));
+        for (int level = 0; level < 3; ++level) {
+            const QString beam = musicXmlBeamText(event, level);
+            if (beam.isEmpty())
+                continue;
+            startElement(QStringLiteral("beam"));
+            attribute(QStringLiteral("number"), QString::number(level + 1));
+            characters(beam);
+            endElement(true);
+        }
+        const bool tupletMark =
+            event->hasTuplet() && (event->tupletPosition == gpStart || event->tupletPosition == gpEnd);
+        if (tupletMark || tieStop || tieStart) {
+            startElement(QStringLiteral("notations"));
+            if (tieStop) {
+                emptyElement(QStringLiteral("tied"));
+                attribute(QStringLiteral("type"), QStringLiteral("stop"));
+            }
+            if (tieStart) {
+                emptyElement(QStringLiteral("tied"));
+                attribute(QStringLiteral("type"), QStringLiteral("start"));
+            }
+            if (tupletMark) {
+                emptyElement(QStringLiteral("tuplet"));
+                attribute(QStringLiteral("type"),
+                          event->tupletPosition == gpStart ? QStringLiteral("start") : QStringLiteral("stop"));
+                if (event->tupletBracket == 3)
+                    attribute(QStringLiteral("bracket"), QStringLiteral("yes"));
+                attribute(QStringLiteral("placement"),
+                          stem == sdUp ? QStringLiteral("above") : QStringLiteral("below"));
+            }
+            endElement(true);
+        }
+        endElement(true);
+    }
+}
+
+// ---- the score's entry ----------------------------------------------------------------------------
+
+QByteArray TNotationScore::toMusicXml() const
+{
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    TMusicXmlWriter writer(&buffer);
+    if (!writer.write(this))
+        return QByteArray();
+    return buffer.data();
+}
+
+QString TNotationScore::saveMusicXmlFile(const QString &fileName) const
+{
+    const QByteArray bytes = toMusicXml();
+    if (bytes.isEmpty())
+        return tr("The notation could not be written.");
+    // Written whole or not at all: an author never finds a half-written file in place of the old one.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return tr("Unable to write file %1: %2").arg(fileName, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return tr("Unable to write file %1: %2").arg(fileName, file.errorString());
+    return QString();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The MusicXML exporter: a notation score as a MusicXML 2.0 score-partwise document, one MusicXML part of
+// one staff per model part, in the model's own time base (2400 divisions to the quarter note, so every
+// duration is the event's length in ticks). It writes notes, rests, chords, voices, ties, tuplets, beams,
+// clefs, keys, time signatures, staff lines and the tempo; the rest of the model has no place there.
+#include "notation/notationxml.h"
+
+class TNotationEvent;
+class TNotationMeasure;
+class TNotationPart;
+class TNotationScore;
+class TNotationVoice;
+
+class TMusicXmlWriter : public TNotationXmlWriter
+{
+public:
+    // The device is opened and owned by the caller.
+    explicit TMusicXmlWriter(QIODevice *device);
+    ~TMusicXmlWriter() override;
+
+    // Writes the whole document; false when the device did not take all of it.
+    bool write(const TNotationScore *score);
+
+private:
+    void writeScorePart(const TNotationPart *part, int index);
+    void writePart(const TNotationPart *part, int index);
+    void writeMeasure(int partIndex, const TNotationMeasure *measure, int measureIndex,
+                      const TNotationMeasure *previous);
+    void writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous);
+    void writeVoice(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice, int voiceIndex,
+                    int &runningLength);
+    void writeEvent(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice, int eventIndex,
+                    int voiceIndex, int &runningLength);
+    // The event before one of a voice: the voice's previous event or the last of the same voice in the
+    // part's previous measure.
+    const TNotationEvent *previousEvent(const TNotationMeasure *measure, int voiceIndex, int eventIndex) const;
+
+    const TNotationScore *m_score = nullptr;
+    const TNotationPart *m_part = nullptr;
+    int m_measureIndex = 0;
+};
+
+namespace notation {
+// The MusicXML note type of a model note value; empty for value 0 and codes without one.
+QString musicXmlTypeText(int value);
+} // namespace notation

@@ -1,0 +1,452 @@
+// MusicXML export: what each model feature becomes (ids, attributes only on change, keys with their mode,
+// durations in ticks, tuplets, chords, spacers as forwards, backups, tempo, clefs, staff lines, ties,
+// stems), validity of every export against the format's 2.0 DTD and schema, export -> import round trips,
+// atomic saves with their errors, and other programs reading the export.
+#include "support/testmain.h"
+
+#include "musicxmltestsupport.h"
+
+#include "notation/musicxmlwriter.h"
+#include "notation/notationbar.h"
+#include "notation/notationscore.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using musicxmltest::buildScore;
+using musicxmltest::corpusRoot;
+using musicxmltest::describe;
+
+namespace {
+
+QString exported(const TNotationScore &score)
+{
+    return QString::fromUtf8(score.toMusicXml());
+}
+
+// The text with white space between elements removed, for comparing fragments.
+QString compact(QString xml)
+{
+    return xml.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+}
+
+// xmllint's exit code on the file against the 2.0 schema (schema true) or the DTD; -1 when xmllint or
+// the schemas are missing.
+int xmllint(const QString &file, bool schema, QString *output = nullptr)
+{
+    const QString root = corpusRoot();
+    if (root.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        return -1;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XML_CATALOG_FILES"), root + QStringLiteral("/musicxml-schema/2.0/catalog.xml"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{QStringLiteral("--noout"), QStringLiteral("--nonet")};
+    if (schema)
+        args << QStringLiteral("--schema") << root + QStringLiteral("/musicxml-schema/2.0/musicxml.xsd");
+    else
+        args << QStringLiteral("--valid");
+    process.start(QStringLiteral("xmllint"), args << file);
+    process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitCode();
+}
+
+// Both checks on the bytes; the failure text, empty when valid or when the checker is missing.
+QString validity(const QByteArray &xml)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.musicxml"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1").arg(file);
+    f.write(xml);
+    f.close();
+    for (bool schema : {true, false}) {
+        QString output;
+        const int code = xmllint(file, schema, &output);
+        if (code == -1)
+            return QString();
+        if (code != 0)
+            return QStringLiteral("%1 exit %2: %3").arg(schema ? "schema" : "DTD").arg(code).arg(output.left(600));
+    }
+    return QString();
+}
+
+TNotationScore *reimported(const QByteArray &xml, QString &error)
+{
+    auto *score = new TNotationScore;
+    error = score->loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
+    return score;
+}
+
+} // namespace
+
+class TestMusicXmlExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Scores whose export holds the given fragments, is valid, and reads back as the score it came from.
+    void exports_data()
+    {
+        QTest::addColumn<QList<QStringList>>("parts");
+        QTest::addColumn<int>("timeSig");
+        QTest::addColumn<QStringList>("fragments");
+        QTest::addColumn<QString>("readBack");
+
+        QTest::newRow("quarters")
+            << QList<QStringList>{{"4C5 4D5 4E5 4F5"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<score-part id=\"P1\">",
+                           "<score-instrument id=\"P1-I1\">",
+                           "<part id=\"P1\">",
+                           "<divisions>2400</divisions>",
+                           "<key><fifths>0</fifths><mode>major</mode></key>",
+                           "<time><beats>4</beats><beat-type>4</beat-type></time>",
+                           "<staves>1</staves>",
+                           "<clef number=\"1\"><sign>G</sign><line>2</line></clef>",
+                           "<pitch><step>C</step><octave>4</octave></pitch><duration>2400</duration>",
+                           "<voice>1</voice><type>quarter</type>"}
+            << QString();
+        QTest::newRow("triplet eighths")
+            << QList<QStringList>{{"8C5(3:2) 8D5(3:2) 8E5(3:2) 4F5 2G5"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<duration>800</duration>",
+                           "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                           "<normal-type>eighth</normal-type></time-modification>",
+                           "<tuplet type=\"start\"", "<tuplet type=\"stop\""}
+            << QString();
+        QTest::newRow("chord of three")
+            << QList<QStringList>{{"2C5+E5+G5 2r"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>4800</duration>",
+                           "<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>4800</duration>",
+                           "<rest/><duration>4800</duration>"}
+            << QString();
+        QTest::newRow("dotted spacer as forwards")
+            << QList<QStringList>{{"4.C5 8D5 2E5 ; 4.s 8F4 2G4"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<backup><duration>9600</duration></backup>",
+                           "<forward><duration>2400</duration><voice>2</voice><staff>1</staff></forward>"
+                           "<forward><duration>1200</duration><voice>2</voice><staff>1</staff></forward>"}
+            << QStringLiteral("[0 0 5] ^4.C5 8D5 2E5 ; v4s 8s 8F4 2G4");
+        QTest::newRow("accidentals and alter")
+            << QList<QStringList>{{"4F#5 4Bb5 4C##5 4Ebb5"}} << int(TTimeSigClass::ts44)
+            << QStringList{"<step>F</step><alter>1</alter>", "<step>B</step><alter>-1</alter>",
+                           "<step>C</step><alter>2</alter>", "<step>E</step><alter>-2</alter>"}
+            << QString();
+        QTest::newRow("ties start and stop") << QList<QStringList>{{"2C5 2G5~", "2G5 2C5"}} << int(TTimeSigClass::ts44)
+                                             << QStringList{"<tie type=\"start\"/>", "<tie type=\"stop\"/>",
+                                                            "<tied type=\"start\"/>", "<tied type=\"stop\"/>"}
+                                             << QString();
+        QTest::newRow("two parts") << QList<QStringList>{{"1C5"}, {"1C4"}} << int(TTimeSigClass::ts44)
+                                   << QStringList{"<score-part id=\"P2\">", "<score-instrument id=\"P2-I1\">",
+                                                  "<part id=\"P2\">"}
+                                   << QString();
+        QTest::newRow("six-eight") << QList<QStringList>{{"4.C5 4.D5"}, {"8E5 8E5 8E5 4.F5"}}
+                                   << int(TTimeSigClass::ts68)
+                                   << QStringList{"<time><beats>6</beats><beat-type>8</beat-type></time>",
+                                                  "<duration>3600</duration>", "<dot placement=\"above\"/>"}
+                                   << QString();
+        QTest::newRow("common time") << QList<QStringList>{{"1C5"}} << int(TTimeSigClass::tsC)
+                                     << QStringList{"<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type>"}
+                                     << QString();
+        QTest::newRow("cut time") << QList<QStringList>{{"1C5"}} << int(TTimeSigClass::tsCC)
+                                  << QStringList{"<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type>"}
+                                  << QString();
+        QTest::newRow("breve and thirty-seconds")
+            << QList<QStringList>{{"5C5"}, {"32C5 32D5 32E5 32F5 32G5 32A5 32B5 32C6 8.r 16r 2r 1r"}}
+            << int(TTimeSigClass::ts42) << QStringList{"<type>breve</type>", "<type>32nd</type>"} << QString();
+    }
+    void exports()
+    {
+        QFETCH(QList<QStringList>, parts);
+        QFETCH(int, timeSig);
+        QFETCH(QStringList, fragments);
+        QFETCH(QString, readBack);
+        TNotationScore score;
+        buildScore(score, parts, timeSig);
+        const QByteArray xml = score.toMusicXml();
+        const QString text = compact(QString::fromUtf8(xml));
+        QVERIFY(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE score-partwise "
+                                               "PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\" "
+                                               "\"http://www.musicxml.org/dtds/partwise.dtd\"><score-partwise "
+                                               "version=\"2.0\">")));
+        for (const QString &fragment : fragments)
+            QVERIFY2(text.contains(fragment), qPrintable(fragment + QStringLiteral("\n") + text));
+        const QString invalid = validity(xml);
+        QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
+
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        QCOMPARE(describe(*back), readBack.isEmpty() ? describe(score) : readBack);
+        for (int i = 0; i < score.barCount(); ++i)
+            QCOMPARE(back->barAt(i)->timeSigCode, score.barAt(i)->timeSigCode);
+    }
+
+    // Clefs, keys and staff lines: written where they change, read back the same.
+    void attributesOnChange()
+    {
+        TNotationScore score;
+        buildScore(score, {{"1C5", "1D5", "1E5", "1F5"}});
+        TNotationPart *part = score.part(0);
+        part->setKeySignatureAt(TKeySignature(2, false), 0);
+        part->setKeySignatureAt(TKeySignature(2, false), 1);
+        part->setKeySignatureAt(TKeySignature(3, true), 2);
+        part->setKeySignatureAt(TKeySignature(3, true), 3);
+        for (int i = 0; i < 4; ++i)
+            part->measureAt(i)->clefType = i < 3 ? TClefTypeClass::ctTreble : TClefTypeClass::ctTenor;
+        const QString text = compact(exported(score));
+        QCOMPARE(text.count(QStringLiteral("<attributes>")), 3);
+        QCOMPARE(text.count(QStringLiteral("<divisions>")), 1);
+        QVERIFY(text.contains(QStringLiteral("<fifths>-2</fifths>")));
+        QVERIFY(text.contains(QStringLiteral("<measure number=\"2\"><note>")));
+        QVERIFY(text.contains(QStringLiteral("<measure number=\"3\"><attributes><key><fifths>3</fifths>"
+                                             "<mode>major</mode></key></attributes>")));
+        QVERIFY(text.contains(QStringLiteral("<measure number=\"4\"><attributes><clef number=\"1\"><sign>C</sign>"
+                                             "<line>4</line></clef></attributes>")));
+        QCOMPARE(validity(exported(score).toUtf8()), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(score.toMusicXml(), error));
+        QCOMPARE(error, QString());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(back->part(0)->measureAt(i)->keyCount, part->measureAt(i)->keyCount);
+            QCOMPARE(back->part(0)->measureAt(i)->keyKind, part->measureAt(i)->keyKind);
+            QCOMPARE(back->part(0)->measureAt(i)->clefType, part->measureAt(i)->clefType);
+        }
+    }
+
+    // What the format can say of the model: each value written so that it reads back.
+    void meaningKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("minor key") << "minor"
+                                   << "<mode>minor</mode>" << true;
+        QTest::newRow("either stem writes none") << "either"
+                                                 << "<stem>" << false;
+        QTest::newRow("up stem") << "up"
+                                 << "<stem>up</stem>" << true;
+        QTest::newRow("octave clef") << "octave"
+                                     << "<clef-octave-change>-1</clef-octave-change>" << true;
+        QTest::newRow("single line") << "oneline"
+                                     << "<staff-details><staff-lines>1</staff-lines></staff-details>" << true;
+        QTest::newRow("no lines") << "nolines"
+                                  << "<staff-lines>0</staff-lines>" << true;
+        QTest::newRow("percussion") << "percussion"
+                                    << "<instrument id=\"P1-I1\"/>" << true;
+        QTest::newRow("zero-length event") << "zero"
+                                           << "<type>quarter</type>" << false;
+    }
+    void meaningKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, fragment);
+        QFETCH(bool, present);
+        TNotationScore score;
+        buildScore(score, {{"2C5 2D5"}});
+        TNotationPart *part = score.part(0);
+        TNotationMeasure *measure = part->measureAt(0);
+        TNotationEvent *first = measure->voiceAt(0)->event(0);
+        if (change == QLatin1String("minor")) {
+            score.keyTonality = TTonalityClass::tonHarmonicMinor;
+        } else if (change == QLatin1String("up")) {
+            first->stemDirection = sdUp;
+        } else if (change == QLatin1String("octave")) {
+            measure->clefShift = -1;
+        } else if (change == QLatin1String("oneline")) {
+            measure->staffLines = 1;
+        } else if (change == QLatin1String("nolines")) {
+            measure->staffLines = 0;
+        } else if (change == QLatin1String("percussion")) {
+            part->instrumentNumber = 0;
+            part->playInstrument = 0;
+            measure->clefType = TClefTypeClass::ctPercussion;
+            measure->staffLines = 1;
+        } else if (change == QLatin1String("zero")) {
+            auto *e = new TNotationEvent;
+            e->duration = 0;
+            e->notes.addNote(TNoteNameClass::nnE, 5, false);
+            measure->voiceAt(0)->addEvent(e);
+        }
+        const QByteArray xml = score.toMusicXml();
+        QCOMPARE(compact(QString::fromUtf8(xml)).contains(fragment), present);
+        QCOMPARE(validity(xml), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        if (change == QLatin1String("nolines")) {
+            // The importer knows one- and five-line staves only.
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(error, QString());
+        if (change == QLatin1String("minor"))
+            QCOMPARE(back->keyTonality, int(TTonalityClass::tonHarmonicMinor));
+        if (change == QLatin1String("octave"))
+            QCOMPARE(back->part(0)->measureAt(0)->clefShift, -1);
+        if (change == QLatin1String("oneline") || change == QLatin1String("percussion"))
+            QCOMPARE(back->part(0)->measureAt(0)->staffLines, 1);
+        if (change == QLatin1String("up"))
+            QCOMPARE(back->part(0)->measureAt(0)->voiceAt(0)->event(0)->stemDirection, int(sdUp));
+    }
+
+    void tempo_data()
+    {
+        QTest::addColumn<int>("timeSig");
+        QTest::addColumn<int>("tempo");
+        QTest::addColumn<int>("perMinute");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("default 90 not written") << int(TTimeSigClass::ts44) << 90 << 0 << "1C5";
+        QTest::newRow("120 in 4/4") << int(TTimeSigClass::ts44) << 120 << 120 << "1C5";
+        QTest::newRow("60 in 6/8") << int(TTimeSigClass::ts68) << 60 << 90 << "2.C5";
+        QTest::newRow("60 in 2/2") << int(TTimeSigClass::ts22) << 60 << 120 << "1C5";
+        QTest::newRow("40 in 6/4") << int(TTimeSigClass::ts64) << 40 << 120 << "1.C5";
+    }
+    void tempo()
+    {
+        QFETCH(int, timeSig);
+        QFETCH(int, tempo);
+        QFETCH(int, perMinute);
+        QFETCH(QString, bar);
+        TNotationScore score;
+        buildScore(score, {{bar}, {bar}}, timeSig);
+        score.playTempo = tempo;
+        const QString text = compact(exported(score));
+        if (perMinute == 0) {
+            QVERIFY(!text.contains(QStringLiteral("<direction>")));
+        } else {
+            QCOMPARE(text.count(QStringLiteral("<metronome>")), 1);
+            QVERIFY(text.contains(
+                QStringLiteral("<metronome><beat-unit>quarter</beat-unit><per-minute>%1</per-minute>").arg(perMinute)));
+        }
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(score.toMusicXml(), error));
+        QCOMPARE(error, QString());
+        QCOMPARE(back->playTempo, tempo);
+    }
+
+    void emptyScore()
+    {
+        TNotationScore score;
+        const QByteArray xml = score.toMusicXml();
+        QVERIFY(xml.contains("<part-list>"));
+        QCOMPARE(validity(xml), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        QCOMPARE(back->partCount(), 1);
+    }
+
+    void saves()
+    {
+        TNotationScore score;
+        buildScore(score, {{"1C5"}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("score.musicxml"));
+        QCOMPARE(score.saveMusicXmlFile(path), QString());
+        TNotationScore back;
+        QCOMPARE(back.loadMusicXmlFile(path), QString());
+        QCOMPARE(describe(back), describe(score));
+        QCOMPARE(back.loadFromFile(path), QString());
+
+        // A folder that does not exist: the failure is reported and nothing is left behind.
+        const QString bad = dir.filePath(QStringLiteral("missing/score.musicxml"));
+        QVERIFY(score.saveMusicXmlFile(bad).startsWith(QStringLiteral("Unable to write file")));
+        QVERIFY(!QFile::exists(bad));
+    }
+
+    // The writer on a device that refuses its bytes reports it.
+    void deviceFailure()
+    {
+        TNotationScore score;
+        buildScore(score, {{"1C5"}});
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        TMusicXmlWriter writer(&buffer);
+        QVERIFY(!writer.write(&score));
+    }
+
+    // The own format, exported and imported again, keeps pitches, durations, voices, clefs, keys and time.
+    void ownFormatRoundTrip()
+    {
+        TNotationScore score;
+        buildScore(score, {{"4C5 8D5 8E5 4.F5 8G5", "2A5+C6 4r 4B4 ; 2F4 2G4", "1C5"}, {"1C4", "2F3 2G3", "1C3"}},
+                   TTimeSigClass::ts44);
+        score.part(1)->setClef(TClefTypeClass::ctBass, 0, 0);
+        for (int p = 0; p < 2; ++p)
+            score.part(p)->setKeySignatureAt(TKeySignature(1, true), 0);
+        TNotationScore own;
+        QCOMPARE(own.loadFromData(score.toData()), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(own.toMusicXml(), error));
+        QCOMPARE(error, QString());
+        // The second voice makes the first one's stems point up and its own down.
+        QCOMPARE(describe(*back).remove(QLatin1Char('^')).remove(QLatin1Char('v')),
+                 describe(own).remove(QLatin1Char('^')).remove(QLatin1Char('v')));
+        for (int p = 0; p < 2; ++p) {
+            QCOMPARE(back->part(p)->measureAt(0)->clefType, own.part(p)->measureAt(0)->clefType);
+            QCOMPARE(back->part(p)->keySignatureValue(), 1);
+        }
+    }
+
+    // Other programs read the export: a score with voices, chords, tuplets, ties and a tempo.
+    // The corpus fugue (four parts, 116 measures) comes back through the import before it is exported.
+    void peersRead_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("fugue");
+        QTest::newRow("musicxml2ly") << "musicxml2ly" << false;
+        QTest::newRow("mscore3") << "mscore3" << false;
+        QTest::newRow("musicxml2ly, fugue") << "musicxml2ly" << true;
+        QTest::newRow("mscore3, fugue") << "mscore3" << true;
+    }
+    void peersRead()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, fugue);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP("The reading program is not installed.");
+        TNotationScore score;
+        if (fugue) {
+            if (corpusRoot().isEmpty())
+                QSKIP("The external corpus is not present at /work/shared/corpus.");
+            QCOMPARE(score.loadFromFile(corpusRoot() + QStringLiteral("/peer-generated/musescore3-demos/Fugue_1.mxl")),
+                     QString());
+        } else {
+            buildScore(score, {{"8C5(3:2) 8D5(3:2) 8E5(3:2) 4F5 2G5~ ; 2E4 2F4", "2G5 4A5+C6 4r"}, {"1C4", "1F4"}});
+            score.playTempo = 100;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("export.musicxml"));
+        QCOMPARE(score.saveMusicXmlFile(file), QString());
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QStringList args;
+        if (program == QLatin1String("mscore3")) {
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("HOME"), dir.path());
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+            args << QStringLiteral("-o") << dir.filePath(QStringLiteral("back.mscx")) << file;
+        } else {
+            args << QStringLiteral("-o") << dir.filePath(QStringLiteral("out.ly")) << file;
+        }
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, args);
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAll().constData());
+    }
+};
+
+VELNOR_TEST_CLASS(TestMusicXmlExport);
+#include "tst_musicxmlexport.moc"

@@ -1,0 +1,481 @@
+// MusicXML import: hand-made documents, one rule each (what is read, what is skipped, what is refused and
+// where), the reader's bookkeeping of voices, backups and forwards, transposition, tempo and pick-up bars.
+#include "support/testmain.h"
+
+#include "musicxmltestsupport.h"
+
+#include "notation/musicxmlreader.h"
+#include "notation/notationbar.h"
+#include "notation/notationscore.h"
+
+#include <QBuffer>
+#include <QtTest/QTest>
+
+using musicxmltest::describe;
+using musicxmltest::errorLine;
+using musicxmltest::firstAttributes;
+using musicxmltest::partwise;
+using musicxmltest::xmlErrorMessage;
+using musicxmltest::xmlNote;
+
+namespace {
+
+QString noteXml(const QString &pitch, int duration, const QString &type, const QString &extra = QString())
+{
+    return xmlNote(pitch, duration, type, extra);
+}
+
+// Four quarters of the first measure at one division to the quarter.
+QString fourQuarters()
+{
+    return noteXml("C4", 1, "quarter") + noteXml("D4", 1, "quarter") + noteXml("E4", 1, "quarter") +
+           noteXml("F4", 1, "quarter");
+}
+
+} // namespace
+
+class TestMusicXmlImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Documents that load, with what the score then holds.
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("quarters") << partwise({firstAttributes() + fourQuarters()}) << "[0 0 5] 4C5 4D5 4E5 4F5";
+        QTest::newRow("dotted quarter, divisions 480")
+            << partwise({firstAttributes(480, "3/4") + noteXml("G4", 720, "quarter", "<dot/>") +
+                         noteXml("A4", 240, "eighth") + noteXml("B4", 480, "quarter")})
+            << "[0 0 5] 4.G5 8A5 4B5";
+        QTest::newRow("dotted half at divisions 1")
+            << partwise({firstAttributes(1, "3/4") + noteXml("C4", 3, "half", "<dot/>")}) << "[0 0 5] 2.C5";
+        QTest::newRow("triplet eighths, divisions 6")
+            << partwise({firstAttributes(6, "1/4").replace("<beats>1</beats>", "<beats>1</beats>") +
+                         noteXml("C4", 2, "eighth",
+                                 "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                 "</time-modification><notations><tuplet type=\"start\"/></notations>") +
+                         noteXml("D4", 2, "eighth",
+                                 "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                 "</time-modification>") +
+                         noteXml("E4", 2, "eighth",
+                                 "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                 "</time-modification><notations><tuplet type=\"stop\"/></notations>")})
+            << "[0 0 5] 8C5(3:2) 8D5(3:2) 8E5(3:2)";
+        QTest::newRow("chord of three")
+            << partwise({firstAttributes() + noteXml("C4", 4, "whole") +
+                         "<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration></note>" +
+                         "<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration></note>"})
+            << "[0 0 5] 1C5+E5+G5";
+        QTest::newRow("accidentals and ties")
+            << partwise({firstAttributes(1, "2/4") + noteXml("F#4", 1, "quarter", "<accidental>sharp</accidental>") +
+                             noteXml("Bb4", 1, "quarter", "<tie type=\"start\"/><accidental>flat</accidental>"),
+                         noteXml("Bb4", 2, "half", "<tie type=\"stop\"/>")})
+            << "[0 0 5] 4F#5 4Bb5~ / 2Bb5";
+        QTest::newRow("grace note dropped")
+            << partwise({firstAttributes(1, "1/4").replace("<beats>1</beats>", "<beats>1</beats>") +
+                         "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type></note>" +
+                         noteXml("C5", 1, "quarter")})
+            << "[0 0 5] 4C6";
+        QTest::newRow("unprinted rest is a spacer")
+            << partwise({firstAttributes(1, "2/4") + noteXml("C4", 1, "quarter") +
+                         "<note print-object=\"no\"><rest/><duration>1</duration><type>quarter</type></note>"})
+            << "[0 0 5] 4C5 4s";
+        QTest::newRow("no type gives value 0")
+            << partwise({firstAttributes(1, "2/4") + noteXml("C4", 1, "quarter") + noteXml("D4", 1, QString())})
+            << "[0 0 5] 4C5 0D5";
+        QTest::newRow("rest-only measure loses its voice")
+            << partwise({firstAttributes(1, "2/4") + noteXml("r", 2, "half"), noteXml("C4", 2, "half")})
+            << "[0 0 5]  / 2C5";
+        QTest::newRow("whole rest in 3/4 beside a note measure")
+            << partwise({firstAttributes(1, "3/4") + noteXml("r", 3, "whole") + noteXml("C4", 0, QString(), "<chord/>"),
+                         noteXml("C4", 3, "half", "<dot/>")})
+            << "Note has chord, but previous note is missing or is a rest.";
+        QTest::newRow("full backup: two voices from the start")
+            << partwise({firstAttributes() + fourQuarters() + "<backup><duration>4</duration></backup>" +
+                         noteXml("C3", 2, "half", "<voice>2</voice>") + noteXml("D3", 2, "half", "<voice>2</voice>")})
+            << "[0 0 5] ^4C5 4D5 4E5 4F5 ; v2C4 2D4";
+        QTest::newRow("partial backup fills spacers")
+            << partwise({firstAttributes() + fourQuarters() + "<backup><duration>2</duration></backup>" +
+                         noteXml("C3", 2, "half", "<voice>2</voice>")})
+            << "[0 0 5] ^4C5 4D5 4E5 4F5 ; v4s 4s 2C4";
+        QTest::newRow("forward as spacer")
+            << partwise({firstAttributes() + fourQuarters() + "<backup><duration>4</duration></backup>" +
+                         "<forward><duration>2</duration><voice>2</voice></forward>" +
+                         noteXml("C3", 2, "half", "<voice>2</voice>")})
+            << "[0 0 5] ^4C5 4D5 4E5 4F5 ; v2s 2C4";
+        QTest::newRow("piano staves")
+            << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+                         noteXml("C5", 4, "whole", "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
+                         noteXml("C3", 4, "whole", "<voice>2</voice><staff>2</staff>")})
+            << "[0 0 5 brace] 1C6 | [1 0 5] 1C4";
+        QTest::newRow("alto, tenor and percussion clefs")
+            << partwise(
+                   {firstAttributes() + "<attributes><clef><sign>C</sign><line>3</line></clef></attributes>" +
+                        noteXml("C4", 4, "whole"),
+                    "<attributes><clef><sign>C</sign><line>4</line></clef></attributes>" + noteXml("C4", 4, "whole"),
+                    QStringLiteral("<attributes><clef><sign>percussion</sign><line>2</line></clef></attributes>") +
+                        "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+                        "</unpitched><duration>4</duration><type>whole</type></note>"})
+            << "[5 0 1] 1C5 / 1C5 / 1E5";
+        QTest::newRow("single-line staff")
+            << partwise({firstAttributes() +
+                         "<attributes><staff-details><staff-lines>1</staff-lines></staff-details>"
+                         "</attributes>" +
+                         noteXml("C4", 4, "whole")})
+            << "[0 0 1] 1C5";
+        QTest::newRow("B-flat instrument sounds a tone lower")
+            << partwise({firstAttributes(1, "4/4", 2) +
+                         "<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>"
+                         "</attributes>" +
+                         noteXml("D4", 2, "half") + noteXml("F#4", 2, "half")})
+            << "[0 0 5] 2C5 2E5";
+        QTest::newRow("percussion note by its MIDI unpitched number")
+            << partwise({firstAttributes() +
+                         "<attributes><clef><sign>percussion</sign><line>2</line></clef>"
+                         "</attributes>" +
+                         "<note><unpitched><display-step>C</display-step><display-octave>5</display-octave>"
+                         "</unpitched><duration>4</duration><instrument id=\"P1-X1\"/><type>whole</type></note>"},
+                        "<score-instrument id=\"P1-X1\"><instrument-name>Hand Clap</instrument-name>"
+                        "</score-instrument><midi-instrument id=\"P1-X1\"><midi-channel>10</midi-channel>"
+                        "<midi-unpitched>39</midi-unpitched></midi-instrument>")
+            << "[5 0 1] 1D#3";
+        QTest::newRow("same measure number reads into the same bar")
+            << partwise({firstAttributes(1, "2/4") + noteXml("C4", 2, "half"), noteXml("D4", 2, "half")}, QString(), 1)
+                   .replace("<measure number=\"2\">", "<measure number=\"1\">")
+            << "[0 0 5] ^2C5 ; v2D5";
+        QTest::newRow("DOCTYPE and version are not needed")
+            << QByteArray("<score-partwise><part-list><score-part id=\"A\"><part-name>A</part-name></score-part>"
+                          "</part-list><part id=\"A\"><measure number=\"0\"><attributes><divisions>2</divisions>"
+                          "</attributes><note><pitch><step>B</step><octave>3</octave></pitch><duration>8</duration>"
+                          "<type>whole</type></note></measure></part></score-partwise>")
+            << "[0 0 5] 1B4";
+    }
+    void reads()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, expected);
+        TNotationScore score;
+        const QString error = score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
+        if (expected.startsWith(QLatin1Char('['))) {
+            QCOMPARE(error, QString());
+            QCOMPARE(describe(score), expected);
+        } else {
+            QCOMPARE(xmlErrorMessage(error), expected);
+        }
+    }
+
+    // Refusals: the message and the line of the offending element.
+    void refuses_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("expected");
+
+        const QString a = firstAttributes();
+        QTest::newRow("timewise") << QByteArray("<score-timewise version=\"2.0\"/>")
+                                  << "Missing top-level element 'score-partwise'.";
+        QTest::newRow("not XML") << QByteArray("<score-partwise><part-list>") << "Premature end of document.";
+        QTest::newRow("part never declared")
+            << partwise({a}).replace("<part id=\"P1\">", "<part id=\"P2\">") << "Unknown part id 'P2'.";
+        QTest::newRow("duplicate score-part")
+            << partwise({a}, QString())
+                   .replace("</part-list>", "<score-part id=\"P1\"><part-name/></score-part></part-list>")
+            << "Duplicate score-part id 'P1'.";
+        QTest::newRow("score-part without id")
+            << partwise({a}).replace("<score-part id=\"P1\">", "<score-part>") << "Missing score-part id.";
+        QTest::newRow("duration does not give the type")
+            << partwise({firstAttributes(480) + noteXml("C4", 960, "quarter")})
+            << "Unexpected duration 960 and type quarter combination.";
+        QTest::newRow("triplet at divisions 3")
+            << partwise({firstAttributes(3, "1/4").replace("<beats>1</beats>", "<beats>1</beats>") +
+                         noteXml("C4", 1, "eighth",
+                                 "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                 "</time-modification>")})
+            << "Unexpected duration 1 and type eighth combination.";
+        QTest::newRow("64th") << partwise({firstAttributes(16) + noteXml("C4", 1, "64th")})
+                              << "Unexpected duration 1 and type 64th combination.";
+        QTest::newRow("four dots") << partwise({a + noteXml("C4", 4, "half", "<dot/><dot/><dot/><dot/>")})
+                                   << "Unexpected dot count 4.";
+        QTest::newRow("chord after a rest")
+            << partwise({a + noteXml("r", 1, "quarter") +
+                         "<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration></note>"})
+            << "Note has chord, but previous note is missing or is a rest.";
+        QTest::newRow("missing pitch") << partwise({a + "<note><duration>1</duration><type>quarter</type></note>"})
+                                       << "Missing pitch.";
+        QTest::newRow("missing duration") << partwise({a + noteXml("C4", 0, "quarter")}) << "Missing duration.";
+        QTest::newRow("accidental against alter")
+            << partwise({a + noteXml("C#4", 1, "quarter", "<accidental>natural</accidental>")})
+            << "Accidental natural does not match pitch alter C#.";
+        QTest::newRow("stem none") << partwise({a + noteXml("C4", 1, "quarter", "<stem>none</stem>")})
+                                   << "Unexpected stem 'none'.";
+        QTest::newRow("dorian") << partwise({a + "<attributes><key><fifths>0</fifths><mode>dorian</mode></key>"
+                                                 "</attributes>"})
+                                << "Unknown mode value 'dorian'.";
+        QTest::newRow("French violin clef")
+            << partwise({a + "<attributes><clef><sign>G</sign><line>1</line></clef></attributes>"})
+            << "Unexpected sign 'G' and line 1 combination.";
+        QTest::newRow("percussion clef without line")
+            << partwise({a + "<attributes><clef><sign>percussion</sign></clef></attributes>"})
+            << "Unexpected sign 'percussion' and line 0 combination.";
+        QTest::newRow("three staff lines")
+            << partwise({a + "<attributes><staff-details><staff-lines>3</staff-lines></staff-details></attributes>"})
+            << "Unexpected staff-lines 3.";
+        QTest::newRow("seven-three time")
+            << partwise({firstAttributes(1, "7/3")}) << "Unexpected beats '7' and beat-type 3 combination.";
+        QTest::newRow("composite beats") << partwise({firstAttributes(1, "3+2/8")})
+                                         << "Invalid number '3+2' in element beats.";
+        QTest::newRow("time symbol of a note")
+            << partwise({a + "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time>"
+                             "</attributes>"})
+            << "Unexpected time-symbol 'note'.";
+        QTest::newRow("divisions 0") << partwise({firstAttributes(0)})
+                                     << "Element divisions value 0 is outside the allowed range 1 to 16000.";
+        QTest::newRow("unknown instrument") << partwise({a + noteXml("C4", 1, "quarter", "<instrument id=\"X\"/>")})
+                                            << "Unknown note instrument id 'X'.";
+        QTest::newRow("transposition without interval")
+            << partwise({a + "<attributes><transpose><diatonic>0</diatonic><chromatic>5</chromatic></transpose>"
+                             "</attributes>"})
+            << "Unexpected transpose diatonic 0 and chromatic 5 combination.";
+        QTest::newRow("backup too far") << partwise({a + noteXml("C4", 1, "quarter") +
+                                                     "<backup><duration>2</duration></backup>"})
+                                        << "Backup goes too far, backup=2, totalDivisions=1.";
+        QTest::newRow("backup cuts an event")
+            << partwise({a + noteXml("C4", 1, "quarter") + noteXml("D4", 2, "half") + noteXml("E4", 1, "quarter") +
+                         "<backup><duration>2</duration></backup>" + noteXml("C3", 2, "half", "<voice>2</voice>")})
+            << "Backup partial goes to middle of previous voice event, backup=2, totalDivisions=4, remainder=1, "
+               "eventDuration=2.";
+        QTest::newRow("dotted forward") << partwise({a + "<forward><duration>3</duration></forward>"})
+                                        << "Unexpected duration 3.";
+        QTest::newRow("forward of a third")
+            << partwise({firstAttributes(3) + "<forward><duration>4</duration></forward>"}) << "Unexpected duration 4.";
+        QTest::newRow("measure before the first") << partwise({a, noteXml("C4", 4, "whole")}, QString(), 5)
+                                                         .replace("<measure number=\"6\">", "<measure number=\"2\">")
+                                                  << "Measure number 2 comes before the part's first measure number 5.";
+        QTest::newRow("measure number not a number")
+            << partwise({a}).replace("<measure number=\"1\">", "<measure number=\"X1\">")
+            << "Invalid number 'X1' in attribute number.";
+        QTest::newRow("tuplet type") << partwise({a + noteXml("C4", 1, "quarter",
+                                                              "<notations><tuplet type=\"middle\"/>"
+                                                              "</notations>")})
+                                     << "Unexpected type 'middle'.";
+        QTest::newRow("beam text") << partwise({a + noteXml("C4", 1, "quarter", "<beam number=\"1\">start</beam>")})
+                                   << "Unexpected beam number 1 value 'start' in note.";
+    }
+    void refuses()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, expected);
+        TNotationScore score;
+        const QString error = score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
+        QCOMPARE(xmlErrorMessage(error), expected);
+        // Every refusal names where it happened.
+        QVERIFY2(errorLine(error) > 0, qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral(", context ")));
+    }
+
+    void errorLocatesTheElement()
+    {
+        const QByteArray xml = partwise({firstAttributes(), noteXml("C4", 1, "quarter", "<stem>double</stem>")});
+        TNotationScore score;
+        const QString error = score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
+        const int line = xml.left(xml.indexOf("<stem>")).count('\n') + 1;
+        QCOMPARE(errorLine(error), line);
+        QVERIFY2(error.endsWith(QStringLiteral("context score-partwise / part / measure / note.")), qPrintable(error));
+        // What was read before the refusal stays, normalised.
+        QCOMPARE(score.partCount(), 1);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.justified, int(TNotationScore::jMulti));
+    }
+
+    void timeSignatures_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("code");
+        QTest::newRow("6/8") << "<time><beats>6</beats><beat-type>8</beat-type></time>" << int(TTimeSigClass::ts68);
+        QTest::newRow("5/4") << "<time><beats>5</beats><beat-type>4</beat-type></time>" << int(TTimeSigClass::ts54);
+        QTest::newRow("common") << "<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time>"
+                                << int(TTimeSigClass::tsC);
+        QTest::newRow("cut") << "<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type></time>"
+                             << int(TTimeSigClass::tsCC);
+        QTest::newRow("single number")
+            << "<time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time>"
+            << int(TTimeSigClass::ts34);
+    }
+    void timeSignatures()
+    {
+        QFETCH(QString, time);
+        QFETCH(int, code);
+        TNotationScore score;
+        const QByteArray xml = partwise({"<attributes><divisions>1</divisions>" + time + "</attributes>"});
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.barAt(0)->timeSigCode, code);
+        QCOMPARE(score.part(0)->measureAt(0)->timeSigCode, code);
+    }
+
+    // The metronome's beat unit counts; the score keeps beats of its own time signature.
+    void tempo_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("metronome");
+        QTest::addColumn<int>("tempo");
+        QTest::newRow("quarter 120 in 4/4") << "4/4"
+                                            << "<beat-unit>quarter</beat-unit><per-minute>120</per-minute>" << 120;
+        QTest::newRow("quarter 120 in 6/4") << "6/4"
+                                            << "<beat-unit>quarter</beat-unit><per-minute>120</per-minute>" << 40;
+        QTest::newRow("dotted quarter 60 in 6/8")
+            << "6/8"
+            << "<beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>60</per-minute>" << 60;
+        QTest::newRow("quarter 90 in 6/8") << "6/8"
+                                           << "<beat-unit>quarter</beat-unit><per-minute>90</per-minute>" << 60;
+        QTest::newRow("half 60 in 2/2") << "2/2"
+                                        << "<beat-unit>half</beat-unit><per-minute>60</per-minute>" << 60;
+        QTest::newRow("eighth 120 in 3/8") << "3/8"
+                                           << "<beat-unit>eighth</beat-unit><per-minute>120</per-minute>" << 120;
+        QTest::newRow("no per-minute") << "4/4"
+                                       << "<beat-unit>quarter</beat-unit>" << 0;
+    }
+    void tempo()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, metronome);
+        QFETCH(int, tempo);
+        const QByteArray xml = partwise({firstAttributes(1, time) + "<direction><direction-type><metronome>" +
+                                         metronome + "</metronome></direction-type></direction>"});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.playTempo, tempo);
+    }
+
+    void anacrusis()
+    {
+        const QByteArray xml =
+            partwise({firstAttributes() + noteXml("G4", 1, "quarter"), fourQuarters(),
+                      noteXml("C4", 1, "quarter") + noteXml("D4", 1, "quarter") + noteXml("E4", 1, "quarter")},
+                     QString(), 0);
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.barCount(), 3);
+        QCOMPARE(score.anacrusisLength, 2400);
+        QCOMPARE(score.barAt(0)->irregularLength, 2400);
+        QCOMPARE(score.barAt(2)->irregularLength, 7200);
+        QVERIFY(score.anacrusisCompensating);
+    }
+
+    // A target key moves the music: the tonic up within a fifth, otherwise down.
+    void keyTransposition_data()
+    {
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("targetAccidentals");
+        QTest::addColumn<bool>("targetSharps");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C to D major") << 0 << "major" << 2 << true << "[0 2 5] 2D5 2F#5";
+        QTest::newRow("C to A-flat major") << 0 << "major" << 4 << false << "[0 -4 5] 2Ab4 2C5";
+        QTest::newRow("no mode: C to D") << 0 << QString() << 2 << true << "[0 2 5] 2D5 2F#5";
+        QTest::newRow("minor written, major wanted")
+            << 0 << "minor" << 2 << true << "Mismatching transposition tonality expected";
+    }
+    void keyTransposition()
+    {
+        QFETCH(int, fifths);
+        QFETCH(QString, mode);
+        QFETCH(int, targetAccidentals);
+        QFETCH(bool, targetSharps);
+        QFETCH(QString, expected);
+        const QString key = QStringLiteral("<key><fifths>%1</fifths>%2</key>")
+                                .arg(fifths)
+                                .arg(mode.isEmpty() ? QString() : QStringLiteral("<mode>%1</mode>").arg(mode));
+        const QByteArray xml = partwise({"<attributes><divisions>1</divisions>" + key + "</attributes>" +
+                                         noteXml("C4", 2, "half") + noteXml("E4", 2, "half")});
+        TNotationScore score;
+        const QString error =
+            score.loadMusicXmlData(xml, TKey(TTonalityClass::tonMajor, targetAccidentals, targetSharps));
+        if (expected.startsWith(QLatin1Char('['))) {
+            QCOMPARE(error, QString());
+            QCOMPARE(describe(score), expected);
+        } else {
+            QVERIFY2(xmlErrorMessage(error).startsWith(expected), qPrintable(error));
+        }
+    }
+
+    // A rest's display position sets its stem side against the clef's middle line.
+    void restPositions_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("stem");
+        QTest::newRow("B4 middle line") << "<display-step>B</display-step><display-octave>4</display-octave>"
+                                        << int(sdEither);
+        QTest::newRow("E5 above") << "<display-step>E</display-step><display-octave>5</display-octave>" << int(sdUp);
+        QTest::newRow("D4 below") << "<display-step>D</display-step><display-octave>4</display-octave>" << int(sdDown);
+    }
+    void restPositions()
+    {
+        QFETCH(QString, display);
+        QFETCH(int, stem);
+        const QByteArray xml = partwise({firstAttributes() + noteXml("C4", 2, "half") + "<note><rest>" + display +
+                                         "</rest><duration>2</duration><type>half</type></note>"});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.part(0)->measureAt(0)->voiceAt(0)->event(1)->stemDirection, stem);
+    }
+
+    void instrumentBaseNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("solo") << "Violin (solo)"
+                              << "Violin";
+        QTest::newRow("two groups") << " Flute (1) (a2) "
+                                    << "Flute";
+        QTest::newRow("no opening") << "Horn)"
+                                    << "Horn)";
+        QTest::newRow("plain") << "Oboe"
+                               << "Oboe";
+    }
+    void instrumentBaseNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(notation::instrumentBaseName(text), expected);
+    }
+
+    void partNamesAndChannels()
+    {
+        QByteArray xml = partwise({firstAttributes()});
+        xml.replace("<part-name>Music</part-name>", "<part-name>P1</part-name>");
+        xml.replace("</part-list>", "<score-part id=\"P2\"><part-name>Second</part-name>"
+                                    "<part-name-display><display-text>Zweite</display-text></part-name-display>"
+                                    "<midi-instrument id=\"P2-I1\"><midi-channel>3</midi-channel>"
+                                    "<midi-program>41</midi-program></midi-instrument></score-part></part-list>");
+        xml.replace("</score-partwise>", "<part id=\"P2\"><measure number=\"1\"/></part></score-partwise>");
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.partCount(), 2);
+        QCOMPARE(score.part(0)->partName, QString());
+        QCOMPARE(score.part(0)->playChannel, 1);
+        QCOMPARE(score.part(1)->partName, QStringLiteral("Zweite"));
+        QCOMPARE(score.part(1)->playChannel, 3);
+        QCOMPARE(score.part(1)->playInstrument, 41);
+    }
+
+    // The reader on its own, with the key it keeps by default.
+    void readerOnDevice()
+    {
+        QByteArray xml = partwise({firstAttributes(1, "4/4", -2) + noteXml("Bb4", 4, "whole")});
+        QBuffer buffer(&xml);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        TMusicXmlReader reader(&buffer);
+        reader.targetKey = TKey(TTonalityClass::tonNone, 0, true);
+        TNotationScore score;
+        QCOMPARE(reader.read(&score), QString());
+        QCOMPARE(score.keySignatureAccidentals(), -2);
+        QCOMPARE(describe(score), QStringLiteral("[0 -2 5] 1Bb5"));
+    }
+};
+
+VELNOR_TEST_CLASS(TestMusicXmlImport);
+#include "tst_musicxmlimport.moc"
