@@ -13,7 +13,7 @@ using velnor::test::TestDatabase;
 
 namespace {
 
-class ProbeState : public TCourseRunnerState
+class StateProbe : public TCourseRunnerState
 {
 public:
     using TCourseRunnerState::TCourseRunnerState;
@@ -34,16 +34,16 @@ class CourseRunnerStateTest : public QObject
     std::unique_ptr<TestSession> session;
     ManualClock clock;
 
-    std::unique_ptr<ProbeState> makeState(int course, TLtiTask *lti = nullptr)
+    std::unique_ptr<StateProbe> makeState(int course, TLtiTask *lti = nullptr)
     {
-        auto state = std::make_unique<ProbeState>(session.get(), lti, true);
+        auto state = std::make_unique<StateProbe>(session.get(), lti, true);
         state->setClock(&clock);
         [&] { VERIFY_OK(state->result, loadInto(*state, course, state->result)); }();
         return state;
     }
 
     // Runs entry `entryNum` of a new or resumed attempt with the given counts and saves it.
-    static bool runEntry(ProbeState &state, int entryNum, int attempted, int correct, ManualClock &clock, qint64 ms,
+    static bool runEntry(StateProbe &state, int entryNum, int attempted, int correct, ManualClock &clock, qint64 ms,
                          int code = 0)
     {
         state.currentEntryNum = entryNum;
@@ -59,7 +59,7 @@ class CourseRunnerStateTest : public QObject
         return state.saveState(code);
     }
 
-    static void newAttempt(ProbeState &state)
+    static void newAttempt(StateProbe &state)
     {
         state.resetEntries();
         state.attemptsUsed += 1;
