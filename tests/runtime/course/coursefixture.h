@@ -51,6 +51,7 @@ struct EntrySpec {
     int timeLimitSecs = 0;
     int testNum = 0;
     QString title = QStringLiteral("Entry");
+    int lessonNum = 0;
 };
 
 inline bool addUser(const QSqlDatabase &db, int userNum)
@@ -72,9 +73,10 @@ inline bool addCourse(const QSqlDatabase &db, int courseNum, int type, const QLi
     for (const EntrySpec &e : entries) {
         ++n;
         if (!run(db, QStringLiteral("insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, "
-                                    "TIME_LIMIT_SECS, TEST_NUM) values (%1, %2, %3, '%4', %5, %6)")
+                                    "TIME_LIMIT_SECS, TEST_NUM, LESSON_NUM) values (%1, %2, %3, '%4', %5, %6, %7)")
                          .arg(courseNum).arg(n).arg(e.type).arg(e.title).arg(e.timeLimitSecs)
-                         .arg(e.testNum > 0 ? QString::number(e.testNum) : QStringLiteral("NULL")), error))
+                         .arg(e.testNum > 0 ? QString::number(e.testNum) : QStringLiteral("NULL"))
+                         .arg(e.lessonNum > 0 ? QString::number(e.lessonNum) : QStringLiteral("NULL")), error))
             return false;
         if ((e.type == 0 || e.type == 4)
             && !run(db, QStringLiteral("insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS) values (%1, %2, %3)")
