@@ -233,7 +233,7 @@ bool TTestRunnerBase::runEntry()
                 courseTimer->stopEntryCountdown();
                 if (endCode == Running)
                     endCode = EntryTimedOut;
-                result.setEntryExpired();
+                result.set(tr("You have run out of time for this entry!"), TTaskResult::etEntryExpired);
                 QMetaObject::invokeMethod(this, [this] { entryOutOfTime(); }, Qt::QueuedConnection);
                 return true;
             }

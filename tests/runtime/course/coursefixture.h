@@ -52,6 +52,7 @@ struct EntrySpec {
     int testNum = 0;
     QString title = QStringLiteral("Entry");
     int lessonNum = 0;
+    int level = 0;            // LEVEL_DEF_NUM of a drill entry
 };
 
 inline bool addUser(const QSqlDatabase &db, int userNum)
@@ -79,8 +80,9 @@ inline bool addCourse(const QSqlDatabase &db, int courseNum, int type, const QLi
                          .arg(e.lessonNum > 0 ? QString::number(e.lessonNum) : QStringLiteral("NULL")), error))
             return false;
         if ((e.type == 0 || e.type == 4)
-            && !run(db, QStringLiteral("insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS) values (%1, %2, %3)")
-                            .arg(courseNum).arg(n).arg(e.questions), error))
+            && !run(db, QStringLiteral("insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) values (%1, %2, %3, %4)")
+                            .arg(courseNum).arg(n).arg(e.questions)
+                            .arg(e.level > 0 ? QString::number(e.level) : QStringLiteral("NULL")), error))
             return false;
     }
     return true;
