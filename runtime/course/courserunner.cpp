@@ -17,6 +17,7 @@
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/messageroutines.h"
+#include "ui/progressform.h"
 
 #include <QTimer>
 
@@ -63,8 +64,11 @@ bool TCourseRunner::start(int courseNum, int resumeAttemptNum, const TTopicList 
 {
     preview = previewMode;
     deleteTimer();
-    if (!readCourse(courseNum) || !loadCourse(topics, syllabi))
-        return false;
+    {
+        TLongRunningTask loading(true, parentWindow(), tr("Loading course"));
+        if (!readCourse(courseNum) || !loadCourse(topics, syllabi))
+            return false;
+    }
     if (!checkAttempts(resumeAttemptNum))
         return false;
     gotoEntryNum = 0;

@@ -18,6 +18,12 @@ TCourseRunnerBase::MediaCollector &mediaCollector()
     return collector;
 }
 
+TCourseRunnerBase::MediaFetcher &mediaFetcher()
+{
+    static TCourseRunnerBase::MediaFetcher fetcher;
+    return fetcher;
+}
+
 std::function<bool(const QString &)> &micCheck()
 {
     static std::function<bool(const QString &)> check;
@@ -29,6 +35,18 @@ std::function<bool(const QString &)> &micCheck()
 void TCourseRunnerBase::setMediaCollector(MediaCollector collector)
 {
     mediaCollector() = std::move(collector);
+}
+
+void TCourseRunnerBase::setMediaFetcher(MediaFetcher fetcher)
+{
+    mediaFetcher() = std::move(fetcher);
+}
+
+bool TCourseRunnerBase::fetchCollectedMedia()
+{
+    if (!mediaFetcher() || (currentEntryFiles.isEmpty() && laterEntryFiles.isEmpty()))
+        return true;
+    return mediaFetcher()(currentEntryFiles + laterEntryFiles, m_parentWindow, result);
 }
 
 void TCourseRunnerBase::setMicrophoneSettingsCheck(std::function<bool(const QString &)> check)

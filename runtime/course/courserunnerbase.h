@@ -48,6 +48,12 @@ public:
     using MediaCollector = std::function<int(const QSet<int> &questions, QSet<QUuid> &files,
                                              const QSet<QUuid> &skip, bool answerMedia)>;
     static void setMediaCollector(MediaCollector collector);
+    // Fetches the collected files with a progress window (the content store installs it); false with
+    // the store's result when a fetch fails. Without it nothing is fetched.
+    using MediaFetcher = std::function<bool(const QSet<QUuid> &files, QWidget *parent, TTaskResult &result)>;
+    static void setMediaFetcher(MediaFetcher fetcher);
+    // Fetches the files collectMediaFiles found; true when there was nothing to fetch.
+    [[nodiscard]] bool fetchCollectedMedia();
     // Whether stored settings exist for a microphone input device (the sound front installs its
     // answer; until then a chosen device counts as set up).
     static void setMicrophoneSettingsCheck(std::function<bool(const QString &device)> check);

@@ -16,6 +16,7 @@
 #include "ui/messageroutines.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -25,7 +26,18 @@ TTestRunnerBase::GenericDrillFactory &genericFactory()
     return factory;
 }
 
+TTestRunnerBase::ResultsForm &resultsForm()
+{
+    static TTestRunnerBase::ResultsForm form;
+    return form;
+}
+
 } // namespace
+
+void TTestRunnerBase::setResultsForm(ResultsForm form)
+{
+    resultsForm() = std::move(form);
+}
 
 void TTestRunnerBase::setGenericDrillFactory(GenericDrillFactory factory)
 {
@@ -179,6 +191,22 @@ bool TTestRunnerBase::validateTest(int testNum, const TTopicList &topics, const 
 
 bool TTestRunnerBase::prefetchMedia(int remainingSeconds, bool showTree)
 {
+    const bool hadMedia = !currentEntryFiles.isEmpty() || !laterEntryFiles.isEmpty();
+    if (hadMedia) {
+        if (!fetchCollectedMedia())
+            return false;
+        if (session() && session()->isCloudDatabase() && hasAnyTimeLimit()) {
+            QMessageBox box(QMessageBox::Question, testName(),
+                            tr("Media items have been downloaded and the test is ready to begin."), QMessageBox::NoButton,
+                            parentWindow());
+            QPushButton *continueButton = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
+            box.addButton(tr("Start later"), QMessageBox::RejectRole);
+            box.setDefaultButton(continueButton);
+            box.exec();
+            if (box.clickedButton() != continueButton)
+                return result.set(tr("Cancelled."), TTaskResult::etUserCancelled);
+        }
+    }
     if (hasAnyTimeLimit()) {
         deleteTimer();
         courseTimer = new TCourseTimer(this);
@@ -402,7 +430,9 @@ void TTestRunnerBase::nextEntry()
         endCode = AllDone;
     if (writeResults()) {
         const bool standAlone = parentCourseNum == 0;
-        if (standAlone) {
+        if (!preview && !ltiTask() && course->RESULTS_SHOW_END && resultsForm()) {
+            resultsForm()(*this);
+        } else if (standAlone) {
             QString text = tr("You have finished!");
             if (!preview && !ltiTask() && course->RESULTS_USER_VIEW)
                 text += QStringLiteral("\n\n") + tr("Use the Home page on the main screen to review your scores.");

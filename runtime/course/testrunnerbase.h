@@ -41,6 +41,10 @@ public:
     using GenericDrillFactory = std::function<TDrill *(QObject *parent)>;
     static void setGenericDrillFactory(GenericDrillFactory factory);
     static TDrill *createGenericDrill(QObject *parent);
+    // Shows the results of the attempt just finished (the reports module installs its single-test
+    // results form; until then the runner says that the test is finished).
+    using ResultsForm = std::function<void(TTestRunnerBase &runner)>;
+    static void setResultsForm(ResultsForm form);
 
 public slots:
     void countdownExpired(int level);

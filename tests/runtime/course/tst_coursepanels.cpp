@@ -7,6 +7,8 @@
 #include "runtime/course/coursetree.h"
 #include "runtime/course/lessonpage.h"
 #include "runtime/course/lessonviewer.h"
+#include "runtime/course/lessonviewermodal.h"
+#include "support/settingsscope.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "ui/widgets/tcombobox.h"
@@ -304,7 +306,53 @@ private slots:
     }
 };
 
+class LessonViewerModalTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void welcomePageByEdition_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("edition 1") << 1 << "qrc:/lessons/en/html-display/welcome_tonvale_stu.html";
+        QTest::newRow("music theory") << 2 << "qrc:/lessons/en/html-display/welcome_theorant_stu.html";
+        QTest::newRow("administration") << 0 << "";
+    }
+    void welcomePageByEdition()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, location);
+        QCOMPARE(TLessonViewerModal::welcomePageLocation(edition), location);
+    }
+
+    void welcomePageShowsModally()
+    {
+        velnor::test::EditionScope edition(2);
+        QString title, button;
+        MessageBoxAnswerer start([&](QWidget *w) {
+            title = w->windowTitle();
+            if (auto *b = w->findChild<QPushButton *>("btnNext")) {
+                button = b->text();
+                b->click();
+            }
+        });
+        TLessonViewerModal::showWelcomePage(nullptr);
+        QVERIFY(start.answered());
+        QCOMPARE(title, QString("Welcome!"));
+        QCOMPARE(button, QString("&Start"));
+    }
+
+    void plainTextShowsInABox()
+    {
+        MessageBoxAnswerer box(QMessageBox::Ok);
+        TLessonViewerModal::showHtmlPage("Nothing to show", "&Close", "Note", nullptr);
+        QCOMPARE(box.text(), QString("Nothing to show"));
+        QCOMPARE(box.title(), QString("Note"));
+    }
+};
+
 VELNOR_TEST_CLASS(CourseInfoHomeTest);
+VELNOR_TEST_CLASS(LessonViewerModalTest);
 VELNOR_TEST_CLASS(CourseDrillActionFormTest);
 VELNOR_TEST_CLASS(CourseTreeTest);
 VELNOR_TEST_CLASS(LessonViewerTest);
