@@ -4,6 +4,7 @@
 #include "notation/view/notationwidget.h"
 #include "instruments/guitartab/guitartab.h"
 #include "runtime/question/resultpage.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
@@ -580,6 +581,55 @@ private slots:
     }
 };
 
+// The feedback sound goes to the null wave output (the test's resources hold a short tone under the
+// names the settings give the right and wrong sounds).
+class TstResultFeedbackSound : public QObject
+{
+    Q_OBJECT
+private slots:
+    void feedback_data()
+    {
+        QTest::addColumn<bool>("correct");
+        QTest::addColumn<bool>("later");
+        QTest::addColumn<bool>("feedbackOn");
+        QTest::addColumn<bool>("effectsOn");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("right answer") << true << false << true << true << true;
+        QTest::newRow("wrong answer") << false << false << true << true << true;
+        QTest::newRow("awaits the teacher: silent") << false << true << true << true << false;
+        QTest::newRow("retry dialog played it already") << false << false << false << true << false;
+        QTest::newRow("sounds switched off") << true << false << true << false << false;
+    }
+
+    void feedback()
+    {
+        QFETCH(bool, correct);
+        QFETCH(bool, later);
+        QFETCH(bool, feedbackOn);
+        QFETCH(bool, effectsOn);
+        QFETCH(bool, plays);
+        velnor::test::SettingsScope settings;
+        settings->waveOutputDevice = QStringLiteral("Null Output");
+        settings->currentWaveOutputDevice = QStringLiteral("Null Output");
+        settings->rightSoundCount = 1;
+        settings->wrongSoundCount = 1;
+        settings->setSoundEffect(TProgramSettings::seCorrect, effectsOn);
+        settings->setSoundEffect(TProgramSettings::seIncorrect, effectsOn);
+        TAudioSystem *audio = TAudioSystem::instance();
+        audio->stopAll();
+        AnswerDrill drill(correct, later);
+        TResultForm *page = freshPage(&drill);
+        page->showMessagePage("Message", Qt::AlignLeft);
+        page->setPlayFeedbackSound(feedbackOn);
+        page->prepareToShow();
+        QCOMPARE(audio->isWavePlaying(), plays);
+        // Continue stops it.
+        page->continueButton()->click();
+        QVERIFY(!audio->isWavePlaying());
+    }
+};
+
 VELNOR_TEST_CLASS(TstResultPage);
+VELNOR_TEST_CLASS(TstResultFeedbackSound);
 VELNOR_TEST_CLASS(TstResultReplay);
 #include "tst_resultpage.moc"

@@ -2,6 +2,7 @@
 // from a timer as a student would.
 #include "runtime/question/professoradvice.h"
 #include "runtime/question/retryform.h"
+#include "sound/front/audiosystem.h"
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
@@ -75,6 +76,35 @@ private slots:
         QCOMPARE(question, QString("Do you wish to try again?"));
         if (how == "escape")
             QVERIFY(stillOpenAfterEscape);
+    }
+
+    void wrongAnswerSound_data()
+    {
+        QTest::addColumn<bool>("effectOn");
+        QTest::newRow("plays the wrong-answer sound") << true;
+        QTest::newRow("silent when switched off") << false;
+    }
+
+    void wrongAnswerSound()
+    {
+        QFETCH(bool, effectOn);
+        velnor::test::SettingsScope settings;
+        silenceRetry(settings);
+        settings->waveOutputDevice = QStringLiteral("Null Output");
+        settings->currentWaveOutputDevice = QStringLiteral("Null Output");
+        settings->wrongSoundCount = 1;
+        settings->setSoundEffect(TProgramSettings::seIncorrect, effectOn);
+        TAudioSystem *audio = TAudioSystem::instance();
+        bool playingWhenShown = false;
+        bool playingAfterYes = true;
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            playingWhenShown = audio->isWavePlaying();
+            static_cast<TRetryForm *>(w)->buttons()->button(QDialogButtonBox::Yes)->click();
+            playingAfterYes = audio->isWavePlaying();
+        });
+        QVERIFY(TRetryForm::askRetry(nullptr, false, nullptr));
+        QCOMPARE(playingWhenShown, effectOn);
+        QVERIFY(!playingAfterYes);
     }
 
     void windowShape()
