@@ -9,6 +9,7 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/frameworkhooks.h"
 #include "ui/widgets/tlabelwidget.h"
 
 #include <QApplication>
@@ -381,6 +382,35 @@ private slots:
         QTest::keyClick(page->continueButton(), Qt::Key_Space);
         QCOMPARE(finished.count(), block ? 0 : 1);
         page->hide();
+    }
+
+    void drillInformationBehindThePassword_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("password accepted") << true;
+        QTest::newRow("password refused") << false;
+    }
+
+    void drillInformationBehindThePassword()
+    {
+        QFETCH(bool, accepted);
+        struct InfoDrill : AnswerDrill
+        {
+            InfoDrill() : AnswerDrill(false) {}
+            void showDrillInfo(QWidget *) override { ++shown; }
+            int shown = 0;
+        } drill;
+        int asked = 0;
+        frameworkhooks::setDrillInfoPasswordPrompt([&](QWidget *) {
+            ++asked;
+            return accepted;
+        });
+        TResultForm *page = freshPage(&drill);
+        QTest::keyClick(page, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(page, Qt::Key_F12, Qt::ControlModifier);
+        frameworkhooks::setDrillInfoPasswordPrompt(nullptr);
+        QCOMPARE(asked, 1);
+        QCOMPARE(drill.shown, accepted ? 1 : 0);
     }
 
     void scoreTwoStretch_data()

@@ -1,11 +1,14 @@
 // The retry question after a wrong answer and the professor's level advice, run modally and answered
 // from a timer as a student would.
 #include "runtime/question/professoradvice.h"
+#include "runtime/question/questionhooks.h"
 #include "runtime/question/retryform.h"
 #include "sound/front/audiosystem.h"
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/frameworkhooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,6 +108,32 @@ private slots:
         QVERIFY(TRetryForm::askRetry(nullptr, false, nullptr));
         QCOMPARE(playingWhenShown, effectOn);
         QVERIFY(!playingAfterYes);
+    }
+
+    void frameworkAsksThroughTheHook()
+    {
+        velnor::test::SettingsScope settings;
+        silenceRetry(settings);
+        questionhooks::install();
+        TDrill drill(nullptr);
+        drill.spaceIsInput = true;
+        bool spaceIgnored = false;
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            auto *form = qobject_cast<TRetryForm *>(w);
+            if (!form) {
+                w->close();
+                return;
+            }
+            QPushButton *yes = form->buttons()->button(QDialogButtonBox::Yes);
+            QTest::keyClick(yes, Qt::Key_Space);
+            QApplication::processEvents();
+            spaceIgnored = form->isVisible();
+            yes->click();
+        });
+        QVERIFY(frameworkhooks::askRetry(&drill, nullptr));
+        QVERIFY(answer.answered());
+        QVERIFY(spaceIgnored);
+        frameworkhooks::setRetryPrompt(nullptr);
     }
 
     void windowShape()
