@@ -3,6 +3,7 @@
 #include "runtime/question/professoradvice.h"
 #include "runtime/question/questionhooks.h"
 #include "runtime/question/retryform.h"
+#include "runtime/question/retrypagemobile.h"
 #include "sound/front/audiosystem.h"
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
@@ -179,6 +180,38 @@ private slots:
     }
 };
 
+class TstRetryPageMobile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes retries") << true;
+        QTest::newRow("No counts the answer") << false;
+    }
+
+    void answers()
+    {
+        QFETCH(bool, yes);
+        TRetryPageMobile page(nullptr, false, nullptr);
+        QVERIFY(page.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(page.btnYes()->isFlat());
+        QCOMPARE(page.findChild<QLabel *>("continueText")->text(), QString("Do you wish to try again?"));
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            auto *shown = qobject_cast<TRetryPageMobile *>(w);
+            if (!shown) {
+                w->close();
+                return;
+            }
+            (yes ? shown->btnYes() : shown->btnNo())->click();
+        });
+        page.setWindowState(Qt::WindowMaximized);
+        QCOMPARE(page.exec(), yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QVERIFY(answer.answered());
+    }
+};
+
 class TstProfessorAdvice : public QObject
 {
     Q_OBJECT
@@ -262,4 +295,5 @@ private slots:
 
 VELNOR_TEST_CLASS(TstRetryForm);
 VELNOR_TEST_CLASS(TstProfessorAdvice);
+VELNOR_TEST_CLASS(TstRetryPageMobile);
 #include "tst_retryadvice.moc"
