@@ -1,7 +1,7 @@
 // The restart state of a 20-entry course on the embedded database: one save at an entry end (user
 // row, period time, result row and a 10-question plan in one transaction), and the restart load
 // that reads it all back. Each reports the median and 99th percentile of single operations.
-//   build/<dir>/bench/bin/bench_runtime
+//   build/<dir>/bench/bin/bench_runtimecourse
 #include "records/curriculum/courseentry.h"
 #include "runtime/course/coursefixture.h"
 

@@ -4,10 +4,12 @@
 #include "notation/view/notationwidget.h"
 #include "instruments/guitartab/guitartab.h"
 #include "runtime/question/resultpage.h"
+#include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/frameworkhooks.h"
 #include "ui/widgets/tlabelwidget.h"
 
 #include <QApplication>
@@ -382,6 +384,35 @@ private slots:
         page->hide();
     }
 
+    void drillInformationBehindThePassword_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("password accepted") << true;
+        QTest::newRow("password refused") << false;
+    }
+
+    void drillInformationBehindThePassword()
+    {
+        QFETCH(bool, accepted);
+        struct InfoDrill : AnswerDrill
+        {
+            InfoDrill() : AnswerDrill(false) {}
+            void showDrillInfo(QWidget *) override { ++shown; }
+            int shown = 0;
+        } drill;
+        int asked = 0;
+        frameworkhooks::setDrillInfoPasswordPrompt([&](QWidget *) {
+            ++asked;
+            return accepted;
+        });
+        TResultForm *page = freshPage(&drill);
+        QTest::keyClick(page, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(page, Qt::Key_F12, Qt::ControlModifier);
+        frameworkhooks::setDrillInfoPasswordPrompt(nullptr);
+        QCOMPARE(asked, 1);
+        QCOMPARE(drill.shown, accepted ? 1 : 0);
+    }
+
     void scoreTwoStretch_data()
     {
         QTest::addColumn<int>("mode");
@@ -580,6 +611,55 @@ private slots:
     }
 };
 
+// The feedback sound goes to the null wave output (the test's resources hold a short tone under the
+// names the settings give the right and wrong sounds).
+class TstResultFeedbackSound : public QObject
+{
+    Q_OBJECT
+private slots:
+    void feedback_data()
+    {
+        QTest::addColumn<bool>("correct");
+        QTest::addColumn<bool>("later");
+        QTest::addColumn<bool>("feedbackOn");
+        QTest::addColumn<bool>("effectsOn");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("right answer") << true << false << true << true << true;
+        QTest::newRow("wrong answer") << false << false << true << true << true;
+        QTest::newRow("awaits the teacher: silent") << false << true << true << true << false;
+        QTest::newRow("retry dialog played it already") << false << false << false << true << false;
+        QTest::newRow("sounds switched off") << true << false << true << false << false;
+    }
+
+    void feedback()
+    {
+        QFETCH(bool, correct);
+        QFETCH(bool, later);
+        QFETCH(bool, feedbackOn);
+        QFETCH(bool, effectsOn);
+        QFETCH(bool, plays);
+        velnor::test::SettingsScope settings;
+        settings->waveOutputDevice = QStringLiteral("Null Output");
+        settings->currentWaveOutputDevice = QStringLiteral("Null Output");
+        settings->rightSoundCount = 1;
+        settings->wrongSoundCount = 1;
+        settings->setSoundEffect(TProgramSettings::seCorrect, effectsOn);
+        settings->setSoundEffect(TProgramSettings::seIncorrect, effectsOn);
+        TAudioSystem *audio = TAudioSystem::instance();
+        audio->stopAll();
+        AnswerDrill drill(correct, later);
+        TResultForm *page = freshPage(&drill);
+        page->showMessagePage("Message", Qt::AlignLeft);
+        page->setPlayFeedbackSound(feedbackOn);
+        page->prepareToShow();
+        QCOMPARE(audio->isWavePlaying(), plays);
+        // Continue stops it.
+        page->continueButton()->click();
+        QVERIFY(!audio->isWavePlaying());
+    }
+};
+
 VELNOR_TEST_CLASS(TstResultPage);
+VELNOR_TEST_CLASS(TstResultFeedbackSound);
 VELNOR_TEST_CLASS(TstResultReplay);
 #include "tst_resultpage.moc"

@@ -1,10 +1,15 @@
 // The retry question after a wrong answer and the professor's level advice, run modally and answered
 // from a timer as a student would.
 #include "runtime/question/professoradvice.h"
+#include "runtime/question/questionhooks.h"
 #include "runtime/question/retryform.h"
+#include "runtime/question/retrypagemobile.h"
+#include "sound/front/audiosystem.h"
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/frameworkhooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,6 +82,61 @@ private slots:
             QVERIFY(stillOpenAfterEscape);
     }
 
+    void wrongAnswerSound_data()
+    {
+        QTest::addColumn<bool>("effectOn");
+        QTest::newRow("plays the wrong-answer sound") << true;
+        QTest::newRow("silent when switched off") << false;
+    }
+
+    void wrongAnswerSound()
+    {
+        QFETCH(bool, effectOn);
+        velnor::test::SettingsScope settings;
+        silenceRetry(settings);
+        settings->waveOutputDevice = QStringLiteral("Null Output");
+        settings->currentWaveOutputDevice = QStringLiteral("Null Output");
+        settings->wrongSoundCount = 1;
+        settings->setSoundEffect(TProgramSettings::seIncorrect, effectOn);
+        TAudioSystem *audio = TAudioSystem::instance();
+        bool playingWhenShown = false;
+        bool playingAfterYes = true;
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            playingWhenShown = audio->isWavePlaying();
+            static_cast<TRetryForm *>(w)->buttons()->button(QDialogButtonBox::Yes)->click();
+            playingAfterYes = audio->isWavePlaying();
+        });
+        QVERIFY(TRetryForm::askRetry(nullptr, false, nullptr));
+        QCOMPARE(playingWhenShown, effectOn);
+        QVERIFY(!playingAfterYes);
+    }
+
+    void frameworkAsksThroughTheHook()
+    {
+        velnor::test::SettingsScope settings;
+        silenceRetry(settings);
+        questionhooks::install();
+        TDrill drill(nullptr);
+        drill.spaceIsInput = true;
+        bool spaceIgnored = false;
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            auto *form = qobject_cast<TRetryForm *>(w);
+            if (!form) {
+                w->close();
+                return;
+            }
+            QPushButton *yes = form->buttons()->button(QDialogButtonBox::Yes);
+            QTest::keyClick(yes, Qt::Key_Space);
+            QApplication::processEvents();
+            spaceIgnored = form->isVisible();
+            yes->click();
+        });
+        QVERIFY(frameworkhooks::askRetry(&drill, nullptr));
+        QVERIFY(answer.answered());
+        QVERIFY(spaceIgnored);
+        frameworkhooks::setRetryPrompt(nullptr);
+    }
+
     void windowShape()
     {
         velnor::test::SettingsScope settings;
@@ -117,6 +177,38 @@ private slots:
         QVERIFY(answer.answered());
         QCOMPARE(openAfterSpace, spaceTaps);
         QCOMPARE(retried, !spaceTaps);
+    }
+};
+
+class TstRetryPageMobile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes retries") << true;
+        QTest::newRow("No counts the answer") << false;
+    }
+
+    void answers()
+    {
+        QFETCH(bool, yes);
+        TRetryPageMobile page(nullptr, false, nullptr);
+        QVERIFY(page.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(page.btnYes()->isFlat());
+        QCOMPARE(page.findChild<QLabel *>("continueText")->text(), QString("Do you wish to try again?"));
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            auto *shown = qobject_cast<TRetryPageMobile *>(w);
+            if (!shown) {
+                w->close();
+                return;
+            }
+            (yes ? shown->btnYes() : shown->btnNo())->click();
+        });
+        page.setWindowState(Qt::WindowMaximized);
+        QCOMPARE(page.exec(), yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QVERIFY(answer.answered());
     }
 };
 
@@ -203,4 +295,5 @@ private slots:
 
 VELNOR_TEST_CLASS(TstRetryForm);
 VELNOR_TEST_CLASS(TstProfessorAdvice);
+VELNOR_TEST_CLASS(TstRetryPageMobile);
 #include "tst_retryadvice.moc"
