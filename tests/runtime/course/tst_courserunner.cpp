@@ -199,6 +199,40 @@ private slots:
         QCOMPARE(runner->result.message, message);
     }
 
+    void resumedTimeIsRoundedUp_data()
+    {
+        QTest::addColumn<int>("spentMsecs");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("all used") << 3600000 << 0;
+        QTest::newRow("999 ms left") << 3599001 << 0;
+        QTest::newRow("1.999 s left") << 3598001 << 1;
+    }
+    void resumedTimeIsRoundedUp()
+    {
+        QFETCH(int, spentMsecs);
+        QFETCH(int, remaining);
+        writeCourse(3600, 30);
+        VERIFY_RUN(db, "insert into G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM, LAST_ATTEMPT_NUM, LAST_ENTRY_NUM, "
+                       "LAST_ENTRY_ATTEMPT_NUM) values (1000901, 5301, 2301, 1, 2, 1)");
+        VERIFY_RUN(db, QString("insert into G_COURSE_ATTEMPT_TIME (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ATTEMPT_STARTED, "
+                               "TIME_SPENT_MSECS) values (1000901, 1, '2026-03-01 10:00:00', %1)").arg(spentMsecs));
+        VERIFY_RUN(db, "insert into G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                       "DRILL_ATTEMPTED, DRILL_CORRECT, TIME_SPENT_MSECS) values (1000901, 1, 2, 1, 1, 1, 29999)");
+        auto runner = makeRunner();
+        MessageBoxAnswerer resumeBox(QMessageBox::Ok);
+        const bool started = runner->start(runCourse, 1, topics, syllabi, false);
+        if (remaining == 0) {
+            QVERIFY(!started);
+            QCOMPARE(runner->result.message, QString("Course 'Course 2301' has run out of time."));
+            return;
+        }
+        VERIFY_OK(runner->result, started);
+        QCOMPARE(runner->courseTimer->countdown(TCourseTimer::CourseLevel).remaining, remaining);
+        // The entry had 29,999 ms of its 30 s: its countdown restarts at the least, one second.
+        QCOMPARE(runner->currentEntryNum, 2);
+        QCOMPARE(runner->courseTimer->countdown(TCourseTimer::EntryLevel).remaining, 1);
+    }
+
     void retakeZeroRefusesNewAttempts()
     {
         QString error;
