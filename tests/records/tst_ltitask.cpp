@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -104,10 +105,10 @@ private slots:
         TestDatabase db;
         QSqlDatabase connection = db.open();
         QSqlQuery ddl(connection);
-        if (!connection.tables().contains("G_LTI_RESULT"))
-            QVERIFY(ddl.exec("CREATE TABLE G_LTI_RESULT (USER_NUM INTEGER NOT NULL, LTI_RESOURCE_LINK_ID "
-                             "VARCHAR(255) NOT NULL, ATTEMPT_NUM INTEGER NOT NULL)"));
-        QVERIFY(ddl.exec("INSERT INTO G_LTI_RESULT (USER_NUM, LTI_RESOURCE_LINK_ID, ATTEMPT_NUM) VALUES (5, 'L1', 1)"));
+        QVERIFY2(ddl.exec("INSERT INTO G_LTI_RESULT (USER_NUM, LTI_RESOURCE_LINK_ID, ATTEMPT_NUM) "
+                          "SELECT FIRST 1 USER_NUM, 'L1', 1 FROM G_USER"),
+                 qPrintable(ddl.lastError().text()));
+        QCOMPARE(ddl.numRowsAffected(), 1);
         TTaskResult result;
         bool found = true;
         TLtiTask task;
