@@ -27,6 +27,7 @@ class INotationReader;
 class INotationWriter;
 class QIODevice;
 class TCanvas;
+class TTaskResult;
 
 // A selection range: first part, bar and offset to last part, bar and offset (ticks into the bar; a last
 // offset of -1 runs to the end of the bar).
@@ -426,18 +427,54 @@ public:
     QString loadCompressedMusicXmlFile(const QString &fileName, const TKey &key);
 
     // ---- playback -------------------------------------------------------------------------------
-    // The play tracks of every playable part.
-    void toPlayTracks(TMidiPlayTracks &tracks) const;
-    // Events of the play tracks of all parts and their length in milliseconds.
-    void setPlayEvents(int eventCount, int lengthMs);
-    int playEventCount() const { return m_eventCount; }
-    // Plays every part from the start on the MIDI player, after stopping MIDI and wave playback,
-    // with the score as the player's notation receiver. False when there was no event (nothing plays).
+    // Clears the record and gives it the score's anacrusis, extract start, key, tempo and time signature.
+    void playTracksHeader(TMidiPlayTracks &tracks) const;
+    // The header, then one track per voice of every part (only of part partIndex when it is 0 or more),
+    // channels applied.
+    void toPlayTracks(TMidiPlayTracks &tracks, int partIndex = -1) const;
+    // Replaces the score's contents by one part per track (settings kept).
+    void fromPlayTracks(const TMidiPlayTracks &tracks);
+    // Stops MIDI and wave playback, then plays the tracks with metronomeBars of metronome (when the
+    // score's metronome is on), the score receiving the play positions.
+    void playTracks(const TMidiPlayTracks &tracks, int metronomeBars, int firstPart, int lastPart, int startOffset);
+    // Every part from the beginning; false when there was no track.
     virtual bool playAll();
-    int lastNotationTicks() const { return m_lastTicks; }
+    void playPart(int i);
+    void playPlayedParts();
+    // A negative bar plays the played part (or all parts); otherwise that bar of the played parts.
+    void playBar(int bar);
+    // What the selection level finds under the pointer.
+    void playSelection();
+    // The play position in the player's ticks (1024 to a whole note) and the bar (0 for an anacrusis),
+    // beat from 1 and tick in the beat it falls on; false outside the score.
+    bool playPositionToBeat(int ticks, int &bar, int &beat, int &tickInBeat) const;
+    int playFirstPart() const { return m_playFirstPart; }
+    int playLastPart() const { return m_playLastPart; }
+    int playStartOffset() const { return m_playStartOffset; }
+
+    // ---- extracts and fallbacks -------------------------------------------------------------------
+    // Cuts the score to bars first..last (the anacrusis counts as bar 0) from beat firstBeat of the
+    // first to beat lastBeat of the last; 0 leaves an end as it is.
+    void extract(int firstBar, int lastBar, int firstBeat, int lastBeat);
+    // Cuts the first bar before beat n (fromStart) or the last bar after beat n; false when a rest
+    // could not be entered (the changes made stay).
+    bool trimBarBeats(int beat, bool fromStart);
+    // Loads the bytes, keeping the zoom ratio to the base zoom; bytes that do not load leave one part
+    // with a whole-note C, and the error goes to the log and, when given, to result. The load's error.
+    QString loadOrDefault(const QByteArray &bytes, TTaskResult *result = nullptr);
+    // Compressed MusicXML held in memory.
+    QString loadCompressedMusicXmlData(const QByteArray &bytes, const TKey &key);
+
+public slots:
+    // The player's position (1024 ticks to a whole note); negative hides the play line.
+    void PlayPositionChanged(int ticks);
 
 private:
-    void notationCallback(int ticks);
+    // Applies resetTrackPrograms when the score plays on the piano only.
+    void preparePrograms(TMidiPlayTracks &tracks) const;
+    // The bar's tracks across all parts, or measure bar of part partIndex.
+    void barTracks(TMidiPlayTracks &tracks, int bar, int partIndex) const;
+    int barStart(int bar) const;
     TNotationSystem *newSystem(bool showNames);
     void layoutAllSystems(bool showNames, int width, int nameSpace);
     void layoutSingleSystem(bool showNames, int width);
@@ -467,9 +504,6 @@ private:
     TNotationSymbolList *m_bars;
     TNotationSymbolList *m_systems;
     TNotationPrompt *m_prompt;
-    int m_eventCount = 0;
-    int m_lengthMs = 0;
-    int m_lastTicks = -1;
     int m_mouseMode = mmNothing;
     QColor m_highlightColour = Qt::red;
     TNotationSymbolRefList m_highlights;

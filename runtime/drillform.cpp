@@ -8,7 +8,6 @@
 #include "sound/front/midihub.h"
 #include "sound/midi/smf.h"
 #include "sound/midiplay.h"
-#include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/registeredtopic.h"
 #include "ui/uiutils.h"
@@ -16,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -39,9 +39,17 @@ int settingsPlayDelay()
 
 bool isCompound(TTimeSig timeSig)
 {
-    if (timeSig == TTimeSigClass::tsNone)
+    if (timeSig == TTimeSigClass::tsNone || timeSig == TTimeSigClass::tsMixed)
         return false;
-    return TTimeSigData::instance().item(timeSig).compound;
+    int dots = 0;
+    TMidiPlay::beatOf(timeSig, nullptr, &dots);
+    return dots > 0;
+}
+
+// A window's frame; before the window exists on the screen its frame is its client rectangle.
+QRect frameOf(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_WState_Created) ? window->frameGeometry() : window->geometry();
 }
 
 // The screen a widget lies on, the primary screen for none.
@@ -521,9 +529,21 @@ void TDrillForm::on_drillButtons_clicked(QAbstractButton *button)
     }
 }
 
+void TDrillForm::connectChildren()
+{
+    if (m_childrenConnected)
+        return;
+    m_childrenConnected = true;
+    if (auto *help = findChild<QAbstractButton *>(QStringLiteral("btnHelp")))
+        connect(help, &QAbstractButton::clicked, this, [this] { on_btnHelp_clicked(); });
+    if (auto *box = findChild<QDialogButtonBox *>(QStringLiteral("drillButtons")))
+        connect(box, &QDialogButtonBox::clicked, this, [this](QAbstractButton *b) { on_drillButtons_clicked(b); });
+}
+
 bool TDrillForm::event(QEvent *e)
 {
     if (e->type() == QEvent::Polish) {
+        connectChildren();
         if (auto *submit = findChild<QPushButton *>(QStringLiteral("btnDrillSubmit")))
             submit->setDefault(true);
         if (auto *help = findChild<QAbstractButton *>(QStringLiteral("btnHelp"))) {
@@ -581,7 +601,7 @@ void TDrillForm::adjustPlacement()
     }
     if (layout())
         layout()->activate();
-    const QRect frame = frameGeometry();
+    const QRect frame = frameOf(this);
     int width = frame.width();
     int height = frame.height();
     if (drill && drill->expandDrillForm) {
@@ -598,7 +618,7 @@ void TDrillForm::fitToAnchor(int w, int h)
     if (layout())
         layout()->activate();
     const QRect client = geometry();
-    const QRect frame = frameGeometry();
+    const QRect frame = frameOf(this);
     const int extraWidth = frame.width() - client.width();
     const int extraHeight = frame.height() - client.height();
     const int frameOffsetX = frame.left() - client.left();
@@ -614,12 +634,12 @@ void TDrillForm::fitToAnchor(int w, int h)
 
     if (dockedVisible(m_keyboardWindow)) {
         placeToolWindow(m_keyboardWindow);
-        const int top = m_keyboardWindow->frameGeometry().top();
+        const int top = frameOf(m_keyboardWindow).top();
         bottom = std::min(bottom, top - placementMargin);
         keyboardTop = top - placementMargin;
     }
     const bool withSolfege = dockedVisible(m_solfegeWindow);
-    const int solfegeSpace = withSolfege ? m_solfegeWindow->frameGeometry().width() + placementMargin : 0;
+    const int solfegeSpace = withSolfege ? frameOf(m_solfegeWindow).width() + placementMargin : 0;
 
     const int width = std::max(std::min(w, aW - 2 * placementMargin - solfegeSpace), minimumWidth());
     const int availableHeight = bottom - aT - 19;
@@ -634,7 +654,7 @@ void TDrillForm::fitToAnchor(int w, int h)
     setGeometry(x, y, width, height);
 
     if (withSolfege) {
-        const int solfegeHeight = m_solfegeWindow->frameGeometry().height();
+        const int solfegeHeight = frameOf(m_solfegeWindow).height();
         const bool centred = drill && drill->topic && drill->topic->TOPIC_NUM == scaleDegreeTopic;
         int top = centred ? y + (height - solfegeHeight) / 2 : y;
         top = std::min(top, bottom - solfegeHeight);
@@ -712,7 +732,7 @@ void TDrillForm::placeToolWindow(QWidget *window)
     if (!window)
         return;
     const QRect area = screenOf(window->parentWidget())->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     const int x = area.x() + (area.width() - frame.width()) / 2;
     const int y = area.y() + area.height() - frame.height() - 21;
     window->move(x, y);
@@ -725,7 +745,7 @@ void TDrillForm::placeResultWindow(QWidget *resultWindow)
     if (resultWindow->layout())
         resultWindow->layout()->activate();
     const QRect client = resultWindow->geometry();
-    const QRect frame = resultWindow->frameGeometry();
+    const QRect frame = frameOf(resultWindow);
     const int extraWidth = frame.width() - client.width();
     const int extraHeight = frame.height() - client.height();
     const QPoint anchorTopLeft = m_anchorWindow->mapToGlobal(QPoint(0, 0));
@@ -735,7 +755,7 @@ void TDrillForm::placeResultWindow(QWidget *resultWindow)
     const int aH = m_anchorWindow->height();
     resultWindow->resize(std::min(aW - 2 * placementMargin, enlargedWidth) - extraWidth,
                          std::min(aH - 2 * placementMargin, enlargedHeight) - extraHeight);
-    const QSize frameSize = resultWindow->frameGeometry().size();
+    const QSize frameSize = frameOf(resultWindow).size();
     const QRect screen = screenOf(m_anchorWindow)->geometry();
     const int x = std::max(aL + placementMargin + (aW - 2 * placementMargin - frameSize.width()) / 2, screen.left());
     const int y = std::max(aT + placementMargin + (aH - 2 * placementMargin - frameSize.height()) / 2, screen.top());

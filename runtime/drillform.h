@@ -9,6 +9,7 @@
 // answer, how the question ended, the delayed first playing and the student's tempo). TDrillForm adds
 // the buttons, the key handling, the ending of questions from outside, and its placement against the
 // anchor with the docked on-screen piano, guitar and solfege windows.
+#include "runtime/screendevices.h"
 #include "sound/midi/midiplaynote.h"
 #include "theory/timesigtype.h"
 #include "ui/velnorform.h"
@@ -19,7 +20,6 @@
 #include <QString>
 #include <QTimer>
 
-class IScreenDevices;
 class QAbstractButton;
 class TDrill;
 class TSMF;
@@ -164,6 +164,9 @@ signals:
 
 public slots:
     void delayedPlayQuestionSlot();
+
+public:
+    // The clicks of the children "btnHelp" and "drillButtons", connected when the window is polished.
     virtual void on_btnHelp_clicked();
     virtual void on_drillButtons_clicked(QAbstractButton *button);
 
@@ -178,6 +181,9 @@ private:
     void activateDrillWindow();
     bool dockedVisible(const QPointer<QWidget> &window) const;
 
+    void connectChildren();
+
+    bool m_childrenConnected = false;
     bool m_inputConnected = false;
     bool m_placedOnce = false;
     QPointer<QWidget> m_anchorWindow;

@@ -49,6 +49,8 @@ public:
     TMidiPlayTrackList tracks;
     // Notation ticks (9600 to a whole note).
     int anacrusis = 0;
+    // The last bar completes the anacrusis.
+    bool anacrusisCompensating = false;
     int extractStart = 0;
     TKey key;
     // Beats per minute of the time signature's beat; 0 for none.

@@ -4,7 +4,7 @@
 // library-question sets; trying a level out.
 #include "database/httpibase/driver.h"
 #include "database/topiclevelbatch.h"
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 #include "records/curriculum/syllabus.h"
 #include "records/user.h"
 #include "support/dbtestutil.h"

@@ -1,6 +1,6 @@
 // The topic registry: topics a library registers with static objects are found by number and by code;
 // second registrations are refused with one critical message.
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 #include "support/testmain.h"
 #include "topics/framework/registeredtopic.h"
 

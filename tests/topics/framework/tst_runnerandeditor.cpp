@@ -1,7 +1,7 @@
 // The drill-page runner (tempo kept across meters, answers submitted, playback timing, result and
 // retry pages), the level editor base, the drill-information password and the framework's stand-ins
 // for what later layers install.
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/dbtestutil.h"

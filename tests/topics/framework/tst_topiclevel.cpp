@@ -3,7 +3,7 @@
 // the validation texts.
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"

@@ -1,7 +1,7 @@
 // The topic manager on the embedded database: loading an edition's topics and groups with the
 // registered topics, the school's own topics as library-question topics, the changes the topic
 // administration makes (written first, mirrored in memory after the commit), and the topic's parts.
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 #include "support/dbtestutil.h"
 #include "support/recordtestutil.h"
 #include "support/testdatabase.h"

@@ -283,7 +283,7 @@ void TestPlayControls::scoreWithoutEventsPlaysNothing()
     QCOMPARE(play.count(), 1);
     QVERIFY(!bar.isPlaying());
     QVERIFY(!playButton(bar, "btnPlay")->isHidden());
-    score.setPlayEvents(4, 5000);
+    score.addPart()->addPlayString(QStringLiteral("L1O5CDEF"), &score, 0, sdEither, true);
     QTest::mouseClick(playButton(bar, "btnPlay"), Qt::LeftButton);
     QVERIFY(bar.isPlaying());
     QVERIFY(TAudioSystem::instance()->midiPlay()->isPlaying());
@@ -309,7 +309,7 @@ void TestPlayControls::sourcePriority()
     TPlayControls bar;
     TTestPcmSource source(5000);
     TNotationScore score;
-    score.setPlayEvents(2, 5000);
+    score.addPart()->addPlayString(QStringLiteral("L1O5CDEF"), &score, 0, sdEither, true);
     bar.setMediaSource(&source);
     bar.setNotation(&score);
     QVERIFY(bar.isEnabled());
@@ -339,7 +339,7 @@ void TestPlayControls::destroyedMediaSourcePlaysNothing()
     QObject *held = nullptr;
     if (score) {
         auto *s = new TNotationScore;
-        s->setPlayEvents(3, 5000);
+        s->addPart()->addPlayString(QStringLiteral("L1O5CDEF"), s, 0, sdEither, true);
         bar.setNotation(s);
         held = s;
     } else {

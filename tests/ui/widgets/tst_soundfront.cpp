@@ -97,20 +97,20 @@ void TestSoundFront::scorePlaysOnPlayer()
 {
     TNotationScore score;
     QVERIFY(!score.playAll());
-    score.setPlayEvents(3, 5000);
+    score.addPart()->addPlayString(QStringLiteral("L4O5CDEF"), &score, 0, sdEither, true);
     QVERIFY(score.playAll());
     TMidiPlay *player = TAudioSystem::instance()->midiPlay();
     QVERIFY(player->isPlaying());
-    emit player->NotationCallback(480);
-    QCOMPARE(score.lastNotationTicks(), 480);
-    // Only the score that plays now receives the callbacks; the one before is told its playback
+    emit player->NotationCallback(512);
+    QCOMPARE(score.playPosition(), 4800);
+    // Only the score that plays now receives the positions; the one before is told its playback
     // stopped (-1).
     TNotationScore other;
-    other.setPlayEvents(1, 5000);
+    other.addPart()->addPlayString(QStringLiteral("L2O5C"), &other, 0, sdEither, true);
     QVERIFY(other.playAll());
-    emit player->NotationCallback(960);
-    QCOMPARE(score.lastNotationTicks(), -1);
-    QCOMPARE(other.lastNotationTicks(), 960);
+    emit player->NotationCallback(1024);
+    QCOMPARE(score.playPosition(), -1);
+    QCOMPARE(other.playPosition(), 9600);
 }
 
 void TestSoundFront::durationGlyphSize()

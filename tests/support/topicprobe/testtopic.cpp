@@ -1,9 +1,16 @@
-#include "probe/testtopic.h"
+#include "support/topicprobe/testtopic.h"
 
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
 
+#include "notation/view/notationwidget.h"
+#include "theory/interval.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlError>
+#include <QVBoxLayout>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -143,9 +150,94 @@ void Editor::controlsToLevel()
         l->clefs.treble = treble;
 }
 
-QWidget *Topic::createDrillForm(TDrill *, QWidget *parent)
+QWidget *Topic::createDrillForm(TDrill *drill, QWidget *parent)
 {
-    return new QWidget(parent);
+    return new DrillForm(drill, parent);
+}
+
+QWidget *Topic2::createDrillForm(TDrill *drill, QWidget *parent)
+{
+    auto *form = new DrillForm(drill, parent);
+    // The library-question window restarts the answer on Replay.
+    form->replayRestartsAnswer = true;
+    return form;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DrillForm::DrillForm(TDrill *drill, QWidget *parent, Qt::WindowFlags flags) : TDrillForm(drill, parent, flags)
+{
+    auto *layout = new QVBoxLayout(this);
+    questionLabel = new QLabel(this);
+    questionLabel->setObjectName(QStringLiteral("labelQuestion"));
+    notation = new TNotation(this);
+    notation->setObjectName(QStringLiteral("notation"));
+    notation->setMinimumSize(300, 120);
+    answerEdit = new QLineEdit(this);
+    answerEdit->setObjectName(QStringLiteral("editAnswer"));
+    buttons = new TDrillButtonBox(this);
+    buttons->setObjectName(QStringLiteral("drillButtons"));
+    layout->addWidget(questionLabel);
+    layout->addWidget(notation);
+    layout->addWidget(answerEdit);
+    layout->addWidget(buttons);
+    retranslate();
+}
+
+void DrillForm::retranslate()
+{
+    questionLabel->setText(drill ? drill->questionDescription : QString());
+}
+
+TMidiPlayNoteList DrillForm::questionNotes(int interval)
+{
+    const TPitch low(TNoteNameClass::nnC, 5);
+    const TPitch high = pitchPlusInterval(low, TIntervalName(interval), TDirectionClass::dirUp);
+    TMidiPlayNoteList notes;
+    notes.append(TMidiPlayNote(low.noteName, low.octave, 2, false, 0));
+    notes.append(TMidiPlayNote(high.noteName, high.octave, 2, false, 0));
+    return notes;
+}
+
+void DrillForm::showDrill()
+{
+    ++shows;
+    retranslate();
+    auto *d = static_cast<Drill *>(drill);
+    TNotationScore *score = notation->score();
+    score->reset();
+    score->addPart()->addPlayNotes(questionNotes(d->questionInterval), score, 0, sdEither, true);
+    notation->refresh();
+    resetAnswer();
+    startQuestionPlayback();
+}
+
+QString DrillForm::isAnswerComplete()
+{
+    return answerEdit->text().trimmed().isEmpty() ? QStringLiteral("Please type the interval's number.") : QString();
+}
+
+void DrillForm::storeAnswer()
+{
+    ++stores;
+    bool ok = false;
+    const int value = answerEdit->text().trimmed().toInt(&ok);
+    static_cast<Drill *>(drill)->answer = ok ? value : -1;
+}
+
+void DrillForm::resetAnswer()
+{
+    ++resets;
+    answerAtReset = answerEdit->text();
+    if (!keepAnswer)
+        answerEdit->clear();
+    answerEdit->setFocus();
+}
+
+void DrillForm::playQuestion()
+{
+    ++plays;
+    notation->score()->playAll();
 }
 
 } // namespace probe

@@ -1,6 +1,9 @@
 #pragma once
-// The probe topic: the interval topic's number and code with a level made of level-setting blocks and
-// a drill that asks for a random interval of its level, as a topic module would build them.
+// The probe topic: the interval topic's number and code with a level made of level-setting blocks, a
+// drill that asks for a random interval of its level and a drill window (the question as notation, one
+// line edit for the answer and the drill button box), as a topic module would build them; and a stand-in
+// for the library-question topic with its drill and window.
+#include "runtime/drillform.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/leveleditor.h"
 #include "topics/framework/levelblocks/levelclefs.h"
@@ -11,6 +14,11 @@
 #include "topics/framework/topiclevel.h"
 
 #include <QSqlDatabase>
+
+class QLabel;
+class QLineEdit;
+class TDrillButtonBox;
+class TNotation;
 
 namespace probe {
 
@@ -57,6 +65,47 @@ public:
     int generated = 0;
 };
 
+// The library-question drill as the knowledge module's stand-in: a probe drill told apart by its class.
+class GenericDrill : public Drill
+{
+    Q_OBJECT
+public:
+    explicit GenericDrill(TRegisteredTopic *topic, QObject *parent) : Drill(topic, parent) {}
+    QString drillInfo() override { return QStringLiteral("Library question %1").arg(questionInterval); }
+};
+
+// The probe's drill window: the interval as two half notes from middle C, its number typed as the answer.
+class DrillForm : public TDrillForm
+{
+    Q_OBJECT
+public:
+    DrillForm(TDrill *drill, QWidget *parent, Qt::WindowFlags flags = Qt::Window);
+
+    void retranslate() override;
+    void showDrill() override;
+    QString isAnswerComplete() override;
+    void storeAnswer() override;
+    void resetAnswer() override;
+    void playQuestion() override;
+    void connectInput() override { ++inputConnections; }
+    void disconnectInput() override { --inputConnections; }
+
+    // Middle C and the note the question's interval above it.
+    static TMidiPlayNoteList questionNotes(int interval);
+
+    QLabel *questionLabel = nullptr;
+    QLineEdit *answerEdit = nullptr;
+    TDrillButtonBox *buttons = nullptr;
+    TNotation *notation = nullptr;
+    int plays = 0;
+    int shows = 0;
+    int stores = 0;
+    int resets = 0;
+    int inputConnections = 0;
+    // What the answer edit held when resetAnswer last ran.
+    QString answerAtReset;
+};
+
 class Editor : public TLevelEditor
 {
     Q_OBJECT
@@ -85,9 +134,9 @@ class Topic2 : public TRegisteredTopic
 {
 public:
     explicit Topic2(int number) : TRegisteredTopic(number, nullptr) {}
-    TDrill *createDrill(QObject *parent) override { return new Drill(this, parent); }
+    TDrill *createDrill(QObject *parent) override { return new GenericDrill(this, parent); }
     TTopicLevel *createLevel() override { return new Level; }
-    QWidget *createDrillForm(TDrill *, QWidget *) override { return nullptr; }
+    QWidget *createDrillForm(TDrill *drill, QWidget *parent) override;
     TLevelEditor *createLevelEditor(QWidget *) override { return nullptr; }
     qint32 primaryFlags() const override { return 7; }
 };

@@ -1,0 +1,412 @@
+// The score as play tracks and back, the play position, extracts cut by bars and beats, loading with a
+// fallback and the notation media source.
+#include "support/testmain.h"
+
+#include "core/programsettings.h"
+#include "core/taskresult.h"
+#include "sound/front/audiosystem.h"
+#include "sound/mididevices/mididevice.h"
+#include "sound/mididevices/midilocaldevices.h"
+#include "sound/midiplay.h"
+#include "notation/notationscore.h"
+#include "notation/notationsource.h"
+#include "sound/midi/playtracks.h"
+
+#include <QBuffer>
+#include <QtTest/QTest>
+
+namespace {
+
+// One part of quarter notes from middle C up, four to a 4/4 bar.
+void fillScale(TNotationScore &score, int bars)
+{
+    QString text = QStringLiteral("L4O5");
+    const QString letters = QStringLiteral("CDEFGAB");
+    for (int i = 0; i < bars * 4; ++i)
+        text += letters.at(i % 7);
+    score.addPart()->addPlayString(text, &score, 0, sdEither, true);
+    score.refresh();
+}
+
+QString firstBarNotes(const TNotationScore &score)
+{
+    return score.part(0)->measureAt(0)->playString(0);
+}
+
+} // namespace
+
+class TestNotationPlayback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headerTakesTheFirstBarsTimeSignature_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("3/4") << int(TTimeSigClass::ts34) << int(TTimeSigClass::ts34);
+        QTest::newRow("6/8") << int(TTimeSigClass::ts68) << int(TTimeSigClass::ts68);
+        QTest::newRow("free time plays as 4/4") << int(TTimeSigClass::tsNone) << int(TTimeSigClass::ts44);
+    }
+    void headerTakesTheFirstBarsTimeSignature()
+    {
+        QFETCH(int, code);
+        QFETCH(int, expected);
+        TNotationScore score;
+        fillScale(score, 1);
+        score.barAt(0)->timeSigCode = code;
+        score.playTempo = 72;
+        score.anacrusisLength = 2400;
+        score.extractStartOffset = 1200;
+        TMidiPlayTracks tracks;
+        tracks.tracks.append(TMidiPlayTrack(1, 1, 1));
+        score.playTracksHeader(tracks);
+        QVERIFY(tracks.tracks.isEmpty());
+        QCOMPARE(int(tracks.timeSig), expected);
+        QCOMPARE(tracks.tempo, 72);
+        QCOMPARE(tracks.anacrusis, 2400);
+        QCOMPARE(tracks.extractStart, 1200);
+    }
+
+    void tracksCountOneTrackPerVoice()
+    {
+        TNotationScore score;
+        fillScale(score, 2);
+        score.addPart();
+        score.part(1)->partName = QStringLiteral("Empty");
+        TMidiPlayTracks tracks;
+        score.toPlayTracks(tracks);
+        QCOMPARE(tracks.tracks.size(), 2);
+        QCOMPARE(tracks.tracks.at(0).trackId, 1);
+        QCOMPARE(tracks.tracks.at(0).notes.size(), 8);
+        QCOMPARE(tracks.tracks.at(1).trackId, 2);
+        QVERIFY(tracks.tracks.at(1).notes.isEmpty());
+        score.toPlayTracks(tracks, 1);
+        QCOMPARE(tracks.tracks.size(), 1);
+        QCOMPARE(tracks.tracks.at(0).trackId, 2);
+        QCOMPARE(tracks.tracks.at(0).name, QStringLiteral("Empty"));
+    }
+
+    void playPositionFollowsThePlayer_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("multiplier");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a whole note") << 1024 << 1 << 0 << 9600;
+        QTest::newRow("doubled") << 1024 << 2 << 0 << 19200;
+        QTest::newRow("shifted by the start offset") << 256 << 1 << 4800 << 7200;
+        QTest::newRow("hidden") << -1 << 2 << 4800 << -1;
+        QTest::newRow("zero is not multiplied") << 0 << 2 << 0 << 0;
+    }
+    void playPositionFollowsThePlayer()
+    {
+        QFETCH(int, ticks);
+        QFETCH(int, multiplier);
+        QFETCH(int, offset);
+        QFETCH(int, expected);
+        TNotationScore score;
+        score.positionMultiplier = multiplier;
+        score.setPlayRange(0, 0, offset);
+        score.PlayPositionChanged(ticks);
+        QCOMPARE(score.playPosition(), expected);
+    }
+
+    void positionToBeat_data()
+    {
+        QTest::addColumn<bool>("anacrusis");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<int>("beat");
+        QTest::addColumn<int>("tickInBeat");
+        QTest::newRow("start") << false << 0 << true << 1 << 1 << 0;
+        QTest::newRow("start with anacrusis") << true << 0 << true << 0 << 1 << 0;
+        QTest::newRow("second bar, third beat and a half") << false << 1024 + 640 << true << 2 << 3 << 1200;
+        QTest::newRow("after the anacrusis") << true << 256 << true << 1 << 1 << 0;
+        QTest::newRow("past the end") << false << 3 * 1024 << false << 0 << 0 << 0;
+        QTest::newRow("negative") << false << -5 << false << 0 << 0 << 0;
+    }
+    void positionToBeat()
+    {
+        QFETCH(bool, anacrusis);
+        QFETCH(int, ticks);
+        QFETCH(bool, found);
+        TNotationScore score;
+        if (anacrusis) {
+            // A quarter-note pick-up before two full bars.
+            TMidiPlayTracks tracks;
+            tracks.timeSig = TTimeSigClass::ts44;
+            tracks.anacrusis = 2400;
+            TMidiPlayTrack track(1, 1, 1);
+            for (int i = 0; i < 9; ++i)
+                track.notes.append(TMidiPlayNote(TNoteNameClass::nnG, 5, 4, false, 0));
+            tracks.appendTrack(track);
+            score.fromPlayTracks(tracks);
+            score.refresh();
+        } else {
+            fillScale(score, 2);
+        }
+        int bar = 0;
+        int beat = 0;
+        int tick = 0;
+        QCOMPARE(score.playPositionToBeat(ticks, bar, beat, tick), found);
+        if (found) {
+            QTEST(bar, "bar");
+            QTEST(beat, "beat");
+            QTEST(tick, "tickInBeat");
+        }
+    }
+
+    void extractKeepsTheChosenBars()
+    {
+        TNotationScore score;
+        fillScale(score, 6);
+        const QString second = score.part(0)->measureAt(1)->playString(0);
+        score.extract(2, 3, 0, 0);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.extractStartOffset, 9600);
+        QCOMPARE(firstBarNotes(score), second);
+    }
+
+    void extractFromABeatMakesAnAnacrusis()
+    {
+        TNotationScore score;
+        fillScale(score, 2);
+        score.extract(0, 0, 3, 0);
+        QCOMPARE(score.anacrusisLength, 4800);
+        QCOMPARE(score.extractStartOffset, 4800);
+        QCOMPARE(score.barAt(0)->irregularLength, 4800);
+        QCOMPARE(score.part(0)->measureAt(0)->voiceAt(0)->eventCount(), 2);
+        TMidiPlayNoteList notes;
+        score.part(0)->measureAt(0)->toPlayNotes(notes, 0);
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(int(notes.at(0).noteName), int(TNoteNameClass::nnE));
+        QCOMPARE(int(notes.at(1).noteName), int(TNoteNameClass::nnF));
+    }
+
+    void extractToABeatCutsTheLastBar()
+    {
+        TNotationScore score;
+        fillScale(score, 3);
+        score.extract(0, 2, 0, 2);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.lastBar()->irregularLength, 4800);
+        QCOMPARE(score.part(0)->measureAt(1)->voiceAt(0)->eventCount(), 2);
+    }
+
+    void percussionTrackBecomesAPercussionPart()
+    {
+        TMidiPlayTracks tracks;
+        tracks.timeSig = TTimeSigClass::ts44;
+        tracks.tempo = 100;
+        tracks.key = TKey(TTonalityClass::tonMajor, 2, true);
+        TMidiPlayNoteList notes;
+        appendPlayStringNotes(notes);
+        TMidiPlayTrack track(notes, 10, 38, 1);
+        track.setClef(TClefTypeClass::ctPercussion);
+        tracks.appendTrack(track);
+        TNotationScore score;
+        score.fromPlayTracks(tracks);
+        QCOMPARE(score.partCount(), 1);
+        const TNotationPart *p = score.part(0);
+        QCOMPARE(p->clefType, int(TClefTypeClass::ctPercussion));
+        QCOMPARE(p->staffLines, 1);
+        QCOMPARE(p->keySigCount, 0);
+        QCOMPARE(p->voiceStemDirections[0], int(sdUp));
+        QCOMPARE(score.playTempo, 100);
+        QVERIFY(score.barCount() >= 1);
+    }
+
+    void melodicTracksRoundTrip()
+    {
+        TNotationScore original;
+        fillScale(original, 2);
+        TMidiPlayTracks tracks;
+        original.toPlayTracks(tracks);
+        TNotationScore copy;
+        copy.fromPlayTracks(tracks);
+        QCOMPARE(copy.partCount(), 1);
+        QCOMPARE(copy.barCount(), 2);
+        QCOMPARE(copy.part(0)->playString(0), original.part(0)->playString(0));
+    }
+
+    void unreadableBytesLoadTheDefaultNote()
+    {
+        TNotationScore score;
+        TTaskResult result;
+        const QString error = score.loadOrDefault(QByteArray("not a notation"), &result);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(result.code, int(TTaskResult::etGeneralError));
+        QCOMPARE(score.partCount(), 1);
+        TMidiPlayNoteList notes;
+        score.part(0)->toPlayNotes(notes, 0);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(int(notes.at(0).noteName), int(TNoteNameClass::nnC));
+        QCOMPARE(notes.at(0).duration, 1);
+    }
+
+    void loadingKeepsTheZoomRatio()
+    {
+        TNotationScore stored;
+        fillScale(stored, 1);
+        stored.setZoom(120);
+        const QByteArray bytes = stored.toData();
+        TNotationScore score;
+        score.setZoom(150);
+        score.baseZoom = 100;
+        score.playMode = slPart;
+        QCOMPARE(score.loadOrDefault(bytes), QString());
+        QCOMPARE(score.zoom(), 180);
+        QCOMPARE(score.baseZoom, 120);
+        QCOMPARE(score.mouseMode(), int(mmSelectToPlay));
+    }
+
+    void sourceReportsAnUnopenableDevice()
+    {
+        QBuffer closed;
+        closed.setData(QByteArray());
+        TNotationSource source(nullptr);
+        TTaskResult result;
+        QVERIFY(!source.open(result));
+        QCOMPARE(result.message, QStringLiteral("Unable to open notation source for reading."));
+        QCOMPARE(source.duration(), 0);
+    }
+
+    void sourceCutsTheExtract()
+    {
+        TNotationScore stored;
+        fillScale(stored, 4);
+        QByteArray bytes = stored.toData();
+        QBuffer buffer(&bytes);
+        TNotationSource source(&buffer);
+        source.setPositionRange(2, 3);
+        TTaskResult result;
+        QVERIFY2(source.open(result), qPrintable(result.message));
+        QCOMPARE(source.duration(), 2);
+        QVERIFY(source.convertedData().isEmpty());
+        int tempo = 0;
+        QVERIFY(source.mediaInfo(TMediaSource::miTempo, tempo));
+        QCOMPARE(tempo, 90);
+        QVERIFY(source.midiFile().eventCount() > 0);
+        QString text;
+        QVERIFY(!source.textInfo(TMediaSource::tiTitle, text));
+    }
+
+    void sourceOfBadBytesFails()
+    {
+        QByteArray bytes("VNML\0\0\0\x10garbage", 15);
+        QBuffer buffer(&bytes);
+        TNotationSource source(&buffer);
+        TTaskResult result;
+        QVERIFY(!source.open(result));
+        QCOMPARE(result.code, int(TTaskResult::etGeneralError));
+        QVERIFY(!result.message.isEmpty());
+    }
+
+private:
+    static void appendPlayStringNotes(TMidiPlayNoteList &notes)
+    {
+        for (int i = 0; i < 4; ++i) {
+            TMidiPlayNote note(TNoteNameClass::nnC, 5, 4, false, 0);
+            notes.append(note);
+        }
+    }
+};
+
+VELNOR_TEST_CLASS(TestNotationPlayback);
+
+// What the score plays, heard on the recording MIDI output of the local devices.
+class TestNotationPlaySound : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VELNOR_WAVE_SYSTEM", "null");
+        qputenv("DISABLE_FLUIDSYNTH", "1");
+        qputenv("DISABLE_ALSA_MIDI", "1");
+        TProgramSettings *s = TProgramSettings::instance();
+        s->midiOutput = true;
+        s->midiOutputDevice = QStringLiteral("Recording output");
+        s->midiGmReset = false;
+        TAudioSystem::instance()->openMidiOutput(nullptr);
+        QVERIFY(recording());
+    }
+    void init() { recording()->clearRecords(); }
+    void cleanup() { TAudioSystem::instance()->stopAll(); }
+
+    void selectionPlaysWhatIsUnderThePointer_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("eventIndex");
+        QTest::addColumn<QList<int>>("notes");
+        QTest::addColumn<int>("offset");
+        // The second bar of a scale from middle C holds G, A, B and middle C again.
+        QTest::newRow("bar") << int(slBar) << 0 << QList<int>{67, 69, 71, 60} << 9600;
+        QTest::newRow("measure") << int(slMeasure) << 0 << QList<int>{67, 69, 71, 60} << 9600;
+        QTest::newRow("event") << int(slEvent) << 2 << QList<int>{71} << 9600 + 4800;
+    }
+    void selectionPlaysWhatIsUnderThePointer()
+    {
+        QFETCH(int, level);
+        QFETCH(int, eventIndex);
+        QFETCH(QList<int>, notes);
+        QFETCH(int, offset);
+        TNotationScore score;
+        fillScale(score, 2);
+        score.playTempo = 360;
+        score.playUseScoreTempo = true;
+        score.selectionLevel = level;
+        TNotationHit &hit = score.hit();
+        hit.system = score.system(0);
+        hit.part = score.part(0);
+        hit.partIndex = 0;
+        hit.bar = score.barAt(1);
+        hit.barIndex = 1;
+        hit.measure = score.part(0)->measureAt(1);
+        hit.voiceIndex = 0;
+        hit.eventIndex = eventIndex;
+        score.playSelection();
+        QCOMPARE(score.playStartOffset(), offset);
+        QTRY_COMPARE(noteOns(), notes);
+    }
+
+    void nothingUnderThePointerPlaysNothing()
+    {
+        TNotationScore score;
+        fillScale(score, 1);
+        score.selectionLevel = slBar;
+        score.playSelection();
+        QVERIFY(!TAudioSystem::instance()->midiPlay()->isPlaying());
+    }
+
+    void wholeScoreWithACountIn()
+    {
+        TNotationScore score;
+        fillScale(score, 1);
+        score.playTempo = 360;
+        score.playCountIn = 1;
+        QVERIFY(score.playAll());
+        QTRY_COMPARE(noteOns().mid(noteOns().indexOf(60)), (QList<int>{60, 62, 64, 65}));
+        // The count-in clicks come first.
+        QVERIFY(noteOns().indexOf(60) > 0);
+    }
+
+private:
+    static TMidiOutputRecording *recording()
+    {
+        TMidiSystem *midi = TMidiSystem::instance();
+        return qobject_cast<TMidiOutputRecording *>(midi->output(midi->outputNames().indexOf("Recording output")));
+    }
+    static QList<int> noteOns()
+    {
+        QList<int> out;
+        for (const TMidiRecord &record : recording()->records())
+            if ((record.message & 0xF0) == 0x90 && ((record.message >> 16) & 0x7F) > 0)
+                out << int((record.message >> 8) & 0x7F);
+        return out;
+    }
+};
+
+VELNOR_TEST_CLASS(TestNotationPlaySound);
+#include "tst_notationplayback.moc"
