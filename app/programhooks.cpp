@@ -5,10 +5,14 @@
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
 #include "notation/notationhooks.h"
+#include "notation/notationscore.h"
+#include "records/catalogue/instrument.h"
+#include "records/catalogue/polrhypattern.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/soundui.h"
 #include "sound/midiplay.h"
 #include "sound/wave/pcmsource.h"
+#include "theory/generators/harmonydata.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/buttonimages.h"
 #include "ui/clouddriverui.h"
@@ -23,6 +27,50 @@ void installLibraryHooks()
 {
     TLibraryHooks::setButtonIcon([](const QString &objectName) { return TButtonImages::instance()->icon(objectName); });
     TLibraryHooks::setAudioFileExtensions([](bool withPattern) { return TPcmSource::supportedSuffixes(withPattern); });
+}
+
+// Scores find their instruments in the reference catalogue and name figured chords from the harmony data.
+void installNotationHooks()
+{
+    notationhooks::installWarningBox(
+        [](QWidget *parent, const QString &title, const QString &text) { showWarningBox(parent, title, text); });
+    auto fill = [](const TInstrument *instrument, notationhooks::InstrumentInfo &out) {
+        out.instrumentNumber = instrument->INSTRUMENT_NUM;
+        out.keyRangeNumber = instrument->defaultKeyRangeNumber();
+        out.program = instrument->MIDI_NUMBER;
+        return true;
+    };
+    notationhooks::InstrumentCatalogue catalogue;
+    catalogue.byChannelProgram = [fill](int channel, int program, notationhooks::InstrumentInfo &out) {
+        int instrumentNumber = 0, keyRangeNumber = 0;
+        const TInstrumentData &data = TInstrumentData::instance();
+        if (!data.instrumentForMidi(channel, program, instrumentNumber, keyRangeNumber))
+            return false;
+        const TInstrument *instrument = data.instruments.findInstrument(instrumentNumber);
+        if (!instrument || !fill(instrument, out))
+            return false;
+        if (keyRangeNumber > 0)
+            out.keyRangeNumber = keyRangeNumber;
+        return true;
+    };
+    catalogue.byNumber = [fill](int instrumentNumber, notationhooks::InstrumentInfo &out) {
+        const TInstrument *instrument = TInstrumentData::instance().instruments.findInstrument(instrumentNumber);
+        return instrument && fill(instrument, out);
+    };
+    catalogue.keyRange = [](int keyRangeNumber, notationhooks::KeyRangeInfo &out) {
+        const TInstrumentKeyRange *range = TInstrumentData::instance().keyRanges.value(keyRangeNumber, nullptr);
+        if (!range)
+            return false;
+        out.transposition = range->OCTAVE;
+        out.instrumentNumber = range->INSTRUMENT_NUM;
+        return true;
+    };
+    notationhooks::installInstrumentCatalogue(catalogue);
+    notationhooks::installFiguredChordText([](int chordNumber, const TChordNaming &naming, int tonality) {
+        return THarData::instance().chordText(chordNumber, false, naming, tonality);
+    });
+    // Supplied polyrhythm patterns are checked with the score loader when the catalogue loads.
+    TPolRhyPatternList::setNotationCheck(notation::checkNotationData);
 }
 
 // The sound front plays library extracts with the bytes of the current content file store.
@@ -83,8 +131,7 @@ void installProgramHooks()
     TTopicManager::installInSession();
     TMidiPlay::setWarningHook([](const QString &title, const QString &text) { showWarningBox(nullptr, title, text); });
     TAudioSystem::setUi(std::make_shared<TProgramSoundUi>());
-    notationhooks::installWarningBox(
-        [](QWidget *parent, const QString &title, const QString &text) { showWarningBox(parent, title, text); });
+    installNotationHooks();
     installLibraryHooks();
     installContentFetcher();
     // The help system follows every switch of the interface language.

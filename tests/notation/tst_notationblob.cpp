@@ -11,6 +11,7 @@
 #include "notation/notationscore.h"
 #include "records/catalogue/polrhypattern.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest/QTest>
@@ -117,6 +118,44 @@ private slots:
         QVERIFY(!list.load(m_db, r));
         QCOMPARE(r.message, QStringLiteral("Unable to load polyrhythm notation for pattern number = 4."));
         QVERIFY2(r.details.contains(QStringLiteral("\nLine ")), qPrintable(r.details));
+    }
+
+    // Each supplied pattern "a against b" plays a evenly spaced notes in the right hand (upper part) and b
+    // in the left hand across one whole bar of its time signature.
+    void suppliedPatternsPlayTheirNames()
+    {
+        velnor::test::TestDatabase supplied;
+        QSqlDatabase db;
+        VERIFY_OPEN(supplied, db);
+        TPolRhyPatternList::setNotationCheck(notation::checkNotationData);
+        TTaskResult r;
+        TPolRhyPatternList &list = TPolRhyPatternList::instance();
+        VERIFY_OK(r, list.load(db, r));
+        QVERIFY(list.size() >= 6);
+        const QRegularExpression name(QStringLiteral("^(\\d) against (\\d)$"));
+        for (int i = 0; i < list.size(); ++i) {
+            const TPolRhyPattern *pattern = list.at(i);
+            const QRegularExpressionMatch match = name.match(pattern->storedName);
+            QVERIFY2(match.hasMatch(), qPrintable(pattern->storedName));
+            TNotationScore score;
+            QCOMPARE(score.loadFromData(pattern->notationData), QString());
+            QCOMPARE(score.partCount(), 2);
+            const int bar = score.part(0)->measure(0)->barLength();
+            const QString bars = QStringLiteral("%1 %2").arg(bar).arg(score.part(1)->measure(0)->barLength());
+            QCOMPARE(bars, QStringLiteral("%1 %1").arg(bar));
+            for (int p = 0; p < 2; ++p) {
+                const int count = match.captured(p + 1).toInt();
+                QCOMPARE(score.part(p)->measureCount(), 1);
+                const TNotationVoice &voice = *score.part(p)->measure(0)->voice(0);
+                QStringList expected;
+                for (int n = 0; n < count; ++n)
+                    expected << QString::number(n * bar / count);
+                QCOMPARE(timesText(voice) + QStringLiteral(" | ") + pattern->storedName, expected.join(QLatin1Char(' ')) + QStringLiteral(" | ") + pattern->storedName);
+                QCOMPARE(voice.event(count - 1)->length(), bar / count);
+                QVERIFY(pattern->defaultTempoMin > 0 && pattern->defaultTempoMin <= pattern->defaultTempoMax);
+            }
+        }
+        db = QSqlDatabase();
     }
 
 private:

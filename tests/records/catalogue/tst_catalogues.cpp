@@ -662,6 +662,7 @@ private slots:
 
     void polyrhythmsStopAtABadScore()
     {
+        VERIFY_RUN(db, "delete from C_POLRHY_PATTERN");
         VERIFY_RUN(db, "insert into C_POLRHY_PATTERN (PATTERN_NUM, PATTERN_NAME, NOTATION_XML, SORT_KEY) values (5, 'Five', 'parts=2', 'A')");
         VERIFY_RUN(db, "insert into C_POLRHY_PATTERN (PATTERN_NUM, PATTERN_NAME, NOTATION_XML, SORT_KEY) values (2, 'Two', 'parts=2', 'B')");
         VERIFY_RUN(db, "insert into C_POLRHY_PATTERN (PATTERN_NUM, PATTERN_NAME, NOTATION_XML, SORT_KEY) values (1, 'Three', 'parts=3', 'C')");
