@@ -507,8 +507,12 @@ void TResultPageMobile::setDrill(TDrill *drill)
 
 void TResultPageMobile::setContinueText(const QString &text)
 {
-    m_btnYesDesktop->setText(text);
-    m_btnYesMobile->setText(text);
+    // A button's text sets its shortcut to the text's mnemonic, so "Y" is put back after it.
+    const QKeySequence shortcut(tr("Y"));
+    for (QPushButton *b : {m_btnYesDesktop, m_btnYesMobile}) {
+        b->setText(text);
+        b->setShortcut(shortcut);
+    }
 }
 
 void TResultPageMobile::prepareToShow()

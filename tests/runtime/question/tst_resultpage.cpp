@@ -358,6 +358,7 @@ private slots:
         TResultForm *page = freshPage(&drill);
         page->setContinueText("Run again");
         QCOMPARE(page->continueButton()->text(), QString("Run again"));
+        QCOMPARE(page->continueButton()->shortcut(), QKeySequence("Y"));
         QSignalSpy finished(page, &TResultPageMobile::finished);
         page->continueButton()->click();
         QCOMPARE(finished.count(), 1);
