@@ -1020,8 +1020,7 @@ bool TResultPageMobile::eventFilter(QObject *watched, QEvent *event)
 
 void TResultPageMobile::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F12 && (event->modifiers() & Qt::ControlModifier)
-        && (event->modifiers() & Qt::ShiftModifier) && m_drill) {
+    if (event->key() == Qt::Key_F12 && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && m_drill) {
         QPointer<TDrill> drill = m_drill;
         if (TDrill::askDrillInfoPassword(this) && drill)
             drill->showDrillInfo(this);
