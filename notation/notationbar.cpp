@@ -1,11 +1,13 @@
 #include "notation/notationbar.h"
 
+#include "notation/barchordwidgets.h"
 #include "notation/notationhit.h"
 #include "notation/notationpart.h"
 #include "notation/notationsystem.h"
 
 #include <QMap>
 #include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -64,10 +66,9 @@ void TNotationBarChord::setText(const QString &value)
     if (!editor)
         return;
     // The chord-symbol frame shows the text in its own style and sizes itself to it.
-    QMetaObject::invokeMethod(editor, "setJazzStyle", Q_ARG(bool, isJazz));
-    QMetaObject::invokeMethod(editor, "setChordText", Q_ARG(QString, value));
-    QMetaObject::invokeMethod(editor, "repolish");
-    QMetaObject::invokeMethod(editor, "adjustSize");
+    auto *frame = qobject_cast<QWidget *>(editor.data());
+    if (IBarChordWidgetFactory *factory = notation::barChordWidgetFactory(); factory && frame)
+        factory->setChordText(frame, value, isJazz);
 }
 
 bool TNotationBarChord::isEditorEnabled() const

@@ -1,69 +1,146 @@
 #include "notation/notationduration.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "notation/notationcanvas.h"
+#include "notation/notationdivision.h"
+#include "notation/notationevent.h"
+#include "notation/notationfonts.h"
+#include "notation/notationpitch.h"
 
-TNotationDuration::TNotationDuration(QWidget *parent, int glyph, int bottomMargin, int scale, int noteValue,
-                                     bool watchParent)
-    : QWidget(parent), m_glyph(glyph), m_bottomMargin(bottomMargin), m_scale(scale > 0 ? scale : 100),
-      m_noteValue(noteValue)
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+TNotationDuration::TNotationDuration(QWidget *parent, int glyph, int bottomMargin, int zoom, int noteValue,
+                                     bool followParent)
+    : QWidget(parent), m_glyph(glyph), m_event(new TNotationEvent), m_division(new TNotationEventDivision),
+      m_zoom(zoom)
 {
-    Q_UNUSED(watchParent)
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(glyphSize());
+    setContentsMargins(0, 0, 0, bottomMargin);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    notation::initMusicFonts();
+    // B natural in octave 5: the middle line of a treble staff.
+    m_event->addNote(TNoteNameClass::nnB, 5);
+    m_division->addEvent(m_event);
+    m_event->eventColour = QColor();
+    if (glyph != 0) {
+        fixSize();
+        update();
+    } else {
+        setDuration(noteValue, 0, false);
+    }
+    if (followParent && parent)
+        parent->installEventFilter(this);
 }
 
-TNotationDuration::~TNotationDuration() = default;
-
-QSize TNotationDuration::glyphSize() const
+TNotationDuration::~TNotationDuration()
 {
-    // A note head with stem is about 20 x 40 at full scale; every dot adds 6.
-    const int w = (20 + 6 * m_dots) * m_scale / 100 + 2;
-    const int h = 40 * m_scale / 100 + m_bottomMargin + 2;
-    return QSize(w, h);
+    delete m_division;
+    delete m_event;
+}
+
+bool TNotationDuration::wholeOrBreve() const
+{
+    return m_glyph == 0 && (m_event->duration == 1 || m_event->duration == 5);
+}
+
+TNotationRect TNotationDuration::box() const
+{
+    if (m_glyph != 0)
+        return notation::musicGlyphBounds(m_glyph);
+    TNotationRect r = m_event->bounds;
+    r.left += m_event->position.x;
+    r.right += m_event->position.x;
+    r.top += m_event->position.y;
+    r.bottom += m_event->position.y;
+    return r;
 }
 
 void TNotationDuration::setDuration(int noteValue, int dots, bool rest)
 {
-    m_noteValue = noteValue;
-    m_dots = qMax(0, dots);
-    m_rest = rest;
-    setFixedSize(glyphSize());
+    m_glyph = 0;
+    m_event->duration = noteValue;
+    m_event->dotCount = dots;
+    m_event->rest = rest;
+    TNotationAccidentalState state;
+    m_event->layoutStandalone(state);
+    fixSize();
     update();
 }
 
-void TNotationDuration::setColor(const QColor &color)
+int TNotationDuration::noteValue() const
 {
-    m_color = color;
+    return m_event->duration;
+}
+
+int TNotationDuration::dots() const
+{
+    return m_event->dotCount;
+}
+
+bool TNotationDuration::isRest() const
+{
+    return m_event->rest;
+}
+
+QColor TNotationDuration::color() const
+{
+    return m_event->mainColour();
+}
+
+void TNotationDuration::setColour(const QColor &colour)
+{
+    m_event->eventColour = colour;
     update();
+}
+
+void TNotationDuration::fixSize()
+{
+    const TNotationRect b = box();
+    const QMargins m = contentsMargins();
+    const int w = int(std::ceil((b.right - b.left) * scale())) + m.left() + m.right();
+    int h = int(std::ceil((b.bottom - b.top) * scale())) + m.top() + m.bottom();
+    if (wholeOrBreve())
+        h += 4;
+    setFixedSize(w, h);
 }
 
 void TNotationDuration::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(m_scale / 100.0, m_scale / 100.0);
-    p.setPen(QPen(m_color, 2));
-    const bool hollow = m_noteValue == 1 || m_noteValue == 2 || m_noteValue == 5;
-    if (m_rest) {
-        p.fillRect(QRectF(4, 14, 12, 6), m_color);
-    } else {
-        p.setBrush(hollow ? Qt::NoBrush : QBrush(m_color));
-        p.save();
-        p.translate(9, 33);
-        p.rotate(-20);
-        p.drawEllipse(QRectF(-7, -4.5, 14, 9));
-        p.restore();
-        if (m_noteValue != 1 && m_noteValue != 5) {
-            p.drawLine(QPointF(15.5, 31), QPointF(15.5, 2));
-            int flags = 0;
-            for (int v = m_noteValue; v >= 8; v /= 2)
-                ++flags;
-            for (int i = 0; i < flags; ++i)
-                p.drawLine(QPointF(15.5, 2 + 6 * i), QPointF(20, 12 + 6 * i));
+    QPainter painter(this);
+    const QMargins m = contentsMargins();
+    painter.translate(m.left(), m.top());
+    painter.scale(scale(), scale());
+    TCanvasQt canvas(&painter);
+    const TNotationRect b = box();
+    const int x = -b.left;
+    const int y = -b.top + (wholeOrBreve() ? 4 : 0);
+    if (m_glyph != 0) {
+        if (!isEnabled()) {
+            canvas.drawGlyph(x + 1, y + 1, m_glyph, Qt::white);
+            canvas.drawGlyph(x, y, m_glyph, Qt::darkGray);
+        } else {
+            canvas.drawGlyph(x, y, m_glyph, m_event->mainColour());
         }
+        return;
     }
-    p.setBrush(m_color);
-    for (int i = 0; i < m_dots; ++i)
-        p.drawEllipse(QPointF(21 + 6 * i, 33), 1.5, 1.5);
+    const QColor own = m_event->eventColour;
+    if (!isEnabled()) {
+        m_event->eventColour = Qt::white;
+        m_division->draw(&canvas, x + 1, y + 1);
+        m_event->eventColour = Qt::darkGray;
+    }
+    m_division->draw(&canvas, x, y);
+    m_event->eventColour = own;
+}
+
+bool TNotationDuration::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        auto *p = static_cast<QWidget *>(parent());
+        const QRect r = p->contentsRect();
+        move((r.width() - width()) / 2, r.height() - height());
+    }
+    return QWidget::eventFilter(watched, event);
 }

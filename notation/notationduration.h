@@ -1,36 +1,43 @@
 #pragma once
-// A child widget that draws one duration glyph (a note value with dots, or a rest) at a scale.
+// A tiny picture of one note value (with dots, or as a rest) or of one music-font glyph at a zoom, for
+// buttons and lists. Disabled, it paints engraved: white one pixel down-right, then dark grey.
 #include <QColor>
 #include <QWidget>
+
+class TNotationEvent;
+class TNotationEventDivision;
+struct TNotationRect;
 
 class TNotationDuration : public QWidget
 {
     Q_OBJECT
 public:
-    // glyph 0 draws a note value; scale in percent.
-    TNotationDuration(QWidget *parent, int glyph, int bottomMargin, int scale, int noteValue, bool watchParent);
+    // glyph 0 shows noteValue; followParent keeps the widget centred at the bottom of its parent.
+    TNotationDuration(QWidget *parent, int glyph, int bottomMargin, int zoom, int noteValue, bool followParent);
     ~TNotationDuration() override;
 
-    // Shows that duration and fixes the widget's size to the glyph.
     void setDuration(int noteValue, int dots, bool rest);
-    void setColor(const QColor &color);
-
-    int noteValue() const { return m_noteValue; }
-    int dots() const { return m_dots; }
-    bool isRest() const { return m_rest; }
-    QColor color() const { return m_color; }
+    void setColour(const QColor &colour);
+    void setColor(const QColor &colour) { setColour(colour); }
+    int glyph() const { return m_glyph; }
+    int noteValue() const;
+    int dots() const;
+    bool isRest() const;
+    QColor color() const;
+    TNotationEvent *event() const { return m_event; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSize glyphSize() const;
+    TNotationRect box() const;
+    void fixSize();
+    double scale() const { return m_zoom <= 0 ? 1.0 : m_zoom / 100.0; }
+    bool wholeOrBreve() const;
 
-    int m_glyph;
-    int m_bottomMargin;
-    int m_scale;
-    int m_noteValue;
-    int m_dots = 0;
-    bool m_rest = false;
-    QColor m_color = Qt::black;
+    int m_glyph = 0;
+    TNotationEvent *m_event;
+    TNotationEventDivision *m_division;
+    int m_zoom = 100;
 };

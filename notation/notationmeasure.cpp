@@ -1150,16 +1150,16 @@ void TNotationMeasure::addSelectionRanges(TNotationSelection &selection, int par
         int c = -1;
         for (int r : selectedDivisions) {
             if (c + 1 < r) {
-                selection.appendRange(partIndex, barIndex, tickOf(c + 1), tickOf(r - 1));
+                selection.addRange(partIndex, barIndex, tickOf(c + 1), tickOf(r - 1));
                 if (hasTie(c) || hasTie(r - 1))
-                    selection.tiesAtRangeEnds = true;
+                    selection.tieCut = true;
             }
             c = r;
         }
         if (c + 1 < n) {
-            selection.appendRange(partIndex, barIndex, tickOf(c + 1), tickOf(n - 1));
+            selection.addRange(partIndex, barIndex, tickOf(c + 1), tickOf(n - 1));
             if (hasTie(c))
-                selection.tiesAtRangeEnds = true;
+                selection.tieCut = true;
         }
         return;
     }
@@ -1167,7 +1167,7 @@ void TNotationMeasure::addSelectionRanges(TNotationSelection &selection, int par
         int j = i;
         while (j + 1 < selectedDivisions.size() && selectedDivisions.at(j + 1) == selectedDivisions.at(j) + 1)
             ++j;
-        selection.appendRange(partIndex, barIndex, tickOf(selectedDivisions.at(i)), tickOf(selectedDivisions.at(j)));
+        selection.addRange(partIndex, barIndex, tickOf(selectedDivisions.at(i)), tickOf(selectedDivisions.at(j)));
         i = j + 1;
     }
 }

@@ -154,6 +154,8 @@ public:
     // Per-event answer widgets the score view makes for the part (owned; at most three).
     QList<QPointer<QObject>> answerWidgets;
     qint32 answerVoiceCount = 0;
+    // The number of events a question asks the student to fill in.
+    qint32 markedEventCount = 0;
 };
 
 class TNotationPartList : public TNotationSymbolList

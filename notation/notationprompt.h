@@ -54,6 +54,11 @@ public:
     qint32 maxTick = 0;
     bool tied = false;
     bool laidOut = false;
+    // Bar-line editing: the bar whose opening line a click removes (0: none), the offset a click splits
+    // its bar at, and whether the click removes (a bar line, or an accidental of the key signature).
+    qint32 targetBar = 0;
+    qint32 splitOffset = 0;
+    bool removing = false;
 
 private:
     TNotationEventDivision *m_division;

@@ -214,13 +214,6 @@ void TNotationScore::setRequiredSize(int width, int height)
     m_requiredSize = QSize(width > 0 ? width : pixelWidth(), height > 0 ? height : pixelHeight());
 }
 
-void TNotationScore::setMouseMode(int mode)
-{
-    m_mouseMode = mode;
-    m_prompt->visible = mode > mmHighlightEventBG;
-    m_hit.hitKind = mode;
-}
-
 void TNotationScore::toggleHighlight(TNotationSymbol *symbol, bool foreground)
 {
     if (!symbol)

@@ -26,6 +26,8 @@
 class INotationReader;
 class INotationWriter;
 class QIODevice;
+class QWidget;
+class TNotationSelection;
 class TCanvas;
 class TTaskResult;
 
@@ -215,7 +217,8 @@ public:
     QSize requiredSize() const { return m_requiredSize; }
 
     int mouseMode() const { return m_mouseMode; }
-    void setMouseMode(int mode);
+    // Clears the highlights first when asked; the prompt is shown exactly in the modes above 2.
+    virtual void setMouseMode(int mode, bool clearHighlights = false);
     // Inverts one symbol's highlight in the highlight colour (foreground or background) and repaints.
     virtual void toggleHighlight(TNotationSymbol *symbol, bool foreground);
     // Every highlighted symbol loses its highlight (in the foreground form while the mouse mode
@@ -318,6 +321,8 @@ public:
         m_keepFirstChord = keepFirst;
         m_keepFirstJazz = firstIsJazz;
     }
+    bool keepsFirstChord() const { return m_keepFirstChord; }
+    bool keepsFirstJazz() const { return m_keepFirstJazz; }
     void updateBarChordTexts();
     int jazzRowCount() const { return m_jazzRows; }
     int figuredRowCount() const { return m_figuredRows; }
@@ -398,6 +403,73 @@ public:
     // Resolves a point of the score (units) into the hit record.
     TNotationHit &resolve(int x, int y);
 
+    // ---- pointer, prompt and mouse modes ----------------------------------------------------------
+    // Clears the hit record, keeping the mouse mode, the point and whether there is one system.
+    virtual void resetHit(int x, int y);
+    // Fills the hit record for a point in score units.
+    void hitTest(int x, int y);
+    // Hit test, then the prompt or selection of the mouse mode at a point in score units.
+    void hover(int x, int y);
+    // Pixels; the view's pointer.
+    virtual void mouseMoved(int x, int y);
+    // Performs the action of the mouse mode at the latest hit, then hovers again.
+    virtual void mouseClicked();
+    // A click at a point in pixels, for a score with or without a view.
+    void clickAt(int x, int y);
+    void refreshSelection();
+    // Forgets the hover position, the prompt's targets and (in the selection modes) the range.
+    void clearSelection();
+    virtual void updatePrompt();
+    virtual void setPromptDuration(int noteValue, int dots);
+    void placeBarLinePrompt();
+    void placeKeySigPrompt();
+    void placeBeamPrompt();
+    void placeChordPrompt();
+    void placeJazzChordPrompt();
+    void placeFiguredAnswerPrompt();
+    void placeJazzAnswerPrompt();
+    // Selects among the allowed levels (TNotationSelectLevel bits) at a point; whether the range changed.
+    bool selectLevel(int x, int y, int allowed);
+    bool selectForPlay(int x, int y) { return selectLevel(x, y, playMode); }
+    bool selectForDelete(int x, int y) { return selectLevel(x, y, slBar); }
+    bool selectForClear(int x, int y) { return selectLevel(x, y, slAll | slPart | slBar | slMeasure); }
+    bool selectSticky(int x, int y);
+    // "part,bar.offset;part,bar.offset" of the range.
+    QString selectionRangeText() const;
+
+    // Click actions of the mouse modes; each acts on the latest hit and does nothing without what it needs.
+    bool enterNote();
+    bool editBarLines();
+    bool editKeySignature();
+    bool editBeaming();
+    void selectTimeSignature();
+    // Plays what the selection level finds under the pointer.
+    virtual void playSelection();
+    void deleteSelection() {}
+    void toggleSelection();
+    void selectAnswerPart();
+    virtual TNotationBarChord *selectFiguredChord() { return selectAnswerChord(false); }
+    virtual TNotationBarChord *selectJazzChord() { return selectAnswerChord(true); }
+    virtual TNotationBarChord *editFiguredChord() { return editBarChord(false); }
+    virtual TNotationBarChord *editJazzChord() { return editBarChord(true); }
+
+    // ---- extract selections, answer checks and chord drills ---------------------------------------
+    // False when a position does not fit the score; the parts the selection hides are removed all the same.
+    bool applySelection(const TNotationSelection &selection, bool keepOneChord, bool keepJazz, bool editableOnly);
+    void setPartEditable(int index, bool editable);
+    QString selectionTextForParts(bool played, bool shown, bool editable) const;
+    static QString mergeSelectionText(const QString &text, const QString &other);
+    static QString clearSelectionPositions(const QString &text);
+    static QString showAllChords(const QString &text);
+    static QString selectionForDisplay(const QString &text);
+    static QString selectionForListening(const QString &text);
+    // Mismatched bar lines of part b against part a, coloured red; a split adds a transparent line.
+    int compareBarLines(int a, int b);
+    // The bar chords of one kind in order; with makeWidgets, answer frames over them (the first kept as shown
+    // unless askFirst) and the asked ones blanked. Frames need a parent: chordWidgetParent.
+    void prepareChordDrill(bool makeWidgets, bool jazz, bool askFirst, QList<TNotationBarChord *> &out);
+    virtual QWidget *chordWidgetParent() const { return nullptr; }
+
     // ---- notation files -------------------------------------------------------------------------
     // Loads bytes of the own format (compressed or plain notation XML) or MusicXML; the error text (with
     // line and column where the document is damaged), empty on success; topElement gets the name of the
@@ -443,8 +515,6 @@ public:
     void playPlayedParts();
     // A negative bar plays the played part (or all parts); otherwise that bar of the played parts.
     void playBar(int bar);
-    // What the selection level finds under the pointer.
-    void playSelection();
     // The play position in the player's ticks (1024 to a whole note) and the bar (0 for an anacrusis),
     // beat from 1 and tick in the beat it falls on; false outside the score.
     bool playPositionToBeat(int ticks, int &bar, int &beat, int &tickInBeat) const;
@@ -475,6 +545,10 @@ private:
     // The bar's tracks across all parts, or measure bar of part partIndex.
     void barTracks(TMidiPlayTracks &tracks, int bar, int partIndex) const;
     int barStart(int bar) const;
+    TNotationBarChord *selectAnswerChord(bool jazz);
+    TNotationBarChord *editBarChord(bool jazz);
+    void placeChordMarker(bool jazz, bool answerOnly);
+    bool hitPartEditable() const { return m_hit.part && m_hit.part->editable; }
     TNotationSystem *newSystem(bool showNames);
     void layoutAllSystems(bool showNames, int width, int nameSpace);
     void layoutSingleSystem(bool showNames, int width);
@@ -536,6 +610,7 @@ private:
     int m_playLastPart = 0;
     int m_playStartOffset = 0;
     int m_inputPart = -1;
+    bool m_oneSystemHover = false;
 
 public:
     TNotationPrompt *prompt() const { return m_prompt; }

@@ -73,7 +73,7 @@ TfrmMicSetup::TfrmMicSetup(int voiceType, QWidget *parent, const TPitchRange &vo
     comboVoice->hide();
     btnStart->setText(tr("Start"));
 
-    m_notation->playTempo = 340;
+    m_notation->score()->playTempo = 340;
     m_notation->score()->timeSigDraw = false;
     m_notation->score()->barRestsDraw = false;
 
@@ -294,14 +294,14 @@ void TfrmMicSetup::buildExercise()
         upper->setClefType(TClefTypeClass::ctTreble);
         lower->setClefType(TClefTypeClass::ctBass);
         m_notation->setMouseMode(mmNothing, true);
-        m_notation->playMode = 0;
+        m_notation->score()->playMode = 0;
     } else {
         score->justified = TNotationScore::jSingle;
         upper->partName = tr(exercise.name);
         upper->measure(0)->addPlayNotes(m_expectedNotes, 0, sdEither);
         lower->partName = tr("Your\nNotes");
         m_notation->setMouseMode(mmSelectToPlay, true);
-        m_notation->playMode = 2;
+        m_notation->score()->playMode = 2;
     }
     m_notation->refresh();
     btnStart->setText(tr("Record"));

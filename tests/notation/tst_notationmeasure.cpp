@@ -539,15 +539,15 @@ private slots:
         m.selectedDivisions = {1, 2};
         TNotationSelection selection;
         m.addSelectionRanges(selection, 2, 5, 3);
-        QCOMPARE(selection.ranges.size(), 1);
-        QCOMPARE(selection.ranges.at(0), (TNotationSelectionRange{2, 5, 2400, 4800}));
+        QCOMPARE(selection.positions.size(), 1);
+        QCOMPARE(selection.positions.at(0), (TNotationSelectionItem{2, 5, 2400, 4800}));
         TNotationSelection unselected;
         m.addSelectionRanges(unselected, 2, 5, 1);
-        QCOMPARE(unselected.ranges.size(), 2);
-        QCOMPARE(unselected.ranges.at(0), (TNotationSelectionRange{2, 5, 0, 0}));
-        QCOMPARE(unselected.ranges.at(1), (TNotationSelectionRange{2, 5, 7200, 7200}));
+        QCOMPARE(unselected.positions.size(), 2);
+        QCOMPARE(unselected.positions.at(0), (TNotationSelectionItem{2, 5, 0, 0}));
+        QCOMPARE(unselected.positions.at(1), (TNotationSelectionItem{2, 5, 7200, 7200}));
         // The division at 0 ties into the selection.
-        QVERIFY(unselected.tiesAtRangeEnds);
+        QVERIFY(unselected.tieCut);
     }
 
     void hitTest()

@@ -155,7 +155,7 @@ void TestMicSetup::savedDeviceOrDefault()
     QVERIFY(form.findChild<TComboBox *>(QStringLiteral("playDeviceList"))->isHidden());
     QVERIFY(form.findChild<TComboBox *>(QStringLiteral("comboVoice"))->isHidden());
     QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("comboPractise"))->count(), 4);
-    QCOMPARE(form.notation()->playTempo, 340);
+    QCOMPARE(form.notation()->score()->playTempo, 340);
     QVERIFY(!form.notation()->score()->timeSigDraw);
     QCOMPARE(form.levelMeter()->chartMin(), -40.0f);
     QCOMPARE(form.levelMeter()->maxGoodVolume(), -9.0f);
@@ -194,7 +194,7 @@ void TestMicSetup::intervalCompletesAfterTheSecondNote()
     QCOMPARE(eventsIn(form.notation(), 0), 2);
     QCOMPARE(form.notation()->score()->part(1)->partName, QStringLiteral("Your\nNotes"));
     QCOMPARE(form.notation()->score()->part(0)->partName, QStringLiteral("Interval"));
-    QCOMPARE(form.notation()->playMode, 2);
+    QCOMPARE(form.notation()->score()->playMode, 2);
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
     QVERIFY(form.isListening());
     QCOMPARE(buttonText(form, "btnStart"), QStringLiteral("Restart"));

@@ -9,6 +9,7 @@
 #include "support/testmain.h"
 #include "soundtestsources.h"
 #include "core/taskresult.h"
+#include "database/resourcefiles.h"
 #include "theory/timesig.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tdrillbuttonbox.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -506,6 +508,7 @@ class TestTempoWidgets : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void tempoInputStart();
     void tempoInputSetTempo();
@@ -519,6 +522,13 @@ private slots:
     void playerClamps();
     void toolBarVisibilityProperties();
 };
+
+void TestTempoWidgets::initTestCase()
+{
+    // The duration pictures load the music font, which fixes the resource search paths: point them at
+    // the test database's resources first.
+    setResourceFolder(QFileInfo(velnor::test::TestDatabase::databaseResourcePath()).absolutePath());
+}
 
 void TestTempoWidgets::init()
 {
