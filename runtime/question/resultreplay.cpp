@@ -41,8 +41,7 @@ void TResultPageMobile::registerNotation(RoleScore &slot, TNotation *notation, i
     // The select-to-play hint stays hidden here: the page plays on any click.
     if (notation->metaObject()->indexOfMethod("setPlayHintVisible(bool)") >= 0)
         QMetaObject::invokeMethod(notation, "setPlayHintVisible", Q_ARG(bool, false));
-    notation->playMode = byBar ? slMeasure : part < 0 ? slAll : slPart;
-    notation->score()->playMode = notation->playMode;
+    notation->score()->playMode = byBar ? slMeasure : part < 0 ? slAll : slPart;
 }
 
 void TResultPageMobile::setQuestionNotation(TNotation *notation, int part)

@@ -557,12 +557,12 @@ private slots:
         AnswerDrill drill(false);
         TResultForm *page = freshPage(&drill);
         page->setQuestionNotation(page->scoreTwoTop(), -1);
-        QCOMPARE(page->scoreTwoTop()->playMode, int(slAll));
+        QCOMPARE(page->scoreTwoTop()->score()->playMode, int(slAll));
         QCOMPARE(page->scoreTwoTop()->score()->mouseMode(), int(mmSelectToPlay));
         page->setUserAnswerNotation(page->scoreTwoBottom(), 0);
-        QCOMPARE(page->scoreTwoBottom()->playMode, int(slPart));
+        QCOMPARE(page->scoreTwoBottom()->score()->playMode, int(slPart));
         page->setCorrectAnswerNotationBar(page->scoreOne(), 2);
-        QCOMPARE(page->scoreOne()->playMode, int(slMeasure));
+        QCOMPARE(page->scoreOne()->score()->playMode, int(slMeasure));
     }
 
     void deletedScoreNeverAnswers()
