@@ -122,20 +122,6 @@ void resetScore(TNotation *notation)
     notation->verticalScrollBar()->setValue(0);
 }
 
-// The height needed to show the whole score.
-int requiredHeight(TNotation *notation, bool withScrollBar)
-{
-    TNotationScore *score = notation->score();
-    int height = 0;
-    int width = 0;
-    score->setViewportSize(qMax(notation->viewport()->width(), 1), qMax(notation->viewport()->height(), 1));
-    score->layout(height, width);
-    int needed = qMax(height, score->pixelHeight()) + 2 * notation->frameWidth();
-    if (withScrollBar)
-        needed += notation->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return needed;
-}
-
 void setJustification(TNotationScore *score, int justification)
 {
     score->justified = justification;
@@ -507,8 +493,12 @@ void TResultPageMobile::setDrill(TDrill *drill)
 
 void TResultPageMobile::setContinueText(const QString &text)
 {
-    m_btnYesDesktop->setText(text);
-    m_btnYesMobile->setText(text);
+    // A button's text sets its shortcut to the text's mnemonic, so "Y" is put back after it.
+    const QKeySequence shortcut(tr("Y"));
+    for (QPushButton *b : {m_btnYesDesktop, m_btnYesMobile}) {
+        b->setText(text);
+        b->setShortcut(shortcut);
+    }
 }
 
 void TResultPageMobile::prepareToShow()
@@ -547,7 +537,7 @@ void TResultPageMobile::prepareToShow()
             if (n == m_scoreTwoBottom && n->isHidden())
                 continue;
             n->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            n->setMinimumHeight(requiredHeight(n, n->score()->barCount() > 1));
+            n->setMinimumHeight(n->requiredHeight(n->score()->barCount() > 1));
         }
     } else if (currentPage && currentPage->objectName() == QLatin1String("pageOneScore")) {
         m_scoreOneMessage->setVisible(!m_scoreOneMessage->text().isEmpty());
@@ -667,11 +657,7 @@ void TResultPageMobile::addScoreOnePartCopy(const QString &caption, const TNotat
 void TResultPageMobile::setScoreOneTaps(const QList<TTapItem> &taps, const TTapCounts &counts)
 {
     TNotationScore *score = m_scoreOne->score();
-    score->tapCounts = counts;
-    QStringList lines;
-    for (const TTapCount &c : counts.countTexts())
-        lines << c.text;
-    m_scoreOneTapCounts->setText(lines.join(QLatin1Char('\n')));
+    m_scoreOne->setTapSummaryLabel(m_scoreOneTapCounts, counts);
     m_scoreOneTapCounts->show();
     if (score->partCount() > 0)
         score->setPartTaps(0, taps);
@@ -998,8 +984,8 @@ void TResultPageMobile::setZoomButtonsVisible(bool visible)
 void TResultPageMobile::connectScoreClicks(TNotation *notation)
 {
     // The notation widget reports a click on its score, with the hit position set, by Clicked().
-    if (notation && notation->metaObject()->indexOfSignal("Clicked()") >= 0)
-        connect(notation, SIGNAL(Clicked()), this, SLOT(notation_clicked()), Qt::UniqueConnection);
+    if (notation)
+        connect(notation, &TNotation::Clicked, this, &TResultPageMobile::notation_clicked, Qt::UniqueConnection);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -1016,8 +1002,7 @@ bool TResultPageMobile::eventFilter(QObject *watched, QEvent *event)
 
 void TResultPageMobile::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F12 && (event->modifiers() & Qt::ControlModifier)
-        && (event->modifiers() & Qt::ShiftModifier) && m_drill) {
+    if (event->key() == Qt::Key_F12 && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && m_drill) {
         QPointer<TDrill> drill = m_drill;
         if (TDrill::askDrillInfoPassword(this) && drill)
             drill->showDrillInfo(this);

@@ -207,30 +207,9 @@ void TResultPageMobile::playRole(Role role)
 
 void TResultPageMobile::playScore(const RoleScore &slot)
 {
-    TNotation *notation = slot.notation.data();
-    if (!notation)
-        return;
-    // The score view plays a bar or its part range itself when it offers that.
-    if (notation->metaObject()->indexOfMethod("playBar(int)") >= 0) {
-        QMetaObject::invokeMethod(notation, "playBar", Q_ARG(int, slot.bar));
-        return;
-    }
-    TNotationScore *score = notation->score();
-    TMidiPlay *player = TAudioSystem::instance()->midiPlay();
-    if (!player || score->partCount() == 0)
-        return;
-    player->stop();
-    const int partIndex = qBound(0, slot.part, score->partCount() - 1);
-    TNotationPart *part = score->part(partIndex);
-    TMidiPlayNoteList notes;
-    if (slot.bar >= 0) {
-        if (TNotationMeasure *measure = part->measureOrNull(slot.bar))
-            measure->toPlayNotes(notes, 0);
-    } else {
-        part->toPlayNotes(notes, 0);
-    }
-    if (!notes.isEmpty())
-        player->playNotes(notes);
+    // The part range and start were set on the score before the sources were tried.
+    if (TNotation *notation = slot.notation.data())
+        notation->score()->playBar(slot.bar);
 }
 
 int TResultPageMobile::roleForClick(const TNotation *notation, int part, int bar) const

@@ -310,6 +310,40 @@ private slots:
         QCOMPARE(page->label("scoreTwoTopCaption")->text(), QString("Correct Answer - C major"));
     }
 
+    void resultWindowLendsThePage()
+    {
+        velnor::test::SettingsScope settings;
+        silenceRunner(settings);
+        TestDrill drill(nullptr, true);
+        drill.answerRight = true;
+        drill.checkAnswer();
+        auto *page = static_cast<TResultPageMobile *>(drill.createResultForm(nullptr));
+        page->prepareToShow();
+        QCOMPARE(page->label("correctText")->text(), QString("Correct!"));
+        bool focusOnContinue = false;
+        bool pageInWindow = false;
+        QString headingAfterLanguageChange;
+        MessageBoxAnswerer answer([&](QWidget *w) {
+            auto *window = qobject_cast<TResultDesktopForm *>(w);
+            if (!window) {
+                w->close();
+                return;
+            }
+            pageInWindow = page->parentWidget() == window;
+            focusOnContinue = window->focusWidget() == page->continueButton();
+            QEvent change(QEvent::LanguageChange);
+            QApplication::sendEvent(window, &change);
+            headingAfterLanguageChange = page->label("correctText")->text();
+            page->continueButton()->click();
+        });
+        QVERIFY(TResultDesktopForm::execute(" ", page, false, nullptr));
+        QVERIFY(answer.answered());
+        QVERIFY(pageInWindow);
+        QVERIFY(focusOnContinue);
+        QCOMPARE(headingAfterLanguageChange, QString("Incorrect Answer"));
+        QVERIFY(!page->parent());
+    }
+
     void closingTheResultWindow_data()
     {
         QTest::addColumn<bool>("right");

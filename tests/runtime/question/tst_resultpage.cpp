@@ -358,6 +358,7 @@ private slots:
         TResultForm *page = freshPage(&drill);
         page->setContinueText("Run again");
         QCOMPARE(page->continueButton()->text(), QString("Run again"));
+        QCOMPARE(page->continueButton()->shortcut(), QKeySequence("Y"));
         QSignalSpy finished(page, &TResultPageMobile::finished);
         page->continueButton()->click();
         QCOMPARE(finished.count(), 1);
@@ -595,6 +596,50 @@ private slots:
         QCOMPARE(page->roleNotes(TResultPageMobile::UserAnswerRole).size(), 3);
         QVERIFY(page->roleNotes(TResultPageMobile::QuestionRole).isEmpty());
         QCOMPARE(page->roleNotes(TResultPageMobile::CorrectAnswerRole).size(), 1);
+    }
+
+    void scoreFollowsTheReplay_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("start");
+        // Two parts of three 4/4 bars: a bar is 9600 ticks long.
+        QTest::newRow("all parts from the start") << -1 << -1 << 0 << 1 << 0;
+        QTest::newRow("part 1") << 1 << -1 << 1 << 1 << 0;
+        QTest::newRow("bar 2 of all parts") << -1 << 2 << 0 << 1 << 19200;
+    }
+
+    void scoreFollowsTheReplay()
+    {
+        QFETCH(int, part);
+        QFETCH(int, bar);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, start);
+        AnswerDrill drill(false);
+        TResultForm *page = freshPage(&drill);
+        page->showOneScorePage(TTimeSigClass::ts44, 0, QString(), QString());
+        const TMidiPlayNoteList line = notes({60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79});
+        page->addScoreOnePart("Upper", line, TClefTypeClass::ctTreble, TKeySignature(), 5);
+        page->addScoreOnePart("Lower", line, TClefTypeClass::ctTreble, TKeySignature(), 5);
+        TNotationScore *score = page->scoreOne()->score();
+        QCOMPARE(score->partCount(), 2);
+        QCOMPARE(score->barCount(), 3);
+        QCOMPARE(score->part(0)->nameLabel.text, QString("Upper"));
+        if (bar >= 0)
+            page->setUserAnswerNotationBar(page->scoreOne(), bar);
+        else
+            page->setUserAnswerNotation(page->scoreOne(), part);
+        // A note list comes first; the score still takes the part range and start.
+        page->setPlaybackNotes(&line, nullptr, nullptr);
+        QCOMPARE(page->replaySource(TResultPageMobile::UserAnswerRole), TResultPageMobile::NotesSource);
+        page->playRole(TResultPageMobile::UserAnswerRole);
+        QCOMPARE(score->playFirstPart(), first);
+        QCOMPARE(score->playLastPart(), last);
+        QCOMPARE(score->playStartOffset(), start);
+        TAudioSystem::instance()->stopAll();
     }
 
     void metronomeOption()
