@@ -105,10 +105,11 @@ private slots:
         TestDatabase db;
         QSqlDatabase connection = db.open();
         QSqlQuery ddl(connection);
-        QVERIFY2(ddl.exec("INSERT INTO G_LTI_RESULT (USER_NUM, LTI_RESOURCE_LINK_ID, ATTEMPT_NUM) "
-                          "SELECT FIRST 1 USER_NUM, 'L1', 1 FROM G_USER"),
+        QVERIFY2(ddl.exec("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) "
+                          "VALUES (5, 'lti', 'Lee', 'Tee')"),
                  qPrintable(ddl.lastError().text()));
-        QCOMPARE(ddl.numRowsAffected(), 1);
+        QVERIFY2(ddl.exec("INSERT INTO G_LTI_RESULT (USER_NUM, LTI_RESOURCE_LINK_ID, ATTEMPT_NUM) VALUES (5, 'L1', 1)"),
+                 qPrintable(ddl.lastError().text()));
         TTaskResult result;
         bool found = true;
         TLtiTask task;
