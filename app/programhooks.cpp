@@ -7,12 +7,16 @@
 #include "instruments/chordpads/chordpadhooks.h"
 #include "instruments/devices/screendevices.h"
 #include "notation/notationhooks.h"
+#include "notation/notationsource.h"
 #include "notation/notationscore.h"
 #include "records/catalogue/instrument.h"
 #include "records/catalogue/polrhypattern.h"
+#include "runtime/question/questionhooks.h"
+#include "runtime/runtimehooks.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/soundui.h"
 #include "sound/midiplay.h"
+#include "sound/widgets/micsetupform.h"
 #include "sound/wave/pcmsource.h"
 #include "theory/generators/harmonydata.h"
 #include "topics/framework/topicmanager.h"
@@ -138,6 +142,12 @@ void installProgramHooks()
     installChordPadHooks();
     installLibraryHooks();
     installContentFetcher();
+    TNotationSource::install();
+    questionhooks::install();
+    // Drill windows and the microphone set-up open their pages in the program's help.
+    runtimehooks::setTopicHelp([](const QString &topicCode) { THelpSystem::instance()->showDrillHelp(topicCode); });
+    runtimehooks::setHelpAvailable([] { return THelpSystem::helpAvailable(); });
+    TfrmMicSetup::setHelpHook([](const QString &page) { THelpSystem::instance()->showHelp(page); });
     // The help system follows every switch of the interface language.
     Ti18nSystem::setHelpLanguageHook([](const QString &programName, const QString &code) {
         THelpSystem::instance()->setHelpLanguage(programName, code);
