@@ -315,21 +315,7 @@ void TChordGridNotation::answerClicked()
 
 void TChordGridNotation::notationClicked()
 {
-    const TNotationHit &hit = score()->hit();
-    if (!hit.bar || !hit.part || hit.measureIndex >= hit.part->measureCount())
-        return;
-    int index = 0;
-    for (int b = 0; b < hit.barIndex && b < score()->barCount(); ++b) {
-        TNotationBar *bar = score()->barAt(b);
-        if (hit.partIndex < bar->measureCount())
-            if (TNotationVoice *v = bar->measure(hit.partIndex)->voiceOrNull(0))
-                index += v->eventCount();
-    }
-    if (hit.partIndex < hit.bar->measureCount())
-        if (TNotationVoice *v = hit.bar->measure(hit.partIndex)->voiceOrNull(0))
-            for (int e = 0; e < v->eventCount(); ++e)
-                if (v->event(e)->startTick() < hit.columnTime)
-                    ++index;
-    if (index < m_cells.size() && m_cells.at(index)->isEnabled())
+    const int index = chordCellAtHit(*score());
+    if (index >= 0 && index < m_cells.size() && m_cells.at(index)->isEnabled())
         emit answerClicked(index, m_cells.at(index)->chordNumber());
 }

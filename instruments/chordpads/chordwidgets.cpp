@@ -1,6 +1,11 @@
 #include "instruments/chordpads/chordwidgets.h"
 
 #include "instruments/chordpads/chordsymboltext.h"
+#include "notation/notationbar.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
+#include "notation/notationvoice.h"
 #include "ui/widgets/tlabelwidget.h"
 
 #include <QAbstractItemView>
@@ -231,4 +236,24 @@ void TChordFrame::paintEvent(QPaintEvent *event)
         return;
     TChordSymbolText renderer(this);
     renderer.draw(m_jazz, m_chord, !isEnabled(), contentsRect(), m_leftAligned, Qt::black);
+}
+
+int chordCellAtHit(TNotationScore &score)
+{
+    const TNotationHit &hit = score.hit();
+    if (!hit.bar || !hit.part || hit.measureIndex >= hit.part->measureCount())
+        return -1;
+    int index = 0;
+    for (int b = 0; b < hit.barIndex && b < score.barCount(); ++b) {
+        TNotationBar *bar = score.barAt(b);
+        if (hit.partIndex < bar->measureCount())
+            if (TNotationVoice *v = bar->measure(hit.partIndex)->voiceOrNull(0))
+                index += v->eventCount();
+    }
+    if (hit.partIndex < hit.bar->measureCount())
+        if (TNotationVoice *v = hit.bar->measure(hit.partIndex)->voiceOrNull(0))
+            for (int e = 0; e < v->eventCount(); ++e)
+                if (v->event(e)->startTick() < hit.columnTime)
+                    ++index;
+    return index;
 }

@@ -8,6 +8,12 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+class TNotationScore;
+
+// The answer cell under the score's last hit: the events of the hit part's first voice before the hit,
+// counted across the bars; -1 when the hit names no measure of a part.
+int chordCellAtHit(TNotationScore &score);
+
 class TChordButton : public QToolButton
 {
     Q_OBJECT

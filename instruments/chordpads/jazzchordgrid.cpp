@@ -1,5 +1,7 @@
 #include "instruments/chordpads/jazzchordgrid.h"
 
+#include "instruments/chordpads/chordwidgets.h"
+
 #include "instruments/chordpads/jazzchordframe.h"
 #include "notation/notationbar.h"
 #include "notation/notationlabel.h"
@@ -157,22 +159,8 @@ void TJazzChordGrid::answerClicked()
 
 void TJazzChordGrid::notationClicked()
 {
-    const TNotationHit &hit = score()->hit();
-    if (!hit.bar || !hit.part || hit.measureIndex >= hit.part->measureCount())
-        return;
-    int index = 0;
-    for (int b = 0; b < hit.barIndex && b < score()->barCount(); ++b) {
-        TNotationBar *bar = score()->barAt(b);
-        if (hit.partIndex < bar->measureCount())
-            if (TNotationVoice *v = bar->measure(hit.partIndex)->voiceOrNull(0))
-                index += v->eventCount();
-    }
-    if (TNotationVoice *v = hit.bar->measureCount() > hit.partIndex ? hit.bar->measure(hit.partIndex)->voiceOrNull(0)
-                                                                          : nullptr)
-        for (int e = 0; e < v->eventCount(); ++e)
-            if (v->event(e)->startTick() < hit.columnTime)
-                ++index;
-    if (index < m_frames.size() && m_frames.at(index)->isEnabled())
+    const int index = chordCellAtHit(*score());
+    if (index >= 0 && index < m_frames.size() && m_frames.at(index)->isEnabled())
         emit answerClicked(index, m_frames.at(index)->intValue());
 }
 

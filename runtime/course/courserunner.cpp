@@ -371,16 +371,7 @@ bool TCourseRunner::setupDrillEntry()
     drill->metronomeOn = drill->cls && drill->cls->USE_METRO;
     drill->metronomeChangeable = drill->cls && drill->cls->USER_CHG_METRO && drill->topic && drill->topic->METRONOME_NEEDED;
     drill->showTempo = true;
-    if (currentEntry->entryType() == ceDrill) {
-        if (currentEntry->syllabus)
-            drill->setSyllabus(*currentEntry->syllabus);
-        if (course->USE_OPTIONS_FOR_NON_FIXED)
-            drill->options = course->drillOptions;
-        drill->useTopicLevel(currentEntry->level.get(), currentEntry->questionPlan);
-    } else {
-        drill->options = course->drillOptions;
-        drill->useLibraryQuestions(currentEntry->questionPlan);
-    }
+    currentEntry->assignQuestions(drill, *course);
     if (currentEntry->freshPlan())
         currentEntry->scores.drillQuestions = currentEntry->courseEntry->drill()->QUESTIONS;
     else

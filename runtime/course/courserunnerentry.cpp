@@ -9,6 +9,7 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/library/contentquestion.h"
+#include "topics/framework/drill.h"
 #include "runtime/course/coursedrillactionform.h"
 #include "runtime/course/courserunnerstate.h"
 #include "theory/duration.h"
@@ -448,4 +449,18 @@ void TCourseRunnerEntry::setLessonUrlBase(std::function<QString()> base)
 QString TCourseRunnerEntry::lessonUrlBase()
 {
     return lessonBase() ? lessonBase()() : QStringLiteral("qrc:/lessons/en/");
+}
+
+void TCourseRunnerEntry::assignQuestions(TDrill *drill, const TCourse &course) const
+{
+    if (entryType() == ceDrill) {
+        if (syllabus)
+            drill->setSyllabus(*syllabus);
+        if (course.USE_OPTIONS_FOR_NON_FIXED)
+            drill->options = course.drillOptions;
+        drill->useTopicLevel(level.get(), questionPlan);
+    } else {
+        drill->options = course.drillOptions;
+        drill->useLibraryQuestions(questionPlan);
+    }
 }

@@ -18,7 +18,9 @@
 #include <memory>
 
 class QWidget;
+class TCourse;
 class TCourseEntry;
+class TDrill;
 class TCourseRunnerState;
 class TLesson;
 class TPitchRange;
@@ -34,6 +36,10 @@ class TCourseRunnerEntry
 public:
     explicit TCourseRunnerEntry(TCourseEntry *courseEntry);
     ~TCourseRunnerEntry();
+
+    // Gives the drill this entry's questions: the level (with the syllabus, and the course's drill
+    // options where the course applies them to non-fixed levels) or the planned library questions.
+    void assignQuestions(TDrill *drill, const TCourse &course) const;
     TCourseRunnerEntry(const TCourseRunnerEntry &) = delete;
     TCourseRunnerEntry &operator=(const TCourseRunnerEntry &) = delete;
 

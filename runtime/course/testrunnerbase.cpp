@@ -301,16 +301,7 @@ bool TTestRunnerBase::runEntry()
     drill->showTempo = true;
     drill->metronomeOn = drill->cls ? drill->cls->USE_METRO : false;
     drill->metronomeChangeable = false;
-    if (type == ceDrill) {
-        if (currentEntry->syllabus)
-            drill->setSyllabus(*currentEntry->syllabus);
-        if (course->USE_OPTIONS_FOR_NON_FIXED)
-            drill->options = course->drillOptions;
-        drill->useTopicLevel(currentEntry->level.get(), currentEntry->questionPlan);
-    } else {
-        drill->options = course->drillOptions;
-        drill->useLibraryQuestions(currentEntry->questionPlan);
-    }
+    currentEntry->assignQuestions(drill, *course);
     if (currentEntry->freshPlan())
         currentEntry->resetScores();
     else
