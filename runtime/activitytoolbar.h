@@ -50,7 +50,7 @@ public:
 
     // Connects the activity's question runner (dropping the previous one's connections): the runner's
     // screen devices to the instrument buttons, and the tempo, metronome and speaker to the runner's
-    // applyTempo, setMetronomeOn and showSoundSettings. The runner type offers those slots and
+    // setTempo, setMetronome and showSoundSettings. The runner type offers those slots and
     // screenDevices(); connecting the same runner again changes nothing.
     template <class Runner>
     void setQuestionRunner(Runner *runner);
@@ -128,7 +128,7 @@ void TActivityToolBar::setQuestionRunner(Runner *runner)
         return;
     if (IScreenDevices *devices = runner->screenDevices())
         connectDevices(devices);
-    m_runnerConnections << connect(this, &TActivityToolBar::userSetTempo, runner, &Runner::applyTempo);
-    m_runnerConnections << connect(this, &TActivityToolBar::metronomeToggled, runner, &Runner::setMetronomeOn);
+    m_runnerConnections << connect(this, &TActivityToolBar::userSetTempo, runner, &Runner::setTempo);
+    m_runnerConnections << connect(this, &TActivityToolBar::metronomeToggled, runner, &Runner::setMetronome);
     m_runnerConnections << connect(this, &TActivityToolBar::speakerButtonClicked, runner, &Runner::showSoundSettings);
 }

@@ -149,14 +149,7 @@ bool TCourseRunnerBase::checkTimerExpired(int level)
 
 void attachQuestionRunner(TActivityToolBar *toolBar, TQuestionRunner *runner)
 {
-    if (!toolBar)
-        return;
-    QObject::disconnect(toolBar, &TActivityToolBar::userSetTempo, nullptr, nullptr);
-    QObject::disconnect(toolBar, &TActivityToolBar::metronomeToggled, nullptr, nullptr);
-    QObject::disconnect(toolBar, &TActivityToolBar::speakerButtonClicked, nullptr, nullptr);
-    if (!runner)
-        return;
-    QObject::connect(toolBar, &TActivityToolBar::userSetTempo, runner, &TQuestionRunner::setTempo);
-    QObject::connect(toolBar, &TActivityToolBar::metronomeToggled, runner, &TQuestionRunner::setMetronome);
-    QObject::connect(toolBar, &TActivityToolBar::speakerButtonClicked, runner, &TQuestionRunner::showSoundSettings);
+    // The tool bar connects tempo, metronome, speaker and the runner's on-screen device buttons.
+    if (toolBar)
+        toolBar->setQuestionRunner(runner);
 }

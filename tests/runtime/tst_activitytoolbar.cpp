@@ -30,8 +30,8 @@ public:
     IScreenDevices *screenDevices() const { return devices; }
 
 public slots:
-    void applyTempo(int tempo) { tempos << tempo; }
-    void setMetronomeOn(bool on) { metronome << on; }
+    void setTempo(int tempo) { tempos << tempo; }
+    void setMetronome(bool on) { metronome << on; }
     void showSoundSettings() { ++soundSettings; }
 
 public:
