@@ -5,6 +5,7 @@
 #include "core/taskresult.h"
 #include "sound/analysis/tappingquestion.h"
 #include "sound/mididevices/mididevice.h"
+#include "sound/mididevices/midisystemlinux.h"
 #include "sound/midiplay.h"
 #include "sound/wave/wavesystem.h"
 
@@ -149,7 +150,18 @@ bool TAudioSystem::openMidiOutput(QWidget *parent)
     }
     m_midiHub->setMidiPlay(m_midiPlay);
     m_midiHub->setMidiOutputOpen(true);
-    const bool ok = m_midiHub->midiOutputError().isEmpty();
+    bool ok = m_midiHub->midiOutputError().isEmpty();
+    // A machine without sound hardware cannot open the default synthesizer: where the user never chose
+    // an output, the program runs on the null output (logged) instead of warning at every start.
+    const int nullIndex = names.indexOf(TMidiSystemLinux::nullOutputName());
+    if (!ok && settings->midiOutputDevice.isEmpty() && nullIndex >= 0 && nullIndex != index) {
+        qCWarning(lcMidi) << "MIDI output" << name << "does not open (" << m_midiHub->midiOutputError()
+                          << "); using" << names.at(nullIndex);
+        m_midiHub->setMidiOutputOpen(false);
+        m_midiPlay->setOutputIndex(nullIndex);
+        m_midiHub->setMidiOutputOpen(true);
+        ok = m_midiHub->midiOutputError().isEmpty();
+    }
     if (parent && !ok) {
         warn(parent, tr("MIDI output"),
              tr("An error occurred opening the MIDI output device.  MIDI will be unavailable this session.  This may "
