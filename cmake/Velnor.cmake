@@ -7,7 +7,7 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${_velnor_base};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
 endif()
 
-set(VELNOR_UNITY_BATCH 12 CACHE STRING "Sources per unity translation unit")
+set(VELNOR_UNITY_BATCH 24 CACHE STRING "Sources per unity translation unit")
 
 # Areas whose static objects register topics, forms or pages; linked whole so no registrar is dropped.
 set_property(GLOBAL PROPERTY VELNOR_REGISTERING_AREAS "")
