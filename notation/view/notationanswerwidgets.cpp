@@ -381,40 +381,33 @@ void TNotation::createPartButtons(bool play, bool view, bool edit, bool percussi
     score()->refresh();
 }
 
-QVector<int> TNotation::playedPartIndexes() const
+QVector<int> TNotation::partIndexesWhere(bool (TPartLabelButtons::*checked)() const) const
 {
     QVector<int> out;
     for (int i = 0; i < score()->partCount(); ++i)
-        if (TPartLabelButtons *s = partButtons(i); s && s->isPlayChecked())
+        if (TPartLabelButtons *s = partButtons(i); s && (s->*checked)())
             out << i;
     return out;
+}
+
+QVector<int> TNotation::playedPartIndexes() const
+{
+    return partIndexesWhere(&TPartLabelButtons::isPlayChecked);
 }
 
 QVector<int> TNotation::shownPartIndexes() const
 {
-    QVector<int> out;
-    for (int i = 0; i < score()->partCount(); ++i)
-        if (TPartLabelButtons *s = partButtons(i); s && s->isViewChecked())
-            out << i;
-    return out;
+    return partIndexesWhere(&TPartLabelButtons::isViewChecked);
 }
 
 QVector<int> TNotation::editPartIndexes() const
 {
-    QVector<int> out;
-    for (int i = 0; i < score()->partCount(); ++i)
-        if (TPartLabelButtons *s = partButtons(i); s && s->isEditChecked())
-            out << i;
-    return out;
+    return partIndexesWhere(&TPartLabelButtons::isEditChecked);
 }
 
 QVector<int> TNotation::percussionPartIndexes() const
 {
-    QVector<int> out;
-    for (int i = 0; i < score()->partCount(); ++i)
-        if (TPartLabelButtons *s = partButtons(i); s && s->isPercussionChecked())
-            out << i;
-    return out;
+    return partIndexesWhere(&TPartLabelButtons::isPercussionChecked);
 }
 
 void TNotation::setStemDirectionOfEditableParts(int voiceSlot, int direction)

@@ -138,6 +138,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The parts whose label buttons have the given switch on.
+    QVector<int> partIndexesWhere(bool (TPartLabelButtons::*checked)() const) const;
+
     class Document;
     friend class Document;
 
