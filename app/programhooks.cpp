@@ -44,7 +44,6 @@ void installNotationHooks()
         out.instrumentNumber = instrument->INSTRUMENT_NUM;
         out.keyRangeNumber = instrument->defaultKeyRangeNumber();
         out.program = instrument->MIDI_NUMBER;
-        return true;
     };
     notationhooks::InstrumentCatalogue catalogue;
     catalogue.byChannelProgram = [fill](int channel, int program, notationhooks::InstrumentInfo &out) {
@@ -53,15 +52,19 @@ void installNotationHooks()
         if (!data.instrumentForMidi(channel, program, instrumentNumber, keyRangeNumber))
             return false;
         const TInstrument *instrument = data.instruments.findInstrument(instrumentNumber);
-        if (!instrument || !fill(instrument, out))
+        if (!instrument)
             return false;
+        fill(instrument, out);
         if (keyRangeNumber > 0)
             out.keyRangeNumber = keyRangeNumber;
         return true;
     };
     catalogue.byNumber = [fill](int instrumentNumber, notationhooks::InstrumentInfo &out) {
         const TInstrument *instrument = TInstrumentData::instance().instruments.findInstrument(instrumentNumber);
-        return instrument && fill(instrument, out);
+        if (!instrument)
+            return false;
+        fill(instrument, out);
+        return true;
     };
     catalogue.keyRange = [](int keyRangeNumber, notationhooks::KeyRangeInfo &out) {
         const TInstrumentKeyRange *range = TInstrumentData::instance().keyRanges.value(keyRangeNumber, nullptr);
