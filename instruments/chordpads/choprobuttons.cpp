@@ -196,7 +196,8 @@ void TChoProButtons::buildForm()
     g = m_boxes.last().grid;
     addChordColumn(g, 0, numberRange(38, 40));
     addChordColumn(g, 2, numberRange(50, 52));
-    addChordColumn(g, 3, {53, 55, 54, 56});
+    // The minor supertonic sevenths, root position and inversions downwards as in every column.
+    addChordColumn(g, 3, numberRange(53, 56));
     addChordColumn(g, 4, numberRange(104, 106));
     addChordColumn(g, 5, numberRange(118, 121));
     addChordColumn(g, 6, numberRange(47, 49));

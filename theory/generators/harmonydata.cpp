@@ -544,11 +544,11 @@ void THarData::fillConstants()
     baseChordNumbers.clear();
     for (int n = 1; n <= 33; ++n)
         baseChordNumbers << n;
-    majorPaletteChordNumbers = {133, 134, 135, 136, 53,  54,  55,  56,  118, 119, 120, 121,
-                                137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148};
-    minorPaletteChordNumbers.clear();
+    paletteExcludedMajor = {133, 134, 135, 136, 53,  54,  55,  56,  118, 119, 120, 121,
+                            137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148};
+    paletteExcludedMinor.clear();
     for (int n = 110; n <= 117; ++n)
-        minorPaletteChordNumbers << n;
+        paletteExcludedMinor << n;
 }
 
 QString THarData::chordText(int chordNum, bool keepBars, const TChordNaming &naming, int tonality) const
@@ -587,8 +587,8 @@ void THarData::clear()
     appliedPairMap.clear();
     chords.clear();
     baseChordNumbers.clear();
-    majorPaletteChordNumbers.clear();
-    minorPaletteChordNumbers.clear();
+    paletteExcludedMajor.clear();
+    paletteExcludedMinor.clear();
     rowsRead = 0;
 }
 

@@ -377,8 +377,10 @@ public:
     static const TScaDeg tonic;
 
     QList<int> baseChordNumbers;
-    QList<int> majorPaletteChordNumbers;
-    QList<int> minorPaletteChordNumbers;
+    // Chords the figured-bass palettes withhold in a major key (minor-key chords among the sevenths
+    // and minor variations) and in a minor key (the major-key sevenths).
+    QList<int> paletteExcludedMajor;
+    QList<int> paletteExcludedMinor;
     QHash<int, THar_DBChord *> chordMap;
     QHash<int, THar_AppliedChord *> appliedMap;
     QHash<QPair<int, int>, int> appliedPairMap;

@@ -601,8 +601,8 @@ emit("")
 # Chords: "number|root|inversion|seventh|group 1|group 2|flags|modes|dim5 modes|second name".
 # Flags: S standalone, Q may start a sequence, I only inside sequences, A advanced. Modes: M major,
 # N minor. 1-21 the triads of each degree in root position and both inversions, 22-25 the supertonic
-# sevenths, 26-29 the leading-note sevenths, 30-33 the dominant sevenths (both keys), 34 the
-# diminished seventh on the leading note borrowed into major.
+# sevenths, 26-29 the subdominant sevenths, 30-33 the dominant sevenths (both keys). The chords
+# beyond the diatonic ones follow in EXTRA_CHORDS.
 set(CHORDS
   "1|1|0|0|1|0|SQ|MN||"
   "2|1|1|0|1|0|S|MN||"
@@ -629,22 +629,14 @@ set(CHORDS
   "23|2|1|1|3|0|SA|MN|N|"
   "24|2|2|1|0|0||MN|N|"
   "25|2|3|1|0|0||MN|N|"
-  "26|7|0|1|2|0|SA|MN|MN|"
-  "27|7|1|1|2|0|SA|MN|MN|"
-  "28|7|2|1|0|0||MN|MN|"
-  "29|7|3|1|0|0||MN|MN|"
+  "26|4|0|1|3|0|SA|MN||"
+  "27|4|1|1|3|0|SA|MN||"
+  "28|4|2|1|0|0||MN||"
+  "29|4|3|1|0|0||MN||"
   "30|5|0|1|2|0|SQ|MN|MN|"
   "31|5|1|1|2|0|SA|MN|MN|"
   "32|5|2|1|2|0|SA|MN|MN|"
-  "33|5|3|1|2|0|SA|MN|MN|"
-  "34|7|0|1|2|0|SA|M|M|")
-# Chord palettes of the figured-bass notation: "number|chord it repeats|modes".
-set(PALETTE
-  "133|1|M" "134|2|M" "135|3|M" "136|4|M" "53|5|M" "54|22|M" "55|23|M" "56|7|M" "118|10|M" "119|11|M"
-  "120|12|M" "121|13|M" "137|14|M" "138|15|M" "139|30|M" "140|31|M" "141|32|M" "142|33|M" "143|16|M"
-  "144|17|M" "145|20|M" "146|26|M" "147|27|M" "148|28|M"
-  "110|1|N" "111|2|N" "112|10|N" "113|13|N" "114|30|N" "115|16|N" "116|26|N" "117|3|N")
-
+  "33|5|3|1|2|0|SA|MN|MN|")
 set(NUMERALS I II III IV V VI VII)
 set(DEGREE_NAMES Tonic Supertonic Mediant Subdominant Dominant Submediant "Leading Note")
 # Triad qualities by root: major M m m M M m d, harmonic minor m d A m M M d.
@@ -657,19 +649,24 @@ function(chord_tone root steps out)
   set(${out} ${t} PARENT_SCOPE)
 endfunction()
 
-# The quality of a chord in a key: M m d A for triads; dom m7 hd7 d7 for sevenths.
+# The quality of a chord in a key: M m d A for triads; dom M7 m7 hd7 d7 for sevenths (the diatonic
+# seventh on a triad: major triads but the dominant take a major seventh, the leading-note triad of
+# the harmonic minor a diminished one).
 function(chord_quality num root seventh ton out)
-  if(NOT seventh)
-    math(EXPR i "${root} - 1")
-    list(GET TRIAD_QUALITY_${ton} ${i} q)
-  elseif(num EQUAL 34 OR (root EQUAL 7 AND ton EQUAL 2))
-    set(q d7)
-  elseif(root EQUAL 5)
-    set(q dom)
-  elseif(root EQUAL 7 OR (root EQUAL 2 AND ton EQUAL 2))
-    set(q hd7)
-  else()
-    set(q m7)
+  math(EXPR i "${root} - 1")
+  list(GET TRIAD_QUALITY_${ton} ${i} q)
+  if(seventh)
+    if(q STREQUAL "d" AND root EQUAL 7 AND ton EQUAL 2)
+      set(q d7)
+    elseif(q STREQUAL "d")
+      set(q hd7)
+    elseif(q STREQUAL "m")
+      set(q m7)
+    elseif(root EQUAL 5)
+      set(q dom)
+    else()
+      set(q M7)
+    endif()
   endif()
   set(${out} ${q} PARENT_SCOPE)
 endfunction()
@@ -810,7 +807,12 @@ set(CHORD_ROWS "")
 set(CONS_ROWS "")
 set(PURE_ROWS "")
 set(PERC_ROWS "")
-macro(write_chord num root inversion seventh g1 g2 flags modes dim5 name2 accNote accValue)
+# One chord: its row, its pure construction, its four-voice constructions and, standing on its own,
+# its group percentages. `accs` holds the accidentals of the chord tones from the root up (every
+# degree occurs once in a chord, so a degree finds its accidental there); `major` and `minor` the four
+# symbol texts in a key joined by "~", empty where the chord is not used; `cons` the constructions
+# "d d d d:ranking" joined by ",".
+macro(write_chord num root inversion seventh g1 g2 flags modes dim5 name name2 accs family major minor cons)
   chord_flag("${flags}" S _standalone)
   chord_flag("${flags}" Q _seqstart)
   chord_flag("${flags}" I _seqint)
@@ -826,91 +828,74 @@ macro(write_chord num root inversion seventh g1 g2 flags modes dim5 name2 accNot
     set(_dim5min 0)
   endif()
   set(_syms "")
-  foreach(_ton 1 2)
-    if((_ton EQUAL 1 AND _major) OR (_ton EQUAL 2 AND _minor))
-      chord_symbols(${num} ${root} ${inversion} ${seventh} ${_ton} _s)
+  set(_majorTexts "${major}")
+  set(_minorTexts "${minor}")
+  if(NOT _major)
+    set(_majorTexts "")
+  endif()
+  if(NOT _minor)
+    set(_minorTexts "")
+  endif()
+  foreach(_texts "${_majorTexts}" "${_minorTexts}")
+    if(_texts STREQUAL "")
+      list(APPEND _syms "''" "''" "''" "''")
+    else()
+      string(REPLACE "~" ";" _s "${_texts}")
       foreach(_x IN LISTS _s)
         sql_text(_q "${_x}")
         list(APPEND _syms "${_q}")
       endforeach()
-    else()
-      list(APPEND _syms "''" "''" "''" "''")
     endif()
   endforeach()
   string(REPLACE ";" ", " _syms "${_syms}")
-  math(EXPR _ri "${root} - 1")
-  list(GET DEGREE_NAMES ${_ri} _base)
-  if(${num} EQUAL 34)
-    set(_base "Diminished Seventh")
-  elseif(${seventh})
-    set(_base "${_base} Seventh")
-  endif()
   chord_tone(${root} 1 _third)
   chord_tone(${root} 2 _fifth)
   chord_tone(${root} 3 _sev)
   set(_tones ${root} ${_third} ${_fifth})
   if(${seventh})
     list(APPEND _tones ${_sev})
-    if(${num} EQUAL 34)
-      set(_family 34)
-    elseif(${root} EQUAL 7)
-      set(_family 26)
-    elseif(${root} EQUAL 5)
-      set(_family 30)
-    else()
-      set(_family 22)
-    endif()
-  else()
-    math(EXPR _family "3 * (${root} - 1) + 1")
   endif()
+  string(REPLACE " " ";" _accs "${accs}")
   list(GET _tones ${inversion} _bass)
-  set(_bassAcc 0)
-  if(_bass EQUAL ${accNote})
-    set(_bassAcc ${accValue})
-  endif()
-  sql_text(_baseq "${_base}")
+  list(GET _accs ${inversion} _bassAcc)
+  list(GET _accs 0 _rootAcc)
+  sql_text(_baseq "${name}")
   sql_text(_name2q "${name2}")
-  emit("INSERT INTO C_CHOPRO_CHORD (CHORD_NUM, CS_SYM_1_MAJ, CS_SYM_2_MAJ, CS_TXT_1_MAJ, CS_TXT_2_MAJ, CS_SYM_1_MIN, CS_SYM_2_MIN, CS_TXT_1_MIN, CS_TXT_2_MIN, GROUP_NUM_1, GROUP_NUM_2, CHORD_NAME_BASE, CHORD_NAME_1, CHORD_NAME_2, ROOT_CHORD_NUM, BASS, BASS_ACC, ROOT, ROOT_ACC, INVERSION, SEVENTH, SEQUENCE_START, SEQUENCE_INT, STANDALONE, ADVANCED, MAJOR, MINOR, ALLOW_DIM5_MAJOR, ALLOW_DIM5_MINOR) VALUES (${num}, ${_syms}, ${g1}, ${g2}, ${_baseq}, '', ${_name2q}, ${_family}, ${_bass}, ${_bassAcc}, ${root}, 0, ${inversion}, ${seventh}, ${_seqstart}, ${_seqint}, ${_standalone}, ${_advanced}, ${_major}, ${_minor}, ${_dim5maj}, ${_dim5min});")
+  emit("INSERT INTO C_CHOPRO_CHORD (CHORD_NUM, CS_SYM_1_MAJ, CS_SYM_2_MAJ, CS_TXT_1_MAJ, CS_TXT_2_MAJ, CS_SYM_1_MIN, CS_SYM_2_MIN, CS_TXT_1_MIN, CS_TXT_2_MIN, GROUP_NUM_1, GROUP_NUM_2, CHORD_NAME_BASE, CHORD_NAME_1, CHORD_NAME_2, ROOT_CHORD_NUM, BASS, BASS_ACC, ROOT, ROOT_ACC, INVERSION, SEVENTH, SEQUENCE_START, SEQUENCE_INT, STANDALONE, ADVANCED, MAJOR, MINOR, ALLOW_DIM5_MAJOR, ALLOW_DIM5_MINOR) VALUES (${num}, ${_syms}, ${g1}, ${g2}, ${_baseq}, '', ${_name2q}, ${family}, ${_bass}, ${_bassAcc}, ${root}, ${_rootAcc}, ${inversion}, ${seventh}, ${_seqstart}, ${_seqint}, ${_standalone}, ${_advanced}, ${_major}, ${_minor}, ${_dim5maj}, ${_dim5min});")
   # Pure construction: the bass, then the other tones upwards from it.
   set(_pure "")
+  set(_pureAcc "")
   list(LENGTH _tones _count)
   math(EXPR _last "${_count} - 1")
   foreach(_k RANGE 0 ${_last})
     math(EXPR _at "(${inversion} + ${_k}) % ${_count}")
     list(GET _tones ${_at} _t)
+    list(GET _accs ${_at} _a)
     list(APPEND _pure ${_t})
+    list(APPEND _pureAcc ${_a})
   endforeach()
   if(_count EQUAL 3)
     list(APPEND _pure 0)
+    list(APPEND _pureAcc 0)
   endif()
-  set(_pureAcc "")
-  foreach(_t ${_pure})
-    if(_t EQUAL ${accNote})
-      list(APPEND _pureAcc ${accValue})
-    else()
-      list(APPEND _pureAcc 0)
-    endif()
-  endforeach()
   string(REPLACE ";" ", " _pureText "${_pure}")
   string(REPLACE ";" ", " _pureAccText "${_pureAcc}")
   list(APPEND PURE_ROWS "INSERT INTO C_CHOPRO_CHORD_CONS_PURE (CHORD_NUM, LESSONS_OCTAVE_ADJUST, NOTE_1, NOTE_2, NOTE_3, NOTE_4, NOTE_1_ACC, NOTE_2_ACC, NOTE_3_ACC, NOTE_4_ACC) VALUES (${num}, 0, ${_pureText}, ${_pureAccText})")
-  chord_constructions(${num} ${root} ${inversion} ${seventh} _cons)
+  string(REPLACE "," ";" _cons "${cons}")
   set(_voicing 0)
   foreach(_c ${_cons})
     string(REPLACE ":" ";" _p "${_c}")
     list(GET _p 0 _notes)
     list(GET _p 1 _rank)
     string(REPLACE " " ";" _notes "${_notes}")
-    set(_accs "")
+    set(_noteAccs "")
     foreach(_t ${_notes})
-      if(_t EQUAL ${accNote})
-        list(APPEND _accs ${accValue})
-      else()
-        list(APPEND _accs 0)
-      endif()
+      list(FIND _tones ${_t} _at)
+      list(GET _accs ${_at} _a)
+      list(APPEND _noteAccs ${_a})
     endforeach()
     string(REPLACE ";" ", " _notesText "${_notes}")
-    string(REPLACE ";" ", " _accText "${_accs}")
+    string(REPLACE ";" ", " _accText "${_noteAccs}")
     math(EXPR _voicing "${_voicing} + 1")
     list(APPEND CONS_ROWS "INSERT INTO C_CHOPRO_CHORD_CONS (CHORD_NUM, VOICING_NUM, LESSONS_OCTAVE_ADJUST, RANKING, VALID, NOTE_1, NOTE_2, NOTE_3, NOTE_4, NOTE_1_ACC, NOTE_2_ACC, NOTE_3_ACC, NOTE_4_ACC) VALUES (${num}, ${_voicing}, 0, ${_rank}, 1, ${_notesText}, ${_accText})")
   endforeach()
@@ -942,26 +927,180 @@ foreach(_row ${CHORDS})
   list(GET _f 7 _modes)
   list(GET _f 8 _dim5)
   list(GET _f 9 _name2)
-  set(CHORD_${_num} "${_row}")
-  # The borrowed diminished seventh lowers the submediant.
-  if(_num EQUAL 34)
-    write_chord(${_num} ${_root} ${_inv} ${_sev7} ${_g1} ${_g2} "${_flags}" "${_modes}" "${_dim5}" "${_name2}" 6 -1)
-  else()
-    write_chord(${_num} ${_root} ${_inv} ${_sev7} ${_g1} ${_g2} "${_flags}" "${_modes}" "${_dim5}" "${_name2}" 0 0)
+  foreach(_ton 1 2)
+    chord_symbols(${_num} ${_root} ${_inv} ${_sev7} ${_ton} _s)
+    string(REPLACE ";" "~" _s "${_s}")
+    list(APPEND _texts_${_ton} "${_s}")
+  endforeach()
+  math(EXPR _ri "${_root} - 1")
+  list(GET DEGREE_NAMES ${_ri} _name)
+  set(_accs "0 0 0")
+  if(_sev7)
+    set(_name "${_name} Seventh")
+    set(_accs "0 0 0 0")
   endif()
+  math(EXPR _family "${_num} - ${_inv}")
+  chord_constructions(${_num} ${_root} ${_inv} ${_sev7} _cons)
+  string(REPLACE ";" "," _cons "${_cons}")
+  write_chord(${_num} ${_root} ${_inv} ${_sev7} ${_g1} ${_g2} "${_flags}" "${_modes}" "${_dim5}" "${_name}" "${_name2}"
+              "${_accs}" ${_family} "${_texts_1}" "${_texts_2}" "${_cons}")
+  unset(_texts_1)
+  unset(_texts_2)
 endforeach()
-foreach(_row ${PALETTE})
+
+# Chords beyond the diatonic triads and sevenths, numbered as the answer pad lays them out:
+# "first number|count|root|seventh|accidentals from the root up|modes|dim5 modes|flags|numeral in
+# major|numeral in minor|name|doubled tone". Each row makes `count` chords, root position first, or
+# one chord in the inversion of a fixed symbol ("^" a figure line). Accidentals are relative to the
+# key's own degree (C major, C harmonic minor); the flags of the numbers in order are
+# "flags:group" joined by ",". The doubled tone of a triad is an index from the root (a second
+# inversion doubles its bass when that tone is unaltered).
+set(EXTRA_CHORDS
+  "34|4|7|1|0 0 0 0|M|M|SA:2,SA:2,,|viiø||Half-Diminished Leading Note Seventh|"
+  "38|3|1|0|0 1 0|N||||I|Major Tonic|0"
+  "41|3|5|0|0 -1 0|MN|||v|v|Minor Dominant|0"
+  "44|3|7|0|-1 0 0|N||||VII|Subtonic|0"
+  "47|3|4|0|0 1 0|N||||IV|Major Subdominant|0"
+  "50|3|2|0|0 0 1|N||||ii|Minor Supertonic|0"
+  "53|4|2|1|0 0 1 0|N||||ii|Minor Supertonic Seventh|"
+  "57|3|2|0|-1 0 0|N||||bII|Neapolitan|1"
+  "60|3|2|0|-1 0 -1|M|||bII||Neapolitan|1"
+  "63|1|4|0|1 0 0|N|N||It^+6|It^+6|Italian Sixth|2"
+  "64|1|2|1|0 1 0 0|N|N||Fr^+4^3|Fr^+4^3|French Sixth|"
+  "65|1|4|1|1 0 0 0|N|N||Ger^+6^5|Ger^+6^5|German Sixth|"
+  "66|1|4|0|1 -1 0|M|M||It^+6|It^+6|Italian Sixth|2"
+  "67|1|2|1|0 1 -1 0|M|M||Fr^+4^3|Fr^+4^3|French Sixth|"
+  "68|1|4|1|1 -1 0 -1|M|M||Ger^+6^5|Ger^+6^5|German Sixth|"
+  "69|2|1|0|0 0 1|M|||I+||Augmented Tonic|0"
+  "71|2|5|0|0 0 1|M|||V+||Augmented Dominant|0"
+  "73|3|1|0|0 -1 0|M|||i||Mixture Tonic|0"
+  "76|3|2|0|0 0 -1|M|M||ii°||Mixture Supertonic|1"
+  "79|3|4|0|0 -1 0|M|||iv||Mixture Subdominant|0"
+  "82|3|6|0|-1 0 -1|M|||bVI||Mixture Submediant|0"
+  "85|3|7|0|-1 0 0|M|||bVII||Mixture Subtonic|0"
+  "88|4|2|1|0 0 -1 0|M|M||iiø||Mixture Supertonic Seventh|"
+  "92|4|4|1|0 -1 0 -1|M|||iv||Mixture Subdominant Seventh|"
+  "96|4|7|1|0 0 0 -1|M|M||vii°||Diminished Leading Note Seventh|"
+  "100|4|7|1|0 0 0 0|N|N|||vii°|Diminished Leading Note Seventh|"
+  "104|3|3|0|0 0 -1|N||||III|Major Mediant|0"
+  "110|4|1|1|0 0 0 0|M|||I||Tonic Seventh|"
+  "114|4|3|1|0 0 0 0|M|||iii||Mediant Seventh|"
+  "118|4|3|1|0 0 -1 0|N||||III|Major Mediant Seventh|"
+  "122|4|6|1|0 0 0 0|MN|||vi|VI|Submediant Seventh|"
+  "133|4|1|1|0 0 0 -1|N||||i|Tonic Seventh|"
+  "137|4|3|1|0 0 0 0|N||||III+|Augmented Mediant Seventh|"
+  "141|4|4|1|0 1 0 0|N||||IV|Major Subdominant Seventh|"
+  "145|4|5|1|0 -1 0 0|N||||v|Minor Dominant Seventh|"
+  "149|3|3|0|-1 0 -1|M|||bIII||Mixture Mediant|0")
+# The inversion of a fixed symbol: the augmented sixths stand on the lowered submediant.
+set(FIXED_INVERSION_63 1)
+set(FIXED_INVERSION_64 2)
+set(FIXED_INVERSION_65 1)
+set(FIXED_INVERSION_66 1)
+set(FIXED_INVERSION_67 2)
+set(FIXED_INVERSION_68 1)
+
+# Symbol texts (SYM_1, SYM_2, TXT_1, TXT_2) of a numeral with its quality sign in an inversion.
+function(numeral_symbols numeral inversion seventh out)
+  if(numeral MATCHES "\\^")
+    string(REPLACE "^" "|" bars "${numeral}")
+    string(REPLACE "^" "" flat "${numeral}")
+    set(${out} "${bars}~${flat}~${bars}~${flat}" PARENT_SCOPE)
+    return()
+  endif()
+  set(word "${numeral}")
+  if(numeral MATCHES "°$")
+    string(REGEX REPLACE "°$" "dim" word "${numeral}")
+  elseif(numeral MATCHES "ø$")
+    string(REGEX REPLACE "ø$" "halfdim" word "${numeral}")
+  elseif(numeral MATCHES "\\+$")
+    string(REGEX REPLACE "\\+$" "aug" word "${numeral}")
+  elseif(numeral MATCHES "[iv]$")
+    set(word "${numeral}min")
+  endif()
+  if(seventh)
+    set(figures "|7" "|6|5" "|4|3" "|4|2")
+    set(letters "7" "7b" "7c" "7d")
+  else()
+    set(figures "" "|6" "|6|4")
+    set(letters "" "b" "c")
+  endif()
+  list(GET figures ${inversion} figure)
+  list(GET letters ${inversion} letter)
+  set(${out} "${numeral}${figure}~${numeral}${letter}~${word}${figure}~${word}${letter}" PARENT_SCOPE)
+endfunction()
+
+# Constructions of a chord beyond the diatonic ones: a seventh chord complete, a triad with the bass,
+# the other tones and the doubled tone.
+function(extra_constructions root inversion seventh accs doubled out)
+  chord_tone(${root} 1 third)
+  chord_tone(${root} 2 fifth)
+  chord_tone(${root} 3 sev)
+  set(tones ${root} ${third} ${fifth})
+  if(seventh)
+    list(APPEND tones ${sev})
+  endif()
+  list(GET tones ${inversion} bass)
+  set(upper ${tones})
+  list(REMOVE_AT upper ${inversion})
+  if(NOT seventh)
+    string(REPLACE " " ";" a "${accs}")
+    list(GET a 2 fifthAcc)
+    if(inversion EQUAL 2 AND fifthAcc EQUAL 0)
+      set(doubled 2)
+    endif()
+    list(GET tones ${doubled} d)
+    list(APPEND upper ${d})
+  endif()
+  string(REPLACE ";" " " upper "${upper}")
+  set(${out} "${bass} ${upper}:1" PARENT_SCOPE)
+endfunction()
+
+foreach(_row ${EXTRA_CHORDS})
   string(REPLACE "|" ";" _f "${_row}")
-  list(GET _f 0 _num)
-  list(GET _f 1 _of)
-  list(GET _f 2 _modes)
-  string(REPLACE "|" ";" _b "${CHORD_${_of}}")
-  list(GET _b 1 _root)
-  list(GET _b 2 _inv)
-  list(GET _b 3 _sev7)
-  list(GET _b 8 _dim5)
-  list(GET _b 9 _name2)
-  write_chord(${_num} ${_root} ${_inv} ${_sev7} 0 0 "" "${_modes}" "${_dim5}" "${_name2}" 0 0)
+  list(GET _f 0 _first)
+  list(GET _f 1 _count)
+  list(GET _f 2 _root)
+  list(GET _f 3 _sev7)
+  list(GET _f 4 _accs)
+  list(GET _f 5 _modes)
+  list(GET _f 6 _dim5)
+  list(GET _f 7 _flagList)
+  list(GET _f 8 _numMaj)
+  list(GET _f 9 _numMin)
+  list(GET _f 10 _name)
+  list(GET _f 11 _doubled)
+  string(REPLACE "," ";" _flagList "${_flagList}")
+  math(EXPR _lastIndex "${_count} - 1")
+  foreach(_k RANGE 0 ${_lastIndex})
+    math(EXPR _num "${_first} + ${_k}")
+    set(_inv ${_k})
+    if(DEFINED FIXED_INVERSION_${_num})
+      set(_inv ${FIXED_INVERSION_${_num}})
+    endif()
+    set(_flags "")
+    set(_group 0)
+    list(LENGTH _flagList _nFlags)
+    if(_k LESS _nFlags)
+      list(GET _flagList ${_k} _fg)
+      if(NOT _fg STREQUAL "")
+        string(REPLACE ":" ";" _fg "${_fg}")
+        list(GET _fg 0 _flags)
+        list(GET _fg 1 _group)
+      endif()
+    endif()
+    set(_texts_1 "")
+    set(_texts_2 "")
+    if(NOT _numMaj STREQUAL "")
+      numeral_symbols("${_numMaj}" ${_k} ${_sev7} _texts_1)
+    endif()
+    if(NOT _numMin STREQUAL "")
+      numeral_symbols("${_numMin}" ${_k} ${_sev7} _texts_2)
+    endif()
+    extra_constructions(${_root} ${_inv} ${_sev7} "${_accs}" "${_doubled}" _cons)
+    write_chord(${_num} ${_root} ${_inv} ${_sev7} ${_group} 0 "${_flags}" "${_modes}" "${_dim5}" "${_name}" ""
+                "${_accs}" ${_first} "${_texts_1}" "${_texts_2}" "${_cons}")
+  endforeach()
 endforeach()
 emit("")
 emit("/* Constructions. */")
@@ -980,34 +1119,28 @@ foreach(_r ${PERC_ROWS})
 endforeach()
 emit("")
 
-# A palette chord counts as its chord when a figured-bass answer is checked.
-emit("/* Equivalent chords: the palette chords and the chords they repeat. */")
-set(_equiv "")
-foreach(_row ${PALETTE})
-  string(REPLACE "|" ";" _f "${_row}")
-  list(GET _f 0 _num)
-  list(GET _f 1 _of)
-  emit("INSERT INTO C_CHOPRO_CHORD_EQUIV (CHORD_NUM_1, CHORD_NUM_2) VALUES (${_of}, ${_num});")
-endforeach()
-emit("")
-
 # Chords that do not follow one another: no retrogression from the dominant to the predominant.
-set(NO_PAIR_MAJ "13 10" "13 4" "13 5" "13 11" "30 10" "30 4" "30 5" "30 11" "14 10" "20 10" "20 4")
-set(NO_PAIR_MIN "13 10" "13 5" "13 11" "30 10" "30 5" "30 11" "14 10" "20 10")
+set(NO_PAIR_MAJ "13 10" "13 4" "13 5" "13 11" "30 10" "30 4" "30 5" "30 11" "14 10" "20 10" "20 4" "13 26"
+    "13 27" "14 26" "20 26")
+set(NO_PAIR_MIN "13 10" "13 5" "13 11" "30 10" "30 5" "30 11" "14 10" "20 10" "13 26" "13 27" "14 26" "20 26")
 # A chordal seventh resolves down by step into the next chord: a seventh chord is not followed by a
 # chord that keeps its seventh but lacks the note below it (the supertonic seventh before the tonic,
-# subdominant or submediant, the leading-note seventh before the supertonic, subdominant or
-# submediant, the dominant seventh before the supertonic or leading-note chords). A chord holding the
+# subdominant, subdominant seventh or submediant; the subdominant seventh before the tonic, mediant
+# or submediant; the dominant seventh before the supertonic, subdominant or leading-note chords; the
+# leading-note seventh before the supertonic, subdominant or submediant chords). A chord holding the
 # leading note does not move to the cadential six-four, whose bass it should follow.
 set(SEVENTH_PAIRS
-  "22 1" "22 2" "22 3" "22 10" "22 11" "22 16" "23 1" "23 2" "23 3" "23 10" "23 11" "23 16"
-  "26 4" "26 5" "26 10" "26 11" "26 16" "26 22" "26 23" "27 4" "27 5" "27 10" "27 11" "27 16" "27 22" "27 23"
+  "22 1" "22 2" "22 3" "22 10" "22 11" "22 16" "22 26" "22 27" "23 1" "23 2" "23 3" "23 10" "23 11" "23 16"
+  "23 26" "23 27"
+  "26 1" "26 2" "26 3" "26 7" "26 16" "27 1" "27 2" "27 3" "27 7" "27 16"
   "30 20" "30 22" "30 23" "30 26" "30 27" "30 34" "31 4" "31 5" "31 10" "31 11" "31 20" "31 22" "31 23" "31 26"
   "31 27" "31 34" "32 4" "32 5" "32 10" "32 11" "32 20" "32 22" "32 23" "32 26" "32 27" "32 34" "33 4" "33 5"
   "33 10" "33 11" "33 20" "33 22" "33 23" "33 26" "33 27" "33 34"
-  "13 3" "14 3" "20 3" "26 3" "27 3" "30 3" "31 3" "32 3" "33 3" "34 3")
-# The borrowed diminished seventh exists in major only.
-set(MAJOR_ONLY_CHORDS 34)
+  "34 4" "34 5" "34 10" "34 11" "34 16" "34 22" "34 23" "34 26" "34 27"
+  "35 4" "35 5" "35 10" "35 11" "35 16" "35 22" "35 23" "35 26" "35 27"
+  "13 3" "14 3" "20 3" "30 3" "31 3" "32 3" "33 3" "34 3" "35 3")
+# The half-diminished leading-note seventh exists in major only.
+set(MAJOR_ONLY_CHORDS 34 35)
 foreach(_p ${SEVENTH_PAIRS})
   string(REPLACE " " ";" _pair "${_p}")
   list(GET _pair 0 _a)
@@ -1019,7 +1152,7 @@ foreach(_p ${SEVENTH_PAIRS})
 endforeach()
 # A second chord is a repeat of the first when both are the same harmony.
 set(NO_REPEAT "1 2" "2 1" "10 11" "11 10" "13 14" "14 13" "13 30" "30 13" "4 5" "5 4" "4 22" "22 4" "5 23"
-    "23 5" "30 31" "31 30")
+    "23 5" "30 31" "31 30" "10 26" "26 10" "11 27" "27 11" "26 27" "27 26")
 emit("/* What may follow what. */")
 foreach(_p ${NO_PAIR_MAJ})
   string(REPLACE " " ", " _v "${_p}")
@@ -1102,7 +1235,7 @@ set(VOCABS
   "10007|M|1 5 13 30" "10008|M|1 13 16" "10009|M|1 10 13 16" "10010|M|1 2 10 13 14"
   "10011|M|1 2 4 5 10 11 13 14 16 20 30" "10012|M|1 4 7 10 13 16" "10013|M|1 3 10 13" "10014|M|1 2 3 5 10 13 30"
   "10015|M|1 2 10 12 13 15"
-  "10038|M|1 2 3 4 5 7 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33 34"
+  "10038|M|1 2 3 4 5 7 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33 34 35"
   "20001|N|1 13" "20002|N|1 13 30" "20003|N|1 10|R" "20004|N|1 10 13" "20005|N|1 10 13 30" "20006|N|1 5 13"
   "20007|N|1 5 13 30" "20008|N|1 13 16" "20009|N|1 10 13 16" "20010|N|1 2 10 13 14"
   "20011|N|1 2 5 10 11 13 14 16 20 30" "20013|N|1 3 10 13" "20014|N|1 2 3 5 10 13 30" "20015|N|1 2 10 12 13 15"
@@ -1188,7 +1321,40 @@ emit("")
 # Applied chords: "number|applied chord|base chord|modes".
 set(APPLIED
   "500|13|13|MN" "501|30|13|MN" "502|20|13|MN" "503|13|10|MN" "504|30|10|MN" "505|13|16|MN" "506|30|16|MN"
-  "507|13|4|M" "508|30|4|M" "509|13|7|M" "510|30|7|M" "511|26|13|MN")
+  "507|13|4|M" "508|30|4|M" "509|13|7|M" "510|30|7|M" "511|96|13|M")
+# Then every pair the answer pad offers: the dominant, its seventh and the leading-note triad in each
+# position, and the diminished leading-note seventh of the key mode, taken relative to each major or
+# minor triad of the key that can stand as a tonic of its own.
+set(APPLIED_FUNCTIONS 13 14 15 30 31 32 33 19 20 21)
+set(APPLIED_FUNCTIONS_M 96 97 98 99)
+set(APPLIED_FUNCTIONS_N 100 101 102 103)
+set(APPLIED_BASES_M 4 7 10 13 16)
+set(APPLIED_BASES_N 50 104 10 13 16 47 41 44)
+set(_pairs "")
+foreach(_row ${APPLIED})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 1 _app)
+  list(GET _f 2 _base)
+  list(APPEND _pairs "${_app}/${_base}")
+endforeach()
+set(_next 512)
+foreach(_app ${APPLIED_FUNCTIONS} ${APPLIED_FUNCTIONS_M} ${APPLIED_FUNCTIONS_N})
+  foreach(_base 4 7 10 13 16 50 104 47 41 44)
+    if("${_app}/${_base}" IN_LIST _pairs)
+      continue()
+    endif()
+    set(_modes "")
+    foreach(_m M N)
+      if(_base IN_LIST APPLIED_BASES_${_m} AND (_app IN_LIST APPLIED_FUNCTIONS OR _app IN_LIST APPLIED_FUNCTIONS_${_m}))
+        string(APPEND _modes ${_m})
+      endif()
+    endforeach()
+    if(NOT _modes STREQUAL "")
+      list(APPEND APPLIED "${_next}|${_app}|${_base}|${_modes}")
+      math(EXPR _next "${_next} + 1")
+    endif()
+  endforeach()
+endforeach()
 emit("/* Applied chords. */")
 foreach(_row ${APPLIED})
   string(REPLACE "|" ";" _f "${_row}")

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QScopedPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +81,56 @@ private slots:
             QCOMPARE(e.button, button);
         }
         QCOMPARE(pad.entry(1).boxMode, 0);
+    }
+
+    // The supplied harmony data has a chord for every button of the pad.
+    void everyButtonBinds()
+    {
+        TChoProButtons pad;
+        for (int n = 1; n <= TChoProButtons::chordSlots; ++n) {
+            if (buttonlessNumbers.contains(n))
+                continue;
+            const TChoProButtons::ChordEntry &e = pad.entry(n);
+            QVERIFY2(e.chord, qPrintable(QString::number(n)));
+            QCOMPARE(e.button, chordButton(pad, QStringLiteral("chord_%1").arg(n)));
+        }
+    }
+
+    // In drill mode and in palette mode (with the palettes' withheld chords) each key mode enables
+    // exactly the chords of that key mode, every one named; together the two key modes show them all.
+    void everyChordShowsInItsKeyMode_data()
+    {
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("drill") << false;
+        QTest::newRow("palette") << true;
+    }
+
+    void everyChordShowsInItsKeyMode()
+    {
+        QFETCH(bool, palette);
+        const THarData &data = THarData::instance();
+        TChoProButtons pad;
+        TChordSymbolStyle style;
+        style.figuredBass = true;
+        QSet<int> shown;
+        for (int keyMode : {1, 2}) {
+            const QList<int> withheld = !palette ? QList<int>()
+                                        : keyMode == 2 ? data.paletteExcludedMinor
+                                                       : data.paletteExcludedMajor;
+            pad.configure({}, withheld, style, keyMode, palette);
+            QList<int> expected;
+            for (int n = 1; n <= TChoProButtons::chordSlots; ++n)
+                if (data.chord(n) && data.chord(n)->supportsTonality(keyMode))
+                    expected.append(n);
+            QCOMPARE(enabledNumbers(pad), expected);
+            for (int n : expected) {
+                const TChordButton *button = pad.entry(n).button;
+                QVERIFY2(!button->isHidden(), qPrintable(QString::number(n)));
+                QVERIFY2(!button->chord().isEmpty() && !button->chord().startsWith('['), qPrintable(QString::number(n)));
+                shown.insert(n);
+            }
+        }
+        QCOMPARE(shown.size(), TChoProButtons::chordSlots - buttonlessNumbers.size());
     }
 
     void drillModeByKeyMode_data()

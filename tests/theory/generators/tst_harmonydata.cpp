@@ -613,8 +613,8 @@ private slots:
         QVERIFY(!THarData::isApplied(499));
 
         QCOMPARE(data.baseChordNumbers.size(), 33);
-        QCOMPARE(data.majorPaletteChordNumbers.size(), 24);
-        QCOMPARE(data.minorPaletteChordNumbers, (QList<int>{110, 111, 112, 113, 114, 115, 116, 117}));
+        QCOMPARE(data.paletteExcludedMajor.size(), 24);
+        QCOMPARE(data.paletteExcludedMinor, (QList<int>{110, 111, 112, 113, 114, 115, 116, 117}));
         data.clear();
         QVERIFY(data.baseChordNumbers.isEmpty());
         QVERIFY(data.chordMap.isEmpty());
@@ -663,10 +663,11 @@ private slots:
     {
         for (int n : data().baseChordNumbers)
             QVERIFY2(data().chord(n), qPrintable(QString::number(n)));
-        for (int n : data().majorPaletteChordNumbers)
-            QVERIFY2(data().chord(n) && data().chord(n)->major, qPrintable(QString::number(n)));
-        for (int n : data().minorPaletteChordNumbers)
-            QVERIFY2(data().chord(n) && data().chord(n)->minor, qPrintable(QString::number(n)));
+        // What the palettes withhold in a key mode are chords of the other key mode only.
+        for (int n : data().paletteExcludedMajor)
+            QVERIFY2(data().chord(n) && !data().chord(n)->major && data().chord(n)->minor, qPrintable(QString::number(n)));
+        for (int n : data().paletteExcludedMinor)
+            QVERIFY2(data().chord(n) && data().chord(n)->major && !data().chord(n)->minor, qPrintable(QString::number(n)));
         // The tonic triad, the cadential six-four and the chords a progression may begin with.
         const THar_DBChord *tonic = data().chord(1);
         QCOMPARE(tonic->root, TScaDeg(1, 0));
@@ -695,11 +696,14 @@ private slots:
         }
     }
 
-    // Constructions and symbols against the chord each row describes, computed here from root and
-    // inversion in C major and C harmonic minor.
+    // Constructions and symbols of the diatonic triads and sevenths against the chord each row
+    // describes, computed here from root and inversion in C major and C harmonic minor (the chromatic
+    // chords are checked note by note in TestHarmonyChordSpelling).
     void chordsAreTheChordsTheyName()
     {
         for (const THar_DBChord *c : data().chords) {
+            if (c->chordNum > 33)
+                continue;
             const QString name = QString::number(c->chordNum);
             const int root = c->root.scaleDegree;
             QVERIFY2(root >= 1 && root <= 7, qPrintable(name));
@@ -880,8 +884,9 @@ private slots:
 
     void equivalentsAndNames()
     {
-        QCOMPARE(data().chord(110)->equivChordNum, 1);
-        QCOMPARE(data().chord(30)->equivChordNum, 139);
+        // Every number names one chord: none stands in for another.
+        for (const THar_DBChord *c : data().chords)
+            QCOMPARE(c->equivChordNum, 0);
         QCOMPARE(data().chord(13)->name, QStringLiteral("Dominant"));
         QCOMPARE(data().chord(13)->invalidConstructions.count(), 1);
         TChordNaming naming;
@@ -999,12 +1004,12 @@ private slots:
                            "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10098, 16)"}
             << QStringList{"Vocab 10098 won't work with any final cadences", "Vocab 10098 won't work with any internal cadences"};
         QTest::newRow("group without a chord to move on with")
-            << QStringList{"insert into C_CHOPRO_CHORD (CHORD_NUM, GROUP_NUM_1, ROOT, BASS, MAJOR) values (95, 5, 3, 3, 1)",
-                           "insert into C_CHOPRO_CHORD_CONS_PURE (CHORD_NUM, NOTE_1, NOTE_2, NOTE_3) values (95, 3, 5, 7)",
+            << QStringList{"insert into C_CHOPRO_CHORD (CHORD_NUM, GROUP_NUM_1, ROOT, BASS, MAJOR) values (107, 5, 3, 3, 1)",
+                           "insert into C_CHOPRO_CHORD_CONS_PURE (CHORD_NUM, NOTE_1, NOTE_2, NOTE_3) values (107, 3, 5, 7)",
                            "insert into C_CHOPRO_VOCAB (VOCAB_NUM, MAJOR) values (10097, 1)",
                            "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10097, 1)",
                            "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10097, 13)",
-                           "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10097, 95)"}
+                           "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10097, 107)"}
             << QStringList{"There are no chords in group 5 that are marked standalone or sequence_start.  This will almost "
                            "certainly cause looping in chooseChord, as it won't be able to move on after the group has "
                            "been chosen.Vocab number 10097",
@@ -1014,8 +1019,8 @@ private slots:
             << QStringList{"insert into C_CHOPRO_VOCAB (VOCAB_NUM, MAJOR, MINOR) values (10096, 1, 1)",
                            "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10096, 1)",
                            "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10096, 13)",
-                           "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10096, 110)"}
-            << QStringList{"Vocab 10096 has chord 110 that isn't active in MAJOR.  Perhaps remove the chord from the vocab."};
+                           "insert into C_CHOPRO_VOCAB_CHORD (VOCAB_NUM, CHORD_NUM) values (10096, 133)"}
+            << QStringList{"Vocab 10096 has chord 133 that isn't active in MAJOR.  Perhaps remove the chord from the vocab."};
         QTest::newRow("phrase faults")
             << QStringList{"insert into C_CHOPRO_PHRASE (PHRASE_NUM, RHYTHM, TIME_SIGNATURE) values (900, '|CC||CC|', 8)",
                            "insert into C_CHOPRO_PHRASE_STANDALONE (PHRASE_NUM, RHYTHM, TIME_SIGNATURE) values (901, '|', 8)"}
