@@ -2,10 +2,12 @@
 
 #include "instruments/chordpads/chordwidgets.h"
 #include "notation/notationbar.h"
+#include "notation/notationcompare.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationprompt.h"
 #include "notation/notationvoice.h"
+#include "runtime/question/resultpage.h"
 #include "theory/generators/harmony/hargenerator.h"
 #include "ui/uiutils.h"
 
@@ -40,6 +42,54 @@ void restsOfVoice(const THar_Generator &generator, int voice, bool firstNoteGive
     setAllPitches(notes, 0, true);
     if (firstNoteGiven && notes.count() > 0)
         notes[0] = first;
+}
+
+// A result score: the time signature, single justification, no measure or system margins and the
+// treble and bass staves in the key signature.
+void prepareResultScore(TNotation *notation, int timeSignature, const TKeySignature &keySignature)
+{
+    TNotationScore *s = notation->score();
+    s->defaultTimeSig = timeSignature;
+    s->justified = TNotationScore::jSingle;
+    s->measureMarginBottom = s->measureMarginTop = 0;
+    s->systemMarginBottom = s->systemMarginTop = 0;
+    for (int clef : {int(TClefTypeClass::ctTreble), int(TClefTypeClass::ctBass)}) {
+        TNotationPart *part = s->addPart();
+        part->setClefType(clef);
+        part->setKeySignature(keySignature);
+    }
+}
+
+// Rows of chord frames under the notes of the bass staff's first voice, the cells as wide as the events.
+QList<QList<QWidget *>> resultChordRows(TNotation *notation, int rows)
+{
+    TNotationEventWidgetOptions options;
+    options.kind = 3;
+    options.position = 1;
+    options.width = 65;
+    options.height = 32;
+    options.notes = true;
+    options.rests = false;
+    options.answerRows = rows;
+    options.part = notation->score()->partCount() - 1;
+    options.voice = 0;
+    const QList<QList<QWidget *>> grid = notation->createEventWidgetGrid(options);
+    notation->score()->setEventMinWidths(65, true, true, 0, 0);
+    return grid;
+}
+
+// A result cell: the chord's symbol, left-aligned without a frame, passing clicks to the score.
+void fillResultCell(QWidget *widget, const QString &text, int number)
+{
+    auto *cell = qobject_cast<TChordFrame *>(widget);
+    if (!cell)
+        return;
+    cell->setJazz(false);
+    cell->setChord(text);
+    cell->setLeftAligned(true);
+    cell->setFrameShape(QFrame::NoFrame);
+    cell->setChordNumber(number);
+    cell->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
 } // namespace
@@ -318,4 +368,88 @@ void TChordGridNotation::notationClicked()
     const int index = chordCellAtHit(*score());
     if (index >= 0 && index < m_cells.size() && m_cells.at(index)->isEnabled())
         emit answerClicked(index, m_cells.at(index)->chordNumber());
+}
+
+void TChordGridNotation::showResult(const THar_Generator &generator, bool showKeySignature,
+                                    const QList<int> &studentChords, const QList<TMidiPlayNoteList> &studentVoices,
+                                    const QList<int> &errorCounts, TResultPageMobile *page)
+{
+    if (!page)
+        return;
+    const TKeySignature keySignature = showKeySignature ? generator.getKey().keySignature : TKeySignature();
+    bool voiceErrors = false;
+    for (int v = 0; v < 4; ++v)
+        voiceErrors = voiceErrors || errorCounts.value(v) > 0;
+    const bool chordErrors = errorCounts.value(4) > 0;
+
+    TNotation *upper = nullptr;
+    TNotation *lower = nullptr;
+    if (voiceErrors) {
+        page->showTwoScorePage();
+        upper = page->scoreTwoTop();
+        lower = page->scoreTwoBottom();
+        prepareResultScore(lower, generator.timeSig(), keySignature);
+    } else {
+        page->showOneScorePage(generator.timeSig(), 0, QStringLiteral("S"), QStringLiteral("S"));
+        upper = page->scoreOne();
+    }
+    prepareResultScore(upper, generator.timeSig(), keySignature);
+
+    // The progression above, the student's voices below, each compared with its voice above.
+    TNotationCompareResult compare;
+    for (int v = 3; v >= 0; --v) {
+        const VoicePlace place = voicePlace(v);
+        TMidiPlayNoteList notes;
+        generator.voiceNotes(notes, v);
+        TNotationPart *expected = upper->score()->part(place.staff);
+        expected->addPlayNotes(notes, upper->score(), place.slot, place.stem, true);
+        if (!lower || v >= studentVoices.size())
+            continue;
+        TNotationPart *answer = lower->score()->part(place.staff);
+        answer->addPlayNotes(studentVoices.at(v), lower->score(), place.slot, place.stem, true);
+        answer->compareVoice(*expected, place.slot, compare);
+    }
+
+    QList<THar_ProgChord *> chords;
+    generator.chordList(chords);
+    QList<QWidget *> correctRow;
+    QList<QWidget *> answerRow;
+    if (lower) {
+        correctRow = resultChordRows(upper, 1).value(0);
+        if (chordErrors)
+            answerRow = resultChordRows(lower, 1).value(0);
+    } else {
+        const QList<QList<QWidget *>> rows = resultChordRows(upper, chordErrors ? 2 : 1);
+        correctRow = rows.value(0);
+        answerRow = rows.value(1);
+    }
+    for (int i = 0; i < chords.size(); ++i) {
+        const THar_DBChord *chord = chords.at(i)->dbChord;
+        const QString correct = chord ? generator.chordName(chord, true) : QString();
+        fillResultCell(correctRow.value(i), correct, i);
+        if (!chordErrors || i >= studentChords.size())
+            continue;
+        const THar_DBChord *answered = THarData::instance().chord(studentChords.at(i));
+        if (!answered)
+            continue;
+        const QString text = generator.chordName(answered, true);
+        fillResultCell(answerRow.value(i), text, i);
+        if (text != correct)
+            if (auto *cell = qobject_cast<TChordFrame *>(answerRow.value(i)))
+                cell->setHighlighted();
+    }
+
+    // The page fits the scores: at least 800 by 300 (scaled), with room for the page around them.
+    const double scale = notationScale();
+    if (lower)
+        lower->score()->refresh();
+    upper->score()->refresh();
+    int width = qMax(int(800 * scale), upper->requiredWidth(true));
+    if (lower)
+        width = qMax(width, lower->requiredWidth(true));
+    width = int(width + 100 * scale);
+    int height = int(qMax(int(300 * scale), upper->requiredHeight(true)) + 150 * scale);
+    if (lower)
+        height = int(height + lower->requiredHeight(true) + 100 * scale);
+    page->windowSize = QSize(width, height);
 }

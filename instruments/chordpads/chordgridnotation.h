@@ -8,6 +8,7 @@
 
 class THar_Generator;
 class TChordFrame;
+class TResultPageMobile;
 
 class TChordGridNotation : public TNotation
 {
@@ -32,6 +33,14 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     const QList<TChordFrame *> &cells() const { return m_cells; }
     int answerPart() const { return m_answerPart; }
+
+    // The result display of a progression question on the result page: the progression with its chord
+    // symbols, and under it (two scores when a voice has errors) the student's voices, their wrong notes
+    // marked, and the student's chords, the wrong ones highlighted. Errors count per voice 0-3, then the
+    // chord row; the voices are play-note lists by voice number.
+    static void showResult(const THar_Generator &generator, bool showKeySignature, const QList<int> &studentChords,
+                           const QList<TMidiPlayNoteList> &studentVoices, const QList<int> &errorCounts,
+                           TResultPageMobile *page);
 
 signals:
     void answerClicked(int index, int chordNum);

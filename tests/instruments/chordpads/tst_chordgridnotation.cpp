@@ -5,17 +5,41 @@
 
 #include "core/random.h"
 #include "notation/barchordwidgets.h"
+#include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
+#include "notation/notationvoice.h"
+#include "runtime/question/resultpage.h"
 #include "support/testmain.h"
 #include "tests/theory/generators/generatorfixture.h"
 #include "theory/generators/harmony/hargenerator.h"
 #include "theory/generators/harmony/harprogresslog.h"
+#include "ui/uiutils.h"
 
 #include <QScopedPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 using velnor::test::GeneratorContent;
+
+namespace {
+
+// Whether some event of the voice slot of the part is marked.
+bool voiceMarked(const TNotationPart *part, int slot)
+{
+    for (int m = 0; m < part->measureCount(); ++m)
+        if (const TNotationVoice *v = part->measureOrNull(m)->voiceOrNull(slot))
+            for (int e = 0; e < v->eventCount(); ++e)
+                if (v->event(e)->highlighted)
+                    return true;
+    return false;
+}
+
+TChordFrame *frameAt(const QList<QList<QWidget *>> &grid, int row, int column)
+{
+    return qobject_cast<TChordFrame *>(grid.value(row).value(column));
+}
+
+} // namespace
 
 class TestChordGridNotation : public QObject
 {
@@ -149,6 +173,80 @@ private slots:
         grid.setQuestion(*m_generator, false, false, true, {1, 1, 0, 0, 2}, nullptr);
         QVERIFY(grid.cells().isEmpty());
         QCOMPARE(grid.selectedIndex(), -1);
+    }
+
+    // Only chords wrong: one score, the correct chords above the student's; a differing chord is
+    // highlighted, a correct one plain, an unknown number leaves its cell empty.
+    void resultWithWrongChords()
+    {
+        QList<THar_ProgChord *> chords;
+        m_generator->chordList(chords);
+        QList<int> answers;
+        for (const THar_ProgChord *c : chords)
+            answers.append(c->dbChord->chordNum);
+        answers[1] = answers.at(1) == 13 ? 16 : 13;
+        answers[2] = 999;
+        TResultForm page;
+        TChordGridNotation::showResult(*m_generator, true, answers, {}, {0, 0, 0, 0, 2}, &page);
+        QVERIFY(page.isOneScorePage());
+        TNotation *score = page.scoreOne();
+        QCOMPARE(score->score()->partCount(), 2);
+        QCOMPARE(score->score()->part(1)->clefType, int(TClefTypeClass::ctBass));
+        const QList<QList<QWidget *>> &grid = score->eventWidgetOptions().grid;
+        QCOMPARE(grid.size(), 2);
+        QCOMPARE(grid.at(0).size(), m_chordCount);
+        for (int i = 0; i < m_chordCount; ++i) {
+            TChordFrame *cell = frameAt(grid, 0, i);
+            QVERIFY(cell);
+            QCOMPARE(cell->chord(), m_generator->chordName(chords.at(i)->dbChord, true));
+            QCOMPARE(cell->chordNumber(), i);
+            QCOMPARE(cell->frameShape(), QFrame::NoFrame);
+            QVERIFY(cell->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QVERIFY(!cell->property("highlighted").toBool());
+        }
+        QCOMPARE(frameAt(grid, 1, 0)->chord(), frameAt(grid, 0, 0)->chord());
+        QVERIFY(!frameAt(grid, 1, 0)->property("highlighted").toBool());
+        QVERIFY(frameAt(grid, 1, 1)->property("highlighted").toBool());
+        QVERIFY(frameAt(grid, 1, 2)->chord().isEmpty());
+        QVERIFY(!frameAt(grid, 1, 2)->property("highlighted").toBool());
+        const double s = notationScale();
+        QVERIFY(page.windowSize.width() >= int(int(800 * s) + 100 * s));
+        QVERIFY(page.windowSize.height() >= int(int(300 * s) + 150 * s));
+    }
+
+    // A wrong voice: two scores, the student's voices below with the wrong note marked; the correct
+    // chord row stays under the upper score alone while the chords are right.
+    void resultWithWrongVoice()
+    {
+        QList<TMidiPlayNoteList> voices;
+        for (int v = 0; v < 4; ++v) {
+            TMidiPlayNoteList notes;
+            m_generator->voiceNotes(notes, v);
+            voices.append(notes);
+        }
+        QVERIFY(voices.at(3).size() > 1);
+        voices[3][1].setNoteNumber(voices.at(3).at(1).noteNum + 1, true);
+        QList<int> answers;
+        QList<THar_ProgChord *> chords;
+        m_generator->chordList(chords);
+        for (const THar_ProgChord *c : chords)
+            answers.append(c->dbChord->chordNum);
+        TResultForm page;
+        TChordGridNotation::showResult(*m_generator, false, answers, voices, {0, 0, 0, 1, 0}, &page);
+        QVERIFY(!page.isOneScorePage());
+        TNotation *upper = page.scoreTwoTop();
+        TNotation *lower = page.scoreTwoBottom();
+        QCOMPARE(upper->score()->partCount(), 2);
+        QCOMPARE(lower->score()->partCount(), 2);
+        QVERIFY(voiceMarked(lower->score()->part(0), 0));
+        QVERIFY(!voiceMarked(lower->score()->part(0), 1));
+        QVERIFY(!voiceMarked(lower->score()->part(1), 0));
+        QVERIFY(!voiceMarked(upper->score()->part(0), 0));
+        QCOMPARE(upper->eventWidgetOptions().grid.size(), 1);
+        QCOMPARE(upper->eventWidgetOptions().grid.at(0).size(), m_chordCount);
+        QVERIFY(lower->eventWidgetOptions().grid.isEmpty());
+        const double s = notationScale();
+        QVERIFY(page.windowSize.height() >= int(int(300 * s) + 150 * s + 100 * s));
     }
 };
 
