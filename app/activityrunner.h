@@ -26,8 +26,9 @@ public:
     virtual void retranslate();
 
     TTaskResult &result() { return m_result; }
-    // Positive once the runner stored results (the practice statistics row, the course result row).
-    int resultKey() const { return m_resultKey; }
+    // Positive once the runner stored results (the practice statistics row, the course result row);
+    // a runner that stores them as it goes answers from its own state.
+    virtual int resultKey() const { return m_resultKey; }
     void setResultKey(int key) { m_resultKey = key; }
     // The learning-platform task the run was given (course and test runs), or null.
     TLtiTask *ltiTask() const { return m_ltiTask; }

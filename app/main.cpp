@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     app.setApplicationVersion(QStringLiteral(VELNOR_PROGRAM_VERSION));
     installProgramHooks();
+    installInteractiveHooks();
 
     // A second start hands its arguments (a launch URL) to the running program and ends.
     QString instanceError;

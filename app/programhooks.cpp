@@ -1,6 +1,10 @@
 #include "app/programhooks.h"
 
+#include "app/courserunners.h"
 #include "app/helpsystem.h"
+#include "app/setupwizard.h"
+#include "app/shellregistry.h"
+#include "app/startuplog.h"
 #include "core/i18nsystem.h"
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
@@ -26,6 +30,7 @@
 #include "ui/progressform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 // The content library's needs of the skin and of the wave audio layer.
@@ -147,6 +152,7 @@ void installProgramHooks()
     installContentFetcher();
     TNotationSource::install();
     questionhooks::install();
+    installCourseRunners();
     // Drill windows and the microphone set-up open their pages in the program's help.
     runtimehooks::setTopicHelp([](const QString &topicCode) { THelpSystem::instance()->showDrillHelp(topicCode); });
     runtimehooks::setHelpAvailable([] { return THelpSystem::helpAvailable(); });
@@ -155,4 +161,16 @@ void installProgramHooks()
     Ti18nSystem::setHelpLanguageHook([](const QString &programName, const QString &code) {
         THelpSystem::instance()->setHelpLanguage(programName, code);
     });
+}
+
+void installInteractiveHooks()
+{
+    TShellRegistry::instance().setupWizard = [](TAppSession *session, QWidget *parent) {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+            qCInfo(lcStartup).noquote() << "setup wizard skipped: no screen on platform" << platform;
+            return;
+        }
+        TSetupWizard::run(session, parent);
+    };
 }

@@ -348,12 +348,9 @@ bool TCourseRunnerState::saveState(int code)
     if (!ok)
         return false;
     if (m_ltiTask && !reportLtiResult()) {
-        QString lms;
-        if (ltiReporter()) {
-            TTaskResult ignored;
-            ltiReporter()(*this, ignored, lms);
-        }
-        result.prependMessage(tr("A problem occured reporting the result to %1.").arg(lms));
+        // The platform is named from the launch: asking the reporter again would send the report twice.
+        result.prependMessage(tr("A problem occured reporting the result to %1.")
+                                  .arg(TProgramSettings::instance()->ltiLaunchParams.lmsName()));
         return false;
     }
     return true;
@@ -511,10 +508,7 @@ bool TCourseRunnerState::writeEntryResult(const QDateTime &saveTime)
 
 bool TCourseRunnerState::reportLtiResult()
 {
-    if (!ltiReporter())
-        return true;
-    QString lms;
-    return ltiReporter()(*this, result, lms);
+    return !ltiReporter() || ltiReporter()(*this, result);
 }
 
 TScoreCounts TCourseRunnerState::totalScores() const

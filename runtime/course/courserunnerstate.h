@@ -74,7 +74,7 @@ public:
 
     // Hook for what a learning-platform launch needs beyond this class (the result document and the
     // cloud tunnel live in the shell): returns true when nothing needs reporting or it was sent.
-    using LtiReporter = std::function<bool(TCourseRunnerState &state, TTaskResult &result, QString &lmsName)>;
+    using LtiReporter = std::function<bool(TCourseRunnerState &state, TTaskResult &result)>;
     static void setLtiReporter(LtiReporter reporter);
 
     int courseUserNum = 0;

@@ -387,6 +387,51 @@ private slots:
         QWidget loose;
         QCOMPARE(TVelnorMain::widgetPath(&loose), QString(".QWidget"));
     }
+
+    void failingSettingsAreUndone()
+    {
+        // Network settings under which no database opens: the program goes back to the previous
+        // ones, signs in again on them and writes nothing to the ini file.
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(start(window, fixture));
+        TProgramSettings *settings = TProgramSettings::instance();
+        const TProgramSettings before(*settings);
+        TProgramSettings changed(*settings);
+        changed.databaseRemote = true;
+        changed.databaseServer = "127.0.0.1";
+        changed.databasePort = 9;
+        changed.databaseName = "/nowhere/school.fdb";
+        changed.cloudSchool = "CHANGED";
+        QVERIFY(!window.applyProgramSettings(changed, &window));
+        QTRY_VERIFY(!fixture.boxes().isEmpty());
+        QCOMPARE(fixture.boxes().first().title, QString("Network Database Error"));
+        QCOMPARE(settings->databaseRemote, before.databaseRemote);
+        QCOMPARE(settings->databaseServer, before.databaseServer);
+        QCOMPARE(settings->databasePort, before.databasePort);
+        QCOMPARE(settings->cloudSchool, before.cloudSchool);
+        QVERIFY(window.isLoggedIn());
+        QVERIFY(window.session().mainDatabase().isOpen());
+        QCOMPARE(window.session().mainDatabase().databaseName(), before.localDatabasePath());
+        QVERIFY(!fixture.iniValue("database/databaseRemote").toBool());
+        QVERIFY(fixture.iniValue("database/cloudSchool").toString() != "CHANGED");
+        QCOMPARE(fixture.fatalBoxes(), 0);
+    }
+
+    void workingSettingsAreSaved()
+    {
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(start(window, fixture));
+        TProgramSettings changed(*TProgramSettings::instance());
+        changed.cloudSchool = "CHANGED";
+        QVERIFY(window.applyProgramSettings(changed, &window));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+        QCOMPARE(TProgramSettings::instance()->cloudSchool, QString("CHANGED"));
+        QCOMPARE(fixture.iniValue("database/cloudSchool").toString(), QString("CHANGED"));
+        QVERIFY(window.isLoggedIn());
+        QVERIFY(window.session().mainDatabase().isOpen());
+    }
 };
 
 VELNOR_TEST_CLASS(ShellActivitiesTest);

@@ -1,6 +1,7 @@
 // The cloud sign-in of the shell against a loopback tunnel service: the login's failure boxes by
 // code, the saved cloud host that a failure keeps, the version checks after a login and the
-// connection-check box of the main window's sign-in with its trace.
+// connection-check box of the main window's sign-in with its trace, and the sign-in by the token of
+// a launch URL.
 #include "shellfixture.h"
 
 #include "../database/httpibase/cloudfixture.h"
@@ -10,10 +11,13 @@
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
 #include "core/programsettings.h"
+#include "records/user.h"
 #include "database/dbconstants.h"
 #include "database/resourcefiles.h"
 #include "support/testmain.h"
 
+#include <QLabel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -226,6 +230,79 @@ private slots:
         for (const char *step : {" b4clear database info count", " b4setdb database info count", " b4chord1 database info count"})
             QVERIFY2(box.details.contains(step), qPrintable(box.details));
         QVERIFY(box.details.contains("velnor5 valid"));
+        velnor::test::dropProgramConnections();
+    }
+
+    void launchTokenSignsIn_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("token accepted") << true;
+        QTest::newRow("token refused") << false;
+    }
+    void launchTokenSignsIn()
+    {
+        // A web page starts the program with a token: the main window signs in on the configured
+        // cloud service with it, without the sign-in dialog and without the forced password change.
+        QFETCH(bool, accepted);
+        TunnelService service;
+        QVERIFY(service.listen());
+        QString error;
+        QVERIFY2(service.enableExecuteMode(&error), qPrintable(error));
+        service.school = "SCH";
+        QSqlQuery user(service.database());
+        QVERIFY2(user.exec("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, "
+                           "SHOW_FIRST_LOGIN_SCREEN, MUST_CHANGE_PASSWORD) VALUES (1000001, 'ada', 'Ada', 'Lovelace', 0, 0, 1)"),
+                 qPrintable(user.lastError().text()));
+        if (!accepted)
+            service.enqueueXml(TunnelService::errorXml(8, "bad token"));
+        ShellFixture fixture(cloudIni(service.url()));
+        // The school's browser content, fetched after the sign-in.
+        velnor::test::HttpServer web;
+        QVERIFY(web.listen());
+        web.enqueue(velnor::test::HttpResponse::ok("{\"library\": true, \"topics\": [3]}", "application/json"));
+        TProgramStartup::setBrowserContentAddress(web.url("/support/browser_content.json"));
+        installProgramHooks();
+        TShellRegistry &registry = TShellRegistry::instance();
+        int dialogs = 0, passwordChanges = 0;
+        registry.signInDialog = [&dialogs](bool, bool, const QSqlDatabase &, const QSqlDatabase &, QWidget *, bool) {
+            ++dialogs;
+            return TSignInOutcome{};
+        };
+        registry.mustChangePassword = [&passwordChanges](const QSqlDatabase &, TUser &, int, int, QWidget *) {
+            ++passwordChanges;
+            return true;
+        };
+        {
+            TVelnorMain window(2);
+            // The address names another service: only the token is taken from it.
+            QVERIFY(window.startup().handleLaunchUrl(QUrl("theorant://launch?token=tk%2B1&host=http://127.0.0.1:1/")));
+            if (accepted) {
+                QTRY_VERIFY_WITH_TIMEOUT(window.isLoggedIn() || fixture.quits() > 0 || !fixture.boxes().isEmpty(), 120000);
+                QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+                QVERIFY(window.isLoggedIn());
+                QCOMPARE(window.session().currentUser()->userNum, 1000001);
+                QVERIFY2(window.statusLabel()->text().contains("(Cloud"), qPrintable(window.statusLabel()->text()));
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!fixture.boxes().isEmpty(), 120000);
+                QCOMPARE(fixture.boxes().first().title, QString("Login"));
+                QVERIFY(fixture.boxes().first().text.contains("Your school code, user name or password are incorrect!"));
+                QVERIFY(!window.isLoggedIn());
+            }
+            // Neither the launch address nor a refused token changes the cloud service in use.
+            QCOMPARE(TProgramSettings::cloudHostFromUrl(TProgramSettings::instance()->cloudHost),
+                     TProgramSettings::cloudHostFromUrl(service.url()));
+        }
+        registry.signInDialog = nullptr;
+        registry.mustChangePassword = nullptr;
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(passwordChanges, 0);
+        const QList<velnor::test::TunnelRequest> requests = service.requests();
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().kind, QString("start"));
+        QCOMPARE(requests.first().attribute("loginToken"), QString("tk+1"));
+        QVERIFY(!requests.first().root().hasAttribute("password"));
+        QCOMPARE(TProgramSettings::cloudHostFromUrl(fixture.iniValue("database/cloudHost").toString()),
+                 TProgramSettings::cloudHostFromUrl(service.url()));
         velnor::test::dropProgramConnections();
     }
 };

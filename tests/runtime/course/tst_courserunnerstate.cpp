@@ -1,6 +1,7 @@
 // The restart state of course and test runs against the embedded database: what a save writes, what
 // a restart load reads back, and what a failed save leaves behind.
 #include "coursefixture.h"
+#include "core/programsettings.h"
 #include "records/curriculum/courseentry.h"
 #include "support/testmain.h"
 
@@ -292,6 +293,37 @@ private slots:
         QCOMPARE(count(db, "select ATTEMPT_NUM from G_LTI_RESULT where LTI_RESOURCE_LINK_ID = 'link-a'"), 1);
         QCOMPARE(count(db, "select count(*) from G_LTI_RESULT where LTI_RESOURCE_LINK_ID = 'link-b'"), 1);
         QVERIFY(!state->staleLtiAttempts);
+    }
+
+    void failedReportIsSentOnceAndNamesThePlatform()
+    {
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->ltiLaunch = true;
+        TLtiLaunchParams::readXml(settings->ltiLaunchParams,
+                                  "<lti resource_link_id=\"link-c\" custom_lms_name=\"Campus\" lis_result_sourcedid=\"s\"/>");
+        int reports = 0;
+        TCourseRunnerState::setLtiReporter([&reports](TCourseRunnerState &, TTaskResult &result) {
+            ++reports;
+            return result.set(QStringLiteral("platform away"), TTaskResult::etNetworkError);
+        });
+        TLtiTask lti;
+        lti.resourceLinkId = QStringLiteral("link-c");
+        auto state = makeState(courseNum, &lti);
+        state->entryAt(1)->questionPlan = {11, 12, 13};
+        VERIFY_OK(state->result, state->loadUserRestart());
+        newAttempt(*state);
+        const bool saved = runEntry(*state, 1, 1, 1, clock, 10);
+        TCourseRunnerState::setLtiReporter({});
+        settings->ltiLaunch = false;
+        settings->ltiLaunchParams = TLtiLaunchParams();
+        QVERIFY(!saved);
+        QCOMPARE(reports, 1);
+        QVERIFY2(state->result.fullText().contains("A problem occured reporting the result to Campus."),
+                 qPrintable(state->result.fullText()));
+        QVERIFY(state->result.fullText().contains("platform away"));
+        // The saved rows stay committed.
+        QCOMPARE(count(db, "select count(*) from G_COURSE_USER where USER_NUM = 5001"), 1);
+        QCOMPARE(count(db, "select count(*) from G_LTI_RESULT where LTI_RESOURCE_LINK_ID = 'link-c'"), 1);
     }
 
     void runStatusFollowsTheEntries()
