@@ -328,6 +328,9 @@ private slots:
         QCOMPARE(voiceText(*score.part(1)->measureAt(1)->voiceAt(0)), QStringLiteral("4C5 8C5 8D5 4E5 4F5"));
         if (mouseMode != mmSelectSticky)
             QCOMPARE(score.part(0)->markedEventCount, 1);
+        // The regrouped voice lays out in the bar's columns.
+        score.refresh();
+        QCOMPARE(score.barAt(1)->eventColumnCount(), 5);
     }
 
     // A position that does not fit ends the application, but the stretch marked before it is still
