@@ -769,7 +769,7 @@ void TMusicXmlReader::finishScore()
         }
         if (!uniform)
             for (int j = 0; j < bar->measureCount(); ++j)
-                bar->measure(j)->refitVoices(true);
+                bar->measure(j)->regroupVoices(true);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "notation/notationhooks.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -27,15 +28,22 @@ void warn(const TNotationEntryRequest &r, Warning which)
     notationhooks::showWarning(r.parent, title, text);
 }
 
-// Takes the request's notes: its pitch with the tie, or copies of the source's notes (then fixed).
+// Takes the request's notes: its pitch with the tie, or copies of the source's notes with its editable
+// flag, stem request and colours.
 void setEntryNotes(TNotationEvent *e, const TNotationEntryRequest &r)
 {
     e->notes.clear();
+    if (r.source) {
+        e->editable = r.source->editable;
+        e->stemDirection = r.source->stemDirection;
+        e->colour = r.source->colour;
+        e->eventColour = r.source->eventColour;
+        e->backgroundColour = r.source->backgroundColour;
+    }
     if (r.rest)
         return;
     if (r.source) {
         e->copyNotes(*r.source);
-        e->editable = false;
     } else {
         e->notes.addNote(r.noteName, r.octave, r.tied);
     }
@@ -353,14 +361,21 @@ bool TNotationVoice::enterEventsInto(TNotationVoice *target, TNotationEntryReque
 {
     updateEventTimes();
     target->updateEventTimes();
+    // A tuplet group that keeps a fixed event is entered whole, from its first event: a later member
+    // alone would start a group of its own.
+    regroupTuplets();
+    QSet<int> fixedGroups;
+    for (int i = 0; i < eventCount(); ++i)
+        if (!event(i)->editable && event(i)->tupletGroup > 0)
+            fixedGroups.insert(event(i)->tupletGroup);
     bool ok = true;
     for (int i = 0; i < eventCount(); ++i) {
         const TNotationEvent *e = event(i);
-        if (!all && e->editable)
+        if (!all && e->editable && !fixedGroups.contains(e->tupletGroup))
             continue;
         r.duration = e->duration;
         r.dotCount = e->dotCount;
-        r.stemDirection = e->drawnStemDirection;
+        r.stemDirection = e->stemDirection;
         r.tupletBase = e->tupletBase;
         r.tupletLeft = e->tupletLeft;
         r.tupletRight = e->tupletRight;
@@ -369,10 +384,8 @@ bool TNotationVoice::enterEventsInto(TNotationVoice *target, TNotationEntryReque
             r.noteName = e->firstNoteName();
             r.octave = e->firstNoteOctave();
         }
-        bool tiedOn = false;
-        for (int k = 0; k < e->noteCount(); ++k)
-            tiedOn = tiedOn || e->note(k)->tieKind == 1 || e->note(k)->tieKind == 2;
-        r.tied = tiedOn && i + 1 < eventCount() && !event(i + 1)->editable;
+        // The notes come from the source with their ties.
+        r.tied = false;
         r.position = e->startTick();
         r.index = target->eventCount();
         for (int k = 0; k < target->eventCount(); ++k)

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNotationHooks)
 
@@ -683,22 +684,36 @@ bool TNotationMeasure::mergeRests()
     return merged;
 }
 
-bool TNotationMeasure::refitVoices(bool all)
+bool TNotationMeasure::regroupVoices(bool all)
 {
     bool ok = true;
     for (int i = 0; i < voiceCount(); ++i) {
         TNotationVoice *old = voiceAt(i);
         if (!all && !old->hasMixedEditable())
             continue;
-        TNotationVoice *fresh = old->clone(false);
-        fillBarRests(fresh);
+        old->updateEventTimes();
+        std::unique_ptr<TNotationVoice> kept(old->clone(true));
+        if (!all)
+            kept->blankEditableEvents();
+        kept->updateEventTimes();
+        std::unique_ptr<TNotationVoice> fresh(old->clone(false));
+        fillBarRests(fresh.get());
         TNotationEntryRequest r;
         r.options = eoAllowTupletsDotted | eoAllowTupletsMixed;
         r.chordMode = true;
         r.fillDuration = beatUnit();
         r.barLength = barLength();
-        ok = old->enterEventsInto(fresh, r, all) && ok;
-        voices->symbols[i] = fresh;
+        // Entry into the bar's rests cannot place every rhythm (a tuplet group entered from its middle,
+        // one starting off the beat): a voice that would lose or move an event keeps its own rhythm, with
+        // the events to fill in blanked.
+        if (kept->enterEventsInto(fresh.get(), r, all) && fresh->holdsEventsOf(*kept, all)) {
+            voices->symbols[i] = fresh.release();
+        } else {
+            ok = false;
+            if (all)
+                continue;
+            voices->symbols[i] = kept.release();
+        }
         delete old;
     }
     return ok;

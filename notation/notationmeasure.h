@@ -116,7 +116,10 @@ public:
     bool applyBeamEdit(TNotationHit &hit, TNotationPrompt *prompt, const TNotationVoice *reference);
     void trackBeamEdit(int x, int y, TNotationHit &hit, TNotationPrompt *prompt, const TNotationBeamEditContext &context);
     bool mergeRests();
-    bool refitVoices(bool all);
+    // Rebuilds every voice (all) or only the voices mixing editable and fixed events as fresh rests of
+    // the bar's metre with the kept events entered into them; without all the editable events go, to be
+    // filled in.
+    bool regroupVoices(bool all);
     bool compareDivisions(TNotationMeasure &expected, TNotationMarkTally &tally);
     bool makeDivisionsEditable(int fromTick, int toTick, int &maxEvents, bool lockNotes);
 

@@ -126,10 +126,10 @@ void TNotationPart::clearRestOnlyVoices()
         measureAt(i)->clearFullRestVoices();
 }
 
-void TNotationPart::removeEditableEvents()
+void TNotationPart::refillMeasures()
 {
     for (int i = 0; i < measureCount(); ++i)
-        measureAt(i)->refitVoices(false);
+        measureAt(i)->regroupVoices(false);
 }
 
 int TNotationPart::maxVoiceCount() const

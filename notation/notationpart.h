@@ -52,7 +52,9 @@ public:
     void mergeMeasureIntoPrevious(int i);
     void updateEventTimes();
     void clearRestOnlyVoices();
-    void removeEditableEvents();
+    // The measures' voices that mix editable and fixed events keep their fixed events only, regrouped
+    // against the metre: the editable events become rests to fill in.
+    void refillMeasures();
     int maxVoiceCount() const;
     bool findEventsMeasure(int voice, int &index) const;
     bool findChordMeasure(int voice, int &index) const;

@@ -152,8 +152,12 @@ bool TNotationScore::applySelection(const TNotationSelection &s, bool keepOneCho
             }
         }
     }
-    // 8. Hidden parts go even when a position did not fit: what the teacher hid must never show.
+    // 8. The stretches marked so far and the hidden parts take effect even when a later position did not
+    // fit: neither the events to fill in nor what the teacher hid may show.
     if (!sticky) {
+        if (s.applyMode == 0)
+            for (int i : qAsConst(remembered))
+                part(i)->refillMeasures();
         std::sort(hidden.begin(), hidden.end());
         for (int k = hidden.size() - 1; k >= 0; --k) {
             const int i = hidden.at(k);

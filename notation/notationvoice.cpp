@@ -319,6 +319,44 @@ bool TNotationVoice::hasMixedEditable() const
     return false;
 }
 
+void TNotationVoice::blankEditableEvents()
+{
+    for (int i = 0; i < eventCount(); ++i) {
+        TNotationEvent *e = event(i);
+        if (!e->editable)
+            continue;
+        e->rest = true;
+        e->notes.clear();
+        e->updateFlag();
+        if (i > 0 && !event(i - 1)->editable)
+            for (int k = 0; k < event(i - 1)->noteCount(); ++k)
+                event(i - 1)->note(k)->tieKind = 0;
+    }
+}
+
+bool TNotationVoice::holdsEventsOf(const TNotationVoice &other, bool all) const
+{
+    int k = 0;
+    for (int i = 0; i < other.eventCount(); ++i) {
+        const TNotationEvent *e = other.event(i);
+        if (!all && e->editable)
+            continue;
+        while (k < eventCount() && event(k)->startTick() < e->startTick())
+            ++k;
+        if (k == eventCount())
+            return false;
+        const TNotationEvent *f = event(k);
+        if (f->startTick() != e->startTick() || f->duration != e->duration || f->dotCount != e->dotCount
+            || !f->sameTuplet(*e) || f->isRestOrEmpty() != e->isRestOrEmpty() || f->noteCount() != e->noteCount())
+            return false;
+        for (int n = 0; n < e->noteCount(); ++n)
+            if (f->note(n)->noteName != e->note(n)->noteName || f->note(n)->octave != e->note(n)->octave
+                || f->note(n)->tieKind != e->note(n)->tieKind)
+                return false;
+    }
+    return true;
+}
+
 bool TNotationVoice::firstChordIndex(int &index) const
 {
     for (int i = 0; i < eventCount(); ++i)

@@ -90,6 +90,12 @@ public:
     void setEditable(bool on, bool firstOnly);
     void setAllEditable(bool on);
     bool hasMixedEditable() const;
+    // Every editable event becomes a rest of its own value (its tuplet kept), and a fixed note tied to one
+    // loses its tie: what is left to fill in shows nothing of the answer.
+    void blankEditableEvents();
+    // Every event of other (with all, else its fixed events) is here at its start tick with its rhythm and
+    // its notes.
+    bool holdsEventsOf(const TNotationVoice &other, bool all) const;
     bool firstChordIndex(int &index) const;
     int editableNoteCount() const;
 
@@ -158,6 +164,7 @@ public:
     bool enterNote(TNotationEntryRequest &request);
     void insertRest(TNotationEntryRequest &request, int length, int &runningTick, bool inTuplet, int groupSpan);
     void fillRestsTo(TNotationEntryRequest &request, int limit, int &runningTick, bool inTuplet, int groupSpan);
+    // Enters the events (with all, else the fixed ones) at their start ticks into target, a voice of rests.
     bool enterEventsInto(TNotationVoice *target, TNotationEntryRequest &request, bool all);
 
     // ---- play notes -----------------------------------------------------------------------------

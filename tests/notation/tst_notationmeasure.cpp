@@ -1,6 +1,6 @@
 // A measure: its defaults, voices on demand, colours, time signature and groupings, play notes, note
-// entry at the prompt, rest merging and refitting; its layout bounds, staff lines, bar rest, beat grid,
-// labels, selection styles and hit test.
+// entry at the prompt, rest merging and regrouping against the metre; its layout bounds, staff lines, bar
+// rest, beat grid, labels, selection styles and hit test.
 #include "support/testmain.h"
 
 #include "notationtestsupport.h"
@@ -22,6 +22,30 @@ using namespace notationtest;
 using N = TNoteNameClass;
 
 namespace {
+
+// The voice's tokens with their start ticks ("@"), a tied event marked "~".
+QString timedText(const TNotationVoice &v)
+{
+    QStringList tokens;
+    for (int i = 0; i < v.eventCount(); ++i) {
+        const TNotationEvent *e = v.event(i);
+        bool tied = false;
+        for (int k = 0; k < e->noteCount(); ++k)
+            tied = tied || e->note(k)->tieKind != 0;
+        tokens << eventText(*e) + (tied ? QStringLiteral("~") : QString()) + QLatin1Char('@')
+                      + QString::number(e->startTick());
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+// "F" for a fixed event, "." for an editable one.
+QString fixedText(const TNotationVoice &v)
+{
+    QString text;
+    for (int i = 0; i < v.eventCount(); ++i)
+        text += v.event(i)->editable ? QLatin1Char('.') : QLatin1Char('F');
+    return text;
+}
 
 QString colourOfEvents(const TNotationEventDivision *d)
 {
@@ -233,14 +257,129 @@ private slots:
         QVERIFY(!single.mergeRests());
     }
 
-    void refitKeepsFixedNotes()
+    // The voice and which of its events are fixed ("F"; "." editable), the measure's time signature and
+    // irregular length; the voice after regrouping without the editable events, with start ticks ("@")
+    // and ties ("~"), and which of its events are fixed. Where the bar's rests cannot take a fixed event
+    // where it stands, the voice keeps its rhythm and only the events to fill in turn into rests.
+    void regroupKeepsFixedEvents_data()
+    {
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<QString>("fixed");
+        QTest::addColumn<int>("timeSig");
+        QTest::addColumn<int>("irregular");
+        QTest::addColumn<bool>("regrouped");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("fixedAfter");
+        const int ts44 = TTimeSigClass::ts44;
+        QTest::newRow("one fixed quarter") << "4C5 4D5 4E5 4F5" << ".F.." << ts44 << 0 << true
+                                           << "4r@0 4D5@2400 2r@4800" << ".F.";
+        QTest::newRow("fixed at both ends") << "4C5 4D5 4E5 4F5" << "F..F" << ts44 << 0 << true
+                                            << "4C5@0 4r@2400 4r@4800 4F5@7200" << "F..F";
+        QTest::newRow("off the beat") << "8C5 4D5 8E5 2F5" << ".F.F" << ts44 << 0 << true
+                                      << "8r@0 4D5@1200 8r@3600 2F5@4800" << ".F.F";
+        QTest::newRow("dotted") << "4.C5 8D5 4E5 4F5" << "F..F" << ts44 << 0 << true
+                                << "4.C5@0 8r@3600 4r@4800 4F5@7200" << "F..F";
+        QTest::newRow("sixteenths") << "16C5 16D5 16E5 16F5 8.G5 16A5 2B5" << ".F..F.F" << ts44 << 0 << true
+                                    << "16r@0 16D5@600 8r@1200 8.G5@2400 16r@4200 2B5@4800" << ".F.F.F";
+        QTest::newRow("fixed rest") << "4C5 4r 4E5 4F5" << "FF.." << ts44 << 0 << true
+                                    << "4C5@0 4r@2400 2r@4800" << "FF.";
+        QTest::newRow("chord") << "4C5+E5+G5 4D5 2F5+A5" << "F.F" << ts44 << 0 << true
+                               << "4C5+E5+G5@0 4r@2400 2F5+A5@4800" << "F.F";
+        QTest::newRow("ties between fixed notes") << "4C5~ 8C5 8D5 4E5~ 4E5" << "FF.FF" << ts44 << 0 << true
+                                                  << "4C5~@0 8C5@2400 8r@3600 4E5~@4800 4E5@7200" << "FF.FF";
+        QTest::newRow("tie into an event to fill in") << "4C5~ 4C5 4E5 4F5" << "F.F." << ts44 << 0 << true
+                                                      << "4C5@0 4r@2400 4E5@4800 4r@7200" << "F.F.";
+        QTest::newRow("tie across the bar line") << "2C5 2D5~" << ".F" << ts44 << 0 << true << "2r@0 2D5~@4800"
+                                                 << ".F";
+        QTest::newRow("triplet start") << "8C5t3:2/8 8D5t3:2/8 8E5t3:2/8 4F5 2G5" << "F.F.F" << ts44 << 0 << true
+                                       << "8C5t3:2/8@0 8rt3:2/8@800 8E5t3:2/8@1600 4r@2400 2G5@4800" << "F.F.F";
+        QTest::newRow("triplet middle") << "8C5t3:2/8 8D5t3:2/8 8E5t3:2/8 4F5 2G5" << ".F..F" << ts44 << 0 << true
+                                        << "8rt3:2/8@0 8D5t3:2/8@800 8rt3:2/8@1600 4r@2400 2G5@4800" << ".F..F";
+        QTest::newRow("triplet end") << "8C5t3:2/8 8D5t3:2/8 8E5t3:2/8 4F5 2G5" << "..F.F" << ts44 << 0 << true
+                                     << "8rt3:2/8@0 8rt3:2/8@800 8E5t3:2/8@1600 4r@2400 2G5@4800" << "..F.F";
+        QTest::newRow("uneven triplet") << "4C5t3:2/8 8D5t3:2/8 4E5 2F5" << ".FF." << ts44 << 0 << true
+                                        << "4rt3:2/8@0 8D5t3:2/8@1600 4E5@2400 2r@4800" << ".FF.";
+        QTest::newRow("quintuplet")
+            << "16C5t5:4/16 16D5t5:4/16 16E5t5:4/16 16F5t5:4/16 16G5t5:4/16 4A5 2B5" << "...F.FF" << ts44 << 0
+            << true
+            << "16rt5:4/16@0 16rt5:4/16@480 16rt5:4/16@960 16F5t5:4/16@1440 16rt5:4/16@1920 4A5@2400 2B5@4800"
+            << "...F.FF";
+        QTest::newRow("triplet off the beat")
+            << "8C5 16D5t3:2/16 16E5t3:2/16 16F5t3:2/16 4G5 2A5" << "..F..F" << ts44 << 0 << false
+            << "8r@0 16rt3:2/16@1200 16E5t3:2/16@1600 16rt3:2/16@2000 4r@2400 2A5@4800" << "..F..F";
+        QTest::newRow("three-four") << "2C5 8D5 8E5" << "F.F" << int(TTimeSigClass::ts34) << 0 << true
+                                    << "2C5@0 8r@4800 8E5@6000" << "F.F";
+        QTest::newRow("six-eight") << "8C5 8D5 8E5 4.F5" << "F..F" << int(TTimeSigClass::ts68) << 0 << true
+                                   << "8C5@0 8r@1200 8r@2400 4.F5@3600" << "F..F";
+        QTest::newRow("anacrusis") << "8C5 8D5 4E5" << ".FF" << ts44 << 2400 << true << "8r@0 8D5@1200 4E5@2400"
+                                   << ".FF";
+        QTest::newRow("all fixed") << "4C5 4D5 2E5" << "FFF" << ts44 << 0 << true << "4C5@0 4D5@2400 2E5@4800"
+                                   << "FFF";
+        QTest::newRow("all editable") << "4C5 4D5 2E5" << "..." << ts44 << 0 << true << "4C5@0 4D5@2400 2E5@4800"
+                                      << "...";
+    }
+    void regroupKeepsFixedEvents()
+    {
+        QFETCH(QString, voice);
+        QFETCH(QString, fixed);
+        QFETCH(int, timeSig);
+        QFETCH(int, irregular);
+        QFETCH(bool, regrouped);
+        QFETCH(QString, result);
+        QFETCH(QString, fixedAfter);
+        TNotationMeasure m;
+        m.timeSigCode = timeSig;
+        m.irregularLength = irregular;
+        fillVoice(*m.voice(0), voice);
+        for (int i = 0; i < fixed.size(); ++i)
+            m.voiceAt(0)->event(i)->editable = fixed.at(i) == QLatin1Char('.');
+        QCOMPARE(m.regroupVoices(false), regrouped);
+        QCOMPARE(m.voiceCount(), 1);
+        QCOMPARE(timedText(*m.voiceAt(0)), result);
+        QCOMPARE(fixedText(*m.voiceAt(0)), fixedAfter);
+    }
+
+    void regroupLeavesOtherVoicesAndSettings()
     {
         TNotationMeasure m;
         fillVoice(*m.voice(0), QStringLiteral("4C5 4D5 4E5 4F5"));
+        fillVoice(*m.voice(1), QStringLiteral("2C4 2D4"));
+        m.voiceAt(0)->stemDirection = sdUp;
+        m.voiceAt(0)->eventColour = Qt::darkGreen;
+        TNotationEvent *d = m.voiceAt(0)->event(1);
+        d->editable = false;
+        d->stemDirection = sdDown;
+        d->eventColour = Qt::blue;
+        m.voiceAt(1)->setAllEditable(false);
+        const TNotationVoice *fixedVoice = m.voiceAt(1);
+        QVERIFY(m.regroupVoices(false));
+        QCOMPARE(m.voiceCount(), 2);
+        QCOMPARE(m.voiceAt(1), fixedVoice);
+        QCOMPARE(timedText(*m.voiceAt(1)), QStringLiteral("2C4@0 2D4@4800"));
+        const TNotationVoice *v = m.voiceAt(0);
+        QCOMPARE(timedText(*v), QStringLiteral("4r@0 4D5@2400 2r@4800"));
+        QCOMPARE(v->stemDirection, int(sdUp));
+        QCOMPARE(v->eventColour, QColor(Qt::darkGreen));
+        QCOMPARE(v->event(1)->stemDirection, int(sdDown));
+        QCOMPARE(v->event(1)->eventColour, QColor(Qt::blue));
+    }
+
+    // Every voice against the metre (a bar shorter in one part than in another): every event stays, with its
+    // editable flag and ties, and the voice is filled to the bar.
+    void regroupAllVoices()
+    {
+        TNotationMeasure m;
+        fillVoice(*m.voice(0), QStringLiteral("4C5 8D5 8E5~"));
         m.voiceAt(0)->event(1)->editable = false;
-        QVERIFY(m.refitVoices(false));
-        QCOMPARE(voiceText(*m.voiceAt(0)), QStringLiteral("4r 4D5 2r"));
-        QVERIFY(!m.voiceAt(0)->event(1)->editable);
+        QVERIFY(m.regroupVoices(true));
+        QCOMPARE(timedText(*m.voiceAt(0)), QStringLiteral("4C5@0 8D5@2400 8E5~@3600 2r@4800"));
+        QCOMPARE(fixedText(*m.voiceAt(0)), QStringLiteral(".F.."));
+
+        TNotationMeasure offBeat;
+        fillVoice(*offBeat.voice(0), QStringLiteral("8C5 16D5t3:2/16 16E5t3:2/16 16F5t3:2/16"));
+        QVERIFY(offBeat.regroupVoices(true));
+        QCOMPARE(timedText(*offBeat.voiceAt(0)),
+                 QStringLiteral("8C5@0 16D5t3:2/16@1200 16E5t3:2/16@1600 16F5t3:2/16@2000 4r@2400 2r@4800"));
     }
 
     // ---- entry at the prompt --------------------------------------------------------------------

@@ -290,6 +290,63 @@ private slots:
         QCOMPARE(score.partCount(), 2);
     }
 
+    // A stretch to fill in, in apply mode 0: the events of the stretch give way to rests and the fixed
+    // events around them keep their places, values and ties; the other bar and the other modes keep every
+    // event.
+    void selectionStretchRefillsTheBar_data()
+    {
+        QTest::addColumn<int>("mouseMode");
+        QTest::addColumn<int>("applyMode");
+        QTest::addColumn<QString>("bar1");
+        QTest::addColumn<QString>("editable");
+        QTest::newRow("apply mode 0") << int(mmNothing) << 0 << "4C5 8C5 8r 4r 4F5" << "..EE.";
+        QTest::newRow("apply mode 1") << int(mmNothing) << 1 << "4C5 8C5 8D5 4E5 4F5" << "..EE.";
+        QTest::newRow("sticky") << int(mmSelectSticky) << 0 << "4C5 8C5 8D5 4E5 4F5" << "EEEEE";
+    }
+    void selectionStretchRefillsTheBar()
+    {
+        QFETCH(int, mouseMode);
+        QFETCH(int, applyMode);
+        QFETCH(QString, bar1);
+        QFETCH(QString, editable);
+        TNotationScore score;
+        fillScore(score, 2, 2, QStringLiteral("4C5~ 8C5 8D5 4E5 4F5"));
+        score.setMouseMode(mouseMode);
+        TNotationSelection s(QStringLiteral("View 0,1;Edit 0;0,1,3600,4800;"));
+        s.applyMode = applyMode;
+        QVERIFY(score.applySelection(s, false, false, false));
+        const TNotationVoice *v = score.part(0)->measureAt(1)->voiceAt(0);
+        QCOMPARE(voiceText(*v), bar1);
+        QCOMPARE(timesText(*v), QStringLiteral("0 2400 3600 4800 7200"));
+        QCOMPARE(v->event(0)->note(0)->tieKind, 1);
+        QString flags;
+        for (int i = 0; i < v->eventCount(); ++i)
+            flags += v->event(i)->editable ? QLatin1Char('E') : QLatin1Char('.');
+        QCOMPARE(flags, editable);
+        // The other bar and the other part keep every event.
+        QCOMPARE(voiceText(*score.part(0)->measureAt(0)->voiceAt(0)), QStringLiteral("4C5 8C5 8D5 4E5 4F5"));
+        QCOMPARE(voiceText(*score.part(1)->measureAt(1)->voiceAt(0)), QStringLiteral("4C5 8C5 8D5 4E5 4F5"));
+        if (mouseMode != mmSelectSticky)
+            QCOMPARE(score.part(0)->markedEventCount, 1);
+        // The regrouped voice lays out in the bar's columns.
+        score.refresh();
+        QCOMPARE(score.barAt(1)->eventColumnCount(), 5);
+    }
+
+    // A position that does not fit ends the application, but the stretch marked before it is still
+    // refilled and the hidden part removed: neither the events to fill in nor a hidden part shows.
+    void selectionOutsideTheScoreStillRefills()
+    {
+        TNotationScore score;
+        fillScore(score, 2, 2, QStringLiteral("4C5 4D5 4E5 4F5"));
+        TNotationSelection s(QStringLiteral("View 0;Edit 0;0,0,2400,2400;0,7,1;"));
+        s.applyMode = 0;
+        QVERIFY(!score.applySelection(s, false, false, false));
+        QCOMPARE(score.partCount(), 1);
+        QCOMPARE(voiceText(*score.part(0)->measureAt(0)->voiceAt(0)), QStringLiteral("4C5 4r 4E5 4F5"));
+        QCOMPARE(voiceText(*score.part(0)->measureAt(1)->voiceAt(0)), QStringLiteral("4C5 4D5 4E5 4F5"));
+    }
+
     void selectionHidesBarLines()
     {
         TNotationScore score;

@@ -58,6 +58,22 @@ private slots:
     void initTestCase() { m_metrics.reset(new TFixedMetricsScope); }
     void cleanupTestCase() { m_metrics.reset(); }
 
+    // Only the measures whose voices mix editable and fixed events change.
+    void refillMeasures()
+    {
+        auto part = partFrom({QStringLiteral("4C5 4D5 4E5 4F5"), QStringLiteral("4C5 4D5 4E5 4F5"),
+                              QStringLiteral("4C5 4D5 4E5 4F5"), QStringLiteral("-")});
+        part->setAllEditable(false);
+        part->measureAt(0)->voiceAt(0)->event(2)->editable = true;
+        part->measureAt(1)->voiceAt(0)->setAllEditable(true);
+        part->refillMeasures();
+        QCOMPARE(part->measureCount(), 4);
+        QCOMPARE(measureTexts(*part), (QStringList{QStringLiteral("4C5 4D5 4r 4F5"), QStringLiteral("4C5 4D5 4E5 4F5"),
+                                                   QStringLiteral("4C5 4D5 4E5 4F5"), QStringLiteral("-")}));
+        QVERIFY(part->measureAt(1)->voiceAt(0)->event(0)->editable);
+        QVERIFY(!part->measureAt(2)->voiceAt(0)->event(0)->editable);
+    }
+
     void defaults()
     {
         TNotationPart p;
