@@ -1,6 +1,7 @@
 #include "app/programhooks.h"
 
 #include "app/helpsystem.h"
+#include "app/practicerunners.h"
 #include "core/i18nsystem.h"
 #include "records/library/contentfile.h"
 #include "records/library/libraryhooks.h"
@@ -147,6 +148,7 @@ void installProgramHooks()
     installContentFetcher();
     TNotationSource::install();
     questionhooks::install();
+    installPracticeRunners();
     // Drill windows and the microphone set-up open their pages in the program's help.
     runtimehooks::setTopicHelp([](const QString &topicCode) { THelpSystem::instance()->showDrillHelp(topicCode); });
     runtimehooks::setHelpAvailable([] { return THelpSystem::helpAvailable(); });
