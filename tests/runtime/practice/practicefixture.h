@@ -138,16 +138,18 @@ inline void useTopic(TTopicManager &manager, Topic &topic)
     manager.addTopic(TTopicRef(&topic, [](TTopic *) {}));
 }
 
-// A level of syllabus 15: the probe's row (treble clef), one interval and, when given, library
-// questions asked instead of the topic's own.
-inline bool addLevel(const QSqlDatabase &db, int number, int sequence, const QList<int> &questions = {})
+// A level of syllabus 15: the probe's row (treble clef), one interval (unless left out) and, when
+// given, library questions asked instead of the topic's own.
+inline bool addLevel(const QSqlDatabase &db, int number, int sequence, const QList<int> &questions = {},
+                     bool withInterval = true)
 {
     QStringList statements{
         QString("insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, USE_CONTENT_PERCENTAGE) "
                 "values (%1, 15, %2, %3, 'Level %3', %4)")
             .arg(number).arg(topicNum).arg(sequence).arg(questions.isEmpty() ? 0 : 100),
-        QString("insert into %1 (LEVEL_DEF_NUM, CLEF_TREBLE) values (%2, 1)").arg(QLatin1String(probe::mainTable)).arg(number),
-        QString("insert into L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) values (%1, 1, 24)").arg(number)};
+        QString("insert into %1 (LEVEL_DEF_NUM, CLEF_TREBLE) values (%2, 1)").arg(QLatin1String(probe::mainTable)).arg(number)};
+    if (withInterval)
+        statements << QString("insert into L_INTERVAL (LEVEL_DEF_NUM, GROUP_NUM, INTERVAL_NUM) values (%1, 1, 24)").arg(number);
     for (int i = 0; i < questions.size(); ++i)
         statements << QString("insert into L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) "
                               "values (%1, %2, %3)").arg(number).arg(i + 1).arg(questions.at(i));

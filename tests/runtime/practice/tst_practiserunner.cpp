@@ -34,6 +34,7 @@ const int level1 = 1000601;
 const int level2 = 1000602;
 const int level3 = 1000603;
 const int libraryLevel = 1000604;
+const int emptyLevel = 1000605;
 
 // The level choice window as the level forms will make it: it sets the drill's syllabus, levels and
 // current level (or a custom level) and reports its end on the next turn of the event loop.
@@ -171,6 +172,7 @@ private slots:
         QVERIFY(addLevel(db, level2, 2));
         QVERIFY(addLevel(db, level3, 3));
         QVERIFY(addLevel(db, libraryLevel, 4, {1000051, 1000052}));
+        QVERIFY(addLevel(db, emptyLevel, 5, {}, false));
         TTopicManager::installInSession();
         frameworkhooks::setLibraryHandlerFactory([](TDrill *drill) { return new LibraryHandler(drill); });
         TQuestionRunner::setLibraryFormFactory([](TDrill *drill, QWidget *parent) -> TDrillForm * {
@@ -343,6 +345,28 @@ private slots:
         QVERIFY(session->currentUser()->firstResultTime.isNull());
         QCOMPARE(session->currentUser()->progressLevel(15, topicNum), 0);
         QCOMPARE(runner->lastTopicNum(), 0);
+    }
+
+    void questionThatCannotBeAskedEndsPractice()
+    {
+        // A level without any interval: the drill cannot make its first question.
+        session->syllabi->clear();
+        QVERIFY(addSyllabus(*session, db, TTopicManager::of(*session).data(), {emptyLevel}));
+        Chooser::next.level = emptyLevel;
+        ModalHand hand;
+        auto runner = makeRunner();
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        QSignalSpy toolBarShown(runner.get(), &TPractiseRunner::showActivityToolBar);
+        VERIFY_OK(runner->result, runner->start(15, topicNum));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(toolBarShown.count(), 0);
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY2(hand.boxes.first().startsWith("Practice error|"), qPrintable(hand.boxes.first()));
+        QCOMPARE(runner->result.message, QString("Drill.generateQuestion: Unable to choose an interval."));
+        // Nothing was attempted: only the level is kept as the student's.
+        QCOMPARE(count(db, "select count(*) from G_STATS"), 0);
+        QCOMPARE(row(db, QString("select LEVEL_DEF_NUM from G_PROGRESS where USER_NUM = %1").arg(student)),
+                 QString::number(emptyLevel));
     }
 
     void customLevelWritesNothing()

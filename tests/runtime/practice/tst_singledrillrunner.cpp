@@ -22,6 +22,7 @@ namespace singlerun {
 
 const int student = 5302;
 const int level1 = 1000611;
+const int emptyLevel = 1000612;
 const int question = 1000070;
 
 std::unique_ptr<TCourseEntry> drillEntry(int syllabusNum, int levelNum)
@@ -78,6 +79,7 @@ private slots:
         VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'single', '', '')")
                            .arg(student));
         QVERIFY(addLevel(db, level1, 1));
+        QVERIFY(addLevel(db, singlerun::emptyLevel, 2, {}, false));
         TTopicManager::installInSession();
         frameworkhooks::setLibraryHandlerFactory([](TDrill *drill) { return new LibraryHandler(drill); });
         TQuestionRunner::setLibraryFormFactory([](TDrill *drill, QWidget *parent) -> TDrillForm * {
@@ -97,7 +99,7 @@ private slots:
         sound = std::make_unique<runtimetest::SoundScope>();
         session = std::make_unique<Session>(db, student);
         useTopic(*TTopicManager::of(*session), topic);
-        QVERIFY(addSyllabus(*session, db, TTopicManager::of(*session).data(), {level1}));
+        QVERIFY(addSyllabus(*session, db, TTopicManager::of(*session).data(), {level1, singlerun::emptyLevel}));
         LibraryHandler::resultPages = 0;
         LibraryHandler::askedNumbers.clear();
         Drill::resultPages = 0;
@@ -167,6 +169,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("level not in the syllabus") << topicNum << 1234567 << "Unknown level 1234567 for topic 114";
         QTest::newRow("topic without a drill") << 9999 << level1 << "Unimplemented drill for topic 9999";
+        QTest::newRow("level that does not check") << topicNum << int(singlerun::emptyLevel)
+                                                   << "Unable to load level 1000612 for topic 114";
     }
 
     void failuresToStart()
