@@ -3,6 +3,9 @@
 // statistics, progress and first result time each level run leaves.
 #include "practicefixture.h"
 #include "runtime/activitytoolbar.h"
+#include "records/library/contentfiledata.h"
+#include "records/library/contentquestiondata.h"
+#include "records/library/stores/contentfilestore.h"
 #include "runtime/levelchooser.h"
 #include "runtime/practice/practiserunner.h"
 #include "runtime/question/questionrunner.h"
@@ -85,6 +88,29 @@ private:
 
 Chooser::Choice Chooser::next;
 int Chooser::made = 0;
+
+// A content store whose reads end as the test says: delivered, failed or cancelled by the student.
+class Store : public TContentFileStore
+{
+public:
+    explicit Store(int code) : TContentFileStore(QSqlDatabase()), code(code) {}
+    bool readFile(const QUuid &uuid, QByteArray &bytes, TTaskResult &result) override
+    {
+        reads << uuid;
+        bytes = QByteArray("media");
+        if (code == 1)
+            return result.setCancelled();
+        if (code != 0)
+            return result.set(QStringLiteral("The media server did not answer."), code);
+        return true;
+    }
+    bool writeFile(QUuid &, QIODevice *, const QString &, TTaskResult &) override { return false; }
+    bool uncacheFile(const QUuid &) override { return true; }
+    void clearCache() override {}
+
+    int code;
+    QList<QUuid> reads;
+};
 
 } // namespace practicerun
 using namespace practicerun;
@@ -367,6 +393,59 @@ private slots:
         QCOMPARE(count(db, "select count(*) from G_STATS"), 0);
         QCOMPARE(row(db, QString("select LEVEL_DEF_NUM from G_PROGRESS where USER_NUM = %1").arg(student)),
                  QString::number(emptyLevel));
+    }
+
+    void mediaOfTheLevelComeFirst_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("delivered") << 0 << QStringList{};
+        QTest::newRow("failed") << 16 << QStringList{"Error fetching content for level Level 4|The media server did not answer."};
+        QTest::newRow("cancelled") << 1 << QStringList{};
+    }
+
+    void mediaOfTheLevelComeFirst()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, boxes);
+        // Library question 1000051 of the level plays an audio file as its prompt.
+        auto *file = new TContentFile;
+        file->FILE_NUM = 1000090;
+        file->UUID = QUuid::createUuid();
+        auto *extract = new TContentExtract;
+        extract->EXTRACT_NUM = 1000090;
+        extract->FILE_NUM = 1000090;
+        extract->IS_DEFAULT = true;
+        extract->file = file;
+        file->extracts.append(extract);
+        TContentFileData::instance().files.append(file);
+        TContentFileData::instance().addExtract(extract);
+        auto *question = new TContentQuestion;
+        question->QUESTION_NUM = 1000051;
+        question->PROMPT_PLAY_TYPE = 20;
+        question->extracts.append(new TQuestionExtract(1000051, 20, 0, 1000090, QString()));
+        TContentQuestionData::instance().questions.append(question);
+        auto *store = new Store(code);
+        TContentFileStore::setCurrent(store);
+
+        session->syllabi->clear();
+        QVERIFY(addSyllabus(*session, db, TTopicManager::of(*session).data(), {libraryLevel}));
+        Chooser::next.level = libraryLevel;
+        ModalHand hand;
+        auto runner = makeRunner();
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        QSignalSpy toolBarShown(runner.get(), &TPractiseRunner::showActivityToolBar);
+        startPractice(*runner);
+        const QList<QUuid> reads = store->reads;
+        TContentFileStore::setCurrent(nullptr);
+        TContentQuestionData::instance().questions.clear();
+        TContentFileData::instance().clear();
+
+        QCOMPARE(reads, QList<QUuid>{file->UUID});
+        QCOMPARE(hand.boxes, boxes);
+        QCOMPARE(toolBarShown.count(), code == 0 ? 1 : 0);
+        QCOMPARE(finished.count(), code == 0 ? 0 : 1);
+        QCOMPARE(bool(runner->questionRunner()->currentForm()), code == 0);
     }
 
     void customLevelWritesNothing()
