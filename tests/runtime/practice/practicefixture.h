@@ -208,6 +208,7 @@ public:
     QStringList boxes;       // "title|text" of each message box
     QList<bool> advice;      // direction of each advice offered (true: up)
     int retries = 0;
+    QStringList others;      // class names of other dialogs, closed
 
 private:
     void answer()
@@ -231,6 +232,9 @@ private:
                 (up ? form->btnNextYes() : form->btnPreviousYes())->click();
             else
                 form->btnNo()->click();
+        } else if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            others << QString::fromLatin1(dialog->metaObject()->className());
+            dialog->reject();
         }
     }
     QTimer m_timer;

@@ -395,6 +395,56 @@ private slots:
                  QString::number(emptyLevel));
     }
 
+    void toolBarScoreLines_data()
+    {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<bool>("complex");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("0") << 0 << true << "Questions: 2 / 3 = 67%" << "";
+        QTest::newRow("1 complex") << 1 << true << "Questions: 2 / 3 = 67%" << "Detailed Score: 2 / 3 = 67%";
+        QTest::newRow("1 simple") << 1 << false << "Questions: 2 / 3 = 67%" << "";
+        QTest::newRow("2") << 2 << false << "Questions: 3" << "Score: 2 / 3 = 67%";
+        QTest::newRow("other") << 7 << true << "" << "";
+    }
+
+    void toolBarScoreLines()
+    {
+        QFETCH(int, display);
+        QFETCH(bool, complex);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        velnor::test::SettingsScope settings;
+        settings->scoreDisplay = display;
+        topic.USES_COMPLEX_SCORING = complex;
+        ModalHand hand;
+        auto runner = makeRunner();
+        startPractice(*runner);
+        answer(*runner, true);
+        answer(*runner, false);
+        answer(*runner, true);
+        topic.USES_COMPLEX_SCORING = false;
+        QCOMPARE(toolBar->findChild<QLabel *>("textBox1Line1")->text(), first);
+        QCOMPARE(toolBar->findChild<QLabel *>("textBox1Line2")->text(), second);
+        QVERIFY(toolBar->findChild<QWidget *>("btnNextLevel")->isEnabled());
+        QVERIFY(!toolBar->findChild<QWidget *>("btnPreviousLevel")->isEnabled());
+    }
+
+    void singingTopicOffersTheMicrophoneSetUp()
+    {
+        velnor::test::SettingsScope settings;
+        settings->micInputDevice.clear();
+        topic.SINGING = true;
+        ModalHand hand;
+        auto runner = makeRunner();
+        startPractice(*runner);
+        topic.SINGING = false;
+        QCOMPARE(hand.others, QStringList{"TfrmMicSetup"});
+        QVERIFY(runner->questionRunner()->currentForm());
+        // Sung answers need no speaker settings from the tool bar.
+        QVERIFY(toolBar->findChild<QWidget *>("speakerButton")->isHidden());
+    }
+
     void mediaOfTheLevelComeFirst_data()
     {
         QTest::addColumn<int>("code");
