@@ -1,5 +1,6 @@
 #include "runtime/levelchooser.h"
 
+#include "core/inttext.h"
 #include "records/appsession.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
@@ -75,12 +76,18 @@ void TLevelSyllabusChooser::fillSyllabi(int syllabusNum)
     QSharedPointer<TSyllabusList> list = m_session ? m_session->syllabusList() : QSharedPointer<TSyllabusList>();
     if (!list)
         return;
-    for (const TSyllabus *syllabus : *list) {
-        const TLevelList *levels = syllabus->topicLevels(topicNum);
-        if (!levels || levels->isEmpty())
-            continue;
-        m_syllabi->addItem(syllabus->SYLLABUS_NAME, syllabus->SYLLABUS_NUM);
-    }
+    auto offer = [&](const TSyllabus *syllabus) {
+        const TLevelList *levels = syllabus ? syllabus->topicLevels(topicNum) : nullptr;
+        if (levels && !levels->isEmpty() && m_syllabi->findData(syllabus->SYLLABUS_NUM) < 0)
+            m_syllabi->addItem(syllabus->SYLLABUS_NAME, syllabus->SYLLABUS_NUM);
+    };
+    // The syllabi offered to the student's classes, else every syllabus that has the topic.
+    if (m_session->currentUser())
+        for (const TIntText &item : m_session->syllabiForCurrentUser(topicNum))
+            offer(list->find(item.value));
+    if (m_syllabi->count() == 0)
+        for (const TSyllabus *syllabus : *list)
+            offer(syllabus);
     const int index = m_syllabi->findData(syllabusNum);
     if (index >= 0)
         m_syllabi->setCurrentIndex(index);
