@@ -2,6 +2,7 @@
 
 #include "app/courserunners.h"
 #include "app/helpsystem.h"
+#include "app/practicerunners.h"
 #include "app/setupwizard.h"
 #include "app/shellregistry.h"
 #include "app/startuplog.h"
@@ -153,6 +154,7 @@ void installProgramHooks()
     TNotationSource::install();
     questionhooks::install();
     installCourseRunners();
+    installPracticeRunners();
     // Drill windows and the microphone set-up open their pages in the program's help.
     runtimehooks::setTopicHelp([](const QString &topicCode) { THelpSystem::instance()->showDrillHelp(topicCode); });
     runtimehooks::setHelpAvailable([] { return THelpSystem::helpAvailable(); });

@@ -101,13 +101,18 @@ void TCourseRunnerBase::releaseEntryWindows()
 
 void TCourseRunnerBase::offerMicrophoneSetup()
 {
+    offerMicrophoneSetupFor(session(), m_parentWindow);
+}
+
+void TCourseRunnerBase::offerMicrophoneSetupFor(TAppSession *session, QWidget *parent)
+{
     const QString device = TProgramSettings::instance()->micInputDevice;
     const bool hasSettings = micCheck() ? micCheck()(device) : !device.isEmpty();
     if (hasSettings)
         return;
-    QSharedPointer<TUser> user = session() ? session()->currentUser() : QSharedPointer<TUser>();
+    QSharedPointer<TUser> user = session ? session->currentUser() : QSharedPointer<TUser>();
     const int voiceType = user ? user->voiceType : 3;
-    auto *form = new TfrmMicSetup(voiceType, m_parentWindow, user ? user->vocalRange() : TPitchRange(voiceType));
+    auto *form = new TfrmMicSetup(voiceType, parent, user ? user->vocalRange() : TPitchRange(voiceType));
     form->exec();
     form->deleteLater();
 }

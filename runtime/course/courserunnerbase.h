@@ -34,6 +34,8 @@ public:
     void refreshDisplay() override;
     void releaseEntryWindows();
     void offerMicrophoneSetup();
+    // The microphone set-up form over the parent when the configured input has no stored settings.
+    static void offerMicrophoneSetupFor(TAppSession *session, QWidget *parent);
     int collectMediaFiles(bool answerMedia);
     void deleteTimer();
     bool checkTimerExpired(int level);

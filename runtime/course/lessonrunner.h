@@ -2,6 +2,7 @@
 // Takes a student through the lessons of one topic: the pages of the topic's lesson set, one at a
 // time in the lesson viewer, with a row in G_LESSON_STATS for every lesson left.
 #include "runtime/course/courserunnerbase.h"
+#include "runtime/course/lessonviewer.h"
 
 #include <QDateTime>
 #include <QPointer>
