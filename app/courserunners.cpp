@@ -8,15 +8,14 @@
 #include "records/appsession.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/library/contentquestiondata.h"
-#include "records/library/stores/contentfilestore.h"
 #include "records/ltitask.h"
 #include "runtime/activitytoolbar.h"
 #include "runtime/course/courserunner.h"
 #include "runtime/course/courserunnerentry.h"
 #include "runtime/course/lessonviewer.h"
 #include "runtime/course/testrunner.h"
+#include "runtime/questionmedia.h"
 #include "topics/framework/topicmanager.h"
-#include "ui/progressform.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -114,18 +113,6 @@ int collectQuestionMedia(const QSet<int> &questions, QSet<QUuid> &files, const Q
     return int(qMin<qint64>(kilobytes, std::numeric_limits<int>::max()));
 }
 
-bool fetchQuestionMedia(const QSet<QUuid> &files, QWidget *parent, TTaskResult &result)
-{
-    TContentFileStore *store = TContentFileStore::current();
-    if (!store)
-        return result.set(QCoreApplication::translate("TCourseActivity", "The media store is not open."),
-                          TTaskResult::etGeneralError);
-    TLongRunningTask progress(true, parent, QCoreApplication::translate("TCourseActivity", "Fetching media"));
-    QObject::connect(store, &TContentFileStore::batchTransferProgress, &progress, &TLongRunningTask::setProgressPercent,
-                     Qt::QueuedConnection);
-    return store->fetchFiles(files, QSet<QUuid>(), result);
-}
-
 } // namespace
 
 void installCourseRunners()
@@ -140,7 +127,7 @@ void installCourseRunners()
 
     TCourseRunnerState::setLtiReporter(reportLtiResult);
     TCourseRunnerBase::setMediaCollector(collectQuestionMedia);
-    TCourseRunnerBase::setMediaFetcher(fetchQuestionMedia);
+    TCourseRunnerBase::setMediaFetcher(questionmedia::fetchFiles);
     TCourseRunnerBase::setMicrophoneSettingsCheck(
         [](const QString &device) { return TProgramSettings::instance()->isMicrophoneSetUp(device); });
     // Lesson and display pages come from the lesson pack of the interface language.

@@ -26,6 +26,11 @@ bool fetch(const QList<int> &questionNumbers, QWidget *parent, TTaskResult &resu
     qint64 sizeKb = 0;
     // The answers' media too: practice shows the result page with the correct answer.
     TContentQuestionData::instance().collectMedia(unique, QSet<QUuid>(), true, wanted, sizeKb);
+    return fetchFiles(wanted, parent, result);
+}
+
+bool fetchFiles(const QSet<QUuid> &wanted, QWidget *parent, TTaskResult &result)
+{
     if (wanted.isEmpty())
         return true;
     TContentFileStore *store = TContentFileStore::current();
