@@ -202,6 +202,26 @@ void TPractiseRunner::runNextQuestion()
         finish();
 }
 
+TPractiseRunner::RetryStep TPractiseRunner::offerRetry(TDrill *drill, TQuestionRunner *questionRunner, const TClass *cls,
+                                                      const std::function<bool()> &stillRunning,
+                                                      const std::function<void()> &rescored)
+{
+    if (!cls || !cls->RETRYWRONG || !drill->canRetry())
+        return RetryStep::NotOffered;
+    questionRunner->hideScreenDevices();
+    const bool again = TRetryForm::askRetry(drill, drill->spaceIsInput, questionRunner->currentForm());
+    if (!stillRunning())
+        return RetryStep::Abandoned;
+    if (!again)
+        return RetryStep::Declined;
+    if (TProgramSettings::instance()->scoreRetryWrong) {
+        drill->countAnswer();
+        rescored();
+    }
+    questionRunner->retryQuestion();
+    return RetryStep::Retried;
+}
+
 void TPractiseRunner::questionEnded(int code)
 {
     if (m_finished || !m_drill)
@@ -214,22 +234,11 @@ void TPractiseRunner::questionEnded(int code)
     }
     m_drill->checkAnswer();
     const QSharedPointer<TClass> cls = m_session ? m_session->currentClass() : QSharedPointer<TClass>();
-    bool retryOffered = false;
-    if (cls && cls->RETRYWRONG && m_drill->canRetry()) {
-        retryOffered = true;
-        m_questionRunner->hideScreenDevices();
-        const bool again = TRetryForm::askRetry(m_drill, m_drill->spaceIsInput, m_questionRunner->currentForm());
-        if (!alive || m_finished)
-            return;
-        if (again) {
-            if (TProgramSettings::instance()->scoreRetryWrong) {
-                m_drill->countAnswer();
-                updateScoreDisplay();
-            }
-            m_questionRunner->retryQuestion();
-            return;
-        }
-    }
+    const RetryStep retry = offerRetry(
+        m_drill, m_questionRunner, cls.data(), [&] { return alive && !m_finished; }, [this] { updateScoreDisplay(); });
+    if (retry == RetryStep::Abandoned || retry == RetryStep::Retried)
+        return;
+    const bool retryOffered = retry == RetryStep::Declined;
     m_drill->countAnswer();
     updateScoreDisplay();
 

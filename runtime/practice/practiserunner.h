@@ -10,9 +10,12 @@
 #include <QString>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 class TActivityToolBar;
 class TAppSession;
+class TClass;
 class TDrill;
 class TLessonRunner;
 class TQuestionRunner;
@@ -41,6 +44,11 @@ public:
     // speaker controls of a drill; shared with the single drill.
     static void scoreLines(const TDrill &drill, QString &first, QString &second);
     static void showDrillControls(TActivityToolBar &toolBar, const TDrill &drill);
+    // The retry offered after a wrong answer, shared with the single drill. stillRunning tells, after
+    // the modal retry page, whether the caller's run survived it; rescored refreshes its score.
+    enum class RetryStep { NotOffered, Declined, Retried, Abandoned };
+    static RetryStep offerRetry(TDrill *drill, TQuestionRunner *questionRunner, const TClass *cls,
+                                const std::function<bool()> &stillRunning, const std::function<void()> &rescored);
 
     TDrill *drill() const { return m_drill; }
     TQuestionRunner *questionRunner() const { return m_questionRunner; }

@@ -1,6 +1,5 @@
 #include "runtime/practice/singledrillrunner.h"
 
-#include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/curriculum/courseentry.h"
 #include "records/curriculum/syllabus.h"
@@ -10,7 +9,6 @@
 #include "runtime/course/testrunnerbase.h"
 #include "runtime/practice/practiserunner.h"
 #include "runtime/question/questionrunner.h"
-#include "runtime/question/retryform.h"
 #include "runtime/questionmedia.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/registeredtopic.h"
@@ -172,22 +170,12 @@ void TSingleDrillRunner::questionEnded(int code)
     QPointer<TSingleDrillRunner> alive(this);
     drill->checkAnswer();
     const QSharedPointer<TClass> cls = m_session ? m_session->currentClass() : QSharedPointer<TClass>();
-    bool retryOffered = false;
-    if (cls && cls->RETRYWRONG && drill->canRetry()) {
-        retryOffered = true;
-        m_questionRunner->hideScreenDevices();
-        const bool again = TRetryForm::askRetry(drill, drill->spaceIsInput, m_questionRunner->currentForm());
-        if (!alive || m_drill != drill)
-            return;
-        if (again) {
-            if (TProgramSettings::instance()->scoreRetryWrong) {
-                drill->countAnswer();
-                updateScoreDisplay();
-            }
-            m_questionRunner->retryQuestion();
-            return;
-        }
-    }
+    const TPractiseRunner::RetryStep retry = TPractiseRunner::offerRetry(
+        drill, m_questionRunner, cls.data(), [&] { return alive && m_drill == drill; },
+        [this] { updateScoreDisplay(); });
+    if (retry == TPractiseRunner::RetryStep::Abandoned || retry == TPractiseRunner::RetryStep::Retried)
+        return;
+    const bool retryOffered = retry == TPractiseRunner::RetryStep::Declined;
     drill->countAnswer();
     updateScoreDisplay();
     const bool again = m_questionRunner->showResult(tr("Run again"), !retryOffered, false);
