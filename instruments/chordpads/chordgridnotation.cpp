@@ -60,8 +60,8 @@ void prepareResultScore(TNotation *notation, int timeSignature, const TKeySignat
     }
 }
 
-// Rows of chord frames under the notes of the bass staff's first voice, the cells as wide as the events.
-QList<QList<QWidget *>> resultChordRows(TNotation *notation, int rows)
+// Chord frames below the events of one voice, 65 by 32 pixels.
+TNotationEventWidgetOptions chordCellOptions(int part, int voice, bool rests)
 {
     TNotationEventWidgetOptions options;
     options.kind = 3;
@@ -69,10 +69,17 @@ QList<QList<QWidget *>> resultChordRows(TNotation *notation, int rows)
     options.width = 65;
     options.height = 32;
     options.notes = true;
-    options.rests = false;
+    options.rests = rests;
+    options.part = part;
+    options.voice = voice;
+    return options;
+}
+
+// Rows of chord frames under the notes of the bass staff's first voice, the cells as wide as the events.
+QList<QList<QWidget *>> resultChordRows(TNotation *notation, int rows)
+{
+    TNotationEventWidgetOptions options = chordCellOptions(notation->score()->partCount() - 1, 0, false);
     options.answerRows = rows;
-    options.part = notation->score()->partCount() - 1;
-    options.voice = 0;
     const QList<QList<QWidget *>> grid = notation->createEventWidgetGrid(options);
     notation->score()->setEventMinWidths(65, true, true, 0, 0);
     return grid;
@@ -217,15 +224,7 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
     if (!rowAsked && !rowShown)
         return;
     s->setEventMinWidths(65, true, true, m_answerPart, m_answerSlot);
-    TNotationEventWidgetOptions options;
-    options.kind = 3;
-    options.position = 1;
-    options.width = 65;
-    options.height = 32;
-    options.notes = true;
-    options.rests = true;
-    options.part = m_answerPart;
-    options.voice = m_answerSlot;
+    const TNotationEventWidgetOptions options = chordCellOptions(m_answerPart, m_answerSlot, true);
     const QList<QWidget *> widgets = createEventWidgets(options);
     QList<THar_ProgChord *> chords;
     generator.chordList(chords);
