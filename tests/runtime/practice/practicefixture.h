@@ -9,6 +9,7 @@
 #include "records/user.h"
 #include "runtime/drillform.h"
 #include "runtime/course/courserunnerstate.h"
+#include "runtime/course/coursefixture.h"
 #include "runtime/question/professoradvice.h"
 #include "runtime/question/retryform.h"
 #include "support/dbtestutil.h"
@@ -31,31 +32,12 @@ namespace practicetest {
 
 constexpr int topicNum = probe::topicNumber;
 
-class ManualClock : public TRunClock
-{
-public:
-    QDateTime now() const override { return wall; }
-    qint64 monotonicMsecs() const override { return mono; }
-    void advance(qint64 msecs)
-    {
-        mono += msecs;
-        wall = wall.addMSecs(msecs);
-    }
-    QDateTime wall = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    qint64 mono = 1000;
-};
+using ManualClock = coursetest::ManualClock;
 
-class Session : public TAppSession
+class Session : public coursetest::TestSession
 {
 public:
-    Session(const QSqlDatabase &db, int userNum) : TAppSession(true), m_db(db)
-    {
-        TUser user;
-        user.userNum = userNum;
-        user.loginName = QStringLiteral("student");
-        setCurrentUser(user, false, false);
-    }
-    QSqlDatabase mainDatabase() const override { return m_db; }
+    using coursetest::TestSession::TestSession;
     QSharedPointer<TClass> currentClass() const override { return schoolClass; }
     QSharedPointer<TClass> currentClass() override { return schoolClass; }
     QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
@@ -63,9 +45,6 @@ public:
 
     QSharedPointer<TClass> schoolClass;
     QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
-
-private:
-    QSqlDatabase m_db;
 };
 
 // The probe drill, counting the result pages asked of it.
