@@ -181,6 +181,17 @@ bool TWaveAnalyser::isPeriodic(int note) const
     return float(m_refiner.periodCount()) >= minPeriodShare * expected && m_refiner.periodSpread() <= maxPeriodSpread;
 }
 
+bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
+{
+    // The median carries a pitch on through steps whose own window has another pitch or none (a
+    // consonant, a voice gliding on). Such a step is no evidence of a held note: only a window
+    // that shows the pitch itself counts towards one. A sung note, vibrato included, stays within
+    // the tracker's tolerance of its median; speech glides and breaks at every syllable.
+    if (!(smoothedPitch > 0.0f))
+        return true;
+    return windowPitch > 0.0f && std::fabs(windowPitch - smoothedPitch) <= m_tracker.stabilityTolerance();
+}
+
 void TWaveAnalyser::analysisStep()
 {
     const int mode = analysisMode;
@@ -223,7 +234,9 @@ void TWaveAnalyser::analysisStep()
         emit pitchDetected(time, noteNum, p - float(noteNum),
                            m_detector.peakContrast() + 0.5f * m_detector.neighbourContrast());
     }
-    if (useSmoother)
-        p = m_smoother.smooth(p);
+    if (useSmoother) {
+        const float smoothed = m_smoother.smooth(p);
+        p = supportsPitch(p, smoothed) ? smoothed : -1.0f;
+    }
     m_tracker.pushNext(time, p, m_detector.peakContrast(), m_detector.rms());
 }

@@ -85,6 +85,7 @@ private:
     void completeHop();
     void analysisStep();
     bool isPeriodic(int note) const;
+    bool supportsPitch(float windowPitch, float smoothedPitch) const;
     void stopAnalysis();
 
     int m_bufferStepping = 2048;

@@ -45,6 +45,51 @@ TFloat32Vect whiteNoise(int count, double amplitude, unsigned seed)
     return out;
 }
 
+TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate, double vibratoCents, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    TFloat32Vect out;
+    double phase = 0.0;
+    double vibratoPhase = 2.0 * M_PI * uniform(gen);
+    double wander = 0.0;      // cents, low-passed noise
+    double periodJitter = 0.0; // cents, new at every period
+    double shimmer = 1.0;
+    const double wanderStep = 1.0 / (0.05 * sampleRate); // 50 ms time constant
+    for (const auto &note : notes) {
+        const int count = int(note.second * sampleRate / 1000.0);
+        const double vibratoHz = 5.0 + uniform(gen);
+        for (int i = 0; i < count; ++i) {
+            const double t = i / sampleRate;
+            // About 10 cents of slow wander, 0.6 % (10 cents) of period-to-period jitter.
+            wander += wanderStep * (10.0 * std::sqrt(2.0 / wanderStep) * normal(gen) - wander);
+            const double scoop = -100.0 * std::exp(-t / 0.05);
+            const double vibrato = vibratoCents * std::min(1.0, t / 0.2) * std::sin(vibratoPhase);
+            const double cents = scoop + vibrato + wander + periodJitter;
+            const double f = 440.0 * std::pow(2.0, (note.first - 69.0) / 12.0 + cents / 1200.0);
+            vibratoPhase += 2.0 * M_PI * vibratoHz / sampleRate;
+            const double before = phase;
+            phase += 2.0 * M_PI * f / sampleRate;
+            if (std::floor(phase / (2.0 * M_PI)) != std::floor(before / (2.0 * M_PI))) {
+                periodJitter = 10.0 * normal(gen);
+                shimmer = 1.0 + 0.05 * normal(gen);
+            }
+            double v = 0.0;
+            for (int k = 1; k <= 12 && f * k < sampleRate / 2.2; ++k) {
+                const double fk = f * k;
+                const double formants = 1.0 + 2.0 * std::exp(-std::pow((fk - 700.0) / 200.0, 2.0))
+                                        + 1.5 * std::exp(-std::pow((fk - 1200.0) / 250.0, 2.0));
+                v += formants / k * std::sin(k * phase);
+            }
+            const double envelope = std::min(1.0, t / 0.03) * std::min(1.0, (note.second / 1000.0 - t) / 0.03);
+            out.push_back(float(0.1 * shimmer * envelope * v));
+        }
+        out.insert(out.end(), size_t(0.06 * sampleRate), 0.0f);
+    }
+    return out;
+}
+
 double centsBetween(double note, double expectedNote)
 {
     return (note - expectedNote) * 100.0;

@@ -5,6 +5,7 @@
 #include "sound/analysis/waveanalyser.h"
 
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,6 +18,12 @@ TFloat32Vect harmonicTone(double frequency, double sampleRate, int count, const 
 TFloat32Vect sine(double frequency, double sampleRate, int count, double amplitude);
 TFloat32Vect whiteNoise(int count, double amplitude, unsigned seed);
 double centsBetween(double note, double expectedNote);
+
+// A sung-like melody of (MIDI note, milliseconds) pairs: a voice-like tone (partials falling as 1/k,
+// raised by two vowel formants) that scoops into each note from a semitone below, then holds it with
+// vibrato of the given depth in cents at 5 to 6 Hz, a slow wander of the pitch and a random jitter of
+// every single period; a 60 ms breath follows each note.
+TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate, double vibratoCents, unsigned seed);
 
 // The program on PATH, or empty.
 QString findTool(const QString &name);

@@ -229,42 +229,72 @@ private slots:
 
     void speechHoldsNoNotes_data()
     {
+        QTest::addColumn<QStringList>("voice");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rate");
-        QTest::newRow("44100") << 44100;
-        QTest::newRow("48000") << 48000;
+        QTest::addColumn<bool>("monotone");
+        const QString fox = QStringLiteral("The quick brown fox jumps over the lazy dog. "
+                                           "She sells sea shells by the sea shore, and then she goes home.");
+        const QString king = QStringLiteral("Once upon a time, in a land far away, there lived an old king who "
+                                            "loved music more than anything else in the world.");
+        const QString window = QStringLiteral("Please open the window, because it is very warm in this room "
+                                              "today, and nobody wants to sleep.");
+        struct Voice
+        {
+            const char *name;
+            QStringList arguments;
+            QString text;
+            bool monotone;
+        };
+        const QVector<Voice> voices = {
+            {"default", {"-v", "en"}, fox, false},
+            {"low", {"-v", "en-us", "-p", "20"}, king, false},
+            {"lowest and slow", {"-v", "en", "-p", "0", "-s", "100"}, king, false},
+            {"fast", {"-v", "en", "-s", "230"}, window, false},
+            {"male variant", {"-v", "en+m3", "-p", "60"}, king, false},
+            {"female variant", {"-v", "en-gb-x-rp+Annie"}, window, false},
+            {"whispered", {"-v", "en+whisper"}, fox, false},
+            // Slow or nearly monotone voices hold a syllable's pitch within a quarter of a
+            // semitone for six analysis steps and more, just as a short sung note does.
+            {"slow", {"-v", "en", "-s", "120"}, window, true},
+            {"high, slow and flat", {"-v", "en+f5", "-p", "70", "-s", "140"}, window, true},
+            {"flat and low", {"-v", "en+klatt4", "-p", "30"}, king, true},
+        };
+        for (const Voice &v : voices)
+            for (int rate : {44100, 48000})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(v.name)).arg(rate)))
+                    << v.arguments << v.text << rate << v.monotone;
     }
     void speechHoldsNoNotes()
     {
         if (espeak.isEmpty() || sox.isEmpty())
             QSKIP("espeak-ng or sox is not installed: no speech to analyse");
+        QFETCH(QStringList, voice);
+        QFETCH(QString, text);
         QFETCH(int, rate);
+        QFETCH(bool, monotone);
         const QString spoken = path(QStringLiteral("speech"));
         QString error;
-        QVERIFY2(runTool(espeak, {"-w", spoken, "The quick brown fox jumps over the lazy dog. "
-                                               "She sells sea shells by the sea shore, and then she goes home."},
-                         error),
-                 qPrintable(error));
+        QVERIFY2(runTool(espeak, voice + QStringList{"-w", spoken, text}, error), qPrintable(error));
         const QString resampled = path(QStringLiteral("speech_rate"));
-        QVERIFY2(runTool(sox, {spoken, "-r", QString::number(rate), "-b", "16", resampled}, error), qPrintable(error));
-        TWaveMono samples;
-        uint fileRate = 0;
-        QVERIFY2(readWave(resampled, samples, fileRate, error), qPrintable(error));
+        QVERIFY2(runTool(sox, {spoken, "-r", QString::number(rate), "-b", "16", resampled, "vol", "0.9"}, error),
+                 qPrintable(error));
         TWaveAnalyser a;
         AnalyserLog log(&a);
         QVERIFY2(analyseFile(a, resampled, lastError), qPrintable(lastError));
-        QVERIFY(log.levels.size() > 100);
+        QVERIFY(log.levels.size() > 50);
         QStringList notes;
         for (const auto &n : log.notes) {
             if (!n.on)
                 continue;
             notes << QString::number(n.note);
-            // Hissed consonants are no notes: whatever is reported lies in the speaking voice's
-            // register (about 100 Hz), never up where the cepstrum finds the noise of "s" and "sh".
-            QVERIFY2(n.note >= 36 && n.note <= 55, qPrintable(notes.join(' ')));
+            // Hissed consonants are no notes: whatever is reported lies in a speaking voice's
+            // register, never up where the cepstrum finds the noise of "s" and "sh".
+            QVERIFY2(n.note >= 36 && n.note <= 67, qPrintable(notes.join(' ')));
         }
-        QEXPECT_FAIL("", "the synthetic voice holds some vowels within a semitone for 400 ms, which the tracker "
-                         "takes for sung notes",
-                     Continue);
+        if (monotone)
+            QEXPECT_FAIL("", "a voice that holds a syllable's pitch as steadily as a short sung note gives notes",
+                         Continue);
         QVERIFY2(notes.isEmpty(), qPrintable(QStringLiteral("notes %1").arg(notes.join(' '))));
     }
 

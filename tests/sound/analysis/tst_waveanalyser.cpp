@@ -301,6 +301,47 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2").arg(log.pitches.size()).arg(log.levels.size())));
     }
 
+    void sungMelodyIsTracked_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<double>("vibratoCents");
+        QTest::addColumn<float>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("middle, vibrato 50 cents") << 60 << 50.0 << 44100.0f << 1u;
+        QTest::newRow("middle, vibrato 50 cents, 48 kHz") << 60 << 50.0 << 48000.0f << 2u;
+        QTest::newRow("low, vibrato 70 cents") << 45 << 70.0 << 44100.0f << 3u;
+        QTest::newRow("high, vibrato 50 cents, 48 kHz") << 72 << 50.0 << 48000.0f << 4u;
+        QTest::newRow("middle, straight") << 60 << 0.0 << 44100.0f << 5u;
+    }
+    void sungMelodyIsTracked()
+    {
+        QFETCH(int, base);
+        QFETCH(double, vibratoCents);
+        QFETCH(float, rate);
+        QFETCH(unsigned, seed);
+        // Up and down a major scale's first five degrees, notes of half a second to 1.2 seconds,
+        // each scooped into, wavering and with vibrato as a singer's.
+        const QVector<int> steps = {0, 2, 4, 5, 7, 5, 4, 2, 0};
+        const QVector<int> lengths = {700, 600, 600, 800, 1000, 500, 500, 600, 1200};
+        QVector<QPair<int, int>> melody;
+        for (int i = 0; i < steps.size(); ++i)
+            melody.append({base + steps[i], lengths[i]});
+        const TFloat32Vect signal = sungMelody(melody, rate, vibratoCents, seed);
+        TWaveAnalyser a;
+        AnalyserLog log(&a);
+        analyse(a, TWaveMono(signal.begin(), signal.end()), uint(rate));
+        QStringList sung;
+        QStringList heard;
+        for (const auto &m : melody)
+            sung << QString::number(m.first);
+        // Every note is heard, in order, and nothing else. A held note may be reported again
+        // (off and on) when a wide vibrato strays from the mean its first steps fixed.
+        for (const auto &n : log.notes)
+            if (n.on && (heard.isEmpty() || heard.last() != QString::number(n.note)))
+                heard << QString::number(n.note);
+        QCOMPARE(heard.join(' '), sung.join(' '));
+    }
+
     void hissIsNoNote()
     {
         // White noise through a resonance at 4 kHz, like a hissed "s": the cepstrum takes some of
