@@ -1,8 +1,8 @@
 /* Chords: every chord is written on the root C; NOTES_MP and the voicings are play strings
    (octave 5 holds middle C). JAZZ_TONALITY 1 major, 2 minor, 3 diminished, 4 augmented, 5 suspended;
    JAZZ_EXTENSION names the extension text of the chord symbol (a minor chord puts 5 and 6 in parentheses).
-   Chord 17 is the plain major triad; the other numbers are the ones the jazz chord pad looks its
-   chords up by, so they stay fixed. */
+   Chord 17 is the plain major triad. The jazz chord pad finds its chords by tonality and extension
+   and by the numbers 2, 3, 6, 15, 21, 31, 39, 40, 41, 46, 50, 52, 54 and 55: neither may change. */
 
 INSERT INTO C_CHORD_JAZZ_EXTENSION (EXTENSION_NUM, DESCRIPTION) VALUES (1, '7');
 INSERT INTO C_CHORD_JAZZ_EXTENSION (EXTENSION_NUM, DESCRIPTION) VALUES (2, '9');
