@@ -106,7 +106,7 @@ const std::vector<Progression> &progressions()
         {"jazz_minor_ii_v_i_short.mid", 1, false, {{2, 0, 11, 2}, {5, 0, 23, 2}, {1, 0, 10, 1}}},
         {"jazz_major_turnaround.mid", 2, true, {{1, 0, 9, 2}, {6, 0, 10, 2}, {2, 0, 10, 2}, {5, 0, 8, 2}, {1, 0, 9, 1}}},
         {"jazz_major_turnaround_passing.mid", 2, true,
-         {{1, 0, 17, 2, 3, 0}, {3, -1, 12, 2}, {2, 0, 10, 2}, {5, 0, 8, 2}, {1, 0, 27, 1}}},
+         {{1, 0, 17, 2, 3, 0}, {3, -1, 12, 2}, {2, 0, 10, 2}, {5, 0, 8, 2}, {1, 0, 39, 1}}},
         {"jazz_minor_turnaround.mid", 3, false, {{1, 0, 10, 2}, {6, 0, 8, 2}, {2, 0, 11, 2}, {5, 0, 23, 2}, {1, 0, 10, 1}}},
         {"jazz_basic_blues.mid", 4, true,
          {{1, 0, 8, 1}, {4, 0, 8, 1}, {1, 0, 8, 1}, {1, 0, 8, 1}, {4, 0, 8, 1}, {4, 0, 8, 1}, {1, 0, 8, 1}, {1, 0, 8, 1},
@@ -127,7 +127,7 @@ std::vector<int> chordIntervals(int chordNum)
 {
     switch (chordNum) {
     case 1: return {0, 3, 7};
-    case 6: return {0, 4, 7, 9};
+    case 3: return {0, 4, 7, 10, 14};
     case 7: return {0, 3, 7, 9};
     case 8: return {0, 4, 7, 10};
     case 9: return {0, 4, 7, 11};
@@ -135,13 +135,13 @@ std::vector<int> chordIntervals(int chordNum)
     case 11: return {0, 3, 6, 10};
     case 12: return {0, 3, 6, 9};
     case 13: return {0, 3, 7, 11};
-    case 16: return {0, 4, 7, 10, 14};
+    case 16: return {0, 4, 7, 9};
     case 17: return {0, 4, 7};
     case 18: return {0, 4, 7, 11, 14};
     case 19: return {0, 3, 7, 10, 14};
     case 22: return {0, 4, 7, 10, 14, 21};
     case 23: return {0, 4, 7, 10, 13};
-    case 27: return {0, 4, 7, 9, 14};
+    case 39: return {0, 4, 7, 9, 14};
     default: throw std::runtime_error("unknown chord " + std::to_string(chordNum));
     }
 }

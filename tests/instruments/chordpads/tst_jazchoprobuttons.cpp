@@ -4,6 +4,8 @@
 #include "padfixture.h"
 
 #include "records/catalogue/chord.h"
+#include "sound/midi/playstring.h"
+#include "support/chordsymbolnotes.h"
 #include "support/testmain.h"
 #include "ui/widgets/tselectscaledegree.h"
 
@@ -50,6 +52,17 @@ QSet<int> visibleIds(TJazChoProButtons &pad)
     return out;
 }
 
+QSet<int> pitchClassesOf(const QString &playString)
+{
+    TMidiPlayNoteList notes;
+    parsePlayString(notes, playString, true);
+    QSet<int> out;
+    for (const TMidiPlayNote &note : notes)
+        if (note.isSounding())
+            out.insert(note.noteNum % 12);
+    return out;
+}
+
 int firstComboChord(TJazChoProButtons &pad, int *group)
 {
     for (int g = 1; g <= 4; ++g)
@@ -85,10 +98,89 @@ private slots:
         for (QAbstractButton *b : pad.chordButtons().buttons())
             ids.insert(pad.chordButtons().id(b));
         QCOMPARE(ids, expectedOnButtons());
+        QCOMPARE(ids.size(), 39);
+        QCOMPARE(pad.coreChords().size(), 25);
         QCOMPARE(pad.findChildren<TChordButton *>().size(), 39);
         QVERIFY(pad.findChild<QPushButton *>(QStringLiteral("btnClearChord"))->isHidden());
         QCOMPARE(pad.slashPad()->title(), QStringLiteral("Inversions / Slash Chords"));
         QCOMPARE(pad.tonicPad()->title(), QStringLiteral("Tonic Note"));
+    }
+
+    // Every quality button of the pad finds the chord its text names: the catalogue chord sounds the
+    // notes of that text, and relabelled from the catalogue the button keeps the text (the bare
+    // triads show their closing marker, and "7alt" its catalogue spelling).
+    void everyButtonFindsItsChord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tonality");  // 0: found by chord number
+        QTest::addColumn<int>("code");      // jazz extension, or the chord number
+        QTest::addColumn<QString>("label");
+        QTest::newRow("maj_maj") << "Maj" << 1 << 0 << "Maj";
+        QTest::newRow("maj_6") << "6" << 1 << 8 << "6";
+        QTest::newRow("maj_6_9") << "Maj!6/9" << 0 << 39 << "Maj!6/9";
+        QTest::newRow("min_min") << "min" << 2 << 0 << "min!";
+        QTest::newRow("min_min6") << "min!6" << 2 << 8 << "min!6";
+        QTest::newRow("seven_7") << "7" << 1 << 1 << "7";
+        QTest::newRow("seven_13") << "13" << 1 << 3 << "13";
+        QTest::newRow("seven_9") << "9" << 0 << 3 << "9";
+        QTest::newRow("seven_13flat9") << "13(b9)" << 0 << 2 << "13(b9)";
+        QTest::newRow("dim7_dim") << "dim" << 3 << 0 << "dim!";
+        QTest::newRow("m7flat5_min7flat5") << "min!7(b5)" << 2 << 4 << "min!7(b5)";
+        QTest::newRow("maj_maj7") << "Maj!7" << 1 << 5 << "Maj!7";
+        QTest::newRow("maj_maj7sharp11") << "Maj!7(#11)" << 1 << 7 << "Maj!7(#11)";
+        QTest::newRow("maj_add2") << "Maj!(add2)" << 0 << 55 << "Maj!(add2)";
+        QTest::newRow("min_min7") << "min!7" << 2 << 1 << "min!7";
+        QTest::newRow("min_min_maj7") << "min!(Maj7)" << 2 << 5 << "min!(Maj7)";
+        QTest::newRow("seven_7flat9") << "7(b9)" << 1 << 9 << "7(b9)";
+        QTest::newRow("seven_7alt") << "7Alt" << 1 << 12 << "7alt";
+        QTest::newRow("seven_9sharp11") << "9(#11)" << 0 << 54 << "9(#11)";
+        QTest::newRow("seven_7flat13_flat9") << "7(b13 b9)" << 0 << 46 << "7(b13 b9)";
+        QTest::newRow("dim7_dim7") << "dim!7" << 3 << 1 << "dim!7";
+        QTest::newRow("m7flat5_min9flat5") << "min!9(b5)" << 2 << 13 << "min!9(b5)";
+        QTest::newRow("maj_maj9") << "Maj!9" << 1 << 6 << "Maj!9";
+        QTest::newRow("maj_sus4") << "sus4" << 5 << 0 << "sus4";
+        QTest::newRow("maj_add9") << "Maj!(add9)" << 0 << 15 << "Maj!(add9)";
+        QTest::newRow("min_min9") << "min!9" << 2 << 2 << "min!9";
+        QTest::newRow("min_min_maj9") << "min!(Maj9)" << 2 << 6 << "min!(Maj9)";
+        QTest::newRow("seven_7sharp9") << "7(#9)" << 1 << 10 << "7(#9)";
+        QTest::newRow("seven_7sharp11") << "7(#11)" << 1 << 14 << "7(#11)";
+        QTest::newRow("seven_flat9_sharp11") << "7(b9 #11)" << 0 << 40 << "7(b9 #11)";
+        QTest::newRow("seven_sus_flat9") << "7(sus b9)" << 0 << 41 << "7(sus b9)";
+        QTest::newRow("dim7_aug") << "aug / +" << 4 << 0 << "aug!";
+        QTest::newRow("maj_7sharp5") << "Maj!7(#5)" << 0 << 21 << "Maj!7(#5)";
+        QTest::newRow("maj_9sharp11") << "Maj!9(#11)" << 0 << 52 << "Maj!9(#11)";
+        QTest::newRow("min_min11") << "min!11" << 0 << 31 << "min!11";
+        QTest::newRow("dim7_aug7") << "7(#5)" << 1 << 11 << "7(#5)";
+        QTest::newRow("seven_7sus") << "7sus" << 5 << 1 << "7sus";
+        QTest::newRow("seven_aug_sharp11") << "7(#5 #11)" << 0 << 6 << "7(#5 #11)";
+        QTest::newRow("seven_13sus4") << "13(sus4)" << 0 << 50 << "13(sus4)";
+    }
+    void everyButtonFindsItsChord()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, tonality);
+        QFETCH(int, code);
+        QFETCH(QString, label);
+        TJazChoProButtons pad;
+        auto *button = pad.findChild<TChordButton *>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(button);
+        QCOMPARE(button->chord(), text);
+        const TChordList &chords = TChordList::instance()->chords;
+        const TChord *chord = tonality > 0 ? chords.findJazzChord(tonality, code) : chords.findChord(code);
+        QVERIFY(chord);
+        QCOMPARE(pad.chordButtons().id(button), chord->CHORD_NUM);
+        QCOMPARE(pad.coreChords().contains(chord->CHORD_NUM), tonality > 0);
+
+        QString named = text.section(QStringLiteral(" / "), 0, 0);
+        named.replace(QStringLiteral("Alt"), QStringLiteral("alt"));
+        QString error;
+        const QSet<int> tones = velnor::test::pitchClassesOfSymbol(named, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(pitchClassesOf(chord->NOTES_MP), tones);
+
+        pad.setChordSymbols({}, true);
+        QCOMPARE(button->chord(), label);
+        QVERIFY(!button->isHidden());
     }
 
     void coreOrAll()

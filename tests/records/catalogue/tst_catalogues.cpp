@@ -182,7 +182,10 @@ private slots:
         QTest::addColumn<int>("chord");
         QTest::addColumn<QString>("suffix");
         QTest::newRow("major triad") << 17 << "";
-        QTest::newRow("major sixth") << 6 << "!6";
+        QTest::newRow("major sixth") << 16 << "!6";
+        QTest::newRow("minor sixth") << 7 << "min!6";
+        QTest::newRow("six nine") << 39 << "Maj!6/9";
+        QTest::newRow("major seventh sharp eleven") << 29 << "Maj!7(#11)";
         QTest::newRow("major seventh") << 9 << "Maj!7";
         QTest::newRow("major ninth") << 18 << "Maj!9";
         QTest::newRow("altered") << 26 << "!7!alt";
@@ -192,9 +195,14 @@ private slots:
         QTest::newRow("minor major seventh") << 13 << "min!(Maj7)";
         QTest::newRow("minor major ninth") << 30 << "min!(Maj9)";
         QTest::newRow("diminished seventh") << 12 << "dim!7";
-        QTest::newRow("augmented") << 3 << "aug!";
+        QTest::newRow("augmented") << 28 << "aug!";
+        QTest::newRow("diminished") << 27 << "dim!";
+        QTest::newRow("half-diminished") << 11 << "min!7(b5)";
+        QTest::newRow("half-diminished ninth") << 34 << "min!9(b5)";
+        QTest::newRow("dominant thirteenth") << 22 << "!13";
+        QTest::newRow("added ninth") << 15 << "Maj!(add9)";
         QTest::newRow("suspended") << 4 << "sus4";
-        QTest::newRow("seventh suspended") << 15 << "!7sus";
+        QTest::newRow("seventh suspended") << 32 << "!7sus";
     }
     void jazzSuffixes()
     {

@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(major->chosenContexts.at(0)->CHORD_CONTEXT_NUM, 1);
         QCOMPARE(major->chosenContexts.at(1)->CHORD_CONTEXT_NUM, 15);
         QCOMPARE(major->contextTonalities(), (QList<int>{1, 2}));
-        TChord *ninth = data.chords.findChord(16);  // no minor default
+        TChord *ninth = data.chords.findChord(3);   // no minor default
         ninth->DEFAULT_CONTEXT_MAJOR = 3;           // not among its links
         ninth->ensureDefaultContexts();
         QCOMPARE(ninth->chosenContexts.size(), 1);

@@ -11,6 +11,7 @@
 #include "theory/timesig.h"
 
 #include "cataloguetestutil.h"
+#include "support/chordsymbolnotes.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -21,6 +22,7 @@
 using velnor::test::TestDatabase;
 using cataloguetest::pitchClasses;
 using cataloguetest::semitonesAboveFirst;
+using velnor::test::pitchClassesOfSymbol;
 
 namespace {
 
@@ -28,13 +30,16 @@ namespace {
 const QMap<int, QList<int>> &chordIntervals()
 {
     static const QMap<int, QList<int>> map{
-        {1, {0, 3, 7}}, {2, {0, 3, 6}}, {3, {0, 4, 8}}, {4, {0, 5, 7}}, {5, {0, 2, 7}}, {6, {0, 4, 7, 9}},
-        {7, {0, 3, 7, 9}}, {8, {0, 4, 7, 10}}, {9, {0, 4, 7, 11}}, {10, {0, 3, 7, 10}}, {11, {0, 3, 6, 10}},
-        {12, {0, 3, 6, 9}}, {13, {0, 3, 7, 11}}, {14, {0, 4, 8, 10}}, {15, {0, 5, 7, 10}}, {16, {0, 4, 7, 10, 14}},
-        {17, {0, 4, 7}}, {18, {0, 4, 7, 11, 14}}, {19, {0, 3, 7, 10, 14}}, {20, {0, 7, 10, 14, 17}},
-        {21, {0, 3, 7, 10, 14, 17}}, {22, {0, 4, 7, 10, 14, 21}}, {23, {0, 4, 7, 10, 13}}, {24, {0, 4, 7, 10, 15}},
-        {25, {0, 4, 6, 10}}, {26, {0, 4, 10, 13, 15, 20}}, {27, {0, 4, 7, 9, 14}}, {28, {0, 4, 7, 14}},
-        {29, {0, 4, 7, 11, 18}}, {30, {0, 3, 7, 11, 14}}, {31, {0, 4, 7, 10, 18}}};
+        {1, {0, 3, 7}}, {2, {0, 4, 7, 10, 13, 21}}, {3, {0, 4, 7, 10, 14}}, {4, {0, 5, 7}}, {5, {0, 2, 7}},
+        {6, {0, 4, 8, 10, 18}}, {7, {0, 3, 7, 9}}, {8, {0, 4, 7, 10}}, {9, {0, 4, 7, 11}}, {10, {0, 3, 7, 10}},
+        {11, {0, 3, 6, 10}}, {12, {0, 3, 6, 9}}, {13, {0, 3, 7, 11}}, {14, {0, 4, 8, 10}}, {15, {0, 4, 7, 14}},
+        {16, {0, 4, 7, 9}}, {17, {0, 4, 7}}, {18, {0, 4, 7, 11, 14}}, {19, {0, 3, 7, 10, 14}},
+        {20, {0, 7, 10, 14, 17}}, {21, {0, 4, 8, 11}}, {22, {0, 4, 7, 10, 14, 21}}, {23, {0, 4, 7, 10, 13}},
+        {24, {0, 4, 7, 10, 15}}, {25, {0, 4, 6, 10}}, {26, {0, 4, 10, 13, 15, 20}}, {27, {0, 3, 6}}, {28, {0, 4, 8}},
+        {29, {0, 4, 7, 11, 18}}, {30, {0, 3, 7, 11, 14}}, {31, {0, 3, 7, 10, 14, 17}}, {32, {0, 5, 7, 10}},
+        {33, {0, 4, 7, 10, 18}}, {34, {0, 3, 6, 10, 14}}, {39, {0, 4, 7, 9, 14}}, {40, {0, 4, 7, 10, 13, 18}},
+        {41, {0, 5, 7, 10, 13}}, {46, {0, 4, 7, 10, 13, 20}}, {50, {0, 5, 7, 10, 14, 21}},
+        {52, {0, 4, 7, 11, 14, 18}}, {54, {0, 4, 7, 10, 14, 18}}, {55, {0, 2, 4, 7}}};
     return map;
 }
 
@@ -112,6 +117,52 @@ private slots:
                 QVERIFY2(missing.isEmpty(), qPrintable(chord->name + " " + voicing->VOICING_NAME));
             }
         }
+    }
+
+    // Every chord sounds what its symbols and its jazz suffix (tonality and extension) name.
+    void chordNotesAreWhatTheirSymbolsName()
+    {
+        for (const TChord *chord : TChordList::instance()->chords) {
+            const QSet<int> notes = pitchClasses(chord->NOTES_MP, 0);
+            TJazzChord jazz;
+            jazz.chord = const_cast<TChord *>(chord);
+            QStringList symbols{jazz.suffixText({})};
+            QVERIFY2(chord->hasSymbols(), qPrintable(chord->storedName));
+            for (const TChordSymbol *symbol : chord->symbols)
+                symbols << symbol->SYMBOL;
+            for (const QString &symbol : symbols) {
+                QString error;
+                const QSet<int> named = pitchClassesOfSymbol(symbol, &error);
+                QVERIFY2(error.isEmpty(), qPrintable(chord->storedName + ": " + error));
+                QVERIFY2(named == notes, qPrintable(QStringLiteral("%1 (%2): \"%3\"").arg(chord->storedName).arg(chord->CHORD_NUM).arg(symbol)));
+            }
+        }
+    }
+
+    // The reader itself on symbols whose notes are well known.
+    void symbolReader_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QList<int>>("tones");
+        QTest::newRow("major") << "" << QList<int>{0, 4, 7};
+        QTest::newRow("dominant eleventh drops the third") << "11" << QList<int>{0, 2, 5, 7, 10};
+        QTest::newRow("thirteenth leaves out the eleventh") << "13" << QList<int>{0, 2, 4, 7, 9, 10};
+        QTest::newRow("diminished seventh") << "dim!7" << QList<int>{0, 3, 6, 9};
+        QTest::newRow("minor major ninth") << "min!(Maj9)" << QList<int>{0, 2, 3, 7, 11};
+        QTest::newRow("altered") << "!7!alt" << QList<int>{0, 1, 3, 4, 8, 10};
+        QTest::newRow("six nine") << "Maj!6/9" << QList<int>{0, 2, 4, 7, 9};
+        QTest::newRow("suspended flat nine") << "!7(sus b9)" << QList<int>{0, 1, 5, 7, 10};
+    }
+    void symbolReader()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QList<int>, tones);
+        QString error;
+        const QSet<int> named = pitchClassesOfSymbol(symbol, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(named, QSet<int>(tones.begin(), tones.end()));
+        pitchClassesOfSymbol(QStringLiteral("7(q9)"), &error);
+        QVERIFY(!error.isEmpty());
     }
 
     void theNumbersTheCodeUses()

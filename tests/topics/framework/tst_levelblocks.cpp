@@ -370,7 +370,7 @@ private slots:
         TLevelChord block;
         QVERIFY(block.addChord(1));
         QVERIFY(!block.addChord(424242));
-        TChord *dim = block.findOrAddChord(2);
+        TChord *dim = block.findOrAddChord(27);
         dim->addContext(TChordList::instance()->contexts.findContext(7));
         TTaskResult result;
         VERIFY_OK(result, block.write(result, db, kLevel));
@@ -380,11 +380,11 @@ private slots:
         VERIFY_OK(result, batch.load(result));
         TLevelChord read;
         VERIFY_OK(result, read.read(result, batch.batch, kLevel));
-        QCOMPARE(read.chordNumbers(), (QList<int>{1, 2}));
+        QCOMPARE(read.chordNumbers(), (QList<int>{1, 27}));
         // The chord without stored contexts takes its default ones.
         QCOMPARE(read.chords.findChord(1)->chosenContexts.size(), 2);
-        QCOMPARE(read.chords.findChord(2)->chosenContexts.size(), 1);
-        QCOMPARE(read.chords.findChord(2)->chosenContexts.at(0)->CHORD_CONTEXT_NUM, 7);
+        QCOMPARE(read.chords.findChord(27)->chosenContexts.size(), 1);
+        QCOMPARE(read.chords.findChord(27)->chosenContexts.at(0)->CHORD_CONTEXT_NUM, 7);
         // Reading again gives the same.
         VERIFY_OK(result, read.read(result, batch.batch, kLevel));
         QCOMPARE(read.chords.size(), 2);
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(block.chooseChords(out, 6, false), -1);
         QVERIFY(out.isEmpty());
         QVERIFY(!block.randomChord());
-        block.setChordNumbers({3, 1, 2});
+        block.setChordNumbers({28, 1, 27});  // augmented, minor and diminished triads
         block.resetContexts();
         const int question = block.chooseChords(out, 6, true);
         QVERIFY(question >= 0 && question < 3);
