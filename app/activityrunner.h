@@ -5,6 +5,7 @@
 #include "core/taskresult.h"
 
 #include <QObject>
+#include <QPointer>
 
 class TCourseEntry;
 class TLtiTask;
@@ -42,4 +43,35 @@ protected:
     TTaskResult m_result;
     int m_resultKey = 0;
     TLtiTask *m_ltiTask = nullptr;
+};
+
+// A drill-runtime runner wrapped for the main window: the runner ends with its wrapper (the main
+// window deletes the wrapper later, so the runner is never inside its own slot then), its tool-bar
+// request and its end reach the main window, and a language change refreshes what it shows.
+template <class Runner>
+class TRuntimeActivity : public TActivityRunner
+{
+public:
+    TRuntimeActivity(Runner *runner, QObject *parent) : TActivityRunner(parent), m_runner(runner)
+    {
+        connect(runner, &Runner::showActivityToolBar, this, &TActivityRunner::showActivityToolBar);
+        connect(runner, &Runner::taskFinished, this, [this] {
+            runnerFinished();
+            emit taskFinished();
+        });
+    }
+    ~TRuntimeActivity() override { delete m_runner.data(); }
+
+    void retranslate() override
+    {
+        if (m_runner)
+            m_runner->refreshDisplay();
+    }
+    Runner *runner() const { return m_runner; }
+
+protected:
+    // What the wrapper takes from the runner before the main window hears of the end.
+    virtual void runnerFinished() {}
+
+    QPointer<Runner> m_runner;
 };

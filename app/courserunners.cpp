@@ -24,30 +24,24 @@
 
 namespace {
 
-// One course or test run. The runtime's runner lives as long as this object; its end, its tool-bar
-// requests and its stored results reach the main window through this object.
+// One course or test run; its stored results and its failure reach the main window through this object.
 template <typename Runner>
-class TCourseActivity : public TActivityRunner
+class TCourseActivity : public TRuntimeActivity<Runner>
 {
+    using TActivityRunner::m_result;
+    using TActivityRunner::m_resultKey;
+    using TRuntimeActivity<Runner>::m_runner;
+
 public:
     TCourseActivity(const TShellRegistry::ActivityContext &context, TLtiTask *task, bool attemptLimits)
-        : TActivityRunner(context.parent), m_session(context.session)
+        : TRuntimeActivity<Runner>(new Runner(context.session, context.parent,
+                                              context.pageArea ? context.pageArea : context.parent,
+                                              qobject_cast<TActivityToolBar *>(context.activityToolBar), task,
+                                              attemptLimits),
+                                   context.parent),
+          m_session(context.session)
     {
-        QWidget *anchor = context.pageArea ? context.pageArea : context.parent;
-        m_runner = new Runner(context.session, context.parent, anchor,
-                              qobject_cast<TActivityToolBar *>(context.activityToolBar), task, attemptLimits);
-        setLtiTask(task);
-        QObject::connect(m_runner.data(), &TCourseRunnerBase::showActivityToolBar, this,
-                         &TActivityRunner::showActivityToolBar);
-        QObject::connect(m_runner.data(), &TAsyncTask::taskFinished, this, [this] {
-            m_result = m_runner->result;
-            emit taskFinished();
-        });
-    }
-    ~TCourseActivity() override
-    {
-        // The main window deletes this object later, so the runner is never inside its own slot here.
-        delete m_runner.data();
+        this->setLtiTask(task);
     }
 
     void startCourse(int courseNum, int resumeAttemptNum, bool previewMode) override
@@ -77,17 +71,11 @@ public:
     // The course, or the test taken on its own, whose results the run saved last.
     int resultKey() const override { return m_runner ? m_runner->resultsCourseNum : m_resultKey; }
 
-    void retranslate() override
-    {
-        if (m_runner)
-            m_runner->refreshDisplay();
-    }
-
-    Runner *runner() const { return m_runner; }
+protected:
+    void runnerFinished() override { m_result = m_runner->result; }
 
 private:
     TAppSession *m_session;
-    QPointer<Runner> m_runner;
 };
 
 // The attempt of a learning-platform task goes back to the platform through the cloud connection

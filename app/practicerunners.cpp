@@ -13,46 +13,12 @@ TActivityToolBar *toolBarOf(const TShellRegistry::ActivityContext &context)
     return qobject_cast<TActivityToolBar *>(context.activityToolBar);
 }
 
-// The runner ends with its wrapper, whichever of the two the main window lets go of first.
-template <class Runner>
-void relay(TActivityRunner *wrapper, Runner *runner)
-{
-    QObject::connect(runner, &Runner::showActivityToolBar, wrapper, &TActivityRunner::showActivityToolBar);
-    QObject::connect(runner, &TAsyncTask::taskFinished, wrapper, &TActivityRunner::taskFinished);
-}
-
 } // namespace
 
-TLessonActivity::TLessonActivity(TLessonRunner *runner, QObject *parent) : TActivityRunner(parent), m_runner(runner)
-{
-    relay(this, runner);
-}
-
-TLessonActivity::~TLessonActivity()
-{
-    delete m_runner.data();
-}
-
-void TLessonActivity::retranslate()
+void TPractiseActivity::runnerFinished()
 {
     if (m_runner)
-        m_runner->refreshDisplay();
-}
-
-TPractiseActivity::TPractiseActivity(TPractiseRunner *runner, QObject *parent) : TActivityRunner(parent), m_runner(runner)
-{
-    connect(runner, &TPractiseRunner::showActivityToolBar, this, &TActivityRunner::showActivityToolBar);
-    // The main window announces the end of practice with the topic whose statistics were written.
-    connect(runner, &TAsyncTask::taskFinished, this, [this] {
-        if (m_runner)
-            setResultKey(m_runner->lastTopicNum());
-        emit taskFinished();
-    });
-}
-
-TPractiseActivity::~TPractiseActivity()
-{
-    delete m_runner.data();
+        setResultKey(m_runner->lastTopicNum());
 }
 
 bool TPractiseActivity::startPractice(int syllabusNum, int topicNum)
@@ -63,23 +29,6 @@ bool TPractiseActivity::startPractice(int syllabusNum, int topicNum)
     if (!started)
         m_result.set(m_runner->result);
     return started;
-}
-
-void TPractiseActivity::retranslate()
-{
-    if (m_runner)
-        m_runner->refreshDisplay();
-}
-
-TSingleDrillActivity::TSingleDrillActivity(TSingleDrillRunner *runner, QObject *parent)
-    : TActivityRunner(parent), m_runner(runner)
-{
-    relay(this, runner);
-}
-
-TSingleDrillActivity::~TSingleDrillActivity()
-{
-    delete m_runner.data();
 }
 
 bool TSingleDrillActivity::startEntry(const TCourseEntry *entry)

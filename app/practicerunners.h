@@ -6,48 +6,37 @@
 #include "runtime/practice/practiserunner.h"
 #include "runtime/practice/singledrillrunner.h"
 
-#include <QPointer>
 
 // The lessons of a practised topic; the practice runner reaches the lesson runner through it.
-class TLessonActivity : public TActivityRunner
+class TLessonActivity : public TRuntimeActivity<TLessonRunner>
 {
     Q_OBJECT
 public:
-    TLessonActivity(TLessonRunner *runner, QObject *parent);
-    ~TLessonActivity() override;
+    using TRuntimeActivity::TRuntimeActivity;
     TLessonRunner *lessonRunner() const { return m_runner; }
-    void retranslate() override;
-
-private:
-    QPointer<TLessonRunner> m_runner;
 };
 
-class TPractiseActivity : public TActivityRunner
+class TPractiseActivity : public TRuntimeActivity<TPractiseRunner>
 {
     Q_OBJECT
 public:
-    TPractiseActivity(TPractiseRunner *runner, QObject *parent);
-    ~TPractiseActivity() override;
+    using TRuntimeActivity::TRuntimeActivity;
     bool startPractice(int syllabusNum, int topicNum) override;
-    void retranslate() override;
     TPractiseRunner *practiseRunner() const { return m_runner; }
 
-private:
-    QPointer<TPractiseRunner> m_runner;
+protected:
+    // The main window announces the end of practice with the topic whose statistics were written.
+    void runnerFinished() override;
 };
 
-class TSingleDrillActivity : public TActivityRunner
+class TSingleDrillActivity : public TRuntimeActivity<TSingleDrillRunner>
 {
     Q_OBJECT
 public:
-    TSingleDrillActivity(TSingleDrillRunner *runner, QObject *parent);
-    ~TSingleDrillActivity() override;
+    using TRuntimeActivity::TRuntimeActivity;
     bool startEntry(const TCourseEntry *entry) override;
     bool startQuestion(int questionNum) override;
     TSingleDrillRunner *singleDrillRunner() const { return m_runner; }
-
-private:
-    QPointer<TSingleDrillRunner> m_runner;
 };
 
 // Sets the lesson, practice and single-drill factories of TShellRegistry.
