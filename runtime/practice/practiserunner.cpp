@@ -368,7 +368,7 @@ bool TPractiseRunner::writeStatistics()
     // The records only follow the database once the transaction is committed.
     const QDateTime firstResult = user->firstResultTime;
     const int syllabusNum = m_drill->syllabusNum;
-    const int topicNum = m_drill->topic ? m_drill->topic->TOPIC_NUM : 0;
+    const int topicNum = statisticsTopicNum();
     const bool hadProgress = user->progress.value(syllabusNum).contains(topicNum);
     const int storedProgress = user->progressLevel(syllabusNum, topicNum);
     for (int attempt = 1;; ++attempt) {
@@ -387,6 +387,14 @@ bool TPractiseRunner::writeStatistics()
     }
 }
 
+int TPractiseRunner::statisticsTopicNum() const
+{
+    if (m_drill->topic)
+        return m_drill->topic->TOPIC_NUM;
+    const TTopicLevel *level = m_drill->currentLevel();
+    return level ? level->topicNum : 0;
+}
+
 bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
 {
     const TTopicLevel *level = m_drill->currentLevel();
@@ -395,7 +403,7 @@ bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
     const QSharedPointer<TUser> user = m_session->currentUser();
     const QSqlDatabase connection = m_session->mainDatabase();
     const int levelNum = level->levelDefNum;
-    const int topicNum = m_drill->topic ? m_drill->topic->TOPIC_NUM : level->topicNum;
+    const int topicNum = statisticsTopicNum();
     const QDateTime now = m_clock->now();
     const QDate today = now.date();
     const qint64 elapsed = std::max<qint64>(0, m_clock->monotonicMsecs() - m_startMonotonic);
@@ -416,7 +424,7 @@ bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
         query.bindInt(QStringLiteral(":COMPLEX_EXPECTED"), s.cxexpected);
         query.bindInt(QStringLiteral(":COMPLEX_CORRECT"), s.cxcorrect);
         query.bindInt(QStringLiteral(":COMPLEX_INCORRECT"), s.cxincorrect);
-        query.bindValue(QStringLiteral(":TIME_SPENT_MSECS"), elapsed >= 1 ? elapsed : qint64(0));
+        query.bindValue(QStringLiteral(":TIME_SPENT_MSECS"), elapsed);
         if (!query.exec(outcome))
             return false;
         if (!level->usedLibraryQuestions.isEmpty()) {

@@ -75,6 +75,8 @@ private:
     bool savePracticeScore();
     bool writeStatistics();
     bool writeStatisticsOnce(TTaskResult &outcome);
+    // The topic the statistics and progress are kept under.
+    int statisticsTopicNum() const;
     void changeLevel(bool up);
     void finish();
     QWidget *boxParent() const;
