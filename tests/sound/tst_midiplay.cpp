@@ -217,11 +217,16 @@ private slots:
                 notes << QStringLiteral("%1%2").arg(midiIsNoteOff(m) ? "-" : "+").arg((m >> 8) & 0x7F);
         QCOMPARE(notes, (QStringList{"+60", "-60", "+62", "-62", "+64", "-64"}));
         QCOMPARE(shortMessages(records, 0xB0).size(), 16);
-        // A quarter lasts 250 ms at 240: the notes start no earlier than that apart.
+        // A quarter lasts 250 ms at 240: no note starts before its beat, counted from the program
+        // change that opens the playback. The player keeps time from the start, so a late note is
+        // followed by a shorter gap; only earliness is a fault (a little slack for the clock start).
         const QList<TMidiRecord> ons = noteOns(records);
         QCOMPARE(ons.size(), 3);
-        QVERIFY(ons.at(1).nanoseconds - ons.at(0).nanoseconds >= 249000000);
-        QVERIFY(ons.at(2).nanoseconds - ons.at(1).nanoseconds >= 249000000);
+        const qint64 start = records.first().nanoseconds;
+        QCOMPARE(records.first().message, midiProgramChange(1, 20));
+        for (int i = 0; i < ons.size(); ++i)
+            QVERIFY2(ons.at(i).nanoseconds - start >= i * 250000000LL - 10000000LL,
+                     qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg((ons.at(i).nanoseconds - start) / 1e6)));
         // Sent from the timer thread, not this one.
         QVERIFY(ons.at(0).thread != QThread::currentThreadId());
         m_player->setInstrument(1);
