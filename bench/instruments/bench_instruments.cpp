@@ -5,6 +5,7 @@
 //   build/<dir>/bench/bin/bench_instruments
 #include "instruments/devices/guitarwidget.h"
 #include "instruments/devices/pianowidget.h"
+#include "support/benchmain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -72,10 +73,5 @@ BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return velnor::test::runBenchmarks<QApplication>(argc, argv);
 }

@@ -3,6 +3,8 @@
 // 99th percentile of each.
 //   build/<dir>/bench/bin/bench_musicxml
 #include "notation/notationscore.h"
+#include "support/benchmain.h"
+#include "support/corpus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,18 +16,11 @@
 
 namespace {
 
-const char fuguePath[] = "/work/shared/corpus/peer-generated/musescore3-demos/Fugue_1.musicxml";
-
-double percentile99(const std::vector<double> &v)
-{
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
-}
+using velnor::test::percentile99;
 
 void BM_MusicXmlImportFugue(benchmark::State &state)
 {
-    QFile file(QString::fromLatin1(fuguePath));
+    QFile file(velnor::test::corpusRoot() + QStringLiteral("/peer-generated/musescore3-demos/Fugue_1.musicxml"));
     if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("the external corpus is not present");
         return;
@@ -89,9 +84,5 @@ BENCHMARK(BM_MusicXmlExport200Bars)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "notation/notationbar.h"
 #include "notation/notationdivision.h"
 #include "notation/notationscore.h"
+#include "support/benchmain.h"
 
 #include <QGuiApplication>
 
@@ -61,12 +62,7 @@ void BM_ScoreLayout(benchmark::State &state)
 }
 BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double percentile99(const std::vector<double> &v)
-{
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
-}
+using velnor::test::percentile99;
 
 void twoStaffScore(TNotationScore &score)
 {

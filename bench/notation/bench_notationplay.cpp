@@ -9,6 +9,7 @@
 #include "notation/notationsource.h"
 #include "sound/midi/playtracks.h"
 #include "sound/midi/smf.h"
+#include "support/benchmain.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -20,12 +21,7 @@
 
 namespace {
 
-double percentile99(const std::vector<double> &v)
-{
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
-}
+using velnor::test::percentile99;
 
 void fillScore(TNotationScore &score, int parts, int bars)
 {

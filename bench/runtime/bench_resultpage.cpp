@@ -6,6 +6,7 @@
 #include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "topics/framework/drill.h"
+#include "support/benchmain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -64,11 +65,5 @@ BENCHMARK(BM_GuitarTabPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runBenchmarks<QApplication>(argc, argv);
 }

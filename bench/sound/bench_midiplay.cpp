@@ -8,6 +8,7 @@
 #include "sound/mididevices/midilocaldevices.h"
 #include "sound/mididevices/midisystemlinux.h"
 #include "sound/midiplay.h"
+#include "support/benchmain.h"
 
 #include <QCoreApplication>
 
@@ -62,13 +63,7 @@ TSMF densePiece()
     return file;
 }
 
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    const size_t at = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
-    return sorted[at];
-}
+using velnor::test::percentile;
 
 void BM_TimerLateness(benchmark::State &state)
 {

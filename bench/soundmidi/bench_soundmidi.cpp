@@ -4,6 +4,7 @@
 //   build/<dir>/bench/bin/bench_soundmidi
 #include "sound/midi/playstring.h"
 #include "sound/midi/smf.h"
+#include "support/benchmain.h"
 
 #include <QCoreApplication>
 
@@ -106,9 +107,5 @@ BENCHMARK(BM_WriteMidiFile)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Unit(b
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runBenchmarks(argc, argv);
 }

@@ -375,14 +375,8 @@ void TTestRunnerBase::questionAnswered()
     updateToolBar();
     if (course->TEST_TELLANSWER) {
         questionRunner()->showResult(tr("Continue"), true, false);
-        if (endCode == TestTimedOut) {
-            endWholeTest();
+        if (timedOutMeanwhile())
             return;
-        }
-        if (endCode == EntryTimedOut) {
-            entryOutOfTime();
-            return;
-        }
     }
     if (currentEntry->scores.attempted >= currentEntry->scores.drillQuestions) {
         nextEntry();
@@ -395,6 +389,20 @@ void TTestRunnerBase::questionAnswered()
         (void)writeResults();
         finish();
     }
+}
+
+bool TTestRunnerBase::timedOutMeanwhile()
+{
+    // A countdown that expired while a modal box was open only set the end code; it is acted on here.
+    if (endCode == TestTimedOut) {
+        endWholeTest();
+        return true;
+    }
+    if (endCode == EntryTimedOut) {
+        entryOutOfTime();
+        return true;
+    }
+    return false;
 }
 
 void TTestRunnerBase::nextEntry()
@@ -471,14 +479,8 @@ void TTestRunnerBase::confirmExit()
         box.setDefaultButton(continueButton);
         box.exec();
         exitNow = box.clickedButton() == exitButton;
-        if (endCode == TestTimedOut) {
-            endWholeTest();
+        if (timedOutMeanwhile())
             return;
-        }
-        if (endCode == EntryTimedOut) {
-            entryOutOfTime();
-            return;
-        }
         if (!exitNow) {
             endCode = Running;
             questionRunner()->resumeQuestion(false);

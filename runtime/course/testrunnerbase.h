@@ -65,6 +65,7 @@ private:
     void entryOutOfTime();
     void confirmExit();
     void endWholeTest();
+    bool timedOutMeanwhile();
     void countCurrentAnswer();
     void discardTimer();
 

@@ -1,8 +1,10 @@
 #include "musicxmltestsupport.h"
 
 #include "notation/notationscore.h"
+#include "support/corpus.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -182,8 +184,27 @@ int errorLine(const QString &error)
 
 QString corpusRoot()
 {
-    const QString root = QStringLiteral("/work/shared/corpus");
-    return QDir(root + QStringLiteral("/musicxml-testsuite")).exists() ? root : QString();
+    const QString root = velnor::test::corpusRoot();
+    return !root.isEmpty() && QDir(root + QStringLiteral("/musicxml-testsuite")).exists() ? root : QString();
+}
+
+int xmllint(const QString &root, const QStringList &files, bool schema, QString *output, int timeoutMs)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XML_CATALOG_FILES"), root + QStringLiteral("/musicxml-schema/2.0/catalog.xml"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{QStringLiteral("--noout"), QStringLiteral("--nonet")};
+    if (schema)
+        args << QStringLiteral("--schema") << root + QStringLiteral("/musicxml-schema/2.0/musicxml.xsd");
+    else
+        args << QStringLiteral("--valid");
+    process.start(QStringLiteral("xmllint"), args + files);
+    process.waitForFinished(timeoutMs);
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitCode();
 }
 
 } // namespace musicxmltest

@@ -38,7 +38,10 @@ QString xmlErrorMessage(const QString &error);
 // The error's line number ("Line N" of the location), -1 without one.
 int errorLine(const QString &error);
 
-// Where the external corpus lies; empty when it is not there.
+// Where the external corpus lies; empty when it or its MusicXML suite is not there.
 QString corpusRoot();
+// xmllint over the files against the corpus's 2.0 schema (schema true) or its DTD, offline; its exit
+// code, with its merged output in output when given.
+int xmllint(const QString &root, const QStringList &files, bool schema, QString *output, int timeoutMs);
 
 } // namespace musicxmltest

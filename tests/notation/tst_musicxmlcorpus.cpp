@@ -5,11 +5,11 @@
 #include "support/testmain.h"
 
 #include "musicxmltestsupport.h"
+#include "support/corpus.h"
 
 #include "notation/notationscore.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -429,22 +429,10 @@ QString pitches(const TNotationScore &score, int partIndex)
 // xmllint over all files at once; the files it found invalid (or every file when the checker failed).
 QStringList invalidFiles(const QString &root, const QStringList &files, bool schema, QString &output)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XML_CATALOG_FILES"), root + QStringLiteral("/musicxml-schema/2.0/catalog.xml"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args{QStringLiteral("--noout"), QStringLiteral("--nonet")};
-    if (schema)
-        args << QStringLiteral("--schema") << root + QStringLiteral("/musicxml-schema/2.0/musicxml.xsd");
-    else
-        args << QStringLiteral("--valid");
-    process.start(QStringLiteral("xmllint"), args + files);
-    process.waitForFinished(300000);
-    output = QString::fromUtf8(process.readAll());
-    if (process.exitCode() == 0)
+    const int code = musicxmltest::xmllint(root, files, schema, &output, 300000);
+    if (code == 0)
         return {};
-    if (process.exitCode() == 5)
+    if (code == 5)
         return files;
     QStringList bad;
     for (const QString &f : files)
@@ -472,7 +460,7 @@ private slots:
     void imports()
     {
         if (m_root.isEmpty())
-            QSKIP("The external corpus is not present at /work/shared/corpus.");
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
         QFETCH(QString, path);
         QFETCH(QString, expected);
         TNotationScore score;
@@ -484,7 +472,7 @@ private slots:
     void everyFileListed()
     {
         if (m_root.isEmpty())
-            QSKIP("The external corpus is not present at /work/shared/corpus.");
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
         QStringList listed;
         for (const CorpusFile &f : corpusFiles)
             listed << QString::fromLatin1(f.path);
@@ -502,7 +490,7 @@ private slots:
     void exportsAgain()
     {
         if (m_root.isEmpty())
-            QSKIP("The external corpus is not present at /work/shared/corpus.");
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
         QTemporaryDir dir;
         QStringList written;
         for (const CorpusFile &f : corpusFiles) {

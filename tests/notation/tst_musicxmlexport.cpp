@@ -5,6 +5,7 @@
 #include "support/testmain.h"
 
 #include "musicxmltestsupport.h"
+#include "support/corpus.h"
 
 #include "notation/musicxmlwriter.h"
 #include "notation/notationbar.h"
@@ -43,21 +44,7 @@ int xmllint(const QString &file, bool schema, QString *output = nullptr)
     const QString root = corpusRoot();
     if (root.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
         return -1;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XML_CATALOG_FILES"), root + QStringLiteral("/musicxml-schema/2.0/catalog.xml"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args{QStringLiteral("--noout"), QStringLiteral("--nonet")};
-    if (schema)
-        args << QStringLiteral("--schema") << root + QStringLiteral("/musicxml-schema/2.0/musicxml.xsd");
-    else
-        args << QStringLiteral("--valid");
-    process.start(QStringLiteral("xmllint"), args << file);
-    process.waitForFinished(60000);
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitCode();
+    return musicxmltest::xmllint(root, {file}, schema, output, 60000);
 }
 
 // Both checks on the bytes; the failure text, empty when valid or when the checker is missing.
@@ -416,7 +403,7 @@ private slots:
         TNotationScore score;
         if (fugue) {
             if (corpusRoot().isEmpty())
-                QSKIP("The external corpus is not present at /work/shared/corpus.");
+                QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
             QCOMPARE(score.loadFromFile(corpusRoot() + QStringLiteral("/peer-generated/musescore3-demos/Fugue_1.mxl")),
                      QString());
         } else {

@@ -4,6 +4,7 @@
 // is the reference reader: every note-on must be where it says, and the playing time must agree.
 #include "tests/support/testmain.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/corpus.h"
 
 #include "core/taskresult.h"
 #include "sound/midi/playstring.h"
@@ -212,7 +213,7 @@ private slots:
     void corpusFiles_data()
     {
         QTest::addColumn<QString>("path");
-        const QDir root(QStringLiteral("/work/shared/corpus/peer-generated"));
+        const QDir root(velnor::test::corpusRoot() + QStringLiteral("/peer-generated"));
         for (const QString &folder : {QStringLiteral("abc2midi-examples"), QStringLiteral("lilypond-midi"),
                                       QStringLiteral("musescore3-demos")}) {
             const QDir dir(root.filePath(folder));
@@ -229,9 +230,10 @@ private slots:
     }
     void corpusPresent()
     {
-        if (!QDir(QStringLiteral("/work/shared/corpus/peer-generated")).exists())
-            QSKIP("The external corpus is not present at /work/shared/corpus.");
-        QVERIFY(QFileInfo::exists(QStringLiteral("/work/shared/corpus/peer-generated/lilypond-midi/23a-Tuplets.midi")));
+        const QString root = velnor::test::corpusRoot();
+        if (root.isEmpty() || !QDir(root + QStringLiteral("/peer-generated")).exists())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/peer-generated/lilypond-midi/23a-Tuplets.midi")));
     }
 
     void midoFiles()

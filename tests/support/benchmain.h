@@ -1,6 +1,5 @@
 #pragma once
-// The main() of a benchmark program that opens the embedded database: Firebird gets its own lock
-// folder (unless one is set), so a run never meets the lock files of tests or of the program.
+// What the benchmark programs share: their main() and the percentiles they report.
 // Header only, so the test support library needs no benchmark library.
 #include <QCoreApplication>
 #include <QDir>
@@ -9,18 +8,51 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
 namespace velnor::test {
 
+// The p-quantile (0..1) of the values by nearest rank; 0 when there are none.
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::max(1.0, std::ceil(p * double(values.size()))));
+    return values[std::min(values.size(), rank) - 1];
+}
+
+// For ComputeStatistics over repetitions.
+inline double percentile99(const std::vector<double> &values)
+{
+    return percentile(values, 0.99);
+}
+
+// Runs the registered benchmarks inside an application object of type App; a GUI application runs
+// offscreen unless a platform is set.
+template <class App = QCoreApplication>
+int runBenchmarks(int argc, char **argv)
+{
+    if (!std::is_same<App, QCoreApplication>::value && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// For a program that opens the embedded database: Firebird gets its own lock folder (unless one is
+// set), so a run never meets the lock files of tests or of the program.
 inline int runDatabaseBenchmarks(int argc, char **argv)
 {
     QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace velnor::test

@@ -11,6 +11,7 @@
 #include "runtime/course/courserunnerstate.h"
 #include "runtime/course/coursefixture.h"
 #include "runtime/question/professoradvice.h"
+#include "runtime/question/questionrunner.h"
 #include "runtime/question/retryform.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -169,6 +170,20 @@ public:
     void showDrill() override { show(); }
     void retranslate() override {}
 };
+
+// The knowledge module's hooks for library questions, as the program installs them, until the test ends.
+inline void installLibraryQuestions(bool on)
+{
+    if (on) {
+        frameworkhooks::setLibraryHandlerFactory([](TDrill *drill) { return new LibraryHandler(drill); });
+        TQuestionRunner::setLibraryFormFactory([](TDrill *drill, QWidget *parent) -> TDrillForm * {
+            return new LibraryForm(drill, parent);
+        });
+    } else {
+        frameworkhooks::setLibraryHandlerFactory({});
+        TQuestionRunner::setLibraryFormFactory({});
+    }
+}
 
 // Answers every modal window while it lives: message boxes with OK (their titles and texts kept),
 // the retry question and the level advice as the test decides.

@@ -200,17 +200,13 @@ private slots:
         QVERIFY(addLevel(db, libraryLevel, 4, {1000051, 1000052}));
         QVERIFY(addLevel(db, emptyLevel, 5, {}, false));
         TTopicManager::installInSession();
-        frameworkhooks::setLibraryHandlerFactory([](TDrill *drill) { return new LibraryHandler(drill); });
-        TQuestionRunner::setLibraryFormFactory([](TDrill *drill, QWidget *parent) -> TDrillForm * {
-            return new LibraryForm(drill, parent);
-        });
+        installLibraryQuestions(true);
         toolBar = new TActivityToolBar(&mainWindow);
     }
 
     void cleanupTestCase()
     {
-        frameworkhooks::setLibraryHandlerFactory({});
-        TQuestionRunner::setLibraryFormFactory({});
+        installLibraryQuestions(false);
     }
 
     void init()

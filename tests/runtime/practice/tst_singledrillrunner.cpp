@@ -81,17 +81,13 @@ private slots:
         QVERIFY(addLevel(db, level1, 1));
         QVERIFY(addLevel(db, singlerun::emptyLevel, 2, {}, false));
         TTopicManager::installInSession();
-        frameworkhooks::setLibraryHandlerFactory([](TDrill *drill) { return new LibraryHandler(drill); });
-        TQuestionRunner::setLibraryFormFactory([](TDrill *drill, QWidget *parent) -> TDrillForm * {
-            return new LibraryForm(drill, parent);
-        });
+        installLibraryQuestions(true);
         toolBar = new TActivityToolBar(&mainWindow);
     }
 
     void cleanupTestCase()
     {
-        frameworkhooks::setLibraryHandlerFactory({});
-        TQuestionRunner::setLibraryFormFactory({});
+        installLibraryQuestions(false);
     }
 
     void init()
