@@ -213,10 +213,15 @@ private slots:
     void corpusFiles_data()
     {
         QTest::addColumn<QString>("path");
-        const QDir root(velnor::test::corpusRoot() + QStringLiteral("/peer-generated"));
+        const QString root = velnor::test::corpusRoot();
+        // Without the corpus one empty row, so that the test skips rather than finds no data.
+        if (root.isEmpty()) {
+            QTest::newRow("no corpus") << QString();
+            return;
+        }
         for (const QString &folder : {QStringLiteral("abc2midi-examples"), QStringLiteral("lilypond-midi"),
                                       QStringLiteral("musescore3-demos")}) {
-            const QDir dir(root.filePath(folder));
+            const QDir dir(root + QStringLiteral("/peer-generated/") + folder);
             for (const QString &name : dir.entryList({QStringLiteral("*.mid"), QStringLiteral("*.midi")}, QDir::Files))
                 QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name);
         }
@@ -224,6 +229,8 @@ private slots:
     void corpusFiles()
     {
         QFETCH(QString, path);
+        if (path.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
         if (!m_mido)
             QSKIP("python3-mido is not installed (scripts/install-deps.sh installs it)");
         compareWithReference(path);

@@ -1,26 +1,32 @@
 #include "corpus.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace velnor::test {
 
 namespace {
-QString corpusPath()
+// $VELNOR_CORPUS when set; else the shared folder beside the checkout, then the machine's usual one.
+QStringList candidates()
 {
     const QString configured = qEnvironmentVariable("VELNOR_CORPUS");
-    return QDir::cleanPath(configured.isEmpty() ? QStringLiteral(VELNOR_SOURCE_DIR "/../shared/corpus") : configured);
+    if (!configured.isEmpty())
+        return {QDir::cleanPath(configured)};
+    return {QDir::cleanPath(QStringLiteral(VELNOR_SOURCE_DIR "/../shared/corpus")), QStringLiteral("/work/shared/corpus")};
 }
 } // namespace
 
 QString corpusRoot()
 {
-    const QString root = corpusPath();
-    return QDir(root).exists() ? root : QString();
+    for (const QString &root : candidates())
+        if (QDir(root).exists())
+            return root;
+    return QString();
 }
 
 QString corpusAbsentMessage()
 {
-    return QStringLiteral("The external corpus is not present at %1.").arg(corpusPath());
+    return QStringLiteral("The external corpus is not present at %1.").arg(candidates().join(QStringLiteral(" or ")));
 }
 
 } // namespace velnor::test

@@ -5,7 +5,8 @@
 
 namespace velnor::test {
 
-// The corpus folder ($VELNOR_CORPUS, else ../shared/corpus beside the source tree); empty when absent.
+// The corpus folder ($VELNOR_CORPUS, else ../shared/corpus beside the source tree or the machine's
+// /work/shared/corpus); empty when absent.
 QString corpusRoot();
 // The message a test skips with when the corpus is absent.
 QString corpusAbsentMessage();
