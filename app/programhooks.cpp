@@ -158,6 +158,7 @@ void installProgramHooks()
     // Drill windows and the microphone set-up open their pages in the program's help.
     runtimehooks::setTopicHelp([](const QString &topicCode) { THelpSystem::instance()->showDrillHelp(topicCode); });
     runtimehooks::setHelpAvailable([] { return THelpSystem::helpAvailable(); });
+    runtimehooks::setPageHelp([](const QString &page) { THelpSystem::instance()->showHelp(page); });
     TfrmMicSetup::setHelpHook([](const QString &page) { THelpSystem::instance()->showHelp(page); });
     // The help system follows every switch of the interface language.
     Ti18nSystem::setHelpLanguageHook([](const QString &programName, const QString &code) {

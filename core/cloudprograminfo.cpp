@@ -23,6 +23,19 @@ void TCloudProgramInfo::readAttributes(const QXmlStreamAttributes &attributes)
     customSyllabi = flag("custom_syllabi");
     customTests = flag("custom_tests");
     showHelp = flag("show_help");
+    customLevels = flag("custom_levels");
+    showCourses = flag("show_courses");
+    showLessons = flag("show_lessons");
+    showTests = flag("show_tests");
+    showReports = flag("show_reports");
+    showMessages = flag("show_messages");
+    showNotationEditor = flag("show_notation_editor");
+    showLibrary = flag("show_library");
+    checkResultsPractise = flag("checkres_practise");
+    checkResultsTest = flag("checkres_test");
+    checkResultsCourse = flag("checkres_course");
+    userStartCourse = flag("user_start_course");
+    userStartTest = flag("user_start_test");
     allowedLanguages.clear();
     for (const QString &code : attributes.value(QLatin1String("allowed_languages")).toString().split(QLatin1Char(',')))
         if (!code.trimmed().isEmpty())

@@ -43,6 +43,22 @@ public:
     // ",", each trimmed, empty ones dropped).
     bool showHelp = true;
     QStringList allowedLanguages;
+    // What the pages offer, each true unless the reply says otherwise: the topics' custom levels
+    // ("custom_levels"), the page and menu "show" flags, and the results and starts the student's home
+    // page offers ("checkres_*", "user_start_*").
+    bool customLevels = true;
+    bool showCourses = true;
+    bool showLessons = true;
+    bool showTests = true;
+    bool showReports = true;
+    bool showMessages = true;
+    bool showNotationEditor = true;
+    bool showLibrary = true;
+    bool checkResultsPractise = true;
+    bool checkResultsTest = true;
+    bool checkResultsCourse = true;
+    bool userStartCourse = true;
+    bool userStartTest = true;
 
 private:
     static QString allowedSql(const QString &column, const QVector<int> &allowed);

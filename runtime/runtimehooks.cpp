@@ -6,6 +6,7 @@ struct Hooks {
     TopicHelp help;
     HelpAvailable helpAvailable;
     SoundSettingsDialog soundSettings;
+    PageHelp pageHelp;
 };
 
 Hooks &hooks()
@@ -30,6 +31,11 @@ void setSoundSettingsDialog(SoundSettingsDialog dialog)
     hooks().soundSettings = std::move(dialog);
 }
 
+void setPageHelp(PageHelp help)
+{
+    hooks().pageHelp = std::move(help);
+}
+
 bool helpAvailable()
 {
     return hooks().helpAvailable && hooks().helpAvailable();
@@ -51,4 +57,14 @@ bool runSoundSettings(QWidget *parent)
     return true;
 }
 
+} // namespace runtimehooks
+
+namespace runtimehooks {
+bool showPageHelp(const QString &page)
+{
+    if (!hooks().pageHelp)
+        return false;
+    hooks().pageHelp(page);
+    return true;
+}
 } // namespace runtimehooks

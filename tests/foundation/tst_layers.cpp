@@ -47,6 +47,22 @@ private slots:
         QVERIFY(!belowRecords.contains(QStringLiteral("topics")));
         QVERIFY(!belowRecords.contains(QStringLiteral("ui")));
         QVERIFY(!layercheck::visibleFrom(table, QStringLiteral("topics"), false).contains(QStringLiteral("runtime")));
+        // The level option selectors and panes sit below the topic modules that build their editors on them.
+        const QStringList belowPitch = layercheck::visibleFrom(table, QStringLiteral("topicspitch"), false);
+        QVERIFY(belowPitch.contains(QStringLiteral("leveledit")));
+        QVERIFY(belowPitch.contains(QStringLiteral("notationview")));
+        QVERIFY(!layercheck::visibleFrom(table, QStringLiteral("leveledit"), false).contains(QStringLiteral("topicspitch")));
+        // app -> administration framework -> results widgets -> pages; the editor and admin above the framework.
+        const QStringList belowPages = layercheck::visibleFrom(table, QStringLiteral("pages"), false);
+        QVERIFY(belowPages.contains(QStringLiteral("reports")));
+        QVERIFY(belowPages.contains(QStringLiteral("adminframework")));
+        QVERIFY(!layercheck::visibleFrom(table, QStringLiteral("reports"), false).contains(QStringLiteral("pages")));
+        QVERIFY(layercheck::visibleFrom(table, QStringLiteral("reports"), false).contains(QStringLiteral("adminframework")));
+        QVERIFY(!layercheck::visibleFrom(table, QStringLiteral("adminframework"), false).contains(QStringLiteral("reports")));
+        QVERIFY(layercheck::visibleFrom(table, QStringLiteral("notationeditor"), false).contains(QStringLiteral("adminframework")));
+        QVERIFY(layercheck::visibleFrom(table, QStringLiteral("reportspage"), false).contains(QStringLiteral("admin")));
+        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("admin/framework/adminpage.h")), QStringLiteral("adminframework"));
+        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("reports/page/reportspage.h")), QStringLiteral("reportspage"));
         QCOMPARE(layercheck::ownerOf(table, QStringLiteral("database/httpibase/driver.h")), QStringLiteral("httpibase"));
         QCOMPARE(layercheck::ownerOf(table, QStringLiteral("database/sqlquery.h")), QStringLiteral("database"));
     }

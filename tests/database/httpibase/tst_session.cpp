@@ -116,7 +116,10 @@ private slots:
         f.service.extraStartChildren =
             "<program programid=\"1\" content_pack_names=\"Ear\" allowed_courses=\"5\"/>"
             "<program programid=\"2\" content_pack_names=\" Theory A \" allowed_courses=\"10,12\" "
-            "allowed_syllabi=\"3\" allowed_tests=\"\" custom_syllabi=\"0\"/>";
+            "allowed_syllabi=\"3\" allowed_tests=\"\" custom_syllabi=\"0\" custom_levels=\"0\" "
+            "show_courses=\"0\" show_lessons=\"1\" show_tests=\"false\" show_reports=\"0\" show_messages=\"0\" "
+            "show_notation_editor=\"0\" show_library=\"0\" checkres_practise=\"0\" checkres_test=\"0\" "
+            "checkres_course=\"0\" user_start_course=\"0\" user_start_test=\"0\"/>";
         QString error;
         QVERIFY2(f.start(&error), qPrintable(error));
         const TCloudSessionInfo s = f.driver()->sessionInfo();
@@ -139,6 +142,15 @@ private slots:
         QVERIFY(!p.isCourseAllowed(5));
         QVERIFY(!p.customSyllabi);
         QVERIFY(p.customCourses && p.customTests);
+        // Every page flag the reply names is read; one it leaves out (program 1) stays on.
+        QVERIFY(!p.customLevels && !p.showCourses && !p.showTests && !p.showReports && !p.showMessages);
+        QVERIFY(!p.showNotationEditor && !p.showLibrary && !p.checkResultsPractise && !p.checkResultsTest);
+        QVERIFY(!p.checkResultsCourse && !p.userStartCourse && !p.userStartTest);
+        QVERIFY(p.showLessons);
+        settings.setAppNum(1);
+        settings.takeCloudSession(s);
+        QVERIFY(settings.cloudProgram.customLevels && settings.cloudProgram.showCourses);
+        QVERIFY(settings.cloudProgram.showLibrary && settings.cloudProgram.userStartTest);
 
         settings.setAppNum(3);
         settings.takeCloudSession(s);
