@@ -1,0 +1,14 @@
+#include "reportkit/items/reportitem.h"
+
+#include "reportkit/definition/reportsection.h"
+
+RKReportItem::RKReportItem(QGraphicsItem *parent) : QGraphicsItem(parent)
+{
+}
+
+RKReportItem::~RKReportItem() = default;
+
+RKReportSection *RKReportItem::reportSection() const
+{
+    return qobject_cast<RKReportSection *>(scene());
+}
