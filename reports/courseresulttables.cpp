@@ -2,7 +2,7 @@
 // program's SQL data source.
 #include "records/curriculum/courselist.h"
 
-#include "reportkit/definition/reporterror.h"
+#include "reportkit/reporterror.h"
 #include "reports/reportparams.h"
 #include "reports/reportsqldatasourcevn.h"
 

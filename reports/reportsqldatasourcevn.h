@@ -2,7 +2,7 @@
 // The program's SQL data source: the statement of a report type's parameters on a program
 // connection, with derived columns (names of syllabi, levels, topics and entry types) in the
 // program's texts.
-#include "reportkit/datasources/reportsqldatasource.h"
+#include "reportkit/reportsqldatasource.h"
 
 #include <QHash>
 #include <QStringList>

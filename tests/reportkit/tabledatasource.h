@@ -2,7 +2,7 @@
 // A data source over rows held in memory, for the kit's tests: columns by name, a cursor before the
 // first row after opening, and values that show the role they were read with (a role of 0 or more
 // reads "value#role", a header role "column#role").
-#include "reportkit/datasources/reportdatasource.h"
+#include "reportkit/reportdatasource.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The student's course and test result tables, read from the stored report types.
 #include "core/programsettings.h"
 #include "records/curriculum/courselist.h"
-#include "reportkit/definition/reporterror.h"
+#include "reportkit/reporterror.h"
 #include "reports/reportparams.h"
 #include "reports/reportsqldatasourcevn.h"
 

@@ -1,6 +1,6 @@
-#include "reportkit/items/reportitem.h"
+#include "reportkit/reportitem.h"
 
-#include "reportkit/definition/reportsection.h"
+#include "reportkit/reportsection.h"
 
 RKReportItem::RKReportItem(QGraphicsItem *parent) : QGraphicsItem(parent)
 {

@@ -1,6 +1,6 @@
-#include "reportkit/definition/reportvariable.h"
+#include "reportkit/reportvariable.h"
 
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportutils.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The data source base: column names and lookups, keywords, the primary key, the update request and
 // the error channel; and the SQL source on an application connection.
-#include "reportkit/datasources/reportsqldatasource.h"
-#include "reportkit/definition/reporterror.h"
+#include "reportkit/reportsqldatasource.h"
+#include "reportkit/reporterror.h"
 #include "support/testmain.h"
 #include "tabledatasource.h"
 

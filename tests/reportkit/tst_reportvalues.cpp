@@ -1,7 +1,7 @@
 // Report values with ids, the run's error record and the millimetre, point and pixel converter.
-#include "reportkit/definition/reportdata.h"
-#include "reportkit/definition/reporterror.h"
-#include "reportkit/definition/reportunitconverter.h"
+#include "reportkit/reportdata.h"
+#include "reportkit/reporterror.h"
+#include "reportkit/reportunitconverter.h"
 #include "support/testmain.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Sections, groups and the running aggregates of variables.
-#include "reportkit/definition/reportgroup.h"
-#include "reportkit/definition/reportsection.h"
-#include "reportkit/definition/reportvariable.h"
+#include "reportkit/reportgroup.h"
+#include "reportkit/reportsection.h"
+#include "reportkit/reportvariable.h"
 #include "support/testmain.h"
 
 #include <QTest>

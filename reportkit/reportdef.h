@@ -12,8 +12,8 @@
 // "custom" (the application's) and, when deleteDataSources is off, all sources. Registered
 // application objects (models, views, user functions, renderers, factories, providers) are never
 // deleted.
-#include "reportkit/definition/reporterror.h"
-#include "reportkit/definition/reportoptions.h"
+#include "reportkit/reporterror.h"
+#include "reportkit/reportoptions.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "reportkit/definition/reportoptions.h"
+#include "reportkit/reportoptions.h"
 
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportutils.h"
 
 #include <QObject>
 #include <QXmlStreamReader>

@@ -1,7 +1,8 @@
 #pragma once
 // A band of a report: page header or footer, report header or footer, detail, group header or footer.
 // It owns its items and, for a detail, its groups; the run uses it as a container, and its scene holds
-// the items' geometry.
+// the items' geometry. height() (millimetres) and items() (the report items in reading order) are the
+// band's own and hide the scene's functions of those names.
 #include <QColor>
 #include <QGraphicsScene>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "reportkit/engine/reportfactories.h"
+#include "reportkit/reportfactories.h"
 
 RKReportDataSource *RKReportDummyDataSourceFactory::createCustomDataSource(const QString &)
 {

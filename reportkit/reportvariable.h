@@ -5,7 +5,7 @@
 // An aggregate that has taken no value yet shows no value (an invalid QVariant) instead of a figure
 // that is no result: an average of nothing, a minimum or maximum of nothing. A maximum starts from the
 // initial value only when one other than 0 is set, so data that are all negative give their maximum.
-#include "reportkit/definition/reportdata.h"
+#include "reportkit/reportdata.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "reportkit/definition/reportdata.h"
+#include "reportkit/reportdata.h"
 
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportutils.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "reportkit/definition/reportdef.h"
+#include "reportkit/reportdef.h"
 
-#include "reportkit/datasources/reportdatasource.h"
-#include "reportkit/definition/reportgroup.h"
-#include "reportkit/definition/reportsection.h"
-#include "reportkit/definition/reportvariable.h"
-#include "reportkit/engine/reportfactories.h"
+#include "reportkit/reportdatasource.h"
+#include "reportkit/reportgroup.h"
+#include "reportkit/reportsection.h"
+#include "reportkit/reportvariable.h"
+#include "reportkit/reportfactories.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 // Templates, data source references, variables and system values, scan blocks and scripts.
-#include "reportkit/definition/reportdef.h"
-#include "reportkit/definition/reportsection.h"
-#include "reportkit/definition/reportvariable.h"
-#include "reportkit/engine/reportdirector.h"
-#include "reportkit/engine/reportevaluator.h"
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportdef.h"
+#include "reportkit/reportsection.h"
+#include "reportkit/reportvariable.h"
+#include "reportkit/reportdirector.h"
+#include "reportkit/reportevaluator.h"
+#include "reportkit/reportutils.h"
 #include "support/testmain.h"
 #include "tabledatasource.h"
 

@@ -1,6 +1,6 @@
 // Report-wide options: defaults, the page size table and its landscape turns, languages, font style
 // letters and the "options" element.
-#include "reportkit/definition/reportoptions.h"
+#include "reportkit/reportoptions.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // The kit's helpers: path macros, text files, alignment, ids, rounding, lists, key lookup and
 // packed pairs.
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportutils.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>

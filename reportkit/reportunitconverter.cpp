@@ -1,4 +1,4 @@
-#include "reportkit/definition/reportunitconverter.h"
+#include "reportkit/reportunitconverter.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "reportkit/datasources/reportsqldatasource.h"
+#include "reportkit/reportsqldatasource.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

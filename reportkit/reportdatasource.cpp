@@ -1,7 +1,7 @@
-#include "reportkit/datasources/reportdatasource.h"
+#include "reportkit/reportdatasource.h"
 
-#include "reportkit/definition/reporterror.h"
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reporterror.h"
+#include "reportkit/reportutils.h"
 
 RKReportDataSource::RKReportDataSource(QObject *parent) : QObject(parent)
 {

@@ -1,11 +1,11 @@
 // The definition model: section bookkeeping and order numbers, groups, variables, parameters, data
 // source ownership, registries and clearing.
-#include "reportkit/definition/reportdef.h"
-#include "reportkit/definition/reportgroup.h"
-#include "reportkit/definition/reportsection.h"
-#include "reportkit/definition/reportvariable.h"
-#include "reportkit/engine/reportfactories.h"
-#include "reportkit/items/reportitem.h"
+#include "reportkit/reportdef.h"
+#include "reportkit/reportgroup.h"
+#include "reportkit/reportsection.h"
+#include "reportkit/reportvariable.h"
+#include "reportkit/reportfactories.h"
+#include "reportkit/reportitem.h"
 #include "support/testmain.h"
 #include "tabledatasource.h"
 

@@ -1,4 +1,4 @@
-#include "reportkit/definition/reportgroup.h"
+#include "reportkit/reportgroup.h"
 
 void RKReportGroup::reset()
 {

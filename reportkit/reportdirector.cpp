@@ -1,8 +1,8 @@
-#include "reportkit/engine/reportdirector.h"
+#include "reportkit/reportdirector.h"
 
-#include "reportkit/definition/reportdef.h"
-#include "reportkit/definition/reportsection.h"
-#include "reportkit/engine/reportevaluator.h"
+#include "reportkit/reportdef.h"
+#include "reportkit/reportsection.h"
+#include "reportkit/reportevaluator.h"
 
 RKReportDirector::RKReportDirector(RKReport *report) : m_report(report)
 {

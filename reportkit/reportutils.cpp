@@ -1,4 +1,4 @@
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportutils.h"
 
 #include <QCoreApplication>
 #include <QDir>

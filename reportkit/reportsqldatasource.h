@@ -1,7 +1,7 @@
 #pragma once
 // The data source of type "sql": one statement on a database connection of the application, named by
 // the connection id, served row by row from its query.
-#include "reportkit/datasources/reportdatasource.h"
+#include "reportkit/reportdatasource.h"
 
 #include <QSqlQuery>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "reportkit/engine/reportevaluator.h"
+#include "reportkit/reportevaluator.h"
 
-#include "reportkit/datasources/reportdatasource.h"
-#include "reportkit/definition/reportdef.h"
-#include "reportkit/definition/reportvariable.h"
-#include "reportkit/engine/reportdirector.h"
-#include "reportkit/engine/reportutils.h"
+#include "reportkit/reportdatasource.h"
+#include "reportkit/reportdef.h"
+#include "reportkit/reportvariable.h"
+#include "reportkit/reportdirector.h"
+#include "reportkit/reportutils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

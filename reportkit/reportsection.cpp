@@ -1,7 +1,7 @@
-#include "reportkit/definition/reportsection.h"
+#include "reportkit/reportsection.h"
 
-#include "reportkit/definition/reportgroup.h"
-#include "reportkit/items/reportitem.h"
+#include "reportkit/reportgroup.h"
+#include "reportkit/reportitem.h"
 
 #include <cstdlib>
 
