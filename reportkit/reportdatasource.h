@@ -25,9 +25,22 @@ class RKReportDataSource : public QObject
     Q_OBJECT
 public:
     // Names in definitions: "sql", "txt", "xml", "list", "model", "custom".
-    enum DataSourceType { SqlSource = 0, TxtSource = 1, XmlSource = 2, ListSource = 3, ModelSource = 4, CustomSource = 5 };
+    enum DataSourceType {
+        SqlSource = 0,
+        TxtSource = 1,
+        XmlSource = 2,
+        ListSource = 3,
+        ModelSource = 4,
+        CustomSource = 5
+    };
     // "static" (data in the definition), "file", "http", "ftp", "parameter".
-    enum LocationType { StaticLocation = 0, FileLocation = 1, HttpLocation = 2, FtpLocation = 3, ParameterLocation = 4 };
+    enum LocationType {
+        StaticLocation = 0,
+        FileLocation = 1,
+        HttpLocation = 2,
+        FtpLocation = 3,
+        ParameterLocation = 4
+    };
     // "begin" (with the report), "child" (per row of its parent), "group" (per group), "sub" (repeats the body).
     enum OpenRole { OpenAtBegin = 0, OpenAsChild = 1, OpenPerGroup = 2, OpenAsSub = 3 };
     // SQL sources: 0 an application connection, 1 a connection of their own.

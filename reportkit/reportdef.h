@@ -138,7 +138,10 @@ public:
     void setUserFunctions(const QHash<QString, RKReportUserFunction *> &functions) { m_userFunctions = functions; }
     // Renderers keyed by their own id.
     const QHash<QString, RKReportAbstractItemRendering *> &itemRenderers() const { return m_itemRenderers; }
-    void setItemRenderers(const QHash<QString, RKReportAbstractItemRendering *> &renderers) { m_itemRenderers = renderers; }
+    void setItemRenderers(const QHash<QString, RKReportAbstractItemRendering *> &renderers)
+    {
+        m_itemRenderers = renderers;
+    }
 
     // Field items read from the definition, and items whose content is evaluated at run time; both are
     // owned by their sections.

@@ -36,7 +36,13 @@ class RKReportSection;
 class RKReportEvaluator
 {
 public:
-    enum ReferenceKind { DataSourceReference = 1, ParameterReference = 4, VariableReference = 8, SystemReference = 9, FieldReference = 12 };
+    enum ReferenceKind {
+        DataSourceReference = 1,
+        ParameterReference = 4,
+        VariableReference = 8,
+        SystemReference = 9,
+        FieldReference = 12
+    };
     enum FunctionKind { NoFunction = 0, DataSourceFunction = 1, ColumnFunction = 2 };
 
     RKReportEvaluator();

@@ -240,8 +240,9 @@ private slots:
 
     void customPageSizeFromElement()
     {
-        const RKReportOptions custom =
-            readOptions("<options><orientation>portrait</orientation><pagesize width='90.5' height='40'>CUSTOM</pagesize></options>");
+        const RKReportOptions custom = readOptions(
+            "<options><orientation>portrait</orientation>"
+            "<pagesize width='90.5' height='40'>CUSTOM</pagesize></options>");
         QCOMPARE(custom.pageSizeId(), 30);
         QCOMPARE(custom.pageSize(), QSizeF(90.5, 40));
         const RKReportOptions noHeight = readOptions("<options><pagesize width='90'>POSTCARD</pagesize></options>");

@@ -124,17 +124,18 @@ private slots:
         QTest::addColumn<double>("initValue");
         QTest::addColumn<QList<Step>>("steps");
         QTest::addColumn<QVariant>("expected");
-        const int take = RKReportVariable::TakeRow, back = RKReportVariable::TakeBack, again = RKReportVariable::GiveAgain;
+        const int take = RKReportVariable::TakeRow, back = RKReportVariable::TakeBack,
+                  again = RKReportVariable::GiveAgain;
         QTest::newRow("count") << 0 << 0.0 << QList<Step>{{"x", take}, {QVariant(), take}, {1, take}} << QVariant(3);
         QTest::newRow("count with start") << 0 << 10.0 << QList<Step>{{1, take}} << QVariant(11);
         QTest::newRow("count taken back") << 0 << 0.0 << QList<Step>{{1, take}, {1, take}, {1, back}} << QVariant(1);
         QTest::newRow("sum with text") << 1 << 0.0 << QList<Step>{{2, take}, {3, take}, {"4", take}} << QVariant(9.0);
-        QTest::newRow("sum taken back")
-            << 1 << 0.0 << QList<Step>{{2, take}, {3, take}, {"4", take}, {3, back}} << QVariant(6.0);
+        QTest::newRow("sum taken back") << 1 << 0.0 << QList<Step>{{2, take}, {3, take}, {"4", take}, {3, back}}
+                                        << QVariant(6.0);
         QTest::newRow("sum of no number") << 1 << 0.0 << QList<Step>{{"abc", take}} << QVariant(0.0);
         QTest::newRow("sum given again") << 1 << 0.0 << QList<Step>{{2, take}, {2, back}, {2, again}} << QVariant(2.0);
         QTest::newRow("average") << 2 << 0.0 << QList<Step>{{1, take}, {2, take}} << QVariant(1.5);
-        QTest::newRow("average taken back") << 2 << 0.0 << QList<Step>{{1, take}, {2, take}, {2, back}} << QVariant(1.0);
+        QTest::newRow("average back") << 2 << 0.0 << QList<Step>{{1, take}, {2, take}, {2, back}} << QVariant(1.0);
         QTest::newRow("average of nothing") << 2 << 0.0 << QList<Step>{} << QVariant();
         QTest::newRow("average taken back to nothing") << 2 << 0.0 << QList<Step>{{4, take}, {4, back}} << QVariant();
         QList<Step> eight;
