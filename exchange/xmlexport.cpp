@@ -225,11 +225,11 @@ QDomElement TXmlExport::OutputQuery(QDomNode parent, const QString &table, bool 
 
 void TXmlExport::LevelSubTable(QDomNode parent, int syllabusNumber, const QString &table)
 {
-    // Only names the database has reach the statement; a level table a topic declares but this
-    // database lacks holds no rows.
-    if (!hasTable(table))
-        return;
+    // Only level tables the database has reach the statement: a table a topic declares but this
+    // database lacks holds no rows, and a topic row naming any other table adds nothing.
     const QString name = table.toUpper();
+    if (!isLevelTable(name))
+        return;
     QString order;
     const QSqlIndex key = tablePrimaryKey(name);
     for (int i = 0; i < key.count(); ++i)
@@ -264,6 +264,15 @@ bool TXmlExport::hasTable(const QString &table)
     // A table made after the schema cache was read.
     readDriverTables();
     return m_driverTables.contains(name);
+}
+
+bool TXmlExport::isLevelTable(const QString &table)
+{
+    const QString name = table.toUpper();
+    if (name != QLatin1String("G_LEVEL") && !name.startsWith(QLatin1String("L_")) && !name.startsWith(QLatin1String("M_"))
+        && !name.startsWith(QLatin1String("A_")))
+        return false;
+    return hasTable(name) && tableRecord(name).indexOf(QStringLiteral("LEVEL_DEF_NUM")) >= 0;
 }
 
 QSqlIndex TXmlExport::tablePrimaryKey(const QString &table)

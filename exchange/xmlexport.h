@@ -91,7 +91,7 @@ public:
     // written into this document is left out. Returns the last element written (null for none).
     QDomElement OutputQuery(QDomNode parent, const QString &table, bool once = false);
     // Every row of a level table that belongs to a level of the syllabus, ordered by topic, level
-    // sequence and the table's key. A table the database does not have writes nothing.
+    // sequence and the table's key. A table that is no level table of this database writes nothing.
     void LevelSubTable(QDomNode parent, int syllabusNumber, const QString &table);
 
     // ---- syllabi, courses and tests
@@ -143,6 +143,8 @@ private:
     // Whether the exporting database has the table (schema cache, else the driver's table list).
     bool hasTable(const QString &table);
     void readDriverTables();
+    // G_LEVEL, or a table of the database keyed by LEVEL_DEF_NUM whose name begins L_, M_ or A_.
+    bool isLevelTable(const QString &table);
     QSqlIndex tablePrimaryKey(const QString &table);
     QSqlRecord tableRecord(const QString &table);
     // The chord, scale, concept and term columns of every level table, by table name.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,6 +306,44 @@ private slots:
         }
         QCOMPARE(readFile(target), QStringLiteral("earlier export"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Syllabus.xml"});
+    }
+
+    // Level table names come from topic rows (a topic's own table and the tables linked to it):
+    // only the level tables the database has are read, and any other name adds nothing.
+    void topicTableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no level table") << "G_USER";
+        QTest::newRow("statement text") << "G_USER u, G_LEVEL t --";
+        QTest::newRow("missing table") << "M_NOT_THERE";
+    }
+    void topicTableNames()
+    {
+        QFETCH(QString, name);
+        ExchangeDatabase data;
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QSqlQuery query(data.db);
+        QVERIFY(query.prepare(QStringLiteral("update G_TOPICS set DATABASE_NAME = :name where TOPIC_NUM = 112")));
+        query.bindValue(QStringLiteral(":name"), name);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        QVERIFY(query.prepare(QStringLiteral("insert into G_TOPIC_LINK_TABLE (LINK_TABLE_NAME) values (:name)")));
+        query.bindValue(QStringLiteral(":name"), name);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        QVERIFY(query.prepare(QStringLiteral("insert into G_TOPIC_LINK (TOPIC_NUM, LINK_TABLE_NAME) values (112, :name)")));
+        query.bindValue(QStringLiteral(":name"), name);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        TTaskResult result;
+        VERIFY_OK(result, data.topics->load(result, data.db, 2));
+
+        TXmlExport exporter(data.db, data.topics, nullptr);
+        exporter.writeSyllabusDocument(Year7);
+        QTemporaryDir dir;
+        const WrittenDocument file = saveAndRead(exporter, dir.filePath(QStringLiteral("Syllabus.xml")));
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        VERIFY_VALID(file.text);
+        QCOMPARE(countElements(file.doc, QStringLiteral("G_USER")), 0);
+        QCOMPARE(countElements(file.doc, QStringLiteral("L_SCALE")), 3);
+        QCOMPARE(velnor::test::count(data.db, QStringLiteral("select count(*) from G_USER")), 3);
     }
 
     void unwritableTarget()
