@@ -16,6 +16,22 @@ namespace durationcellsimpl {
 
 const int columnValues[TDurationCells::columnCount] = {5, 1, 2, 4, 8, 16, 32};
 
+const char *const rowTexts[TDurationCells::rowCount] = {
+    QT_TRANSLATE_NOOP("select_durations", "Note"),        QT_TRANSLATE_NOOP("select_durations", "Dotted note"),
+    QT_TRANSLATE_NOOP("select_durations", "Double dotted note"), QT_TRANSLATE_NOOP("select_durations", "Rest"),
+    QT_TRANSLATE_NOOP("select_durations", "Dotted rest"), QT_TRANSLATE_NOOP("select_durations", "Double dotted rest")};
+
+// Header items the table lacks: the rows named as in the durations grid, the columns left to the glyphs.
+void addMissingHeaderItems(QTableWidget *table)
+{
+    for (int r = 0; r < TDurationCells::rowCount; ++r)
+        if (!table->verticalHeaderItem(r))
+            table->setVerticalHeaderItem(r, new QTableWidgetItem(QCoreApplication::translate("select_durations", rowTexts[r])));
+    for (int c = 0; c < TDurationCells::columnCount; ++c)
+        if (!table->horizontalHeaderItem(c))
+            table->setHorizontalHeaderItem(c, new QTableWidgetItem);
+}
+
 // Check state without a value: the cell shows no check box.
 void makeBlank(QTableWidgetItem *item)
 {
@@ -223,6 +239,14 @@ void TDurationsHeader::setZoom(int zoom)
     createGlyphs();
 }
 
+QSize TDurationsHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    for (const TNotationDuration *glyph : m_glyphs)
+        size.setHeight(qMax(size.height(), glyph->height() + 10));
+    return size;
+}
+
 void TDurationsHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     QHeaderView::paintSection(painter, rect, logicalIndex);
@@ -260,14 +284,7 @@ TSelectDurations::TSelectDurations(QWidget *parent) : QWidget(parent)
     m_table->setColumnCount(TDurationCells::columnCount);
     m_table->setRowCount(TDurationCells::rowCount);
     m_table->horizontalHeader()->setDefaultSectionSize(40);
-    const char *const rowTexts[TDurationCells::rowCount] = {
-        QT_TRANSLATE_NOOP("select_durations", "Note"),         QT_TRANSLATE_NOOP("select_durations", "Dotted note"),
-        QT_TRANSLATE_NOOP("select_durations", "Double dotted note"), QT_TRANSLATE_NOOP("select_durations", "Rest"),
-        QT_TRANSLATE_NOOP("select_durations", "Dotted rest"),  QT_TRANSLATE_NOOP("select_durations", "Double dotted rest")};
-    for (int r = 0; r < TDurationCells::rowCount; ++r)
-        m_table->setVerticalHeaderItem(r, new QTableWidgetItem(QCoreApplication::translate("select_durations", rowTexts[r])));
-    for (int c = 0; c < TDurationCells::columnCount; ++c)
-        m_table->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    durationcellsimpl::addMissingHeaderItems(m_table);
     m_table->setAdjustDefaultRowSize(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->defaultSectionSize() - 6);
     m_cells->restsShown = !m_table->isRowHidden(3);
@@ -395,6 +412,7 @@ TSelectDurationsGridController::TSelectDurationsGridController(TTableWidget *tab
     m_cells->updating = true;
     m_table->setColumnCount(TDurationCells::columnCount);
     m_table->setRowCount(TDurationCells::rowCount);
+    durationcellsimpl::addMissingHeaderItems(m_table);
     m_table->setAdjustDefaultRowSize(false);
     m_cells->restsShown = !m_table->isRowHidden(3);
     auto *delegate = new TCenteredCheckBox(this);

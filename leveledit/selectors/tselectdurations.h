@@ -76,6 +76,8 @@ public:
     int zoom() const { return m_zoom; }
     void setZoom(int zoom);
     TNotationDuration *glyph(int column) const { return m_glyphs.value(column); }
+    // Tall enough for the glyphs whatever the font.
+    QSize sizeHint() const override;
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;

@@ -1,6 +1,7 @@
 // Every selector filled as a level editor fills it, shown and grabbed into the test's build folder for a
 // look (run this class under xvfb-run to see them drawn by a real window system).
 #include "leveledit/selectors/tselectavailable.h"
+#include "notation/notationfonts.h"
 #include "leveledit/selectors/tselectchordoptions.h"
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectcontrollers.h"
@@ -62,6 +63,9 @@ private slots:
         TTaskResult result;
         QVERIFY2(TTimeSigData::instance().readDB(result, levels.db()), qPrintable(result.fullText()));
         QVERIFY2(loadRhythmFragments(rhythmFragments(), result, levels.db()), qPrintable(result.fullText()));
+        TTaskResult fonts;
+        if (!notation::loadMusicFonts(fonts))
+            QSKIP(qPrintable(QStringLiteral("The music font is missing: ") + fonts.fullText()));
     }
 
     void keysAndClefs()
@@ -191,7 +195,7 @@ private slots:
         elements.setElementChecked(0, true);
         elements.setElementChecked(7, true);
         elements.setElementEnabled(10, false);
-        shoot(&elements, QStringLiteral("elementchecks"));
+        shoot(&elements, QStringLiteral("elementchecks"), QSize(701, 436));
     }
 
     void notesAndNaming()
