@@ -215,6 +215,21 @@ private slots:
         QVERIFY(back.isEmpty());
     }
 
+    // The grid controller on a form's table shows the stored level the same way and gives it back.
+    void gridControllerOnStoredLevel()
+    {
+        const QList<TDuration> selected = stored(1);
+        TTableWidget table;
+        auto *controller = new TSelectDurationsGridController(&table);
+        controller->setDurations(offeredFourFour(), selected);
+        QCOMPARE(controller->durationItem(TDuration(4, 1))->checkState(), Qt::Checked);
+        QCOMPARE(controller->durationItem(TDuration(4))->checkState(), Qt::Unchecked);
+        QVERIFY(table.isRowHidden(2) && !table.isRowHidden(4) && table.isRowHidden(5));
+        QList<TDuration> back;
+        controller->selectedDurations(back);
+        QCOMPARE(keys(back), keys(selected));
+    }
+
     void restsAndGlyphs()
     {
         TSelectDurations selector;
