@@ -335,7 +335,13 @@ private slots:
         selector.setShowDisable(false);
         QVERIFY(!selector.showDisable());
         QVERIFY(!selector.disableBox()->isChecked());
-        // A disabled selector offers no controller.
+        // A selector disabled by itself offers no controller; one in a disabled editor keeps them.
+        QWidget editor;
+        auto *inEditor = new TSelectControllers(&editor);
+        inEditor->setControllers(stored(1));
+        editor.setEnabled(false);
+        inEditor->getControllers(back);
+        QVERIFY(back.enabled[TSelectControllers::Piano] && back.enabled[TSelectControllers::MidiIn]);
         selector.setEnabled(false);
         selector.getControllers(back);
         for (bool used : back.enabled)

@@ -359,6 +359,23 @@ private slots:
         QVERIFY(back.contains(key(TTonalityClass::tonMajor, -6)));
     }
 
+    // Only the selector's own switch drops keys: an editor shown disabled as a whole keeps them.
+    void disabledEditor()
+    {
+        QWidget editor;
+        auto *selector = new TSelectKeys(&editor);
+        const TKeyList keys = stored(10);
+        selector->setKeys(keys);
+        editor.setEnabled(false);
+        TKeyList back;
+        selector->getKeys(back);
+        QCOMPARE(keyCodes(back), keyCodes(keys));
+        editor.setEnabled(true);
+        selector->keySigs()->setEnabled(false);
+        selector->getKeys(back);
+        QCOMPARE(TKey::countTonality(back, TTonalityClass::tonMajor), 0);
+    }
+
     void showOptionForwards()
     {
         TSelectKeys selector;
