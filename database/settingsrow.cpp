@@ -4,6 +4,7 @@
 
 #include "core/scrambler.h"
 #include "database/columntable.h"
+#include "database/dbconstants.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
@@ -188,8 +189,16 @@ bool TProgramSettings::saveDatabaseColumns(TTaskResult &result, const QSqlDataba
         if (column != QLatin1String("APP_NUM") && !columns.contains(column, Qt::CaseInsensitive))
             excluded.append(column);
     TSqlQuery query(connection);
-    if (!query.prepareInsert(result, QStringLiteral("G_SETTINGS"), true, excluded))
+    if (connection.driverName() == sqliteDriverName) {
+        // SQLite's upsert replaces the whole row: the other columns would lose their values.
+        bool prepared = false;
+        if (!query.prepareUpdate(result, QStringLiteral("G_SETTINGS"), prepared, excluded))
+            return false;
+        if (!prepared)
+            return result.setSqlError(QStringLiteral("G_SETTINGS: nothing to write."), QString());
+    } else if (!query.prepareInsert(result, QStringLiteral("G_SETTINGS"), true, excluded)) {
         return false;
+    }
     TSettingsRowColumns::table().bind(query, *this, false);
     return query.exec(result);
 }

@@ -1,5 +1,6 @@
 #include "core/programsettings.h"
 #include "core/scrambler.h"
+#include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -370,6 +371,31 @@ private slots:
         QVERIFY(!s.saveDatabaseColumns(result, db, {"SCORE_DISPLAY", "SCORE_DISPLAY; drop table G_SETTINGS"}));
         QVERIFY(result.fullText().contains("G_SETTINGS has no column"));
         QCOMPARE(column(db, "SCORE_DISPLAY").toInt(), 0);
+    }
+
+    // On SQLite the named columns are updated in place: its upsert would reset the others.
+    void namedColumnsOnSqlite()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "settings-sqlite");
+            db.setDatabaseName(":memory:");
+            QVERIFY(db.open());
+            // The program's SQLite connections carry the user database beside the content.
+            VERIFY_RUN(db, "ATTACH DATABASE ':memory:' AS userdata");
+            VERIFY_RUN(db, "CREATE TABLE G_SETTINGS (APP_NUM INTEGER PRIMARY KEY, SCORE_DISPLAY INTEGER, PWS_LENGTH INTEGER)");
+            VERIFY_RUN(db, "INSERT INTO G_SETTINGS (APP_NUM, SCORE_DISPLAY, PWS_LENGTH) VALUES (2, 2, 9)");
+            TProgramSettings s;
+            s.setAppNum(2);
+            s.scoreDisplay = 1;
+            s.pwsLength = 42;
+            TTaskResult result;
+            QVERIFY2(s.saveDatabaseColumns(result, db, {"SCORE_DISPLAY"}), qPrintable(result.fullText()));
+            QCOMPARE(column(db, "SCORE_DISPLAY").toInt(), 1);
+            QCOMPARE(column(db, "PWS_LENGTH").toInt(), 9);
+            dropSchema("settings-sqlite");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("settings-sqlite");
     }
 
     void failuresReachTheResult()
