@@ -51,13 +51,16 @@ private slots:
     void hostFormsUnderTheStyleSheet_data()
     {
         QTest::addColumn<int>("id");
+        QTest::addColumn<int>("access");
         QTest::addColumn<QString>("shot");
-        QTest::newRow("scoring") << int(ADMIN_SCORING) << "scoring_settings.png";
-        QTest::newRow("users") << int(ADMIN_USER) << "user_password_settings.png";
+        QTest::newRow("scoring") << int(ADMIN_SCORING) << 3 << "scoring_settings.png";
+        QTest::newRow("users") << int(ADMIN_USER) << 3 << "user_password_settings.png";
+        QTest::newRow("users, administrator") << int(ADMIN_USER) << 2 << "user_password_settings_administrator.png";
     }
     void hostFormsUnderTheStyleSheet()
     {
         QFETCH(int, id);
+        QFETCH(int, access);
         QFETCH(QString, shot);
         TStylesheetLoader loader(2, QStringLiteral(":/styles/common_main.css"));
         QVERIFY2(loader.lastError().isEmpty(), qPrintable(loader.lastError()));
@@ -65,7 +68,7 @@ private slots:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         TAppSession session;
         session.attachDatabases();
-        session.currentUser()->userAccess = 3;
+        session.currentUser()->userAccess = access;
         TTaskResult result;
         QVERIFY(TProgramSettings::instance()->loadDatabaseSettings(result, db.main()));
         std::unique_ptr<TAdminForm> form(TShellRegistry::instance().createAdminForm(id, 1, 0, &session, nullptr));
