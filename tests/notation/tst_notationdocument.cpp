@@ -428,6 +428,55 @@ private slots:
         QCOMPARE(score.systemCount(), 1);
     }
 
+    // A split bar keeps the chords before the split; those from it on move to the new bar with the notes
+    // they stand over, and no chord is written twice.
+    void splitBarChords_data()
+    {
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("half") << 4800 << "0j0 2400f1" << "0f0 0j1 2400j0";
+        QTest::newRow("first beat") << 2400 << "0j0" << "0f1 2400f0 2400j1 4800j0";
+        QTest::newRow("last beat") << 7200 << "0j0 2400f1 4800f0 4800j1" << "0j0";
+    }
+    void splitBarChords()
+    {
+        QFETCH(int, split);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TNotationScore score;
+        fillDocument(score, 2, 2, QStringLiteral("4C5 4D5 4E5 4F5"));
+        score.alignBarsAndParts();
+        const struct {
+            int offset;
+            bool jazz;
+            int row;
+        } chords[] = {{0, true, 0}, {2400, false, 1}, {4800, false, 0}, {4800, true, 1}, {7200, true, 0}};
+        for (const auto &c : chords) {
+            auto *chord = new TNotationBarChord;
+            chord->barOffset = c.offset;
+            chord->isJazz = c.jazz;
+            chord->row = c.row;
+            chord->chordNumber = 1;
+            score.insertBarChord(0, chord);
+        }
+        score.insertBarAfter(0, split);
+        auto text = [](const TNotationBar *bar) {
+            QStringList out;
+            for (int i = 0; i < bar->chordCount(); ++i)
+                out << QStringLiteral("%1%2%3")
+                           .arg(bar->chord(i)->barOffset)
+                           .arg(bar->chord(i)->isJazz ? QLatin1Char('j') : QLatin1Char('f'))
+                           .arg(bar->chord(i)->row);
+            return out.join(QLatin1Char(' '));
+        };
+        QCOMPARE(text(score.barAt(0)), first);
+        QCOMPARE(text(score.barAt(1)), second);
+        QCOMPARE(score.barAt(2)->chordCount(), 0);
+        // The saved score holds each chord once.
+        QCOMPARE(score.toXml().count("<chord "), 5);
+    }
+
     void removeLastBarLimits_data()
     {
         QTest::addColumn<int>("bars");
