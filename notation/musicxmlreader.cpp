@@ -865,6 +865,62 @@ void TMusicXmlReader::readMetronome()
 
 // ---- after the document ---------------------------------------------------------------------------
 
+namespace {
+
+// The tuplet groups as the file marks them, each from its start to its stop, when every tuplet note of the
+// voice lies in such a group. Counting written lengths against the ratio's unit would split a group whose
+// unit is dotted (three dotted quarters in the time of two come out as a group of two and a stray one).
+bool keepMarkedTuplets(TNotationVoice *voice)
+{
+    bool any = false;
+    for (int i = 0; i < voice->eventCount();) {
+        const TNotationEvent *e = voice->event(i);
+        if (!e->hasTuplet()) {
+            ++i;
+            continue;
+        }
+        if (e->tupletPosition != gpStart)
+            return false;
+        int j = i + 1;
+        while (j < voice->eventCount() && voice->event(j)->hasTuplet() && voice->event(j)->sameTuplet(*e)
+               && voice->event(j)->tupletPosition == gpMiddle)
+            ++j;
+        if (j >= voice->eventCount() || !voice->event(j)->hasTuplet() || !voice->event(j)->sameTuplet(*e)
+            || voice->event(j)->tupletPosition != gpEnd)
+            return false;
+        any = true;
+        i = j + 1;
+    }
+    if (!any)
+        return false;
+    int counter = 0;
+    for (int i = 0; i < voice->eventCount(); ++i) {
+        TNotationEvent *e = voice->event(i);
+        e->tupletGroup = 0;
+        e->tupletEnd = nullptr;
+        if (!e->hasTuplet())
+            continue;
+        if (e->tupletPosition == gpStart) {
+            ++counter;
+            int j = i;
+            int sum = 0;
+            while (voice->event(j)->tupletPosition != gpEnd)
+                sum += voice->event(j++)->length(true);
+            sum += voice->event(j)->length(true);
+            e->tupletEnd = voice->event(j);
+            // A normal type longer than the group's notes is shown only (eighth triplets over a breve):
+            // times count in the notes' own value, or the group would reach past its bar.
+            if (e->tupletSpanTicks() > sum + (j - i + 1))
+                for (int k = i; k <= j; ++k)
+                    voice->event(k)->tupletBase = e->duration;
+        }
+        e->tupletGroup = counter;
+    }
+    return true;
+}
+
+} // namespace
+
 void TMusicXmlReader::finishScore()
 {
     m_score->alignBarsAndParts();
@@ -878,7 +934,8 @@ void TMusicXmlReader::finishScore()
             TNotationMeasure *m = bar->measure(j);
             m->clearIfOnlyRests();
             for (int v = 0; v < m->voiceCount(); ++v) {
-                m->voiceAt(v)->regroupTuplets();
+                if (!keepMarkedTuplets(m->voiceAt(v)))
+                    m->voiceAt(v)->regroupTuplets();
                 m->voiceAt(v)->updateEventTimes();
             }
             const int length = m->longestVoice();
@@ -1409,9 +1466,12 @@ void TMusicXmlReader::readNote()
     }
     TNotationNote *note = target->notes.addNote(pitch.noteName, pitch.octave, n.tied);
     note->dotCount = n.dots;
-    // A written accidental stays one after transposition, spelled for the sounding note.
-    if (n.accidental != acNone)
+    // A written accidental stays one after transposition, spelled for the sounding note; the file shows it,
+    // so it shows even where the key and the bar would leave it out (a courtesy or cautionary accidental).
+    if (n.accidental != acNone) {
         note->accidentalType = pitch == written ? n.accidental : accidentalTypeOfNote(pitch.noteName);
+        note->courtesy = true;
+    }
 }
 
 void TMusicXmlReader::readBackup()

@@ -1055,7 +1055,8 @@ void TNotationScore::prepareParts()
 {
     if (m_onlyMeasure) {
         m_onlyMeasure->prepareLayout(addPureBeats, showAllAccidentals, m_onlyMeasurePart->beamAuto,
-                                     m_onlyMeasurePart->tupletAuto, partLayoutFlag, &m_onlyMeasurePart->syllables);
+                                     m_onlyMeasurePart->tupletAuto, partLayoutFlag, &m_onlyMeasurePart->syllables,
+                                     m_onlyMeasurePart->measureOrNull(m_onlyMeasurePart->indexOf(m_onlyMeasure) - 1));
         return;
     }
     for (int j = 0; j < m_parts->count(); ++j)

@@ -7,7 +7,10 @@
 #include "musicxmltestsupport.h"
 #include "support/corpus.h"
 
+#include "notation/notationbar.h"
 #include "notation/notationscore.h"
+#include "notation/notationtypes.h"
+#include "notation/notationvoice.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -465,6 +468,111 @@ private slots:
         TNotationScore score;
         const QString error = score.loadFromFile(m_root + QLatin1Char('/') + path);
         QCOMPARE(outcome(score, error), expected);
+    }
+
+    // Files of the suite that show each way the import and its layout keep to what the file means: the
+    // probe names what is looked at (after a layout, as the score is shown).
+    void suiteFilesAsTheyMean_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("expected");
+        const QString suite = QStringLiteral("musicxml-testsuite/");
+        // Measures are bars in order: a repeated number is a bar, implicit measures named "X1" are bars.
+        QTest::newRow("repeated measure number") << suite + "21b-Chords-TwoNotes.xml" << "bars" << "3";
+        QTest::newRow("implicit measures") << "musicxml-testsuite-v2.24.4/46d-PickupMeasure-ImplicitMeasures.xml"
+                                           << "bars" << "4";
+        // A cut symbol over 3/8 is still three eighths.
+        QTest::newRow("symbol over a meter") << suite + "11f-TimeSignatures-SymbolMeaning.xml" << "time 0" << "3/8";
+        QTest::newRow("key of each staff") << suite + "43b-MultiStaff-DifferentKeys.xml" << "keys 0" << "0 | 2";
+        QTest::newRow("voice moving between staves")
+            << suite + "43i-MultiStaff-StaffChange-SingleVoice.xml" << "part 1" << "[1 0 5] 8A4 8s 8A4 8s 8s 8s 8A4 8s";
+        QTest::newRow("chords across three staves")
+            << suite + "43h-MultiStaff-Chords.xml" << "part 2"
+            << "[1 0 5] 8C4+G4 8C4+G4 8C4+G4 / 8C4+G4 8C4+G4 8C4+G4 / 8C4+G4 8C4+G4 8C4+G4 / 8s 8C4+E4 8s 8C4+E4";
+        // After a partial backup the lower staff starts with its bar.
+        QTest::newRow("partial backup") << suite + "42b-MultiVoice-MidMeasureClefChange.xml" << "part 1"
+                                        << "[1 0 5] 8r 8G3 8G3 8G3 16A3 16G3 16F#3 16G3 / 4C4+E4+G4+C5 8r 4r 8G4";
+        // The clef met in the middle of the first bar shows from the next one (where the file changes it
+        // back at once).
+        QTest::newRow("clef in mid-measure") << suite + "42b-MultiVoice-MidMeasureClefChange.xml" << "clefs 0"
+                                             << "0 0";
+        QTest::newRow("second voice starting later")
+            << suite + "46e-PickupMeasure-SecondVoiceStartsLater.xml" << "part 0"
+            << "[0 0 5] 4C6 / ^1C6 ; v4s 4C5 / ^1C6 ; v1C5";
+        // Every part of the suite's transposing score sounds the same C; the last one through three octaves.
+        QTest::newRow("octave change of a transposing part")
+            << suite + "72b-TransposingInstruments-Full.xml" << "sounding" << "72 72 72 72 72 72 72 72 72 72 72";
+        QTest::newRow("key without a signature")
+            << suite + "13c-KeySignatures-NonTraditional.xml" << "error"
+            << "Unexpected key without a standard key signature (fifths).";
+        // Cautionary and editorial accidentals show on every note that the file gives one.
+        QTest::newRow("cautionary accidentals") << suite + "01e-Pitches-ParenthesizedAccidentals.xml"
+                                                << "accidentals 0" << "2 2 2 2 / 4 4 4 4 / 1 1 1 1 / 5 5 5 5";
+        // Tuplets of dotted values, unbeamed, in the groups the file marks: one bracket over three notes.
+        QTest::newRow("unbeamed dotted tuplets") << suite + "23c-Tuplet-Display-NonStandard.xml" << "tuplets 0"
+                                                 << "S2 M E S3 M E";
+    }
+    void suiteFilesAsTheyMean()
+    {
+        if (m_root.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        QFETCH(QString, path);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        TNotationScore score;
+        const QString error = score.loadFromFile(m_root + QLatin1Char('/') + path);
+        if (probe == QLatin1String("error")) {
+            QCOMPARE(musicxmltest::xmlErrorMessage(error), expected);
+            return;
+        }
+        QCOMPARE(error, QString());
+        score.refresh();
+        const QStringList words = probe.split(QLatin1Char(' '));
+        const int n = words.value(1).toInt();
+        QStringList out;
+        if (words.first() == QLatin1String("bars")) {
+            out << QString::number(score.barCount());
+        } else if (words.first() == QLatin1String("time")) {
+            const int code = score.barAt(n)->effectiveTimeSigCode();
+            out << QStringLiteral("%1/%2").arg(notation::timeSigCount(code)).arg(notation::timeSigUnit(code));
+        } else if (words.first() == QLatin1String("keys")) {
+            for (int p = 0; p < score.partCount(); ++p) {
+                const TNotationMeasure *m = score.part(p)->measureAt(n);
+                out << QString::number(notation::signedKeyCount(m->keyCount, m->keyKind));
+            }
+            QCOMPARE(out.join(QStringLiteral(" | ")), expected);
+            return;
+        } else if (words.first() == QLatin1String("part")) {
+            out << musicxmltest::describe(score).split(QStringLiteral(" | ")).value(n);
+        } else if (words.first() == QLatin1String("clefs")) {
+            for (int m = 0; m < score.part(n)->measureCount(); ++m)
+                out << QString::number(score.part(n)->measureAt(m)->clefType);
+        } else if (words.first() == QLatin1String("sounding")) {
+            for (int p = 0; p < score.partCount(); ++p)
+                out << QString::number(score.part(p)->measureAt(0)->voiceAt(0)->event(0)->note(0)->semitone());
+        } else if (words.first() == QLatin1String("accidentals")) {
+            QStringList measures;
+            for (int m = 0; m < score.part(n)->measureCount(); ++m) {
+                QStringList shown;
+                const TNotationVoice *v = score.part(n)->measureAt(m)->voiceAt(0);
+                for (int e = 0; e < v->eventCount(); ++e)
+                    shown << QString::number(v->event(e)->note(0)->accidentalType);
+                measures << shown.join(QLatin1Char(' '));
+            }
+            out << measures.join(QStringLiteral(" / "));
+        } else if (words.first() == QLatin1String("tuplets")) {
+            const TNotationVoice *v = score.part(0)->measureAt(n)->voiceAt(0);
+            for (int e = 0; e < v->eventCount(); ++e) {
+                const TNotationEvent *event = v->event(e);
+                static const char *const positions[] = {"-", "O", "S", "M", "E"};
+                QString text = QLatin1String(positions[qBound(0, int(event->tupletPosition), 4)]);
+                if (event->tupletPosition == gpStart || event->tupletPosition == gpOnly)
+                    text += QString::number(event->tupletBracket);
+                out << text;
+            }
+        }
+        QCOMPARE(out.join(QLatin1Char(' ')), expected);
     }
 
     // The table names every MusicXML file of the corpus.

@@ -4,6 +4,7 @@
 // canvas with the fixed metrics.
 #include "support/testmain.h"
 
+#include "musicxmltestsupport.h"
 #include "notationtestsupport.h"
 
 #include "notation/notationhooks.h"
@@ -475,6 +476,45 @@ private slots:
         QCOMPARE(score.barAt(2)->chordCount(), 0);
         // The saved score holds each chord once.
         QCOMPARE(score.toXml().count("<chord "), 5);
+    }
+
+    // Accidentals a bar shows: a note tied over the bar line shows none and leaves the bar's accidentals as
+    // they were, and an accidental the file asked for (a courtesy) always shows.
+    void accidentalsAfterATie_data()
+    {
+        QTest::addColumn<QString>("bars");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<bool>("courtesy");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sharp tied over") << "2C5 2F#5~|2F#5 2F#5" << 0 << false << "0 4";
+        QTest::newRow("sharp not tied") << "2C5 2F#5|2F#5 2F#5" << 0 << false << "4 0";
+        QTest::newRow("natural tied over against the key") << "2C5 2F5~|2F5 2F5" << 1 << false << "0 3";
+        QTest::newRow("tie to another octave") << "2C5 2F#5~|2F#4 2F#5" << 0 << false << "4 4";
+        QTest::newRow("chord, one note tied") << "2C5 2F#5+A#5~|2F#5+A#5 2A#5" << 0 << false << "4+0 4";
+        QTest::newRow("courtesy on the tied note") << "2C5 2F#5~|2F#5 2F#5" << 0 << true << "4 0";
+        QTest::newRow("courtesy in the key") << "2C5 2F#5|2F#5 2C5" << 1 << true << "4 0";
+    }
+    void accidentalsAfterATie()
+    {
+        QFETCH(QString, bars);
+        QFETCH(int, fifths);
+        QFETCH(bool, courtesy);
+        QFETCH(QString, shown);
+        TNotationScore score;
+        musicxmltest::buildScore(score, {bars.split(QLatin1Char('|'))});
+        score.part(0)->setKeySignatureAt(TKeySignature(std::abs(fifths), fifths >= 0), 0);
+        TNotationVoice *second = score.part(0)->measureAt(1)->voiceAt(0);
+        if (courtesy)
+            second->event(0)->note(0)->courtesy = true;
+        score.refresh();
+        QStringList out;
+        for (int e = 0; e < second->eventCount(); ++e) {
+            QStringList notes;
+            for (int k = 0; k < second->event(e)->noteCount(); ++k)
+                notes << QString::number(second->event(e)->note(k)->accidentalType);
+            out << notes.join(QLatin1Char('+'));
+        }
+        QCOMPARE(out.join(QLatin1Char(' ')), shown);
     }
 
     void removeLastBarLimits_data()
