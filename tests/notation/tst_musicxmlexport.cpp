@@ -417,6 +417,28 @@ private slots:
         }
     }
 
+    // Another program prints the bar rest of a measure without events.
+    void barRestPrintedByAPeer()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("musicxml2ly"));
+        if (program.isEmpty())
+            QSKIP("The reading program is not installed.");
+        TNotationScore score;
+        buildScore(score, {{"2.C5", "", "2.D5"}}, TTimeSigClass::ts34);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("export.musicxml"));
+        QCOMPARE(score.saveMusicXmlFile(file), QString());
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, {QStringLiteral("-o"), dir.filePath(QStringLiteral("out.ly")), file});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        QFile ly(dir.filePath(QStringLiteral("out.ly")));
+        QVERIFY(ly.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ly.readAll()).simplified();
+        QVERIFY2(text.contains(QStringLiteral("c2. | % 2 R2. | % 3 d2.")), qPrintable(text));
+    }
+
     // Other programs read the export: a score with voices, chords, tuplets, ties and a tempo.
     // The corpus fugue (four parts, 116 measures) comes back through the import before it is exported.
     void peersRead_data()
