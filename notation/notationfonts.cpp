@@ -147,6 +147,9 @@ bool guiAvailable()
 QFont newMusicFont()
 {
     QFont font(musicFontFamily());
+    // A painter resolves the font against its widget's: without a family list of its own it would take the
+    // one a style sheet gives the widget, and that list wins over the family.
+    font.setFamilies({musicFontFamily()});
     // Only the music font's own glyphs: a missing character must not come from another font.
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
