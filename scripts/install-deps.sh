@@ -20,6 +20,7 @@ PACKAGES=(
   vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
   espeak-ng aubio-tools
   libxml2-utils musescore3 lilypond
+  python3
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.
