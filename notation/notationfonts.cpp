@@ -147,11 +147,11 @@ bool guiAvailable()
 QFont newMusicFont()
 {
     QFont font(musicFontFamily());
-    // A painter resolves the font against its widget's: without a family list of its own it would take the
-    // one a style sheet gives the widget, and that list wins over the family.
-    font.setFamilies({musicFontFamily()});
     // Only the music font's own glyphs: a missing character must not come from another font.
     font.setStyleStrategy(QFont::NoFontMerging);
+    // Set as the whole family list too: otherwise a painter on a widget whose font names a family (a
+    // table of the widget kit, a style sheet) resolves the alias to that family and draws empty boxes.
+    font.setFamilies({musicFontFamily()});
     return font;
 }
 
