@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QtTest/QTest>
-#include <QWidget>
 
 using namespace notation;
 
