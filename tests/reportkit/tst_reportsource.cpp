@@ -258,6 +258,25 @@ private slots:
         QCOMPARE(back.options().reportName(), QString("Renamed 'quoted'"));
     }
 
+    // A report in another encoding keeps its letters in the row.
+    void savingInAnotherEncoding()
+    {
+        storeDefinition("latin", QString(kDefinition));
+        RKReportDef def;
+        auto source = databaseSource("latin");
+        QVERIFY(load(*source, def));
+        def.options().setEncoding("ISO-8859-1");
+        def.options().setReportName("Grüße");
+        RKReportXMLDefWriter writer;
+        writer.setReportDef(&def);
+        QVERIFY(source->save(&writer));
+        const QString stored = velnor::test::scalar(db, "SELECT BODY FROM RK_DEFS WHERE ID = 'latin'").toString();
+        QVERIFY2(stored.contains("name=\"Grüße\""), qPrintable(stored));
+        RKReportDef back;
+        QVERIFY(load(*databaseSource("latin"), back));
+        QCOMPARE(back.options().reportName(), QString("Grüße"));
+    }
+
     void settingsAndFactory()
     {
         RKReportDef def;
