@@ -49,11 +49,10 @@ void RKReportSource::setError(const QString &message) const
 
 void RKReportSource::setParseError(const RKReportXMLDefReader *reader) const
 {
+    // One pass, so a "%2" in the file name or the stream's text is not filled in again.
     setError(rkQObjectText("Parse error in file %1 at line %2, column %3:\n%4")
-                 .arg(m_fileName)
-                 .arg(reader->lineNumber())
-                 .arg(reader->columnNumber())
-                 .arg(reader->errorString()));
+                 .arg(m_fileName, QString::number(reader->lineNumber()),
+                      QString::number(reader->columnNumber()), reader->errorString()));
 }
 
 bool RKReportSource::load(RKReportXMLDefReader *reader)

@@ -151,6 +151,23 @@ private slots:
         QVERIFY(saved.error().errorMessage().startsWith(QString("Cannot write file %1:\n").arg(unwritable.fileName())));
     }
 
+    // A file name holding "%2" is named as it stands, not filled with the line number.
+    void parseErrorNamesAnOddFileAsItStands()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report %2 of %4.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<RKReport version=\"2.19.0\"><scripts></RKReport>");
+        file.close();
+        RKReportDef def;
+        RKReportSource source;
+        source.setFileName(path);
+        QVERIFY(!load(source, def));
+        QVERIFY2(def.error().errorMessage().startsWith(QString("Parse error in file %1 at line 1, column ").arg(path)),
+                 qPrintable(def.error().errorMessage()));
+    }
+
     void reservedTypesLoadNothing_data()
     {
         QTest::addColumn<int>("type");
