@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -356,6 +357,31 @@ private slots:
         if (QTest::currentDataTag() == QByteArray("data source type in capitals")) {
             QCOMPARE(def.script("s"), QString("1"));
             QVERIFY(def.dataSources().isEmpty());
+        }
+    }
+
+    // A definition cut short anywhere is refused with a position and a reason, and never taken for a
+    // whole one; the model keeps what was read before the cut.
+    void truncatedDocumentsAreRefused()
+    {
+        const QString xml = document(QString("%OPTIONS%") + kDataSources +
+            "<variables><variable id=\"n\" type=\"num\" funcType=\"count\" scope=\"report\" "
+            "initValue=\"0\">x</variable></variables><scripts><script id=\"s\">a &lt; b</script></scripts>"
+            "<pageheader id=\"PH\" height=\"20.000\"><graph id=\"a\" zValue=\"0\" posX=\"1.000\" "
+            "posY=\"2.000\" width=\"3.000\" height=\"4.000\" classID=\"probe\">first</graph></pageheader>"
+            "<details><detail id=\"D\" height=\"8.000\" datasource=\"main\"><items/><groups>"
+            "<group id=\"g\" groupExp=\"0\" resetVariables=\"n\" reprintHeader=\"true\" "
+            "startsOnNewPage=\"false\"><groupheader height=\"6.000\"/></group></groups></detail></details>");
+        {
+            RKReportDef whole;
+            QCOMPARE(readDocument(whole, xml), QString());
+        }
+        for (int length = 0; length < xml.size(); ++length) {
+            RKReportDef def;
+            bool ok = true;
+            const QString error = readDocument(def, xml.left(length), &ok);
+            QVERIFY2(!ok, qPrintable(QString("accepted at length %1").arg(length)));
+            QVERIFY2(error.contains(QRegularExpression("^\\d+:\\d+ \\S")), qPrintable(error));
         }
     }
 
