@@ -475,10 +475,32 @@ void RKReportXMLDefReader::readDataSource()
 void RKReportXMLDefReader::resolveParentDataSources()
 {
     const QHash<QString, RKReportDataSource *> &sources = m_definition->dataSources();
-    for (RKReportDataSource *source : sources)
-        if (source && source->openRole() == RKReportDataSource::OpenAsChild)
-            if (RKReportDataSource *parent = m_definition->dataSource(source->parentID()))
-                source->setParentDataSource(parent);
+    // Whether the chain of parents that starts at `parent` loops, back to `source` or above it; the
+    // chain goes on through a parent's parent while that one is a child too.
+    const auto loops = [this, &sources](RKReportDataSource *parent, const RKReportDataSource *source) {
+        RKReportDataSource *step = parent;
+        for (int hops = 0; step && hops <= sources.size(); ++hops) {
+            if (step == source)
+                return true;
+            if (step->openRole() != RKReportDataSource::OpenAsChild)
+                return false;
+            step = m_definition->dataSource(step->parentID());
+        }
+        return step != nullptr;
+    };
+    for (RKReportDataSource *source : sources) {
+        if (!source || source->openRole() != RKReportDataSource::OpenAsChild)
+            continue;
+        RKReportDataSource *parent = m_definition->dataSource(source->parentID());
+        if (!parent)
+            continue;
+        // Sources stepped through a loop of parents would ask one another for rows without end.
+        if (loops(parent, source)) {
+            fail(rkQObjectText("The parents of data source %1 form a loop.").arg(source->id()));
+            return;
+        }
+        source->setParentDataSource(parent);
+    }
 }
 
 RKReportDataSource *RKReportXMLDefReader::createCustomDataSource(const QString &id)

@@ -443,6 +443,42 @@ private slots:
         QVERIFY(!early.details().first()->dataSource());
     }
 
+    // Child sources whose parents run in a loop are refused; a chain that ends is bound.
+    void parentLoopsAreRefused_data()
+    {
+        QTest::addColumn<QString>("sources");
+        QTest::addColumn<QString>("error");
+        const auto child = [](const char *id, const char *parent) {
+            return QString("<datasource id=\"%1\" parentID=\"%2\" type=\"sql\" openRole=\"child\">x</datasource>")
+                .arg(id, parent);
+        };
+        QTest::newRow("own parent") << child("a", "a") << "The parents of data source a form a loop.";
+        QTest::newRow("two in a ring") << child("a", "b") + child("b", "a") << "form a loop.";
+        QTest::newRow("ring above the child") << child("a", "b") + child("b", "c") + child("c", "b") << "form a loop.";
+        QTest::newRow("three in a ring")
+            << child("a", "b") + child("b", "c") + child("c", "a") << "form a loop.";
+        QTest::newRow("chain to a begin source")
+            << child("a", "b") + child("b", "c") +
+                   "<datasource id=\"c\" parentID=\"a\" type=\"sql\" openRole=\"begin\">x</datasource>"
+            << QString();
+    }
+    void parentLoopsAreRefused()
+    {
+        QFETCH(QString, sources);
+        QFETCH(QString, error);
+        RKReportDef def;
+        const QString result = readDocument(def, document("<datasources>" + sources + "</datasources>"));
+        if (error.isEmpty()) {
+            QCOMPARE(result, QString());
+            QCOMPARE(def.dataSource("a")->parentDataSource(), def.dataSource("b"));
+            QCOMPARE(def.dataSource("b")->parentDataSource(), def.dataSource("c"));
+            QVERIFY(!def.dataSource("c")->parentDataSource());
+        } else {
+            QVERIFY2(result.endsWith(error), qPrintable(result));
+            QVERIFY2(result.contains(QRegularExpression("^1:\\d+ ")), qPrintable(result));
+        }
+    }
+
     void providersAndFactories()
     {
         const QString xml = document("<datasources><datasource id=\"s\" type=\"sql\">x</datasource>"
