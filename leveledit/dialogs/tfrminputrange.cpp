@@ -4,11 +4,13 @@
 #include "leveledit/selectors/tselectnotewidget.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +35,17 @@ QToolButton *helpButton(QWidget *parent)
     button->setProperty("style", QStringLiteral("btnTool"));
     button->setVisible(leveledit::permits(leveledit::Permission::ShowHelp));
     return button;
+}
+
+void fitInstructions(QLabel *label, int width)
+{
+    // The column is narrow: it widens for a word that does not fit and grows tall enough for the text.
+    const QFontMetrics metrics(label->font());
+    int widest = width;
+    for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = qMax(widest, metrics.horizontalAdvance(word) + 4);
+    label->setMaximumWidth(widest);
+    label->setMinimumHeight(label->heightForWidth(widest));
 }
 
 QLabel *caption(QWidget *parent)
@@ -121,6 +134,7 @@ void TfrmInputRange::retranslate()
     m_instructions->setText(inputrangeimpl::formText("If a single note turns red, your notes are either the same, or overlapping.  "
                                      "If both notes go red, your range is too small for the content you have "
                                      "specified.  "));
+    rangedialogs::fitInstructions(m_instructions, 100);
     m_bottomNote->setTitle(inputrangeimpl::formText("&Bottom Note"));
     m_topNote->setTitle(inputrangeimpl::formText("&Top Note"));
 }

@@ -70,6 +70,8 @@ namespace rangedialogs {
 // Both radio buttons unchecked (their group is exclusive).
 void uncheckBoth(QRadioButton *a, QRadioButton *b);
 QToolButton *helpButton(QWidget *parent);
+// A word-wrapped instruction at least `width` wide, widened for its longest word, tall enough for all.
+void fitInstructions(QLabel *label, int width);
 QLabel *caption(QWidget *parent);
 
 } // namespace rangedialogs

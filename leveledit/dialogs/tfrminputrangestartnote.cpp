@@ -159,6 +159,7 @@ void TfrmInputRangeStartNote::retranslate()
         m_rangeInstructions->setText(tr("If a single note turns red, your notes are either the same, or overlapping.  "
                                         "If both notes go red, your range is too small for the content you have "
                                         "specified."));
+    rangedialogs::fitInstructions(m_rangeInstructions, 102);
     m_rangeBottom->setTitle(rangestartimpl::formText("&Bottom Note"));
     m_rangeTop->setTitle(rangestartimpl::formText("&Top Note"));
     m_startGroup->setTitle(rangestartimpl::formText("Starting Note within Range"));
@@ -167,6 +168,7 @@ void TfrmInputRangeStartNote::retranslate()
     m_startInstruction->setText(rangestartimpl::formText("Select your starting note on the staff.\n\nIf the note turns red, then it is "
                                          "not valid.\n\nIt is either outside the range, or it is too high or low for "
                                          "the content you have specified."));
+    rangedialogs::fitInstructions(m_startInstruction, 102);
     m_startNote->setTitle(rangestartimpl::formText("&Note"));
 }
 

@@ -73,6 +73,8 @@ QLabel *centredLabel(QWidget *parent, const char *name, const QString &text)
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    // Room for the longest description wrapped once, which the group's layout would not give.
+    label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 4);
     return label;
 }
 

@@ -244,6 +244,26 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
     }
 
+    void aFailedReadEndsPractice()
+    {
+        ModalHand hand;
+        // The session's connection is gone: the levels cannot be read.
+        Session broken(QSqlDatabase(), student);
+        useTopic(*TTopicManager::of(broken), topic);
+        QVERIFY(addSyllabus(broken, db, TTopicManager::of(broken).data(), {level1}));
+        TPractiseRunner runner(&broken, &mainWindow, &mainWindow, nullptr, nullptr);
+        runner.setParent(nullptr);
+        QSignalSpy finished(&runner, &TAsyncTask::taskFinished);
+        VERIFY_OK(runner.result, runner.start(15, topicNum));
+        auto *chooser = qobject_cast<TfrmLevelSyllabusChoose *>(runner.levelChooser());
+        QVERIFY(chooser);
+        chooser->startButton()->click();
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY(hand.boxes.at(0).contains("There was a problem loading the level information for this topic."));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!runner.questionRunner()->currentForm());
+    }
+
     void buttonsFollowTheTopicAndThePermissions_data()
     {
         QTest::addColumn<bool>("cloud");
