@@ -22,10 +22,9 @@
 #include <QVBoxLayout>
 
 TLevelEditForm::TLevelEditForm(TAppSession *owner, TDrill *drill, bool editable, QWidget *parent)
-    : TAdminForm(formNumber, parent,
+    : TAdminForm(formNumber, owner, parent,
                  Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint
                      | Qt::WindowMaximizeButtonHint),
-      m_owner(owner),
       m_drill(drill),
       m_editable(editable)
 {
@@ -81,7 +80,7 @@ TLevelEditForm::TLevelEditForm(TAppSession *owner, TDrill *drill, bool editable,
     m_caption->setText(editable ? tr("%1 - Level Editing").arg(topicName) : tr("%1 - Level Viewing").arg(topicName));
     setWindowTitle(QStringLiteral(" "));
 
-    const QSharedPointer<TTopicManager> manager = owner ? TTopicManager::of(*owner) : QSharedPointer<TTopicManager>();
+    const QSharedPointer<TTopicManager> manager = session() ? TTopicManager::of(*session()) : QSharedPointer<TTopicManager>();
     const int topicNum = drill && drill->topic ? drill->topic->TOPIC_NUM : 0;
     m_editor = manager && topicNum ? manager->createLevelEditor(topicNum, this) : nullptr;
     bool single = true;

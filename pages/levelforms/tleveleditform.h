@@ -9,7 +9,8 @@
 //
 // The syllabus entries page makes it: a drill with the session's user, class and database, the
 // syllabus and its levels of the topic, every topic level read and the chosen one current; then
-// TLevelEditForm(session, drill, may save, main window). It deletes the drill after finished.
+// TLevelEditForm(session, drill, may save, main window); the session is the form's owner and gives it
+// the topic manager. The page deletes the drill after finished.
 #include "app/adminform.h"
 
 #include <QPointer>
@@ -41,7 +42,6 @@ public:
     SaveOutcome saveLevel();
     void showLevel(int row);
 
-    TAppSession *owner() const { return m_owner; }
     bool isEditable() const { return m_editable; }
     TLevelEditor *editor() const { return m_editor; }
     TComboBox *levelCombo() const { return m_combo; }
@@ -59,7 +59,6 @@ private slots:
     void reselectRow();
 
 private:
-    TAppSession *m_owner = nullptr;
     QPointer<TDrill> m_drill;
     TLevelEditor *m_editor = nullptr;
     bool m_comboGuard = true;
