@@ -22,6 +22,7 @@
 #include "ui/widgets/tlistwidget.h"
 
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QTest>
 #include <QWidget>
 
@@ -190,6 +191,20 @@ QList<int> playStringKeys(const QString &text)
     TMidiPlayNoteList notes;
     parsePlayString(notes, text, true);
     return keysOf(notes);
+}
+
+void applyParameters(QObject *widget, const QList<QPair<QString, QString>> &attributes)
+{
+    const QMetaObject *meta = widget->metaObject();
+    for (int a = attributes.size() - 1; a >= 0; --a)
+        for (int p = meta->propertyCount() - 1; p >= 0; --p) {
+            QMetaProperty property = meta->property(p);
+            if (QString::fromLatin1(property.name()).compare(attributes.at(a).first, Qt::CaseInsensitive) == 0) {
+                if (property.isWritable())
+                    property.write(widget, attributes.at(a).second);
+                break;
+            }
+        }
 }
 
 bool showAndSettle(QWidget *widget)

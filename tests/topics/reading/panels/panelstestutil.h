@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QWidget;
 class TListWidget;
 
@@ -59,6 +60,10 @@ QStringList sortedTexts(QStringList texts);
 QList<int> sortedKeys(QList<int> keys);
 // The sounding note numbers of a play string.
 QList<int> playStringKeys(const QString &text);
+
+// The lesson viewer's way with an object element's parameters: last attribute first, each matched to
+// the widget's properties ignoring letter case from the last property down, written as text.
+void applyParameters(QObject *widget, const QList<QPair<QString, QString>> &attributes);
 
 // Shows the widget, waits for it, and makes the layouts settle.
 bool showAndSettle(QWidget *widget);

@@ -11,7 +11,6 @@
 #include <QAbstractScrollArea>
 #include <QFrame>
 #include <QGroupBox>
-#include <QMetaProperty>
 #include <QTest>
 
 #include <memory>
@@ -46,22 +45,6 @@ const QList<PanelType> &panelTypes()
         {"term_info", "TMTerInfoWidget", "QGroupBox", {538, 300}, {"termNumbers:QString"}},
     };
     return types;
-}
-
-// The lesson viewer's way with an object element's parameters: last attribute first, each matched to
-// the widget's properties ignoring letter case from the last property down, written as text.
-void applyParameters(QObject *widget, const QList<QPair<QString, QString>> &attributes)
-{
-    const QMetaObject *meta = widget->metaObject();
-    for (int a = attributes.size() - 1; a >= 0; --a)
-        for (int p = meta->propertyCount() - 1; p >= 0; --p) {
-            QMetaProperty property = meta->property(p);
-            if (QString::fromLatin1(property.name()).compare(attributes.at(a).first, Qt::CaseInsensitive) == 0) {
-                if (property.isWritable())
-                    property.write(widget, attributes.at(a).second);
-                break;
-            }
-        }
 }
 
 QStringList panelListTexts(QWidget *panel, const char *listName)
@@ -200,18 +183,18 @@ private slots:
     void parametersArriveAsPageTexts()
     {
         std::unique_ptr<QWidget> panel(panelregistry::create(QStringLiteral("chord_info"), 0));
-        applyParameters(panel.get(), {{"ONLYCHOREC", "False"}});
+        panelstest::applyParameters(panel.get(), {{"ONLYCHOREC", "False"}});
         QCOMPARE(panel->property("onlyChoRec").toBool(), false);
         for (const char *truth : {"true", "yes", "1"}) {
-            applyParameters(panel.get(), {{"showvoiced", truth}});
+            panelstest::applyParameters(panel.get(), {{"showvoiced", truth}});
             QVERIFY2(panel->property("showVoiced").toBool(), truth);
         }
         for (const char *falsehood : {"false", "FALSE", "0", ""}) {
-            applyParameters(panel.get(), {{"showVoiced", falsehood}});
+            panelstest::applyParameters(panel.get(), {{"showVoiced", falsehood}});
             QVERIFY2(!panel->property("showVoiced").toBool(), falsehood);
         }
         // An attribute without a property is ignored.
-        applyParameters(panel.get(), {{"noSuchThing", "1"}});
+        panelstest::applyParameters(panel.get(), {{"noSuchThing", "1"}});
 
         // Written after chordNumbers, showJazzSymbols is applied first and the refill uses jazz names.
         const TChordData *data = TChordList::instance();
@@ -223,10 +206,10 @@ private slots:
             QSKIP("no supplied chord has a jazz name of its own");
         const QString number = QString::number(named->CHORD_NUM);
         std::unique_ptr<QWidget> jazz(panelregistry::create(QStringLiteral("chord_info"), 0));
-        applyParameters(jazz.get(), {{"chordNumbers", number}, {"showJazzSymbols", "true"}});
+        panelstest::applyParameters(jazz.get(), {{"chordNumbers", number}, {"showJazzSymbols", "true"}});
         QCOMPARE(panelListTexts(jazz.get(), "chordList"), QStringList{named->displayName(3)});
         std::unique_ptr<QWidget> classical(panelregistry::create(QStringLiteral("chord_info"), 0));
-        applyParameters(classical.get(), {{"showJazzSymbols", "true"}, {"chordNumbers", number}});
+        panelstest::applyParameters(classical.get(), {{"showJazzSymbols", "true"}, {"chordNumbers", number}});
         QCOMPARE(panelListTexts(classical.get(), "chordList"), QStringList{named->displayName(2)});
     }
 
@@ -235,14 +218,14 @@ private slots:
     {
         std::unique_ptr<QWidget> panel(panelregistry::create(QStringLiteral("scale_info"), 0));
         const QStringList everyScale = panelListTexts(panel.get(), "scaleList");
-        applyParameters(panel.get(), {{"scaleNumbers", "\"1,"}});
+        panelstest::applyParameters(panel.get(), {{"scaleNumbers", "\"1,"}});
         QCOMPARE(panel->property("scaleNumbers").toString(), QString());
         QCOMPARE(panelListTexts(panel.get(), "scaleList"), everyScale);
-        applyParameters(panel.get(), {{"scaleNumbers", "'1,2'"}});
+        panelstest::applyParameters(panel.get(), {{"scaleNumbers", "'1,2'"}});
         QCOMPARE(panel->property("scaleNumbers").toString(), QString());
-        applyParameters(panel.get(), {{"scaleNumbers", "'1,2,3'"}});
+        panelstest::applyParameters(panel.get(), {{"scaleNumbers", "'1,2,3'"}});
         QCOMPARE(panel->property("scaleNumbers").toString(), QStringLiteral("2"));
-        applyParameters(panel.get(), {{"scaleNumbers", ""}});
+        panelstest::applyParameters(panel.get(), {{"scaleNumbers", ""}});
         QCOMPARE(panelListTexts(panel.get(), "scaleList"), everyScale);
     }
 };

@@ -38,7 +38,7 @@ private slots:
         QTest::newRow("chord jazz") << "chord_info" << "showJazzSymbols" << "true";
         QTest::newRow("harmony chords") << "harmony_chords_info" << "" << "";
         QTest::newRow("chord-scale") << "choscarel_info" << "" << "";
-        QTest::newRow("concept") << "concept_info" << "" << "";
+        QTest::newRow("concept") << "concept_info" << "conceptNumbers" << "1,2,6,7";
         QTest::newRow("guitar symbol") << "guitar_symbol_info" << "" << "";
         QTest::newRow("instrument key") << "inskey_info" << "insNumbers" << "10";
         QTest::newRow("instrument range") << "inskey_info" << "showRange" << "true";
