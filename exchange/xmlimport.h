@@ -241,6 +241,7 @@ private:
     void insertLink(const QString &table, const QString &firstColumn, int first, const QString &secondColumn, int second,
                     const QString &failure);
     bool sameContent(const QString &table, int existingKey, const TExchangeNode &element);
+    int matchContent(const TExchangeNode &element, const QString &keyColumn, const QString &nameColumn, bool *nameTaken);
     void addRootVoicing(int chordNum, const QString &notes);
     int levelTopic(int levelNum) const;
     int existingByName(const QString &table, const QString &keyColumn, const QString &nameColumn, const QString &name);

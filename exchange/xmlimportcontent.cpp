@@ -63,6 +63,33 @@ bool TXmlImport::sameContent(const QString &table, int existingKey, const TExcha
     return true;
 }
 
+int TXmlImport::matchContent(const TExchangeNode &element, const QString &keyColumn, const QString &nameColumn, bool *nameTaken)
+{
+    // Every row of the name, this document's own first: the first with the same content matches.
+    const QString table = element.name;
+    const QString name = element.attribute(nameColumn);
+    QList<int> candidates;
+    const int written = m_writtenNames.value(table).value(name.toUpper(), 0);
+    if (written > 0)
+        candidates.append(written);
+    const QString statement = QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table
+                              + QStringLiteral(" where upper(") + nameColumn + QStringLiteral(") = upper(:name) order by ") + keyColumn;
+    if (!query.prepare(taskResult, statement))
+        throw EXmlError(tr("FindName: Unable to prepare select for table '%1' key '%2' name '%3'").arg(table, keyColumn, nameColumn),
+                        taskResult);
+    query.bindString(QStringLiteral(":name"), name);
+    if (!query.exec(taskResult))
+        throw EXmlError(tr("FindName: Unable to execute select for table '%1'").arg(table), taskResult);
+    while (query.next())
+        if (!candidates.contains(query.valueIntAt(0)))
+            candidates.append(query.valueIntAt(0));
+    *nameTaken = !candidates.isEmpty();
+    for (int candidate : qAsConst(candidates))
+        if (sameContent(table, candidate, element))
+            return candidate;
+    return 0;
+}
+
 void TXmlImport::addRootVoicing(int chordNum, const QString &notes)
 {
     // The format carries no voicings: a chord gets one in root position from its own notes, the
@@ -109,13 +136,14 @@ void TXmlImport::InputChord(TExchangeNode &element)
     if (fileVersion < exchange::kDrillOptionsVersion && element.hasChildNodes())
         throw EXmlError(tr("InputChord: Has unexpected sub-nodes on older version"));
     const QString keyColumn = QStringLiteral("CHORD_NUM");
-    const int existing = FindName(element, keyColumn, QStringLiteral("CHORD_NAME"));
-    if (existing > 0 && sameContent(QStringLiteral("C_CHORD"), existing, element)) {
+    bool nameTaken = false;
+    const int existing = matchContent(element, keyColumn, QStringLiteral("CHORD_NAME"), &nameTaken);
+    if (existing > 0) {
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
     // Another chord of that name: this one comes in beside it.
-    if (existing > 0)
+    if (nameTaken)
         FixupName(element, QStringLiteral("CHORD_NAME"));
     const int newNum = GetID(QStringLiteral("C_CHORD"));
     RemapKey(element, keyColumn, keyColumn, newNum);
@@ -157,12 +185,13 @@ void TXmlImport::ImportScale(TExchangeNode &element)
             throw EXmlError(tr("InputScaleSub: Node '%1' has unexpected sub-nodes").arg(child.name));
     }
     const QString keyColumn = QStringLiteral("SCALE_NUM");
-    const int existing = FindName(element, keyColumn, QStringLiteral("SCALE_NAME"));
-    if (existing > 0 && sameContent(QStringLiteral("C_SCALE"), existing, element)) {
+    bool nameTaken = false;
+    const int existing = matchContent(element, keyColumn, QStringLiteral("SCALE_NAME"), &nameTaken);
+    if (existing > 0) {
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
-    if (existing > 0)
+    if (nameTaken)
         FixupName(element, QStringLiteral("SCALE_NAME"));
     const int newNum = GetID(QStringLiteral("C_SCALE"));
     RemapKey(element, keyColumn, keyColumn, newNum);
@@ -203,8 +232,9 @@ void TXmlImport::InputConcept(TExchangeNode &element)
     if (element.hasChildNodes())
         throw EXmlError(tr("InputConcept: Has unexpected sub-nodes"));
     const QString keyColumn = QStringLiteral("CONCEPT_NUM");
-    const int existing = FindName(element, keyColumn, QStringLiteral("QUESTION"));
-    if (existing > 0 && sameContent(QStringLiteral("C_CONCEPT"), existing, element)) {
+    bool nameTaken = false;
+    const int existing = matchContent(element, keyColumn, QStringLiteral("QUESTION"), &nameTaken);
+    if (existing > 0) {
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
@@ -220,8 +250,9 @@ void TXmlImport::InputTerm(TExchangeNode &element)
     if (element.hasChildNodes())
         throw EXmlError(tr("InputTerm: Has unexpected sub-nodes"));
     const QString keyColumn = QStringLiteral("TERM_NUM");
-    const int existing = FindName(element, keyColumn, QStringLiteral("QUESTION"));
-    if (existing > 0 && sameContent(QStringLiteral("C_TERM"), existing, element)) {
+    bool nameTaken = false;
+    const int existing = matchContent(element, keyColumn, QStringLiteral("QUESTION"), &nameTaken);
+    if (existing > 0) {
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }

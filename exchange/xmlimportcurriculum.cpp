@@ -185,12 +185,10 @@ void TXmlImport::InputLevel(TExchangeNode &element, int syllabusNum, int drillOp
     const int topic = element.intAttribute(QStringLiteral("TOPIC_NUM"));
     const QString levelName = element.attribute(QStringLiteral("LEVEL_NAME"));
     if (!existingLevels.isEmpty()) {
-        const int index = existingLevels.findByTopicAndName(topic, levelName);
-        if (index >= 0) {
-            const int existing = existingLevels.at(index)->LEVEL_DEF_NUM;
-            if (!levelReplacements.contains(existing))
-                levelReplacements.insert(existing, levelNum);
-        }
+        // The first level of the same topic and name, ignoring case; each pairs once.
+        const int existing = existingLevels.findByTopicAndName(topic, levelName);
+        if (existing > 0 && !levelReplacements.contains(existing))
+            levelReplacements.insert(existing, levelNum);
     }
     loadTopicTables();
     if (!m_topicNames.contains(topic))

@@ -29,7 +29,7 @@ namespace {
 const char *const kSchoolRows[] = {
     // Catalogue
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME, NOTES_MP, SCALE_DESC, SOLFEGE_BASE_DEGREE) "
-    "values (1000001, 'Bebop dominant', 'C D E F G A Bb B', 'Eight notes', 5)",
+    "values (1000001, 'School bebop', 'C D E F G A Bb B', 'Eight notes', 5)",
     "insert into C_SCALE_HOMEKEYS (SCALE_NUM, SOURCE_SCALE_NUM, DEGREE, TRANSPOSE) values (1000001, 1, 5, 7)",
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME) values (1000003, 'School parent')",
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME) values (1000002, 'School mode')",

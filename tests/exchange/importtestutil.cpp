@@ -105,7 +105,7 @@ void collect(const QDomElement &parent, QList<QDomElement> &out, bool insideSupp
     for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         const bool supplied = tag == QLatin1String("G_SYLLABUS") && e.attribute(QStringLiteral("SYLLABUS_NUM")).toInt() < 1000000;
-        if (tag != QLatin1String("CLASSES") && tag != QLatin1String("USERS") && !tag.startsWith(QLatin1String("G_TEST"))
+        if (tag != QLatin1String("CLASSES") && tag != QLatin1String("USERS") && !tag.startsWith(QLatin1String("G_TEST")) && !supplied
             && (!insideSupplied || tag == QLatin1String("G_LEVEL")))
             out.append(e);
         if (!tag.startsWith(QLatin1String("G_TEST")))
