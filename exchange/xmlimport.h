@@ -243,6 +243,7 @@ private:
     bool sameContent(const QString &table, int existingKey, const TExchangeNode &element);
     int matchContent(const TExchangeNode &element, const QString &keyColumn, const QString &nameColumn, bool *nameTaken);
     void addRootVoicing(int chordNum, const QString &notes);
+    int tonicContext(int tonality);
     int levelTopic(int levelNum) const;
     int existingByName(const QString &table, const QString &keyColumn, const QString &nameColumn, const QString &name);
     bool existingImported(const QString &table, const QString &keyColumn, int number, const QString &failure);

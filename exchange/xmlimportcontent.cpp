@@ -28,6 +28,9 @@ QString attributeOf(const QVector<QPair<QString, QString>> &attributes, const QS
 
 bool sameValue(const QString &a, const QString &b)
 {
+    // An empty attribute stands for NULL or the column's default.
+    if (a.isEmpty() || b.isEmpty())
+        return (a.isEmpty() || a == QLatin1String("0")) && (b.isEmpty() || b == QLatin1String("0"));
     bool okA = false;
     bool okB = false;
     const int na = a.toInt(&okA);
@@ -90,6 +93,17 @@ int TXmlImport::matchContent(const TExchangeNode &element, const QString &keyCol
     return 0;
 }
 
+int TXmlImport::tonicContext(int tonality)
+{
+    // The catalogue numbers its contexts itself: the tonic is found by degree and tonality.
+    const int context = selectInt(QStringLiteral("select CHORD_CONTEXT_NUM from C_CHORD_CONTEXT where SCADEG = 1 and ACCIDENTAL = 0 "
+                                                 "and TONALITY = :tonality order by CHORD_CONTEXT_NUM"),
+                                  QStringLiteral(":tonality"), tonality, tr("Unable to read the chord contexts"));
+    if (context <= 0)
+        throw EXmlError(tr("This database has no chord context for the tonic of tonality %1").arg(tonality));
+    return context;
+}
+
 void TXmlImport::addRootVoicing(int chordNum, const QString &notes)
 {
     // The format carries no voicings: a chord gets one in root position from its own notes, the
@@ -148,10 +162,13 @@ void TXmlImport::InputChord(TExchangeNode &element)
     const int newNum = GetID(QStringLiteral("C_CHORD"));
     RemapKey(element, keyColumn, keyColumn, newNum);
     if (fileVersion < exchange::kDrillOptionsVersion) {
+        // Older chords knew only the tonic of a major and of a minor key.
+        const int major = tonicContext(1);
+        const int minor = tonicContext(2);
         element.removeAttribute(QStringLiteral("CHOSCAREL_ONLY"));
-        element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MAJOR"), QStringLiteral("1"));
-        element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MINOR"), QStringLiteral("8"));
-        for (const int context : {1, 8}) {
+        element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MAJOR"), major);
+        element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MINOR"), minor);
+        for (const int context : {major, minor}) {
             TExchangeNode &row = element.appendChild(QStringLiteral("C_CHORD_CONTEXT_L"));
             row.setAttribute(keyColumn, newNum);
             row.setAttribute(QStringLiteral("CHORD_CONTEXT_NUM"), context);
