@@ -3,6 +3,7 @@
 // service that runs the statements on its own database).
 #include "exchange/exchangedocument.h"
 #include "exchange/exchangeformat.h"
+#include "exchange/xmlexport.h"
 #include "exchange/xmlimport.h"
 #include "exchangetestutil.h"
 #include "database/httpibase/cloudfixture.h"
@@ -72,6 +73,8 @@ private slots:
         m_cloud = std::make_unique<velnor::test::CloudFixture>();
         QString error;
         QVERIFY2(m_cloud->service.enableExecuteMode(&error), qPrintable(error));
+        // Every select of the import goes to the service: far more requests than its default cap.
+        m_cloud->service.server().setMaxRequests(1000000);
         error = prepareExchangeDatabase(m_cloud->service.database(), true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(m_cloud->start(&error), qPrintable(error));
@@ -277,6 +280,50 @@ private slots:
                                                   .arg(run.importedNumber)),
                  2);
         QCOMPARE(velnor::test::count(storage, "select count(*) from C_CHORD where CHORD_NAME = 'Tunnel chord'"), 1);
+    }
+
+    // A transfer through the tunnel: the school's rows the service holds are replaced by those of the
+    // document in one transaction (the service still shows the old rows to selects until then), and
+    // the older results follow in a second one.
+    void transferThroughTunnel()
+    {
+        TXmlExport exporter(m_data->db, m_data->topics, nullptr);
+        QCOMPARE(exporter.loadContentTables(QString()), QString());
+        QCOMPARE(exporter.loadSyllabi(QString()), QString());
+        QCOMPARE(exporter.loadTests(QString()), QString());
+        const QSqlDatabase storage = m_cloud->service.database();
+        const int users = velnor::test::count(storage, "select count(*) from G_USER");
+        const int transactions = m_cloud->service.kinds().count(QStringLiteral("transaction"));
+
+        TXmlImport importer(m_cloud->db, nullptr);
+        importer.answerQuestion = [](const QString &, const QString &, bool defaultYes) { return defaultYes; };
+        const QString text = importer.TransferXml(exporter.doc);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(m_cloud->service.kinds().count(QStringLiteral("transaction")), transactions + 1);
+        // The same users, under new numbers; the old school rows are gone.
+        QCOMPARE(velnor::test::count(storage, "select count(*) from G_USER"), users);
+        QCOMPARE(velnor::test::count(storage, "select count(*) from G_USER where USER_NUM in (1000600, 1000601, 1000602)"), 0);
+        QCOMPARE(velnor::test::count(storage, "select count(*) from G_SYLLABUS where SYLLABUS_NUM in (1000100, 1000101)"), 0);
+        const QString difference = compareImportedRows(exporter.doc, storage, importer, {QStringLiteral("G_USER.CLASS_NUM")});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select CLASS_NUM from G_USER where USER_NUM = %1")
+                                                  .arg(importer.keyMap(QStringLiteral("USER_NUM")).value(Zoe))),
+                 importer.keyMap(QStringLiteral("CLASS_NUM")).value(BandClass));
+
+        // Results of the older installation, copied in one more transaction.
+        QString error = runFixtureScript(m_data->db, QStringLiteral("olderstats.sql"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        VERIFY_RUN(m_data->db, "insert into G_TESTRESULT values (1000700, 1000601, 1, 1, '2021-06-01 09:00:00', 4, 6)");
+        VERIFY_RUN(m_data->db, "insert into G_PROGRESS (USER_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_DEF_NUM) values (1000601, 1000100, 112, 1000300)");
+        VERIFY_RUN(m_data->db, "insert into G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, TIME_SPENT) "
+                               "values (1000300, 1000601, '2021-06-01', 8, 1234)");
+        QCOMPARE(importer.TransferResults(m_data->db), QString());
+        QCOMPARE(m_cloud->service.kinds().count(QStringLiteral("transaction")), transactions + 2);
+        const int adam = importer.keyMap(QStringLiteral("USER_NUM")).value(Adam);
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select count(*) from G_COURSE_USER where USER_NUM = %1").arg(adam)), 1);
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select TIME_SPENT_MSECS from G_STATS where USER_NUM = %1").arg(adam)), 1234);
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select LEVEL_DEF_NUM from G_PROGRESS where USER_NUM = %1").arg(adam)),
+                 importer.keyMap(QStringLiteral("LEVEL_DEF_NUM")).value(ScalesLevel));
     }
 
     // The caps of the reader, on small limits.
