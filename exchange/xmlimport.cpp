@@ -165,6 +165,7 @@ void TXmlImport::ImportDocument(const QStringList &expectedRoots)
 
 void TXmlImport::importDocument(const QStringList &expectedRoots, bool transfer)
 {
+    m_pass = Pass::Write;
     importedNumber = -1;
     if (connectedVersion < 1)
         throw EXmlError(tr("Unable to get DBVersion"));

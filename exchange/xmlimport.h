@@ -230,7 +230,6 @@ private:
     bool topicAllowsTable(int topicNumber, const QString &table);
     void resolveReferences(TExchangeNode &element, const QString &table);
     void noteMissing(const QString &text);
-    QString statementValue(const QString &table, const QString &column, const QString &value, int type, bool *ok);
     QVariant boundValue(const QString &table, const QString &column, const QString &text, int type);
     void recordWritten(const QString &table, const TExchangeNode &element);
     QString nameColumnOf(const QString &table) const;
@@ -248,7 +247,6 @@ private:
     int existingByName(const QString &table, const QString &keyColumn, const QString &nameColumn, const QString &name);
     bool existingImported(const QString &table, const QString &keyColumn, int number, const QString &failure);
     int mapPending(int number, const QString &mapColumn, const QString &tag, const QString &column);
-    void checkChildrenAreElements(const TExchangeNode &element, const QString &message);
 
     QPointer<QWidget> m_parent;
     TLongRunningTask *m_task = nullptr;

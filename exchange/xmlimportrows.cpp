@@ -178,13 +178,6 @@ QString TXmlImport::clearedFilter(const QString &table) const
     return QStringLiteral(" and ") + keyColumnOf(table) + QStringLiteral(" < 1000000");
 }
 
-void TXmlImport::checkChildrenAreElements(const TExchangeNode &element, const QString &message)
-{
-    for (const TExchangeNode &child : element.children)
-        if (!child.isElement)
-            throw EXmlError(message.arg(element.name));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Rows
 
@@ -280,7 +273,7 @@ void TXmlImport::InsertNode(TExchangeNode &element, bool updateOrInsert)
         QVariant value;
         if (a.second.isEmpty()) {
             if (!info.required.at(index)) {
-                value = QVariant(QVariant::Type(type == QVariant::Invalid ? QVariant::String : type));
+                value = QVariant(type == QVariant::Invalid ? QVariant::String : QVariant::Type(type));
             } else if (type == QVariant::String || type == QVariant::ByteArray || type == QVariant::Invalid) {
                 // An empty text and NULL are one thing in a file.
                 value = type == QVariant::ByteArray ? QVariant(QByteArray("")) : QVariant(QStringLiteral(""));
