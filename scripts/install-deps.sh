@@ -21,6 +21,7 @@ PACKAGES=(
   espeak-ng aubio-tools
   libxml2-utils musescore3 lilypond
   python3
+  qtdeclarative5-dev zint poppler-utils qpdf zbar-tools python3-html5lib
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.
