@@ -208,6 +208,8 @@ private:
         QVector<bool> required;
         QVector<int> lengths;
         QStringList primaryKey;
+        // Columns with a declared default.
+        QSet<QString> defaults;
     };
 
     // ---- document

@@ -104,6 +104,19 @@ const TXmlImport::TTableInfo &TXmlImport::tableInfo(const QString &table)
         }
         for (int i = 0; i < key.count(); ++i)
             info.primaryKey.append(key.fieldName(i).toUpper());
+        // Where the catalogue cannot be read, a number left empty takes 0. A query of its own: the
+        // caller may hold a prepared statement in the shared one.
+        TSqlQuery defaults(query.database);
+        if (info.exists
+            && defaults.prepare(taskResult, QStringLiteral("select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf "
+                                                        "left join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                                        "where rf.RDB$RELATION_NAME = :relation and (rf.RDB$DEFAULT_SOURCE is not null "
+                                                        "or f.RDB$DEFAULT_SOURCE is not null)"))) {
+            defaults.bindString(QStringLiteral(":relation"), table);
+            if (defaults.exec(taskResult))
+                while (defaults.next())
+                    info.defaults.insert(defaults.valueStringAt(0).toUpper());
+        }
     }
     return *m_tables.insert(table, info);
 }
@@ -277,7 +290,8 @@ void TXmlImport::InsertNode(TExchangeNode &element, bool updateOrInsert)
             } else if (type == QVariant::String || type == QVariant::ByteArray || type == QVariant::Invalid) {
                 // An empty text and NULL are one thing in a file.
                 value = type == QVariant::ByteArray ? QVariant(QByteArray("")) : QVariant(QStringLiteral(""));
-            } else if (type == QVariant::Date || type == QVariant::Time || type == QVariant::DateTime) {
+            } else if (info.defaults.contains(a.first) || type == QVariant::Date || type == QVariant::Time
+                       || type == QVariant::DateTime) {
                 // Left to the column's default.
                 continue;
             } else {

@@ -359,6 +359,28 @@ private slots:
                  expected);
     }
 
+    // Empty attributes: NULL where the column takes it, else the empty text or the column's default;
+    // an edition of 0 stays 0.
+    void emptyValues()
+    {
+        const Run run = runImport(db(), courseWithDrill(QStringLiteral("PLAYS=\"\""), QStringLiteral("Empty values"),
+                                                        QStringLiteral("APP_NUM=\"0\" COURSE_DESC=\"\" LESSON_TOPIC_NUM=\"0\" "
+                                                                       "TIME_LIMIT=\"\""))
+                                                .toUtf8(),
+                                  exchange::kCourseRoot);
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
+        const int course = run.importer->importedNumber;
+        QSqlQuery row(db());
+        QVERIFY(row.exec(QStringLiteral("select APP_NUM, COURSE_DESC, LESSON_TOPIC_NUM, TIME_LIMIT from G_COURSE where COURSE_NUM = %1").arg(course)));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toInt(), 0);
+        QVERIFY(!row.isNull(1));
+        QCOMPARE(row.value(1).toString(), QString());
+        QVERIFY(row.isNull(2));
+        QCOMPARE(row.value(3).toInt(), 0);
+        QCOMPARE(count(db(), QStringLiteral("select PLAYS from G_COURSE_ENTRY_DRILL where COURSE_NUM = %1").arg(course)), 1);
+    }
+
     void symbolNumbers_data()
     {
         QTest::addColumn<QString>("symbol");
