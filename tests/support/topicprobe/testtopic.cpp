@@ -4,9 +4,12 @@
 #include "database/topiclevelbatch.h"
 
 #include "notation/view/notationwidget.h"
+#include "notation/view/notepalette.h"
 #include "theory/interval.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
@@ -138,10 +141,32 @@ QString Drill::isAnswerCorrect()
 
 // ---------------------------------------------------------------------------------------------
 
+Editor::Editor(QWidget *parent) : TLevelEditor(parent)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageClefs"));
+    auto *layout = new QVBoxLayout(page);
+    trebleBox = new QCheckBox(page);
+    trebleBox->setObjectName(QStringLiteral("chkTreble"));
+    layout->addWidget(trebleBox);
+    layout->addStretch(1);
+    addTab(page, QStringLiteral("Clefs"));
+    connect(trebleBox, &QCheckBox::toggled, this, [this](bool on) { treble = on; });
+    retranslate();
+}
+
+void Editor::retranslate()
+{
+    setWindowTitle(QStringLiteral("Intervals"));
+    trebleBox->setText(QStringLiteral("Treble clef"));
+}
+
 void Editor::levelToControls()
 {
-    if (auto *l = static_cast<Level *>(level))
+    if (auto *l = static_cast<Level *>(level)) {
         treble = l->clefs.treble;
+        trebleBox->setChecked(treble);
+    }
 }
 
 void Editor::controlsToLevel()
@@ -182,6 +207,22 @@ DrillForm::DrillForm(TDrill *drill, QWidget *parent, Qt::WindowFlags flags) : TD
     layout->addWidget(answerEdit);
     layout->addWidget(buttons);
     retranslate();
+}
+
+TfrmNotePalette *DrillForm::addNotePalette(int layout, const TNotePaletteOptions &options)
+{
+    auto *column = static_cast<QVBoxLayout *>(this->layout());
+    column->removeWidget(buttons);
+    auto *row = new QHBoxLayout;
+    notePalette = new TfrmNotePalette(this);
+    notePalette->setObjectName(QStringLiteral("notePalette"));
+    notePalette->setButtonLayout(TfrmNotePalette::Layout(layout));
+    notePalette->setOptions(options);
+    row->addWidget(notePalette, 0, Qt::AlignBottom);
+    row->addWidget(buttons, 1, Qt::AlignBottom);
+    column->addLayout(row);
+    notation->setNotePalette(notePalette);
+    return notePalette;
 }
 
 void DrillForm::retranslate()

@@ -15,10 +15,13 @@
 
 #include <QSqlDatabase>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TDrillButtonBox;
+class TfrmNotePalette;
 class TNotation;
+class TNotePaletteOptions;
 
 namespace probe {
 
@@ -93,10 +96,15 @@ public:
     // Middle C and the note the question's interval above it.
     static TMidiPlayNoteList questionNotes(int interval);
 
+    // A note palette in the last row beside the drill buttons, attached to the staff, as the windows that
+    // take written notes build it.
+    TfrmNotePalette *addNotePalette(int layout, const TNotePaletteOptions &options);
+
     QLabel *questionLabel = nullptr;
     QLineEdit *answerEdit = nullptr;
     TDrillButtonBox *buttons = nullptr;
     TNotation *notation = nullptr;
+    TfrmNotePalette *notePalette = nullptr;
     int plays = 0;
     int shows = 0;
     int stores = 0;
@@ -106,16 +114,18 @@ public:
     QString answerAtReset;
 };
 
+// The probe's level editor: one page with the level's treble clef as a check box (kept in `treble`).
 class Editor : public TLevelEditor
 {
     Q_OBJECT
 public:
-    explicit Editor(QWidget *parent) : TLevelEditor(parent) { retranslate(); }
-    void retranslate() override { setWindowTitle(QStringLiteral("Intervals")); }
+    explicit Editor(QWidget *parent);
+    void retranslate() override;
     void levelToControls() override;
     void controlsToLevel() override;
 
     bool treble = false;
+    QCheckBox *trebleBox = nullptr;
 };
 
 class Topic : public TRegisteredTopic
