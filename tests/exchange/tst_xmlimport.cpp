@@ -282,6 +282,21 @@ private slots:
         QCOMPARE(velnor::test::count(storage, "select count(*) from C_CHORD where CHORD_NAME = 'Tunnel chord'"), 1);
     }
 
+    // The service reads the columns' defaults too: an empty number takes its column's default there.
+    void tunnelEmptyValuesTakeDefaults()
+    {
+        const QByteArray file = courseFile(QString())
+                                    .replace("APP_NUM=\"2\"", "APP_NUM=\"2\" RETAKE=\"\" COURSE_DESC=\"\"")
+                                    .replace("PLAYS=\"2\"", "PLAYS=\"\"");
+        const ImportRun run = importBytes(m_cloud->db, file, QStringLiteral("VelnorCourse"));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
+        const QSqlDatabase storage = m_cloud->service.database();
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select RETAKE from G_COURSE where COURSE_NUM = %1").arg(run.importedNumber)), 1);
+        QCOMPARE(velnor::test::count(storage, QStringLiteral("select PLAYS from G_COURSE_ENTRY_DRILL where COURSE_NUM = %1")
+                                                  .arg(run.importedNumber)),
+                 1);
+    }
+
     // A transfer through the tunnel: the school's rows the service holds are replaced by those of the
     // document in one transaction (the service still shows the old rows to selects until then), and
     // the older results follow in a second one.
