@@ -5,6 +5,7 @@
 #include "exchange/xmlimport.h"
 #include "exchangetestutil.h"
 #include "importtestutil.h"
+#include "records/catalogue/chordlist.h"
 #include "sound/midi/playstring.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
@@ -226,6 +227,15 @@ private slots:
         QCOMPARE(treble.at(1).noteName, TNoteNameClass::nnG);
         QCOMPARE(treble.at(1).octave, 5);
         QVERIFY(bass.at(0).noteNum < treble.at(0).noteNum);
+        // As the chord catalogue reads it back, the chord passes the checks the chord editor makes.
+        {
+            TChordData catalogue;
+            TTaskResult result;
+            QVERIFY2(catalogue.load(result, db()), qPrintable(result.fullText()));
+            const TChord *loaded = catalogue.chords.findChord(chord);
+            QVERIFY(loaded);
+            QCOMPARE(loaded->validate(db()), QString());
+        }
 
         // Relations of two supplied rows stay the program's; the school chord's relation is added.
         QCOMPARE(count(db(), "select count(*) from C_CHORDSCALE_RELATION where SCALE_NUM = 5 and CHORD_NUM < 1000000"), suppliedRelations);
