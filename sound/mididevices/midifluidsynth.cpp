@@ -70,6 +70,12 @@ QStringList TMidiOutputFluidsynth::defaultSoundFonts()
     if (QDir::searchPaths(QLatin1String(kSoundFontsPrefix)).isEmpty())
         QDir::setSearchPaths(QLatin1String(kSoundFontsPrefix),
                              {QStringLiteral("/usr/share/sounds/sf2"), QStringLiteral("/usr/share/sounds/sf3")});
+    // The small General MIDI font the set-up installs (timgm6mb-soundfont) comes first: the system's
+    // default-GM alternative may name a far larger font (FluidR3 holds 145 MB of samples), which
+    // start-up would load whole and keep in memory.
+    const QString pinned = QStringLiteral("soundfonts:TimGM6mb.sf2");
+    if (QFile::exists(pinned))
+        return {pinned};
     return {QStringLiteral("soundfonts:default-GM.sf2")};
 }
 

@@ -130,6 +130,31 @@ private slots:
         QCOMPARE(synth.open(), QString());
     }
 
+    // The small font the set-up installs is the default even where the system's default-GM names
+    // another (a 145 MB font would be loaded whole at every start).
+    void defaultIsTheSmallFont_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both") << QStringList{"TimGM6mb.sf2", "default-GM.sf2"} << "TimGM6mb.sf2";
+        QTest::newRow("system default only") << QStringList{"default-GM.sf2"} << "default-GM.sf2";
+    }
+    void defaultIsTheSmallFont()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList saved = QDir::searchPaths(QStringLiteral("soundfonts"));
+        QDir::setSearchPaths(QStringLiteral("soundfonts"), {dir.path()});
+        const QStringList fonts = TMidiOutputFluidsynth::defaultSoundFonts();
+        QDir::setSearchPaths(QStringLiteral("soundfonts"), saved);
+        QCOMPARE(fonts, QStringList{"soundfonts:" + expected});
+    }
+
     void fontList_data()
     {
         QTest::addColumn<QString>("setting");
