@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -64,6 +65,7 @@ TVelnorMain::TVelnorMain(int edition)
     m_statusLabel = new QLabel(bar);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     bar->addPermanentWidget(m_statusLabel, 0);
+    buildMenus();
 
     TProgramSettings::instance()->setAppNum(edition);
     setWindowTitle(TProgramSettings::instance()->programName());
@@ -123,6 +125,14 @@ void TVelnorMain::initialiseMain()
         QTimer::singleShot(10, this, &TVelnorMain::delayedStartup);
         return;
     }
+    showOnAvailableScreen();
+}
+
+void TVelnorMain::showOnAvailableScreen()
+{
+    // Without a window manager nobody maximises the window: it takes the screen's free area itself.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     move(0, 0);
     showMaximized();
 }
@@ -139,6 +149,8 @@ void TVelnorMain::paintEvent(QPaintEvent *e)
 void TVelnorMain::delayedStartup()
 {
     TProgramSettings *settings = TProgramSettings::instance();
+    // Decided before the wizard, which offers the language and account pages only off the cloud.
+    chooseLocalRoadWithoutCloudSignIn();
     if (!settings->programRunOnce && !settings->isAdminProgram())
         runSetupWizard();
     // MIDI and wave devices in the front's order (the wave registry is made here, on the GUI thread).
@@ -150,10 +162,8 @@ void TVelnorMain::delayedStartup()
         close();
         return;
     }
-    if (settings->isAdminProgram()) {
-        move(0, 0);
-        showMaximized();
-    }
+    if (settings->isAdminProgram())
+        showOnAvailableScreen();
     showFirstLoginScreen();
     startLtiTask();
     qCInfo(lcStartup) << "main window ready";
@@ -452,6 +462,7 @@ void TVelnorMain::afterLogin(QWidget *parent)
     }
     m_loggedIn = true;
     settings->contactInstructorOnError = m_session.isStudentLoggedIn();
+    updateMenus();
 }
 
 bool TVelnorMain::askAgreement(int kind, bool &flag)
@@ -579,6 +590,9 @@ void TVelnorMain::retranslate()
     m_session.retranslateLists();
     if (m_mainPages)
         m_mainPages->retranslate();
+    retranslateMenus();
+    if (m_loggedIn)
+        updateMenus();
 }
 
 void TVelnorMain::keyPressEvent(QKeyEvent *e)
