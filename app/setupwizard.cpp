@@ -296,11 +296,14 @@ QWizardPage *TSetupWizard::buildUserPage()
     m_voice = new QComboBox(group);
     for (const auto &entry : TUser::voiceTypeList(true))
         m_voice->addItem(entry.getText(), entry.getValue());
-    form->addRow(QString(), m_login);
-    form->addRow(QString(), m_password);
-    form->addRow(QString(), m_firstName);
-    form->addRow(QString(), m_lastName);
-    form->addRow(QString(), m_voice);
+    // Each field with its own label (an empty text would make none to translate later).
+    int row = 0;
+    for (QWidget *field : std::initializer_list<QWidget *>{m_login, m_password, m_firstName, m_lastName, m_voice}) {
+        auto *label = new QLabel(group);
+        label->setObjectName(QStringLiteral("labelUser%1").arg(row++));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    }
     layout->addWidget(group);
     m_userInstructions = new QLabel(page);
     m_userInstructions->setObjectName(QStringLiteral("userInstructions"));
@@ -343,12 +346,9 @@ void TSetupWizard::retranslate()
     if (QWizardPage *p = page(UserPage)) {
         p->setTitle(tr("User Account"));
         p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->setTitle(tr("Login Details"));
-        auto *form = qobject_cast<QFormLayout *>(p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->layout());
         const QStringList labels{tr("User Name:"), tr("Password:"), tr("First Name:"), tr("Last Name:"), tr("Voice:")};
         for (int row = 0; row < labels.size(); ++row)
-            if (auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)
-                                                         ? form->itemAt(row, QFormLayout::LabelRole)->widget()
-                                                         : nullptr))
+            if (auto *label = p->findChild<QLabel *>(QStringLiteral("labelUser%1").arg(row)))
                 label->setText(labels.at(row));
         m_userInstructions->setText(
             tr("%1 requires you to enter a name and password when you enter the program.  Type in a User Name and "

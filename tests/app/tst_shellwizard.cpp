@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
@@ -93,6 +94,13 @@ private slots:
         QCOMPARE(wizard.currentId(), int(TSetupWizard::UserPage));
 
         // Escape and the close request do not end a first run; each says how it ends.
+        // Every field of the account says what it is.
+        QStringList labels;
+        for (QLabel *label : wizard.currentPage()->findChildren<QLabel *>(QRegularExpression("^labelUser")))
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{"User Name:", "Password:", "First Name:", "Last Name:", "Voice:"}));
+        QCOMPARE(wizard.findChild<QLabel *>("labelUser0")->buddy(), wizard.loginEdit());
+
         QTest::keyClick(&wizard, Qt::Key_Escape);
         QTRY_COMPARE(fixture.boxes().size(), 1);
         QVERIFY(!wizard.close());

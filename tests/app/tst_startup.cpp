@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -93,6 +94,16 @@ QStringList version113()
                     "VALUES (1000001, 1, 1, 0, 1, 1, 1)",
                     "UPDATE G_VERSION SET VERSION_NUM = 113"};
     return sql;
+}
+
+// With VELNOR_SCREENSHOT_DIR set (a look under Xvfb), the window as the user sees it.
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QApplication::processEvents();
+        window->grab().save(QDir(dir).filePath(name + ".png"));
+    }
 }
 
 const QString kAddUser = "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, "
@@ -198,12 +209,15 @@ private slots:
             if (auto *wizard = qobject_cast<TSetupWizard *>(w)) {
                 seen << "wizard";
                 wizardPages = wizard->pageIds();
+                saveShot(wizard, "wizard_language");
                 wizard->next();
+                saveShot(wizard, "wizard_sound");
                 wizard->next();
                 wizard->loginEdit()->setText("teacher");
                 wizard->passwordEdit()->setText("Str0ng&Long!pass");
                 wizard->firstNameEdit()->setText("Clara");
                 wizard->lastNameEdit()->setText("Wieck");
+                saveShot(wizard, "wizard_user");
                 QTimer::singleShot(0, wizard->button(QWizard::FinishButton), &QAbstractButton::click);
             } else if (auto *signIn = qobject_cast<TLocalSignIn *>(w)) {
                 seen << "sign-in";
@@ -213,6 +227,7 @@ private slots:
                 if (wrongPasswordFirst && signIn->isVisible()) {
                     // Refused: the dialog says why and stays for another try.
                     signInMessage = signIn->messageLabel()->text();
+                    saveShot(signIn, "signin_refused");
                     wrongPasswordFirst = false;
                     signIn->passwordEdit()->setText("Str0ng&Long!pass");
                     signIn->buttons()->button(QDialogButtonBox::Ok)->click();
@@ -222,6 +237,7 @@ private slots:
                 welcomeLocation = w->findChild<TLessonPage *>("lesson")->location();
                 auto *start = w->findChild<QPushButton *>("btnNext");
                 welcomeButton = start->text();
+                saveShot(w, "welcome");
                 QTimer::singleShot(0, start, &QAbstractButton::click);
             } else {
                 seen << w->metaObject()->className();
@@ -245,6 +261,13 @@ private slots:
             QCOMPARE(velnor::test::count(main, "SELECT SHOW_FIRST_LOGIN_SCREEN FROM G_USER WHERE LOGIN_NAME = 'teacher'"),
                      0);
             QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), true);
+            saveShot(&window, "main_window");
+            if (qEnvironmentVariableIsSet("VELNOR_SCREENSHOT_DIR"))
+                for (QMenu *menu : {window.userMenu(), window.helpMenu()}) {
+                    menu->popup(window.mapToGlobal(QPoint(0, 0)));
+                    saveShot(menu, menu->objectName());
+                    menu->hide();
+                }
 
             // The next sign-in of the same user goes straight to the window.
             seen.clear();
