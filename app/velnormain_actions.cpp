@@ -532,10 +532,15 @@ void TVelnorMain::on_actionChangeUserDetails_triggered()
                           tr("This function is currently unavailable - check with your administrator"));
         return;
     }
+    const auto &change = TShellRegistry::instance().changeDetails;
+    if (!change) {
+        // The details form belongs to the administration, which may not be installed.
+        showWarningTitled(tr("Change own details"), tr("Changing your own details is not available in this program."));
+        return;
+    }
     if (m_mainPages && !m_mainPages->canLeaveCurrentPage())
         return;
-    if (const auto &change = TShellRegistry::instance().changeDetails)
-        change(m_session.currentUser() ? m_session.currentUser()->userNum : 0, this);
+    change(m_session.currentUser() ? m_session.currentUser()->userNum : 0, this);
     reloadInformation(10, this, true, false);
 }
 

@@ -270,6 +270,8 @@ private slots:
         QTest::newRow("own details, nobody signed in")
             << "actionChangeUserDetails"
             << "box This function is only available when you have logged in with your name and password!";
+        QTest::newRow("own details, no details form")
+            << "actionChangeUserDetails:2" << "box Changing your own details is not available in this program.";
         QTest::newRow("setup wizard") << "actionTestSetupWizard" << "window Theorant Setup";
         QTest::newRow("logout") << "actionLogout" << "signed in again";
     }
@@ -287,6 +289,11 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 60000));
             QVERIFY(window.isLoggedIn());
             const int loads = fixture.steps().count("Loading Admin Manager");
+            // "name:level": the action under that security level of the edition.
+            if (action.contains(':')) {
+                TProgramSettings::instance()->setRowSecurityLevel(action.section(':', 1).toInt());
+                action = action.section(':', 0, 0);
+            }
             QAction *item = window.findChild<QAction *>(action);
             QVERIFY(item);
             QVERIFY(item->isEnabled());
