@@ -65,10 +65,11 @@ TVelnorMain::TVelnorMain(int edition)
     m_statusLabel = new QLabel(bar);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     bar->addPermanentWidget(m_statusLabel, 0);
-    buildMenus();
 
     TProgramSettings::instance()->setAppNum(edition);
     setWindowTitle(TProgramSettings::instance()->programName());
+    // After the edition: the about action names the program.
+    buildMenus();
     if (edition == 1) {
         // The ear-training edition has no use for these catalogues.
         m_startup.loadChordScaleRelations = false;

@@ -178,6 +178,20 @@ Outcome check(const QList<Source> &sources, const QString &cacheFile, const QStr
         }
     }
 
+    // Written whole or not at all: a run beside this one may read it meanwhile. Written as passes come,
+    // so that a run cut short keeps what it did.
+    auto saveCache = [&cacheFile](const QJsonObject &passes) {
+        // What other runs wrote meanwhile stays; this run's entries replace theirs.
+        QJsonObject merged = QJsonDocument::fromJson(readAll(cacheFile)).object();
+        for (auto it = passes.begin(); it != passes.end(); ++it)
+            merged.insert(it.key(), it.value());
+        QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+        QSaveFile out(cacheFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(QJsonDocument(merged).toJson(QJsonDocument::Compact));
+            out.commit();
+        }
+    };
     QTemporaryDir work;
     Outcome outcome;
     std::mutex lock;
@@ -219,6 +233,8 @@ Outcome check(const QList<Source> &sources, const QString &cacheFile, const QStr
             while (passes.size() > 4)
                 passes.removeLast();
             cache.insert(key, passes);
+            if (outcome.compiled % 16 == 0)
+                saveCache(cache);
         }
     };
     std::vector<std::thread> threads;
@@ -227,15 +243,8 @@ Outcome check(const QList<Source> &sources, const QString &cacheFile, const QStr
     for (std::thread &t : threads)
         t.join();
 
-    if (outcome.compiled > 0) {
-        QDir().mkpath(QFileInfo(cacheFile).absolutePath());
-        // Written whole or not at all: a run beside this one may read it meanwhile.
-        QSaveFile out(cacheFile);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(QJsonDocument(cache).toJson(QJsonDocument::Compact));
-            out.commit();
-        }
-    }
+    if (outcome.compiled > 0)
+        saveCache(cache);
     std::sort(outcome.failures.begin(), outcome.failures.end(),
               [](const Failure &a, const Failure &b) { return a.file < b.file; });
     return outcome;

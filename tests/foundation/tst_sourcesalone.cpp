@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,12 +19,12 @@ bool writeFile(const QString &path, const QByteArray &text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
+// The passes are kept in the user's cache (the tests' own cache folder is new for every run), where
+// every build folder and worktree of the machine shares them.
 QString cacheFile()
 {
     const QString chosen = qEnvironmentVariable("VELNOR_SOURCES_ALONE_CACHE");
-    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                                  + QStringLiteral("/velnor/sources-alone.json")
-                            : chosen;
+    return chosen.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/velnor/sources-alone.json") : chosen;
 }
 } // namespace
 
