@@ -4,7 +4,9 @@
 // armed until it has answered or until it (its last copy) is destroyed: it waits for the dialog, not
 // for a time, and never answers a dialog of a later test.
 #include <QMessageBox>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,32 @@ private:
     std::shared_ptr<QString> m_title = std::make_shared<QString>();
     // Owns the polling timer: the timer stops when the last copy of the answerer goes.
     std::shared_ptr<Arm> m_arm;
+};
+
+// Answers every modal message box shown while it lives, in turn with the given buttons (the last
+// one, or Ok, once the list is used up), and keeps what each box said.
+class MessageBoxScript
+{
+public:
+    struct Seen
+    {
+        QString text;
+        QString details;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    explicit MessageBoxScript(QList<QMessageBox::StandardButton> answers = {});
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript &) = delete;
+    MessageBoxScript &operator=(const MessageBoxScript &) = delete;
+
+    QList<Seen> seen() const { return *m_seen; }
+    int count() const { return m_seen->size(); }
+    QStringList texts() const;
+
+private:
+    std::shared_ptr<QList<Seen>> m_seen = std::make_shared<QList<Seen>>();
+    std::shared_ptr<QList<QMessageBox::StandardButton>> m_answers;
+    class QTimer *m_timer = nullptr;
 };
 
 } // namespace velnor::test
