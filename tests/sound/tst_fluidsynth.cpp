@@ -346,6 +346,22 @@ private slots:
         QVERIFY(synth.audioDriverName().isEmpty());
         QCOMPARE(synth.open(), QString());
     }
+
+    // A font that does not load closes the device the open had started.
+    void brokenFontClosesTheDevice()
+    {
+        const QString bad = m_home.filePath(QStringLiteral("broken.sf2"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("This is not a sound font.");
+        file.close();
+        velnor::test::SettingsScope settings;
+        settings->soundFontFilename = bad;
+        TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
+        QCOMPARE(synth.open(), QStringLiteral("Sound font %1 failed to load").arg(bad));
+        QVERIFY(!synth.isOpen());
+        QVERIFY(synth.audioDriverName().isEmpty());
+    }
 };
 
 // Without a sound server and a sound card the synthesizer stays closed and the program goes on.
@@ -370,7 +386,8 @@ private slots:
         TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
         QCOMPARE(synth.open(), QStringLiteral("Could not open the audio device"));
         QVERIFY(!synth.isOpen());
-        QVERIFY(synth.fontsLoaded());
+        // The device is tried first: a start-up on a machine without sound does not wait for the font.
+        QVERIFY(!synth.fontsLoaded());
         synth.sendShort(midiNoteOn(1, 60, 100));
         QVERIFY(!synth.isNoteSounding(0, 60));
         QVERIFY(synth.restartAudioDriver(false)); // closed: nothing to restart
