@@ -28,6 +28,8 @@ QString cacheFile()
 }
 } // namespace
 
+// The whole program, checked where the build enables it (VELNOR_CHECK_SOURCES_ALONE): a first pass
+// compiles every source again, far too much for each run of the suite.
 class SourcesAloneTest : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,14 @@ private slots:
             report << f.file + QLatin1Char('\n') + f.errors;
         QVERIFY2(outcome.failures.isEmpty(), qPrintable(report.join(QStringLiteral("\n\n"))));
     }
+};
+VELNOR_TEST_CLASS(SourcesAloneTest);
 
+// The check itself, on a small tree of its own.
+class SourcesCheckTest : public QObject
+{
+    Q_OBJECT
+private slots:
     // A batch of two sources where the second uses what only the first includes: the batch compiles,
     // the second alone does not. A pass is not compiled again until the source changes.
     void sourceLeaningOnItsBatchIsFound()
@@ -119,6 +128,6 @@ private slots:
         QCOMPARE(outcome.compiled, 0);
     }
 };
-VELNOR_TEST_CLASS(SourcesAloneTest);
+VELNOR_TEST_CLASS(SourcesCheckTest);
 
 #include "tst_sourcesalone.moc"
