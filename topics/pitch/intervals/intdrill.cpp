@@ -387,7 +387,8 @@ IDrillResultPage *TMIntDrill::buildResultForm(QWidget *parent)
     }
     page->setQuestionNotation(page->scoreTwoTop(), -1);
     page->setScoreTwoPart(false, userNotes, clef, signature);
-    page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
+    if (!correct)
+        page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
 
     const QString upper = questionType == Inverse
                               ? tr("%1 & %2 (inverse)").arg(intervalName(questionInterval), intervalName(correctInterval))
