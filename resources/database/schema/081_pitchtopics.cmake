@@ -237,7 +237,7 @@ emit("")
 set(SCALE_LEVELS
   "150005|112|-|||CF|2|TB|S 0 +3 -3|U|1"
   "150006|112|-|||CF|2|TB|S 0 +3 -3|UD|2"
-  "150007|112|-|||CFI|2|TB|S 0 +2 -2|UD|4 3"
+  "150007|112|-|||CFI|2|TB|S 0 +2 -2|UB|4 3"
   "150008|112|-|||CI|1|T|S 0 +2 -2|U|12 13"
   "151101|112|15.5|Major and Minor Scales|Write, correct and identify major and the three minor scales.|CFI|3|TB|S 0 +4 -4|UDB|1 2 3 4"
   "151102|112|15.6|Modes of the Major Scale|Identify and write the seven modes of the major scale.|CI|2|T|S 0|UD|5 6 7 8 9 10 11"
