@@ -130,7 +130,7 @@ TScreenDevices *TMIntDrillForm::devices() const
 QRadioButton *TMIntDrillForm::buttonForInterval(int interval) const
 {
     QAbstractButton *b = m_group->button(interval);
-    return b && b->isVisible() ? static_cast<QRadioButton *>(b) : nullptr;
+    return b && !b->isHidden() ? static_cast<QRadioButton *>(b) : nullptr;
 }
 
 void TMIntDrillForm::showDrill()
