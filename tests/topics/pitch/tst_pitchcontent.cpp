@@ -8,6 +8,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include "database/resourcefiles.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
@@ -199,6 +200,71 @@ private slots:
         TTaskResult result;
         VERIFY_OK(result, loadCatalogues(db, result));
         TTopicManager::installInSession();
+        // The staff draws with the music font of the build's share folder.
+        const QByteArray share = qgetenv("VELNOR_SHARE_DIR");
+        if (!share.isEmpty())
+            setResourceFolder(QString::fromLocal8Bit(share));
+    }
+
+    // Each drill window with a question and its result page after a wrong answer, written as PNG files
+    // for a look (under Xvfb when run by hand).
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("topicNumber");
+        QTest::addColumn<int>("levelNumber");
+        QTest::addColumn<int>("questionType");
+        QTest::newRow("intervals-identify") << 114 << 150016 << 0;
+        QTest::newRow("intervals-enter") << 114 << 151003 << 1;
+        QTest::newRow("intervals-inverse") << 114 << 151004 << 2;
+        QTest::newRow("scales-clickin") << 112 << 151101 << 0;
+        QTest::newRow("scales-fix") << 112 << 151101 << 1;
+        QTest::newRow("scales-identify") << 112 << 151101 << 2;
+        QTest::newRow("homekeys-scale") << 117 << 151304 << 1;
+        QTest::newRow("homekeys-degree") << 117 << 151304 << 2;
+    }
+
+    void screenshots()
+    {
+        QFETCH(int, topicNumber);
+        QFETCH(int, levelNumber);
+        QFETCH(int, questionType);
+        TRegisteredTopic *topic = registeredTopic(topicNumber);
+        std::unique_ptr<TTopicLevel> level(topic->createLevel());
+        level->levelDefNum = levelNumber;
+        TTaskResult result;
+        TTopicLevelBatch batch(db);
+        batch.addLevel(levelNumber, topicNumber, mainTable(topicNumber));
+        VERIFY_OK(result, batch.load(result, false));
+        VERIFY_OK(result, level->read(result, batch, mainTable(topicNumber), TPitchRange()));
+        std::unique_ptr<TDrill> drill(topic->createDrill(nullptr));
+        drill->useTopicLevel(level.get(), {});
+        std::unique_ptr<QWidget> window(topic->createDrillForm(drill.get(), nullptr));
+        auto *form = qobject_cast<TDrillForm *>(window.get());
+        QVERIFY(form);
+        for (int i = 0; i < 200; ++i) {
+            VERIFY_OK(result, form->startQuestion(result));
+            if (questionTypeOf(drill.get()) == questionType)
+                break;
+        }
+        QCOMPARE(questionTypeOf(drill.get()), questionType);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QString dir = QStringLiteral(VELNOR_PITCH_GRAB_DIR);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(form->grab().save(dir + "/" + name + "-question.png"));
+        if (!chooseAnswer(form, false)) {
+            // Staff questions: the answer as it stands (the given note, or the written scale).
+        }
+        form->storeAnswer();
+        drill->checkAnswer();
+        auto *page = static_cast<TResultForm *>(drill->buildResultForm(nullptr));
+        QVERIFY(page);
+        page->prepareToShow();
+        page->resize(640, 480);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(page->grab().save(dir + "/" + name + "-result.png"));
+        page->hide();
     }
 
     // The parent scales of the home key questions are in the catalogue.
