@@ -1,3 +1,4 @@
+#include "topics/pitch/intervals/inteditor.h"
 #include "topics/pitch/intervals/inttopic.h"
 
 #include "topics/pitch/intervals/intdrill.h"
@@ -26,7 +27,7 @@ QWidget *TMIntTopic::createDrillForm(TDrill *drill, QWidget *parent)
     return new TMIntDrillForm(drill, parent);
 }
 
-TLevelEditor *TMIntTopic::createLevelEditor(QWidget *)
+TLevelEditor *TMIntTopic::createLevelEditor(QWidget *parent)
 {
-    return nullptr;
+    return new TMIntLevelEditor(parent);
 }

@@ -1,3 +1,4 @@
+#include "topics/pitch/scales/scaeditor.h"
 #include "topics/pitch/scales/scatopic.h"
 
 #include "topics/pitch/scales/scadrill.h"
@@ -27,7 +28,7 @@ QWidget *TMScaTopic::createDrillForm(TDrill *drill, QWidget *parent)
     return new TMScaDrillForm(drill, parent);
 }
 
-TLevelEditor *TMScaTopic::createLevelEditor(QWidget *)
+TLevelEditor *TMScaTopic::createLevelEditor(QWidget *parent)
 {
-    return nullptr;
+    return new TMScaLevelEditor(parent);
 }
