@@ -1,9 +1,11 @@
 #include "sound/analysis/pitchdetector.h"
 
+#include "sound/analysis/fftkernel.h"
 #include "sound/analysis/waveanalysisoptions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 TPitchDetector::TPitchDetector() : m_salience(128, 0.0f)
 {
@@ -30,6 +32,10 @@ void TPitchDetector::stop()
 {
     m_rms = 0.0f;
     m_detectedNote = 0;
+    m_cepstralNote = 0;
+    m_periodNote = 0.0f;
+    m_aperiodicity = 1.0f;
+    m_normalisedDifference.clear();
     m_sampleRate = 0.0f;
 }
 
@@ -85,6 +91,10 @@ int TPitchDetector::detect(const TFloat32Vect &window)
 int TPitchDetector::detect(const float *x, int n)
 {
     m_detectedNote = 0;
+    m_cepstralNote = 0;
+    m_periodNote = 0.0f;
+    m_aperiodicity = 1.0f;
+    m_normalisedDifference.clear();
     m_peakContrast = 0.0f;
     m_neighbourContrast = 0.0f;
     m_bandContrast = 0.0f;
@@ -107,6 +117,7 @@ int TPitchDetector::detect(const float *x, int n)
     float *y = m_prepared.data();
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
+    computePeriod(y, n);
     if (useFirstDifference) {
         float previous = m_differenceState;
         for (int i = 0; i < n; ++i) {
@@ -132,7 +143,113 @@ int TPitchDetector::detect(const float *x, int n)
         m_detectedNote = -1;
         band = m_doubleBand ? band * 2 : band * 10;
     }
+    m_cepstralNote = m_detectedNote;
+    // A clear period in range decides: it is measured to a fraction of a semitone, where the
+    // cepstrum's note bins may round a note to its neighbour. A cepstral note well above the
+    // period's is what hiss over a voice looks like (a voiced "z" or "v"): the period then decides
+    // only for a window that is close to a pure tone, as a sine is.
+    const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+    const float limit = m_detectedNote > periodic + 1 ? pureToneThreshold : periodThreshold;
+    if (periodic >= 36 && periodic <= 84 && m_aperiodicity <= limit && m_detectedNote != periodic) {
+        m_detectedNote = periodic;
+        m_peakContrast = peakContrast(periodic);
+        m_neighbourContrast = neighbourContrast(periodic);
+        m_bandContrast = bandContrast(periodic);
+    }
     return m_detectedNote;
+}
+
+void TPitchDetector::computePeriod(const float *y, int n)
+{
+    // d(t) = sum over j < W of (y[j] - y[j + t])^2 with W = n/2, for lags up to the longest period
+    // of the note range: the two energies from running sums, the cross term sum y[j] y[j + t]
+    // (j < W) from one complex transform of the first half and the window together.
+    const int W = n / 2;
+    const int longest = std::min(m_maxLag + 1, n - W);
+    if (n < 8 || !isPowerOfTwo(n) || longest <= m_minLag + 2)
+        return;
+    const int log2n = nearestLog2(n);
+    m_shiftRe.assign(size_t(n), 0.0f);
+    m_shiftIm.assign(y, y + n);
+    std::copy(y, y + W, m_shiftRe.begin());
+    fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, +1);
+    // With Z = A + iX: A[k] = (Z[k] + conj Z[n-k]) / 2, X[k] = (Z[k] - conj Z[n-k]) / 2i; the cross
+    // term is the inverse of conj(A) X. Bin k and n-k are worked out together.
+    for (int k = 0; k <= n / 2; ++k) {
+        const int m = (n - k) % n;
+        const std::complex<float> zk(m_shiftRe[size_t(k)], m_shiftIm[size_t(k)]);
+        const std::complex<float> zm(m_shiftRe[size_t(m)], m_shiftIm[size_t(m)]);
+        const std::complex<float> ak = 0.5f * (zk + std::conj(zm));
+        const std::complex<float> xk = std::complex<float>(0.0f, -0.5f) * (zk - std::conj(zm));
+        const std::complex<float> pk = std::conj(ak) * xk;
+        // Both inputs are real, so the product at n-k is the conjugate of the one at k.
+        m_shiftRe[size_t(k)] = pk.real();
+        m_shiftIm[size_t(k)] = pk.imag();
+        if (m != k) {
+            m_shiftRe[size_t(m)] = pk.real();
+            m_shiftIm[size_t(m)] = -pk.imag();
+        }
+    }
+    fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, -1);
+    m_squareSums.assign(size_t(n + 1), 0.0);
+    for (int i = 0; i < n; ++i)
+        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(y[i]) * double(y[i]);
+    const double first = m_squareSums[size_t(W)];
+    m_normalisedDifference.assign(size_t(longest + 1), 1.0f);
+    double running = 0.0;
+    for (int t = 1; t <= longest; ++t) {
+        const double cross = double(m_shiftRe[size_t(t)]) / double(n);
+        const double d = std::max(0.0, first + m_squareSums[size_t(t + W)] - m_squareSums[size_t(t)] - 2.0 * cross);
+        running += d;
+        m_normalisedDifference[size_t(t)] = running > 0.0 ? float(d * double(t) / running) : 1.0f;
+    }
+    // The first dip below the threshold, followed to its bottom; without one, no period.
+    const float *D = m_normalisedDifference.data();
+    int best = 0;
+    for (int t = std::max(m_minLag, 2); t < longest; ++t)
+        if (D[t] < periodThreshold) {
+            while (t + 1 < longest && D[t + 1] < D[t])
+                ++t;
+            best = t;
+            break;
+        }
+    if (best == 0) {
+        float lowest = 1.0f;
+        for (int t = std::max(m_minLag, 2); t < longest; ++t)
+            lowest = std::min(lowest, D[t]);
+        m_aperiodicity = lowest;
+        return;
+    }
+    const float a = D[best - 1], b = D[best], c = D[best + 1];
+    const float curve = a - 2.0f * b + c;
+    const float shift = curve > 0.0f ? std::clamp(0.5f * (a - c) / curve, -0.5f, 0.5f) : 0.0f;
+    m_aperiodicity = b;
+    m_periodNote = frequencyToNote(m_sampleRate / (float(best) + shift));
+}
+
+bool TPitchDetector::periodNear(float note, float &aperiodicity, float &fractionalNote) const
+{
+    aperiodicity = 1.0f;
+    fractionalNote = 0.0f;
+    const int longest = int(m_normalisedDifference.size()) - 1;
+    if (longest < 3 || note <= 0.0f || m_sampleRate <= 0.0f)
+        return false;
+    const float period = m_sampleRate / noteToFrequency(note);
+    const int from = std::max(2, int(std::floor(period / std::pow(2.0f, 0.5f / 12.0f))));
+    const int to = std::min(longest - 1, int(std::ceil(period * std::pow(2.0f, 0.5f / 12.0f))));
+    if (from > to)
+        return false;
+    const float *D = m_normalisedDifference.data();
+    int best = from;
+    for (int t = from; t <= to; ++t)
+        if (D[t] < D[best])
+            best = t;
+    const float a = D[best - 1], b = D[best], c = D[best + 1];
+    const float curve = a - 2.0f * b + c;
+    const float shift = curve > 0.0f ? std::clamp(0.5f * (a - c) / curve, -0.5f, 0.5f) : 0.0f;
+    aperiodicity = b;
+    fractionalNote = frequencyToNote(m_sampleRate / (float(best) + shift));
+    return true;
 }
 
 void TPitchDetector::computeCepstrum(int band)

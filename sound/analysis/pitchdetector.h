@@ -3,6 +3,13 @@
 // note bins into a salience curve, the best note is chosen (possibly an octave up) and accepted only
 // when it stands out from its surroundings by register-dependent margins. Answers a MIDI note
 // 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge.
+//
+// The cepstrum sees a pitch only as the spacing of several partials. A tone with one or two strong
+// partials (a sine, a whistle, a triangle wave, a flute) shows no such spacing, and one with strong
+// upper partials or inharmonic ones (a bright sawtooth) shows spacings a note or an octave off. So
+// the window's own period is measured as well, by the normalised difference of the window with
+// itself shifted (the YIN method): where the window clearly repeats at a period in the detector's
+// range, that period's note stands.
 #include "sound/analysis/signalvector.h"
 
 struct TWaveAnalysisOptions;
@@ -30,6 +37,16 @@ public:
 
     // Results of the last detect.
     int detectedNote() const { return m_detectedNote; }
+    // The cepstral note of the last detect before the period had its say (-1 when none was trusted).
+    int cepstralNote() const { return m_cepstralNote; }
+    // The note of the window's period, fractional; 0 when the window shows no clear period.
+    float periodNote() const { return m_periodNote; }
+    // The normalised difference at that period: near 0 for a window that repeats exactly, about 1
+    // for noise; 1 when the window was not judged.
+    float aperiodicity() const { return m_aperiodicity; }
+    // The lowest normalised difference of the last window within half a semitone of the note's
+    // period, and the fractional note where it lies; false (1 and 0) when the note is out of reach.
+    bool periodNear(float note, float &aperiodicity, float &fractionalNote) const;
     float rms() const { return m_rms; }
     float peakContrast() const { return m_peakContrast; }
     float neighbourContrast() const { return m_neighbourContrast; }
@@ -59,8 +76,13 @@ public:
 
     bool useFirstDifference = true;
     bool useWindow = true;
+    // A window repeats clearly at a period when its normalised difference there is below this, and
+    // is as good as a pure tone below the second.
+    float periodThreshold = 0.15f;
+    float pureToneThreshold = 0.02f;
 
 private:
+    void computePeriod(const float *y, int n);
     void computeCepstrum(int band);
     int computeSalience(int band);
     int octaveCheck(int note) const;
@@ -82,6 +104,14 @@ private:
     TFloat32Vect m_window;
     TFloat32Vect m_cepstrumPower;
     int m_detectedNote = 0;
+    int m_cepstralNote = 0;
+    float m_periodNote = 0.0f;
+    float m_aperiodicity = 1.0f;
+    // Cumulative mean normalised difference by lag (0 .. the longest period looked at).
+    TFloat32Vect m_normalisedDifference;
+    TFloat32Vect m_shiftRe;
+    TFloat32Vect m_shiftIm;
+    std::vector<double> m_squareSums;
     float m_rms = 0.0f;
     float m_peakContrast = 0.0f;
     float m_neighbourContrast = 0.0f;
