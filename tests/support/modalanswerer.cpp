@@ -53,6 +53,13 @@ void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action, int timeoutM
         }
     });
     timer->start();
+    QPointer<QTimer> watched(timer);
+    m_disarm = std::shared_ptr<void>(nullptr, [watched](void *) {
+        if (watched) {
+            watched->stop();
+            watched->deleteLater();
+        }
+    });
 }
 
 } // namespace velnor::test

@@ -1,7 +1,10 @@
 #pragma once
 // Answers the next modal dialog (a message box or any dialog) from a timer, so tests can drive code
-// that runs exec(). The answer runs once the dialog is the active modal widget.
+// that runs exec(). The answer runs once the dialog is the active modal widget. The answerer watches
+// for as long as it (or a copy of it) lives and at most its time-out: once gone it answers nothing,
+// so a box a later step opens is never answered by an answerer meant for an earlier one.
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +28,8 @@ public:
 
 private:
     void arm(std::function<void(QWidget *)> action, int timeoutMs);
+    // Stops the watching timer when the last copy of the answerer goes.
+    std::shared_ptr<void> m_disarm;
     std::shared_ptr<bool> m_answered = std::make_shared<bool>(false);
     std::shared_ptr<QString> m_text = std::make_shared<QString>();
     std::shared_ptr<QString> m_details = std::make_shared<QString>();
