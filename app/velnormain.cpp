@@ -114,6 +114,10 @@ void TVelnorMain::initialiseMain()
     m_session.attachDatabases();
     m_mainPages = TMainPagesBase::create(&m_session, this);
     setCentralWidget(m_mainPages);
+    // Pages ask for forms, hand over their own and name their copyright text through the stack.
+    connect(m_mainPages, &TMainPagesBase::showAdmin, this, &TVelnorMain::adminFormShow);
+    connect(m_mainPages, &TMainPagesBase::showAdminForm, this, &TVelnorMain::adminFormShowForm);
+    connect(m_mainPages, &TMainPagesBase::showCopyright, this, &TVelnorMain::showCopyright);
     if (!TProgramSettings::instance()->isAdminProgram())
         m_mainPages->showPage(TMainPagesBase::PractisePage);
     if (layout())

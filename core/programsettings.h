@@ -111,6 +111,14 @@ public:
     // (database/settingsrow.cpp), so that the settings themselves need no database.
     [[nodiscard]] bool loadDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
     [[nodiscard]] bool saveDatabaseSettings(TTaskResult &result, const QSqlDatabase &connection);
+    // Writes only the named G_SETTINGS columns of the edition's row (a settings page writes what it
+    // shows); an unknown name fails without writing. The changed mark is left as it is.
+    [[nodiscard]] bool saveDatabaseColumns(TTaskResult &result, const QSqlDatabase &connection,
+                                           const QStringList &columns);
+    // The named G_SETTINGS columns' values taken from another settings object (putting a page's
+    // values back after a failed write), and whether any of them differs.
+    void copyDatabaseColumns(const TProgramSettings &from, const QStringList &columns);
+    bool databaseColumnsDiffer(const TProgramSettings &other, const QStringList &columns) const;
     // The fix-ups made after reading the row (language, paper and terminology by the locale's
     // country, hashing an old scrambled administrator password); true when something changed.
     bool applyRowFixUps(const QLocale &locale);

@@ -243,6 +243,22 @@ public:
         }
     }
 
+    // The named columns' values copied from one record into another; other columns are untouched.
+    void copy(const R &from, R &to, const QStringList &names) const
+    {
+        for (const Column &c : m_columns)
+            if (names.contains(c.m_name, Qt::CaseInsensitive))
+                c.m_set(to, c.m_get(from));
+    }
+    // Whether any of the named columns holds another value in the two records.
+    bool differ(const R &a, const R &b, const QStringList &names) const
+    {
+        for (const Column &c : m_columns)
+            if (names.contains(c.m_name, Qt::CaseInsensitive) && c.m_get(a) != c.m_get(b))
+                return true;
+        return false;
+    }
+
     bool isSupplied(const R &record) const
     {
         if (m_supplied)

@@ -4,6 +4,7 @@
 
 #include "core/scrambler.h"
 #include "database/columntable.h"
+#include "database/dbconstants.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
@@ -175,6 +176,41 @@ bool TProgramSettings::saveDatabaseSettings(TTaskResult &result, const QSqlDatab
         return false;
     databaseSettingsChanged = false;
     return true;
+}
+
+bool TProgramSettings::saveDatabaseColumns(TTaskResult &result, const QSqlDatabase &connection, const QStringList &columns)
+{
+    const QStringList known = TSettingsRowColumns::table().names();
+    for (const QString &column : columns)
+        if (!known.contains(column, Qt::CaseInsensitive))
+            return result.setSqlError(QStringLiteral("G_SETTINGS has no column %1.").arg(column), QString());
+    QStringList excluded = programsettings_db_detail::unknownColumns(connection);
+    for (const QString &column : known)
+        if (column != QLatin1String("APP_NUM") && !columns.contains(column, Qt::CaseInsensitive))
+            excluded.append(column);
+    TSqlQuery query(connection);
+    if (connection.driverName() == sqliteDriverName) {
+        // SQLite's upsert replaces the whole row: the other columns would lose their values.
+        bool prepared = false;
+        if (!query.prepareUpdate(result, QStringLiteral("G_SETTINGS"), prepared, excluded))
+            return false;
+        if (!prepared)
+            return result.setSqlError(QStringLiteral("G_SETTINGS: nothing to write."), QString());
+    } else if (!query.prepareInsert(result, QStringLiteral("G_SETTINGS"), true, excluded)) {
+        return false;
+    }
+    TSettingsRowColumns::table().bind(query, *this, false);
+    return query.exec(result);
+}
+
+void TProgramSettings::copyDatabaseColumns(const TProgramSettings &from, const QStringList &columns)
+{
+    TSettingsRowColumns::table().copy(from, *this, columns);
+}
+
+bool TProgramSettings::databaseColumnsDiffer(const TProgramSettings &other, const QStringList &columns) const
+{
+    return TSettingsRowColumns::table().differ(*this, other, columns);
 }
 
 bool TProgramSettings::saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection)

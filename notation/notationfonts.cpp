@@ -149,6 +149,9 @@ QFont newMusicFont()
     QFont font(musicFontFamily());
     // Only the music font's own glyphs: a missing character must not come from another font.
     font.setStyleStrategy(QFont::NoFontMerging);
+    // Set as the whole family list too: otherwise a painter on a widget whose font names a family (a
+    // table of the widget kit, a style sheet) resolves the alias to that family and draws empty boxes.
+    font.setFamilies({musicFontFamily()});
     return font;
 }
 

@@ -4,6 +4,7 @@
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "database/database.h"
+#include "database/datarecord.h"
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
 #include "records/catalogue/chordlist.h"
@@ -280,26 +281,16 @@ bool TAppSession::saveClasses()
     const TClass *current = m_classList->find(m_currentClass->CLASS_NUM);
     const bool currentChanged = current && current->isChanged();
     const QList<TClass *> before = m_classList->items;
-    bool ok;
-    {
-        TTransaction transaction(m_mainDatabase);
-        TSqlQuery query(m_mainDatabase);
-        ok = m_classList->save(m_result, query) && transaction.commit(m_result);
-    }
+    // A failed save leaves every class as it was, marks included, so the pages keep the user's edits
+    // and the next save writes them again.
+    if (!saveCommitted(m_result, m_mainDatabase, *m_classList))
+        return false;
     // Classes taken out of the list by the save stay alive for the pages that still show them.
     QList<TClass *> removed;
     for (TClass *c : before)
         if (!m_classList->items.contains(c))
             removed.append(c);
     retireClasses(removed);
-    if (!ok) {
-        // The database is as before the save; read the classes again so that memory matches it and
-        // a later save never answers "nothing changed" for work that was rolled back.
-        TTaskResult failure = m_result;
-        readClasses(true);
-        m_result = failure;
-        return false;
-    }
     if (currentChanged)
         emit currentClassChanged();
     return true;
@@ -315,28 +306,28 @@ bool TAppSession::saveUsers()
     const QString newPassword = current ? current->newPassword : QString();
     const int currentNumber = m_currentUser->userNum;
     const QList<TUser *> beforeItems = m_userList.items;
-    const QVector<TUser::SaveState> beforeStates = m_userList.saveStates();
-    auto restore = [&]() {
-        // Rolled back: every user, deleted ones included, is as before the save.
-        m_userList.items = beforeItems;
-        m_userList.restoreSaveStates(beforeStates);
-        return false;
+    const TSaveMore autoPassword = [&](TTaskResult &result, TSqlQuery &) {
+        if (!currentChanged || newPassword.isEmpty() || !m_userList.find(currentNumber))
+            return true;
+        // The automatic user's password is kept in the settings too; a failed step puts it back.
+        TProgramSettings *settings = TProgramSettings::instance();
+        const QString stored = settings->userAutoPasswordEnc;
+        const bool marked = settings->databaseSettingsChanged;
+        if (TRecordSaveStep *step = TRecordSaveStep::current())
+            step->onUndo([stored, marked] {
+                TProgramSettings::instance()->userAutoPasswordEnc = stored;
+                TProgramSettings::instance()->databaseSettingsChanged = marked;
+            });
+        return recordsettings::setUserAutoPassword(result, m_mainDatabase, newPassword);
     };
-    TTransaction transaction(m_mainDatabase);
-    TSqlQuery query(m_mainDatabase);
-    if (!m_userList.save(m_result, query))
-        return restore();
-    const TUser *saved = m_userList.find(currentNumber);
-    if (currentChanged && saved && !newPassword.isEmpty()
-        && !recordsettings::setUserAutoPassword(m_result, m_mainDatabase, newPassword))
-        return restore();
-    if (!transaction.commit(m_result))
-        return restore();
+    if (!saveCommitted(m_result, m_mainDatabase, m_userList, autoPassword))
+        return false;
     QList<TUser *> removed;
     for (TUser *u : beforeItems)
         if (!m_userList.items.contains(u))
             removed.append(u);
     retireUsers(removed);
+    const TUser *saved = m_userList.find(currentNumber);
     if (currentChanged && saved) {
         *m_currentUser = *saved;
         emit currentUserChanged(false);

@@ -141,8 +141,10 @@ bool TUser::save(TTaskResult &result, TSqlQuery &query)
     // The marks and the new password stay as they were when a step fails: the caller rolls back and
     // a second save must write everything again.
     const SaveState before = saveState();
+    const bool hadPassword = havePassword;
     auto fail = [&]() {
         restoreSaveState(before);
+        havePassword = hadPassword;
         return false;
     };
     const bool wasDeleted = deleted;
@@ -200,6 +202,12 @@ bool TUser::save(TTaskResult &result, TSqlQuery &query)
     rememberedAccess = userAccess;
     rememberedKeyRange = instrumentKeyRange;
     rememberedEditions = editions;
+    // A step that fails later (its commit) gives the user back what this save cleared.
+    if (TRecordSaveStep *step = TRecordSaveStep::current())
+        step->onUndo([this, before, hadPassword] {
+            restoreSaveState(before);
+            havePassword = hadPassword;
+        });
     return true;
 }
 

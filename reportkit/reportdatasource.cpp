@@ -1,83 +1,137 @@
 #include "reportkit/reportdatasource.h"
 
 #include "reportkit/reporterror.h"
+#include "reportkit/reportutils.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
-
-void RKReportDataSource::reportError(int code, const QString &message) const
+RKReportDataSource::RKReportDataSource(QObject *parent) : QObject(parent)
 {
-    if (m_error)
-        m_error->setError(code, message);
 }
 
-RKReportSQLDataSource::~RKReportSQLDataSource()
+RKReportDataSource::~RKReportDataSource() = default;
+
+int RKReportDataSource::rowCount() const
 {
-    close();
+    return -1;
 }
 
-bool RKReportSQLDataSource::open()
+int RKReportDataSource::columnCount() const
 {
-    close();
-    QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
-    if (!connection.isValid()) {
-        reportError(1, tr("Data source %1: no connection named %2.").arg(id(), m_connectionName));
-        return false;
-    }
-    if (!connection.isOpen()) {
-        if (!connection.open()) {
-            reportError(1, tr("Data source %1: %2").arg(id(), connection.lastError().text()));
-            return false;
-        }
-        m_ownsConnection = true;
-    }
-    auto query = std::make_unique<QSqlQuery>(connection);
-    query->setForwardOnly(true);
-    if (!query->exec(m_statement)) {
-        reportError(1, tr("Data source %1: %2").arg(id(), query->lastError().text()));
-        if (m_ownsConnection) {
-            connection.close();
-            m_ownsConnection = false;
-        }
-        return false;
-    }
-    m_query = std::move(query);
+    return -1;
+}
+
+bool RKReportDataSource::read(RKReportXMLReader *)
+{
     return true;
 }
 
-bool RKReportSQLDataSource::close()
+bool RKReportDataSource::write(RKReportXMLWriter *) const
 {
-    m_query.reset();
-    if (m_ownsConnection) {
-        QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
-        if (connection.isValid())
-            connection.close();
-        m_ownsConnection = false;
-    }
     return true;
 }
 
-bool RKReportSQLDataSource::next()
+bool RKReportDataSource::update()
 {
-    return m_query && m_query->next();
+    emit updateRequestFKey(m_id, m_foreignKeyValue);
+    return true;
 }
 
-int RKReportSQLDataSource::fieldCount() const
+void RKReportDataSource::evaluate(RKReportEvaluator *)
 {
-    return m_query ? m_query->record().count() : 0;
 }
 
-int RKReportSQLDataSource::fieldIndex(const QString &name) const
+QStringList RKReportDataSource::keywordList() const
 {
-    return m_query ? m_query->record().indexOf(name) : -1;
+    QStringList keywords;
+    const QStringList names = columnNames();
+    keywords.reserve(names.size());
+    for (const QString &name : names)
+        keywords << m_id + QLatin1Char('.') + name;
+    return keywords;
 }
 
-QString RKReportSQLDataSource::fieldName(int position) const
+QStringList RKReportDataSource::columnNames() const
 {
-    return m_query ? m_query->record().fieldName(position) : QString();
+    QStringList names;
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        const QString name = columnName(i);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
 }
 
-QVariant RKReportSQLDataSource::value(int position) const
+QString RKReportDataSource::infoText() const
 {
-    return m_query ? m_query->value(position) : QVariant();
+    return QString();
+}
+
+QString RKReportDataSource::columnName(int column) const
+{
+    return QStringLiteral("col%1").arg(column);
+}
+
+QString RKReportDataSource::columnTitle(int column) const
+{
+    return columnName(column);
+}
+
+QString RKReportDataSource::rowTitle(int) const
+{
+    return QString();
+}
+
+bool RKReportDataSource::columnIndexInRange(int column) const
+{
+    return column >= 0 && column < columnCount();
+}
+
+bool RKReportDataSource::hasColumn(const QString &name) const
+{
+    return columnIndexByName(name) >= 0;
+}
+
+int RKReportDataSource::columnIndexByName(const QString &name) const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i)
+        if (columnName(i) == name)
+            return i;
+    return -1;
+}
+
+bool RKReportDataSource::hasParameters() const
+{
+    return !m_parameters.isEmpty();
+}
+
+QHash<QString, QVariant> &RKReportDataSource::parameters()
+{
+    return m_parameters;
+}
+
+QVariant RKReportDataSource::userFunctionValue(const QVariant &, const QString &) const
+{
+    return QVariant();
+}
+
+QString RKReportDataSource::columnToolTip(int column) const
+{
+    return columnName(column);
+}
+
+QString RKReportDataSource::primaryKeyValue() const
+{
+    return value(m_primaryKeyColumn, nullptr, -1).toString();
+}
+
+QString RKReportDataSource::locationExpanded() const
+{
+    return expandedPath(m_location);
+}
+
+void RKReportDataSource::reportError(const QString &message, int code) const
+{
+    if (m_errorHandler)
+        m_errorHandler->setError(message, code);
 }

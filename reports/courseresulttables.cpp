@@ -21,7 +21,7 @@ struct TResultTableSource
         source.setQuery(&params, connection.connectionName());
         return source.open();
     }
-    int column(const char *name) const { return source.fieldIndex(QLatin1String(name)); }
+    int column(const char *name) const { return source.columnIndexByName(QLatin1String(name)); }
     int intAt(int position) const { return position < 0 ? 0 : source.value(position).toInt(); }
     QString textAt(int position) const { return position < 0 ? QString() : source.value(position).toString(); }
 };

@@ -13,14 +13,14 @@
 void RKReportSQLDataSourceVN::setQuery(TReportParams *params, const QString &connectionName)
 {
     m_params = params;
-    setConnectionName(connectionName);
+    setConnectionID(connectionName);
     if (params)
         setStatement(params->sql);
 }
 
 int RKReportSQLDataSourceVN::ownIndex(const char *name) const
 {
-    return RKReportSQLDataSource::fieldIndex(QLatin1String(name));
+    return RKReportSQLDataSource::columnIndexByName(QLatin1String(name));
 }
 
 bool RKReportSQLDataSourceVN::open()
@@ -29,7 +29,7 @@ bool RKReportSQLDataSourceVN::open()
         setStatement(m_params->sql);
     if (!RKReportSQLDataSource::open())
         return false;
-    m_ownCount = RKReportSQLDataSource::fieldCount();
+    m_ownCount = RKReportSQLDataSource::columnCount();
     m_syllabusNum = ownIndex("SYLLABUS_NUM");
     m_syllabusName = ownIndex("SYLLABUS_NAME");
     m_levelName = ownIndex("LEVEL_NAME");
@@ -49,7 +49,7 @@ bool RKReportSQLDataSourceVN::open()
     derive("TOPIC_NAME", dvTopicName);
     m_topicNames.clear();
     if (m_topicNum >= 0) {
-        const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        const QSqlDatabase connection = QSqlDatabase::database(connectionID(), false);
         if (tableExists(connection, QStringLiteral("G_TOPICS"))) {
             QSqlQuery topics(connection);
             // Shown as the program shows topic names: translated.
@@ -62,25 +62,25 @@ bool RKReportSQLDataSourceVN::open()
     return true;
 }
 
-int RKReportSQLDataSourceVN::fieldCount() const
+int RKReportSQLDataSourceVN::columnCount() const
 {
     return m_ownCount + m_derivedNames.size();
 }
 
-int RKReportSQLDataSourceVN::fieldIndex(const QString &name) const
+int RKReportSQLDataSourceVN::columnIndexByName(const QString &name) const
 {
-    const int own = RKReportSQLDataSource::fieldIndex(name);
+    const int own = RKReportSQLDataSource::columnIndexByName(name);
     if (own >= 0)
         return own;
     const int derived = m_derivedNames.indexOf(name.toUpper());
     return derived < 0 ? -1 : m_ownCount + derived;
 }
 
-QString RKReportSQLDataSourceVN::fieldName(int position) const
+QString RKReportSQLDataSourceVN::columnName(int column) const
 {
-    if (position < m_ownCount)
-        return RKReportSQLDataSource::fieldName(position);
-    return m_derivedNames.value(position - m_ownCount);
+    if (column < m_ownCount)
+        return RKReportSQLDataSource::columnName(column);
+    return m_derivedNames.value(column - m_ownCount);
 }
 
 QVariant RKReportSQLDataSourceVN::derivedValue(int kind) const
@@ -95,11 +95,18 @@ QVariant RKReportSQLDataSourceVN::derivedValue(int kind) const
     }
 }
 
-QVariant RKReportSQLDataSourceVN::value(int position) const
+QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
 {
-    if (position >= m_ownCount)
-        return derivedValue(m_derivedKinds.value(position - m_ownCount, -1));
-    const QVariant raw = RKReportSQLDataSource::value(position);
+    // The header role asks for the column's name.
+    if (role == -5)
+        return columnName(column);
+    if (column >= m_ownCount) {
+        if (ok)
+            *ok = column - m_ownCount < m_derivedNames.size();
+        return derivedValue(m_derivedKinds.value(column - m_ownCount, -1));
+    }
+    const int position = column;
+    const QVariant raw = RKReportSQLDataSource::value(position, ok, role);
     // Names of supplied syllabi and their levels are shown translated.
     if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
         const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);

@@ -2,7 +2,7 @@
 // The program's SQL data source: the statement of a report type's parameters on a program
 // connection, with derived columns (names of syllabi, levels, topics and entry types) in the
 // program's texts.
-#include "reportkit/reportdatasource.h"
+#include "reportkit/reportsqldatasource.h"
 
 #include <QHash>
 #include <QStringList>
@@ -17,10 +17,11 @@ public:
 
     void setQuery(TReportParams *params, const QString &connectionName);
     bool open() override;
-    int fieldCount() const override;
-    int fieldIndex(const QString &name) const override;
-    QString fieldName(int position) const override;
-    QVariant value(int position) const override;
+    int columnCount() const override;
+    int columnIndexByName(const QString &name) const override;
+    QString columnName(int column) const override;
+    using RKReportSQLDataSource::value;
+    QVariant value(int column, bool *ok = nullptr, int role = -1) const override;
 
 private:
     enum Derived { dvSyllabusName, dvLevelName, dvEntryTypeDesc, dvTopicName };

@@ -20,6 +20,8 @@ PACKAGES=(
   vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev
   espeak-ng aubio-tools
   libxml2-utils musescore3 lilypond
+  python3
+  qtdeclarative5-dev zint poppler-utils qpdf zbar-tools python3-html5lib
 )
 
 # The music font comes as an npm package: Debian's npm fetches it when no npm is there.

@@ -3,6 +3,7 @@
 #include "database/schemacache.h"
 
 #include "core/inttext.h"
+#include "httpibase/cloudfixture.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -205,6 +206,93 @@ private slots:
         QCOMPARE(list.count(), 2);
         QCOMPARE(rows(), 3); // 21, 22, 23
         QCOMPARE(rows("REC_NUM = 20"), 0);
+    }
+
+    // Saved and committed as one step on the cloud connection: a refused commit leaves every record
+    // marked and in its place (the deleted one alive and back in the list); the next step writes
+    // them all and only then frees the deleted record. `more` runs inside the same step.
+    void committedStepUndoesARefusedCommit()
+    {
+        velnor::test::installCloudTestUi();
+        velnor::test::CloudFixture cloud;
+        QString error;
+        QVERIFY2(cloud.service.enableExecuteMode(&error), qPrintable(error));
+        const QSqlDatabase server = cloud.service.database();
+        QVERIFY(createRecordTable(server, "T_REC"));
+        QVERIFY(velnor::test::run(server, "INSERT INTO T_REC (REC_NUM, AMOUNT) VALUES (40, 1)"));
+        QVERIFY(velnor::test::run(server, "INSERT INTO T_REC (REC_NUM, AMOUNT) VALUES (41, 1)"));
+        QVERIFY2(cloud.start(&error), qPrintable(error));
+        const auto serverRows = [&](const QString &where) {
+            return velnor::test::count(server, "SELECT COUNT(*) FROM T_REC WHERE " + where);
+        };
+        TestRecordList list;
+        TestRecord *edited = make(40);
+        edited->amount = 7;
+        edited->modified = true;
+        TestRecord *gone = make(41);
+        gone->deleted = true;
+        TestRecord *fresh = make(42);
+        fresh->newRecord = true;
+        list.append(edited);
+        list.append(gone);
+        list.append(fresh);
+        recordDestroyed = 0;
+        int extraRuns = 0;
+        const TSaveMore more = [&](TTaskResult &, TSqlQuery &query) {
+            ++extraRuns;
+            return query.exec("UPDATE T_REC SET NAME = 'more' WHERE REC_NUM = 40");
+        };
+        cloud.service.refuseTransactions = 1;
+        TTaskResult result;
+        QVERIFY(!saveCommitted(result, cloud.db, list, more));
+        QVERIFY2(result.fullText().contains(velnor::test::TunnelService::refusedCommitText()), qPrintable(result.fullText()));
+        QCOMPARE(extraRuns, 1);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.at(1), gone);
+        QCOMPARE(recordDestroyed, 0);
+        QVERIFY(edited->modified && gone->deleted && fresh->newRecord);
+        QCOMPARE(serverRows("REC_NUM >= 40"), 2);
+        QCOMPARE(serverRows("AMOUNT = 7 OR NAME = 'more'"), 0);
+
+        result.clear();
+        QVERIFY2(saveCommitted(result, cloud.db, list, more), qPrintable(result.fullText()));
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(recordDestroyed, 1);
+        QVERIFY(!edited->isChanged() && !fresh->isChanged());
+        QCOMPARE(serverRows("REC_NUM >= 40"), 2);
+        QCOMPARE(serverRows("REC_NUM = 40 AND AMOUNT = 7 AND NAME = 'more'"), 1);
+        QCOMPARE(serverRows("REC_NUM = 41"), 0);
+        dropSchema(cloud.name);
+    }
+
+    // A write refused inside the step on the local database: the same, and nothing half done.
+    void committedStepUndoesARefusedWrite()
+    {
+        QVERIFY(velnor::test::run(m_db, "INSERT INTO T_REC (REC_NUM, AMOUNT) VALUES (50, 1)"));
+        TestRecordList list;
+        TestRecord *edited = make(50);
+        edited->amount = 8;
+        edited->modified = true;
+        TestRecord *fresh = make(51);
+        fresh->newRecord = true;
+        TestRecord *later = make(52);
+        later->newRecord = true;
+        list.append(edited);
+        list.append(fresh);
+        list.append(later);
+        // A trigger refuses the third row: the first two were written in the step.
+        QVERIFY(velnor::test::run(m_db, "CREATE EXCEPTION T_REC_REFUSED 'no 52'"));
+        QVERIFY(velnor::test::run(m_db, "CREATE TRIGGER T_REC_NO_52 FOR T_REC BEFORE INSERT AS BEGIN "
+                                        "IF (NEW.REC_NUM = 52) THEN EXCEPTION T_REC_REFUSED; END"));
+        TTaskResult result;
+        QVERIFY(!saveCommitted(result, m_db, list));
+        QVERIFY2(result.fullText().contains("no 52"), qPrintable(result.fullText()));
+        QVERIFY(edited->modified && fresh->newRecord && later->newRecord);
+        QCOMPARE(rows("AMOUNT = 8 OR REC_NUM = 51"), 0);
+        QVERIFY(velnor::test::run(m_db, "DROP TRIGGER T_REC_NO_52"));
+        result.clear();
+        QVERIFY2(saveCommitted(result, m_db, list), qPrintable(result.fullText()));
+        QCOMPARE(rows("AMOUNT = 8 OR REC_NUM IN (51, 52)"), 3);
     }
 
     void owningAndNonOwningLists()

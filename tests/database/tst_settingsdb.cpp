@@ -1,5 +1,6 @@
 #include "core/programsettings.h"
 #include "core/scrambler.h"
+#include "database/schemacache.h"
 #include "database/sqlquery.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -327,6 +328,74 @@ private slots:
         QVERIFY(u.verifyAdminPassword("old"));
         QVERIFY(u.adminPasswordEnc.startsWith("$argon2"));
         QVERIFY(u.databaseSettingsChanged);
+    }
+
+    // A page writes only the columns it shows: the others keep what the row holds even when the
+    // settings object holds other values for them; copy and compare work on the named columns.
+    void namedColumnsOnly()
+    {
+        velnor::test::TestDatabase fixture;
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        QSqlDatabase db = fixture.open();
+        TProgramSettings s;
+        s.setAppNum(2);
+        TTaskResult result;
+        QVERIFY2(s.loadDatabaseSettings(result, db), qPrintable(result.fullText()));
+        const TProgramSettings before = s;
+        const QVariant otherEdition = column(db, "SCORE_DISPLAY", 1);
+        const QStringList columns{"SCORE_DISPLAY", "SCORE_RETRY_WRONG", "SOUND_CORRECT"};
+        QVERIFY(!s.databaseColumnsDiffer(before, columns));
+        s.scoreDisplay = 0;
+        s.scoreRetryWrong = !before.scoreRetryWrong;
+        s.setSoundEffect(TProgramSettings::seCorrect, !before.soundEffect(TProgramSettings::seCorrect));
+        s.pwsLength = 42;  // not among the columns
+        s.databaseSettingsChanged = false;
+        QVERIFY(s.databaseColumnsDiffer(before, columns));
+        QVERIFY(!s.databaseColumnsDiffer(before, {"PWS_NUMBERS"}));
+        QVERIFY2(s.saveDatabaseColumns(result, db, columns), qPrintable(result.fullText()));
+        QVERIFY(!s.databaseSettingsChanged);
+        QCOMPARE(column(db, "SCORE_DISPLAY").toInt(), 0);
+        QCOMPARE(column(db, "SCORE_RETRY_WRONG").toInt(), s.scoreRetryWrong ? 1 : 0);
+        QCOMPARE(column(db, "SOUND_CORRECT").toInt(), s.soundEffect(TProgramSettings::seCorrect) ? 1 : 0);
+        QCOMPARE(column(db, "PWS_LENGTH").toInt(), before.pwsLength);
+        QCOMPARE(column(db, "SCORE_DISPLAY", 1), otherEdition);
+
+        s.copyDatabaseColumns(before, columns);
+        QCOMPARE(s.scoreDisplay, before.scoreDisplay);
+        QCOMPARE(s.scoreRetryWrong, before.scoreRetryWrong);
+        QCOMPARE(s.soundEffect(TProgramSettings::seCorrect), before.soundEffect(TProgramSettings::seCorrect));
+        QCOMPARE(s.pwsLength, 42);
+
+        // A name that is no column writes nothing.
+        result.clear();
+        QVERIFY(!s.saveDatabaseColumns(result, db, {"SCORE_DISPLAY", "SCORE_DISPLAY; drop table G_SETTINGS"}));
+        QVERIFY(result.fullText().contains("G_SETTINGS has no column"));
+        QCOMPARE(column(db, "SCORE_DISPLAY").toInt(), 0);
+    }
+
+    // On SQLite the named columns are updated in place: its upsert would reset the others.
+    void namedColumnsOnSqlite()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "settings-sqlite");
+            db.setDatabaseName(":memory:");
+            QVERIFY(db.open());
+            // The program's SQLite connections carry the user database beside the content.
+            VERIFY_RUN(db, "ATTACH DATABASE ':memory:' AS userdata");
+            VERIFY_RUN(db, "CREATE TABLE G_SETTINGS (APP_NUM INTEGER PRIMARY KEY, SCORE_DISPLAY INTEGER, PWS_LENGTH INTEGER)");
+            VERIFY_RUN(db, "INSERT INTO G_SETTINGS (APP_NUM, SCORE_DISPLAY, PWS_LENGTH) VALUES (2, 2, 9)");
+            TProgramSettings s;
+            s.setAppNum(2);
+            s.scoreDisplay = 1;
+            s.pwsLength = 42;
+            TTaskResult result;
+            QVERIFY2(s.saveDatabaseColumns(result, db, {"SCORE_DISPLAY"}), qPrintable(result.fullText()));
+            QCOMPARE(column(db, "SCORE_DISPLAY").toInt(), 1);
+            QCOMPARE(column(db, "PWS_LENGTH").toInt(), 9);
+            dropSchema("settings-sqlite");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("settings-sqlite");
     }
 
     void failuresReachTheResult()

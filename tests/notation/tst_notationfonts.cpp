@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QtTest/QTest>
+#include <QWidget>
 
 using namespace notation;
 
@@ -239,6 +240,30 @@ private slots:
         TTaskResult result;
         QVERIFY(loadMusicFonts(result));
         QVERIFY(result.isOk());
+    }
+
+    // A widget whose own font names a family must not pull the glyphs into that family.
+    void glyphsOnAWidgetWithItsOwnFont()
+    {
+        if (!musicFontAvailable())
+            QSKIP("the music font is not available");
+        struct GlyphProbe : QWidget {
+            QString family;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter painter(this);
+                painter.setFont(musicGlyph(10)->font);
+                family = QFontInfo(painter.font()).family();
+            }
+        };
+        for (const QString &named : {QString(), QStringLiteral("DejaVu Sans"), QStringLiteral("Open Sans")}) {
+            GlyphProbe probe;
+            if (!named.isEmpty())
+                probe.setFont(QFont(named, 12));
+            probe.resize(20, 20);
+            probe.grab();
+            QCOMPARE(probe.family, QStringLiteral("Bravura"));
+        }
     }
 
     void failedRegistrationsAreReported()

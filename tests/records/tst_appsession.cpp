@@ -11,6 +11,7 @@
 #include "core/programsettings.h"
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/syllabuslist.h"
+#include "database/httpibase/cloudsession.h"
 #include "support/dbtestutil.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
@@ -292,8 +293,97 @@ private slots:
         QVERIFY(!session.saveClasses());
         QVERIFY(!session.result().isOk());
         QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 0);
-        // Memory follows the database again: the rolled-back class is not reported as saved.
-        QVERIFY(!session.classList()->find(1000001));
+        // The rolled-back class keeps the user's edit and its mark: mended, the next save writes it.
+        QCOMPARE(session.classList()->find(1000001), c);
+        QVERIFY(c->newRecord);
+        c->syllabi = {15};
+        QVERIFY2(session.saveClasses(), qPrintable(session.result().fullText()));
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_CLASS where CLASS_NUM = 1000001"), 1);
+        QCOMPARE(velnor::test::count(sdb.main(), "select count(*) from G_CLASS_SYLLABUS where CLASS_NUM = 1000001"), 1);
+    }
+
+    // A commit refused after every row was sent (the cloud's reply): every record keeps its marks
+    // (deleted ones come back into the list) and the next save writes them all.
+    void failedCommitKeepsEveryRecordMarked_data()
+    {
+        QTest::addColumn<bool>("users");
+        QTest::newRow("users") << true;
+        QTest::newRow("classes") << false;
+    }
+    void failedCommitKeepsEveryRecordMarked()
+    {
+        QFETCH(bool, users);
+        velnor::test::CloudSessionDatabase cdb;
+        QVERIFY2(cdb.ok(), qPrintable(cdb.error()));
+        const QSqlDatabase server = cdb.server();
+        const QString table = users ? QStringLiteral("G_USER") : QStringLiteral("G_CLASS");
+        const QString key = users ? QStringLiteral("USER_NUM") : QStringLiteral("CLASS_NUM");
+        if (users) {
+            QVERIFY(addUser(server, 1000001, "EDIT", 0, 1));
+            QVERIFY(addUser(server, 1000002, "DROP", 0, 1));
+        } else {
+            VERIFY_RUN(server, "insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (1000001, 'Edit')");
+            VERIFY_RUN(server, "insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (1000002, 'Drop')");
+        }
+        TAppSession session;
+        session.attachDatabases();
+        QVERIFY(session.isCloudDatabase());
+        session.currentUser()->userAccess = 3;
+        if (users) {
+            QVERIFY2(session.readUsers(true, 0), qPrintable(session.result().fullText()));
+            TUser *edit = session.userList().find(1000001);
+            QVERIFY(edit);
+            edit->firstName = "Edited";
+            edit->modified = true;
+            session.userList().find(1000002)->deleted = true;
+            std::unique_ptr<TUser> added = TUser::newUser(1000003, 1);
+            added->loginName = "ADDED";
+            session.userList().append(added.release());
+        } else {
+            QVERIFY2(session.readClasses(true), qPrintable(session.result().fullText()));
+            TClass *edit = session.classList()->find(1000001);
+            QVERIFY(edit);
+            edit->CLASS_NAME = "Edited";
+            edit->modified = true;
+            session.classList()->find(1000002)->deleted = true;
+            auto *added = new TClass;
+            added->CLASS_NUM = 1000003;
+            added->CLASS_NAME = "Added";
+            added->newRecord = true;
+            session.classList()->append(added);
+        }
+        const int countBefore = users ? session.userList().count() : session.classList()->count();
+        const auto rows = [&](const QString &where) {
+            return velnor::test::count(server, QStringLiteral("select count(*) from %1 where %2").arg(table, where));
+        };
+        QCOMPARE(rows(key + " >= 1000001"), 2);
+
+        cdb.cloud.service.refuseTransactions = 1;
+        QVERIFY(users ? !session.saveUsers() : !session.saveClasses());
+        QVERIFY2(session.result().fullText().contains(velnor::test::TunnelService::refusedCommitText()),
+                 qPrintable(session.result().fullText()));
+        QCOMPARE(rows(key + " >= 1000001"), 2);
+        if (users) {
+            QCOMPARE(session.userList().count(), countBefore);
+            QVERIFY(session.userList().find(1000001)->modified);
+            QVERIFY(session.userList().find(1000002)->deleted);
+            QVERIFY(session.userList().find(1000003)->newRecord);
+        } else {
+            QCOMPARE(session.classList()->count(), countBefore);
+            QVERIFY(session.classList()->find(1000001)->modified);
+            QVERIFY(session.classList()->find(1000002)->deleted);
+            QVERIFY(session.classList()->find(1000003)->newRecord);
+        }
+
+        QVERIFY2(users ? session.saveUsers() : session.saveClasses(), qPrintable(session.result().fullText()));
+        const QString nameColumn = users ? QStringLiteral("FIRST_NAME") : QStringLiteral("CLASS_NAME");
+        QCOMPARE(velnor::test::scalar(server, QStringLiteral("select %1 from %2 where %3 = 1000001").arg(nameColumn, table, key))
+                     .toString(),
+                 QStringLiteral("Edited"));
+        QCOMPARE(rows(key + " = 1000002"), 0);
+        QCOMPARE(rows(key + " = 1000003"), 1);
+        QCOMPARE(users ? session.userList().count() : session.classList()->count(), countBefore - 1);
+        QVERIFY(users ? !session.userList().anyChanged() : !session.classList()->anyChanged());
     }
 };
 VELNOR_TEST_CLASS(SessionSaveTest);

@@ -62,4 +62,41 @@ void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action, int timeoutM
     });
 }
 
+MessageBoxScript::MessageBoxScript(QList<QMessageBox::StandardButton> answers)
+    : m_answers(std::make_shared<QList<QMessageBox::StandardButton>>(std::move(answers)))
+{
+    m_timer = new QTimer(qApp);
+    m_timer->setInterval(10);
+    auto seen = m_seen;
+    auto pending = m_answers;
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [seen, pending]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen->append({box->text(), box->detailedText(), box->icon()});
+        QMessageBox::StandardButton answer = QMessageBox::Ok;
+        if (!pending->isEmpty())
+            answer = pending->size() > 1 ? pending->takeFirst() : pending->first();
+        if (QAbstractButton *b = box->button(answer))
+            b->click();
+        else
+            box->reject();
+    });
+    m_timer->start();
+}
+
+MessageBoxScript::~MessageBoxScript()
+{
+    m_timer->stop();
+    m_timer->deleteLater();
+}
+
+QStringList MessageBoxScript::texts() const
+{
+    QStringList list;
+    for (const Seen &s : *m_seen)
+        list << s.text;
+    return list;
+}
+
 } // namespace velnor::test

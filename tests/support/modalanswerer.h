@@ -4,8 +4,10 @@
 // for as long as it (or a copy of it) lives and at most its time-out: once gone it answers nothing,
 // so a box a later step opens is never answered by an answerer meant for an earlier one.
 #include <QMessageBox>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,32 @@ private:
     std::shared_ptr<QString> m_text = std::make_shared<QString>();
     std::shared_ptr<QString> m_details = std::make_shared<QString>();
     std::shared_ptr<QString> m_title = std::make_shared<QString>();
+};
+
+// Answers every modal message box shown while it lives, in turn with the given buttons (the last
+// one, or Ok, once the list is used up), and keeps what each box said.
+class MessageBoxScript
+{
+public:
+    struct Seen
+    {
+        QString text;
+        QString details;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    explicit MessageBoxScript(QList<QMessageBox::StandardButton> answers = {});
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript &) = delete;
+    MessageBoxScript &operator=(const MessageBoxScript &) = delete;
+
+    QList<Seen> seen() const { return *m_seen; }
+    int count() const { return m_seen->size(); }
+    QStringList texts() const;
+
+private:
+    std::shared_ptr<QList<Seen>> m_seen = std::make_shared<QList<Seen>>();
+    std::shared_ptr<QList<QMessageBox::StandardButton>> m_answers;
+    class QTimer *m_timer = nullptr;
 };
 
 } // namespace velnor::test

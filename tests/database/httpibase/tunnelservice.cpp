@@ -108,6 +108,10 @@ HttpResponse TunnelService::handle(const HttpRequest &http)
     m_requests.append(request);
     if (!m_responders.isEmpty())
         return m_responders.takeFirst()(request);
+    if (request.kind == "transaction" && refuseTransactions > 0) {
+        --refuseTransactions;
+        return reply(errorXml(15, refusedCommitText()));
+    }
     HttpResponse response = reply(defaultAnswer(request));
     if (request.kind == "transaction" && delayNextTransactionReplyMs > 0) {
         response.delayed(delayNextTransactionReplyMs);

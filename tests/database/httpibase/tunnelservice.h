@@ -68,6 +68,9 @@ public:
     bool scrambleReplies = false;
     // The next "transaction" is applied but answered only after this delay (a reply lost in time-out).
     int delayNextTransactionReplyMs = 0;
+    // The next so many "transaction" requests are not applied and answered with a failed commit.
+    int refuseTransactions = 0;
+    static QString refusedCommitText() { return QStringLiteral("Commit refused by the test service"); }
 
     QList<TunnelRequest> requests() const { return m_requests; }
     TunnelRequest lastRequest() const { return m_requests.isEmpty() ? TunnelRequest() : m_requests.last(); }

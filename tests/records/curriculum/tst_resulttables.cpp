@@ -283,9 +283,9 @@ private slots:
         source.setErrorHandler(&error);
         source.setQuery(&p, db.connectionName());
         QVERIFY(source.open());
-        const int desc = source.fieldIndex("ENTRY_TYPE_DESC");
+        const int desc = source.columnIndexByName("ENTRY_TYPE_DESC");
         QVERIFY(desc >= 0);
-        QCOMPARE(source.fieldName(desc), QString("ENTRY_TYPE_DESC"));
+        QCOMPARE(source.columnName(desc), QString("ENTRY_TYPE_DESC"));
         QVERIFY(source.query()->next());
         QCOMPARE(source.value(desc).toString(), QString("Level Drill"));
         QVERIFY(source.close());
@@ -296,7 +296,7 @@ private slots:
         QCoreApplication::installTranslator(&words);
         QVERIFY(source.open());
         QVERIFY(source.query()->next());
-        const QString topic = source.value(source.fieldIndex("TOPIC_NAME")).toString();
+        const QString topic = source.value(source.columnIndexByName("TOPIC_NAME")).toString();
         QCoreApplication::removeTranslator(&words);
         QCOMPARE(topic, QString("Intervalle"));
         QVERIFY(source.close());

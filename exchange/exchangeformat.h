@@ -1,0 +1,50 @@
+#pragma once
+// The exchange file: one XML document whose elements are table rows (tag = upper-case table name,
+// one attribute per column, NULL as an empty attribute, all data in attributes, no declaration),
+// under a root that names the document kind and carries the exporting database's "DBVersion".
+// On disk the UTF-8 text is XORed with the exchange key and written as lower-case hexadecimal
+// text (the scrambled form every export writes); a reader also takes the plain text and tells the
+// two apart by the first byte alone.
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <QVariant>
+
+class QDomDocument;
+
+namespace exchange {
+
+// Root elements.
+inline const QLatin1String kSyllabusRoot("VelnorSyllabus");
+inline const QLatin1String kCourseRoot("VelnorCourse");
+inline const QLatin1String kTestRoot("VelnorTest");
+inline const QLatin1String kTransferRoot("VelnorTransfer");
+inline const QLatin1String kVersionAttribute("DBVersion");
+
+// Group elements of a transfer document.
+inline const QLatin1String kClassesElement("CLASSES");
+inline const QLatin1String kUsersElement("USERS");
+
+// The first database versions whose layouts carry these rows.
+constexpr int kDrillOptionsVersion = 50;   // G_DRILL_OPTIONS and G_DRILL_SOLFEGE rows, chord contexts
+constexpr int kNestedLevelsLastVersion = 65; // up to here level-table rows sit inside their G_LEVEL
+constexpr int kClassSyllabiVersion = 69;   // G_CLASS_SYLLABUS rows
+constexpr int kUserClassesVersion = 70;    // G_USER_CLASS rows
+// The oldest file version a reader accepts.
+constexpr int kOldestReadableVersion = 26;
+
+// The attribute text of a column value: empty for NULL, integers in decimal, dates as yyyy-MM-dd,
+// times and timestamps in ISO 8601 with milliseconds ("T" between date and time).
+QString valueText(const QVariant &value);
+// Whether the text holds a character that XML 1.0 cannot carry (a control character other than
+// tab, line feed and carriage return, an unpaired surrogate, U+FFFE or U+FFFF).
+bool hasCharacterXmlCannotCarry(const QString &text);
+
+// The document as written: UTF-8, one space of indentation per level.
+QByteArray documentText(const QDomDocument &doc);
+// The scrambled form of a document text, and back. A file in plain form passes unchanged.
+QByteArray scrambleDocumentText(const QByteArray &text);
+bool isScrambledFile(const QByteArray &fileBytes);
+QByteArray plainDocumentText(const QByteArray &fileBytes);
+
+} // namespace exchange

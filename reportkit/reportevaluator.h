@@ -1,0 +1,122 @@
+#pragma once
+// Turns the textual parts of a report definition into values while a report runs.
+//
+// Templates: "$D{source.column}" data source values, "$P{name}" parameters (empty when absent),
+// "$V{name}" variables or else system values ("#VAR#" when neither), "$F{id}" field items; any of them
+// as "$X{MLTXT(inner)}" writes line breaks as backslash-n; "<% code %>" script tags; "$SCAN{id}body
+// $ENDSCAN{}" repeats body for each row of source id (",U" updates the source first). A failed data
+// source reference prints "N/A" and fails the template.
+//
+// Data source references: "column", "source.column", "source.function()", "column.FUNCTION(args)",
+// "source.column.FUNCTION(args)"; "%CONST" is "0". Column suffixes choose the role (":e" 2, ":u" 256,
+// ":u{n}" n, ":d" 0, ":c" 1, ":h" -2, ":hc" -3, ":hu" -4, ":hd" -5, ":ht" -6), and "column,n" reads
+// row n (the source stays there). Data source functions: rowCount(), isAvailable(), isValid(),
+// isEmpty(), isNotEmpty(), update(); column functions: MID(a,b), LEFT(a), RIGHT(a), USERFUNC(args).
+// A function is always written with its parentheses, so columns whose names merely begin like one
+// ("MIDDLE_NAME", "UPDATED") stay columns.
+//
+// Scripts run in one QJSEngine shared by every script of the evaluator, so globals persist. A script
+// that runs past the time limit is stopped and fails with scriptStoppedMessage(). Values substituted
+// into script code (script tags, named scripts) have backslashes, quotes and line breaks escaped, so a
+// value inside a string literal stays data; the result of a script tag is never searched for further
+// tags.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QJSEngine;
+class RKReportDataSource;
+class RKReportDef;
+class RKReportDirector;
+class RKReportScriptRunner;
+class RKReportSection;
+
+class RKReportEvaluator
+{
+public:
+    enum ReferenceKind {
+        DataSourceReference = 1,
+        ParameterReference = 4,
+        VariableReference = 8,
+        SystemReference = 9,
+        FieldReference = 12
+    };
+    enum FunctionKind { NoFunction = 0, DataSourceFunction = 1, ColumnFunction = 2 };
+
+    RKReportEvaluator();
+    explicit RKReportEvaluator(RKReportDef *def);
+    virtual ~RKReportEvaluator();
+    RKReportEvaluator(const RKReportEvaluator &) = delete;
+    RKReportEvaluator &operator=(const RKReportEvaluator &) = delete;
+
+    // Whole template in place: script tags, scan blocks, then "$D{", "$P{", "$V{" and "$F{" references;
+    // stops at the first step that fails.
+    virtual bool evaluate(QString &text);
+    // Replaces every reference of one kind; the success of the last one replaced. Other kinds: false.
+    virtual bool evaluateTokens(QString &text, int kind);
+    virtual bool evaluateScriptTags(QString &text);
+    // At most 100 blocks per call; a block over a source that does not exist stays as written.
+    virtual bool evaluateScanBlocks(QString &text);
+    // Runs code ("$S{id}" in it selects the definition's script id instead). An undefined result fails
+    // and leaves the value; an error fails with the error's text as the value.
+    virtual bool evaluateScript(const QString &code, QString &result);
+    virtual bool evaluateScript(const QString &code, bool &result);
+    virtual bool evaluateScript(const QString &code, double &result);
+    virtual bool evaluateScript(const QString &code, QVariant &result);
+    // A closed source succeeds and leaves result as it was; a missing source or column fails.
+    virtual bool evaluateDataSourceValue(const QString &reference, QVariant &result);
+
+    RKReportDef *reportDef() const { return m_reportDef; }
+    void setReportDef(RKReportDef *def) { m_reportDef = def; }
+    RKReportDirector *director() const { return m_director; }
+    void setDirector(RKReportDirector *director) { m_director = director; }
+    // When set, field references search its items.
+    RKReportSection *currentSection() const { return m_currentSection; }
+    void setCurrentSection(RKReportSection *section) { m_currentSection = section; }
+
+    // The binding of the last data source reference, which items cache: the source (null after a
+    // function), the column index and the role.
+    RKReportDataSource *lastDataSource() const { return m_lastDataSource; }
+    int lastColumnIndex() const { return m_lastColumnIndex; }
+    int lastRole() const { return m_lastRole; }
+
+    QVariant getParameterValue(const QString &name) const;
+    QVariant getVariableValue(const QString &name) const;
+    QString getFieldValue(const QString &id);
+    QVariant getSystemValue(const QString &name) const;
+    static QStringList systemValueNames();
+    QStringList variableNames() const;
+    // "$D{name}", "$P{name}", "$V{name}" (kinds 8 and 9) or "$F{name}"; a name starting with "$" as it is.
+    static QString referenceText(const QString &name, int kind);
+    // Whether a part of a reference is a data source function, a column function or neither.
+    static int functionKind(const QString &name);
+    // Takes a role suffix off column and answers its role (-1 without one).
+    static int columnRole(QString &column);
+
+    // The shared script engine, made on first use.
+    QJSEngine *scriptEngine();
+    // Milliseconds one script may run before it is stopped (5000 unless set).
+    int scriptTimeLimit() const { return m_scriptTimeLimit; }
+    void setScriptTimeLimit(int milliseconds) { m_scriptTimeLimit = milliseconds > 0 ? milliseconds : 1; }
+    static QString scriptStoppedMessage();
+
+private:
+    bool replaceReferences(QString &text, int kind, bool intoScript);
+    bool runScript(const QString &code, QVariant &value);
+    bool applyDataSourceFunction(RKReportDataSource *source, const QString &function, QVariant &result);
+    QVariant applyColumnFunction(RKReportDataSource *source, const QString &function, const QVariant &value) const;
+
+    std::unique_ptr<RKReportScriptRunner> m_scripts;
+    RKReportDef *m_reportDef = nullptr;
+    RKReportDirector *m_director = nullptr;
+    RKReportSection *m_currentSection = nullptr;
+    RKReportDataSource *m_lastDataSource = nullptr;
+    int m_lastColumnIndex = -1;
+    int m_lastRole = -1;
+    int m_scriptTimeLimit = 5000;
+    int m_scriptDepth = 0;
+    // Set while scan bodies are expanded inside a whole template whose tags have run already.
+    bool m_tagsDone = false;
+};

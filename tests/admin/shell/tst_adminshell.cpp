@@ -1,0 +1,77 @@
+// The administration in the started program: no id is registered twice, the start-up loads the
+// menus and help addresses, and the main window opens the settings pages it is asked for (by a
+// page of its stack too) in host forms.
+#include "shellfixture.h"
+
+#include "admin/framework/adminformgeneric.h"
+#include "admin/framework/adminmanager.h"
+#include "admin/settings/scoringsystemsettings.h"
+#include "admin/settings/usersystemsettings.h"
+#include "app/programhooks.h"
+#include "app/velnormain.h"
+#include "database/resourcefiles.h"
+#include "support/testmain.h"
+
+#include <QStatusBar>
+#include <QTest>
+
+using velnor::test::ShellFixture;
+
+class AdminShellTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+        initialiseResourceSearchPaths();
+        installProgramHooks();
+    }
+
+    void everyIdOnce()
+    {
+        QVERIFY2(TAdminManager::duplicateFormIds().isEmpty(), qPrintable(QString::number(TAdminManager::duplicateFormIds().value(0))));
+        QVERIFY(TAdminManager::duplicateHosts().isEmpty());
+        QVERIFY2(TAdminPageFactory::duplicateIds().isEmpty(), qPrintable(QString::number(TAdminPageFactory::duplicateIds().value(0))));
+        QVERIFY(TAdminHostRegistrar::find(ADMIN_SCORING, 1));
+        QVERIFY(TAdminHostRegistrar::find(ADMIN_USER, 1));
+    }
+
+    void settingsPagesOpenFromTheMainWindow()
+    {
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 120000));
+        QVERIFY(window.isLoggedIn());
+        QVERIFY(fixture.boxes().isEmpty());
+        // The start-up step read the edition's menu and the help addresses.
+        QVERIFY(TAdminManager::instance()->findMenuItem(11));
+        QCOMPARE(TAdminManager::instance()->helpUrl(14, 0), QStringLiteral("/admin/scoring.html"));
+
+        window.adminFormShow(ADMIN_SCORING, 1, 0);
+        QCOMPARE(int(window.adminForms().size()), 1);
+        auto *scoring = qobject_cast<TAdminFormGeneric *>(window.adminForms().back());
+        QVERIFY(scoring && qobject_cast<TScoringSystemSettings *>(scoring->page()));
+        QCOMPARE(scoring->session(), &window.session());
+        QVERIFY(!window.mainPages()->pagesEnabled());
+
+        // A page of the stack asks through the stack's signal.
+        emit window.mainPages()->showAdmin(ADMIN_USER, 1, 0);
+        QCOMPARE(int(window.adminForms().size()), 2);
+        auto *users = qobject_cast<TAdminFormGeneric *>(window.adminForms().back());
+        QVERIFY(users && qobject_cast<TUserSystemSettings *>(users->page()));
+        QVERIFY(!scoring->isVisible());
+
+        QVERIFY(users->close());
+        QCOMPARE(int(window.adminForms().size()), 1);
+        QVERIFY(scoring->isVisible());
+        QVERIFY(scoring->close());
+        QVERIFY(window.adminForms().empty());
+        QVERIFY(window.mainPages()->pagesEnabled());
+        QVERIFY(fixture.boxes().isEmpty());
+        window.close();
+    }
+};
+VELNOR_TEST_CLASS(AdminShellTest);
+
+#include "tst_adminshell.moc"
