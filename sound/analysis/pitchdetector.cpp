@@ -35,6 +35,7 @@ void TPitchDetector::stop()
     m_cepstralNote = 0;
     m_periodNote = 0.0f;
     m_aperiodicity = 1.0f;
+    m_aboveSilentPeriod = false;
     m_normalisedDifference.clear();
     m_sampleRate = 0.0f;
 }
@@ -94,6 +95,7 @@ int TPitchDetector::detect(const float *x, int n)
     m_cepstralNote = 0;
     m_periodNote = 0.0f;
     m_aperiodicity = 1.0f;
+    m_aboveSilentPeriod = false;
     m_normalisedDifference.clear();
     m_peakContrast = 0.0f;
     m_neighbourContrast = 0.0f;
@@ -118,6 +120,11 @@ int TPitchDetector::detect(const float *x, int n)
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
     computePeriod(y, n);
+    // Kept for the partials' powers, which the first difference would tilt.
+    m_plain.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_plain[size_t(i)] = y[i] * m_window[size_t(i)];
+    m_plainSpectrum.clear();
     if (useFirstDifference) {
         float previous = m_differenceState;
         for (int i = 0; i < n; ++i) {
@@ -148,15 +155,59 @@ int TPitchDetector::detect(const float *x, int n)
     // cepstrum's note bins may round a note to its neighbour. A cepstral note well above the
     // period's is what hiss over a voice looks like (a voiced "z" or "v"): the period then decides
     // only for a window that is close to a pure tone, as a sine is.
+    // An organ's quint stop (a partial at one and a half times the key's) makes the sound repeat
+    // an octave below the key, where nothing sounds: the period then names a note no one hears,
+    // and the cepstrum's octave above it stands. A tone without its fundamental repeats at a
+    // silent period too, but its odd partials are as strong as its even ones. Only where the
+    // cepstrum reads the octave above: a low violin or guitar string, whose fundamental is weak
+    // too, is read on its period by both.
     const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
     const float limit = m_detectedNote > periodic + 1 ? pureToneThreshold : periodThreshold;
     if (periodic >= 36 && periodic <= 84 && m_aperiodicity <= limit && m_detectedNote != periodic) {
-        m_detectedNote = periodic;
-        m_peakContrast = peakContrast(periodic);
-        m_neighbourContrast = neighbourContrast(periodic);
-        m_bandContrast = bandContrast(periodic);
+        if (m_detectedNote == periodic + 12 && isSilentSubOctave(periodic)) {
+            m_aboveSilentPeriod = true;
+        } else {
+            m_detectedNote = periodic;
+            setContrasts(periodic);
+        }
     }
     return m_detectedNote;
+}
+
+void TPitchDetector::setContrasts(int note)
+{
+    m_peakContrast = peakContrast(note);
+    m_neighbourContrast = neighbourContrast(note);
+    m_bandContrast = bandContrast(note);
+}
+
+float TPitchDetector::partialPower(float frequency)
+{
+    // The strongest bin within 3 % (half a semitone) of the frequency, at least a bin either side.
+    const int n = int(m_plain.size());
+    if (m_plainSpectrum.empty())
+        realPowerSpectrum(m_plain.data(), n, m_plainSpectrum);
+    const float binWidth = m_sampleRate / float(n);
+    const int last = int(m_plainSpectrum.size()) - 1;
+    const int from = std::max(1, int(std::floor(std::min(frequency * 0.97f, frequency - binWidth) / binWidth)));
+    const int to = std::min(last, int(std::ceil(std::max(frequency * 1.03f, frequency + binWidth) / binWidth)));
+    float best = 0.0f;
+    for (int k = from; k <= to; ++k)
+        best = std::max(best, m_plainSpectrum[size_t(k)]);
+    return best;
+}
+
+bool TPitchDetector::isSilentSubOctave(int note)
+{
+    // Partials 1 to 8 of the note from the plain window's spectrum: the first next to silent
+    // (below a hundredth of the even partials' power), the odd ones well below the even ones.
+    const float f = noteToFrequency(float(note));
+    const float first = partialPower(f);
+    float even = 0.0f;
+    float odd = 0.0f;
+    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
+        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+    return even > 0.0f && first < 0.01f * even && odd < 0.3f * even;
 }
 
 void TPitchDetector::computePeriod(const float *y, int n)

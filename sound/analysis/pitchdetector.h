@@ -9,7 +9,8 @@
 // upper partials or inharmonic ones (a bright sawtooth) shows spacings a note or an octave off. So
 // the window's own period is measured as well, by the normalised difference of the window with
 // itself shifted (the YIN method): where the window clearly repeats at a period in the detector's
-// range, that period's note stands.
+// range, that period's note stands, unless nothing sounds at it and the cepstrum reads the octave
+// above (an organ's quint stop).
 #include "sound/analysis/signalvector.h"
 
 struct TWaveAnalysisOptions;
@@ -44,6 +45,9 @@ public:
     // The normalised difference at that period: near 0 for a window that repeats exactly, about 1
     // for noise; 1 when the window was not judged.
     float aperiodicity() const { return m_aperiodicity; }
+    // The last detect kept the cepstral note an octave above the window's period, where nothing
+    // sounds (an organ's quint stop): the window repeats at twice the note's period.
+    bool aboveSilentPeriod() const { return m_aboveSilentPeriod; }
     // The lowest normalised difference of the last window within half a semitone of the note's
     // period, and the fractional note where it lies; false (1 and 0) when the note is out of reach.
     bool periodNear(float note, float &aperiodicity, float &fractionalNote) const;
@@ -83,6 +87,9 @@ public:
 
 private:
     void computePeriod(const float *y, int n);
+    void setContrasts(int note);
+    float partialPower(float frequency);
+    bool isSilentSubOctave(int note);
     void computeCepstrum(int band);
     int computeSalience(int band);
     int octaveCheck(int note) const;
@@ -107,8 +114,11 @@ private:
     int m_cepstralNote = 0;
     float m_periodNote = 0.0f;
     float m_aperiodicity = 1.0f;
+    bool m_aboveSilentPeriod = false;
     // Cumulative mean normalised difference by lag (0 .. the longest period looked at).
     TFloat32Vect m_normalisedDifference;
+    TFloat32Vect m_plain;
+    TFloat32Vect m_plainSpectrum;
     TFloat32Vect m_shiftRe;
     TFloat32Vect m_shiftIm;
     std::vector<double> m_squareSums;

@@ -189,11 +189,25 @@ TWaveAnalyser::Periodicity TWaveAnalyser::periodicity(int note, float refined, f
     const float period = m_sampleRate / noteToFrequency(float(note));
     const float expected = 4.0f * (float(m_bufferSize) - 2.0f * period) / period;
     const bool measured = float(m_refiner.periodCount()) >= minPeriodShare * expected;
-    if (measured && std::fabs(refined - float(note)) <= 1.0f)
-        return m_refiner.periodSpread() <= maxPeriodSpread ? PeriodicAroundFundamental : NotPeriodic;
+    const bool aroundNote = measured && std::fabs(refined - float(note)) <= 1.0f;
+    if (aroundNote && m_refiner.periodSpread() <= maxPeriodSpread)
+        return PeriodicAroundFundamental;
+    // An organ's quint stop also spreads the single periods (its partial falls between the key's
+    // periods); the detector has then found the window repeating at twice the note's period.
+    if (aroundNote && !m_detector.aboveSilentPeriod())
+        return NotPeriodic;
     float aperiodicity = 1.0f;
     if (m_detector.periodNear(float(note), aperiodicity, fractionalNote) && aperiodicity <= m_detector.periodThreshold)
         return PeriodicWindow;
+    // A note the detector kept an octave above a silent period (an organ's quint stop): the window
+    // repeats at twice the note's period, and that period gives the fraction.
+    if (m_detector.aboveSilentPeriod()
+        && m_detector.periodNear(float(note - 12), aperiodicity, fractionalNote)
+        && aperiodicity <= m_detector.periodThreshold) {
+        fractionalNote += 12.0f;
+        return PeriodicWindow;
+    }
+    fractionalNote = 0.0f;
     return NotPeriodic;
 }
 

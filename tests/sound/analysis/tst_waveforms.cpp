@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace analysis_test;
@@ -46,6 +47,30 @@ class TestWaveForms : public QObject
         if (missing)
             args << remix;
         args << "vol" << "0.5";
+        return runTool(sox, args, error) ? file : QString();
+    }
+
+    // An organ's 8' stop with a quint (5 1/3') and 4', 2 2/3' and 2' stops above it: partials at 1,
+    // 1.5, 2, 3 and 4 times the key's frequency, mixed by one sox call. The sound repeats an octave
+    // below the key, where nothing sounds.
+    QString makeQuintStop(const QList<int> &notes, int rate, double seconds, QString &error)
+    {
+        static const QList<QPair<double, double>> stops = {{1.0, 1.0}, {1.5, 0.5}, {2.0, 0.5}, {3.0, 0.3}, {4.0, 0.25}};
+        const QString file = dir.filePath(QStringLiteral("%1.wav").arg(++files));
+        const int channels = int(notes.size() * stops.size());
+        QStringList args = {"-r", QString::number(rate), "-c", QString::number(channels), "-n", "-b", "16", file,
+                            "synth", QString::number(seconds)};
+        QStringList remix = {"remix"};
+        for (int i = 0; i < notes.size(); ++i) {
+            const double f = 440.0 * std::pow(2.0, (notes[i] - 69.0) / 12.0);
+            QStringList mix;
+            for (int k = 0; k < stops.size(); ++k) {
+                args << "sine" << QString::number(f * stops[k].first, 'f', 4);
+                mix << QStringLiteral("%1v%2").arg(int(stops.size()) * i + k + 1).arg(stops[k].second * 0.2);
+            }
+            remix << mix.join(',');
+        }
+        args << remix;
         return runTool(sox, args, error) ? file : QString();
     }
 
@@ -106,6 +131,39 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 
+    // An organ with a quint stop reads on its key, not on the octave below where the sound
+    // repeats: the keys whose lower octave the detector could name, up to the one where the
+    // cepstrum's own peak moves to that octave too (81 at these stops' levels).
+    void quintStopReadsTheKey()
+    {
+        if (sox.isEmpty())
+            QSKIP("sox is not installed: no tones to detect");
+        QList<int> notes;
+        for (int n = 48; n <= 80; ++n)
+            notes << n;
+        QString error;
+        const QString file = makeQuintStop(notes, 44100, 0.25, error);
+        QVERIFY2(!file.isEmpty(), qPrintable(error));
+        TPitchDetector detector;
+        detector.setup(4096, 44100.0f);
+        QStringList wrong;
+        for (int i = 0; i < notes.size(); ++i) {
+            TWaveMono samples;
+            uint fileRate = 0;
+            QVERIFY2(readWave(file, samples, fileRate, error, i), qPrintable(error));
+            const TFloat32Vect window(samples.begin() + 4096, samples.begin() + 8192);
+            const int found = detector.detect(window);
+            if (found != notes[i])
+                wrong << QStringLiteral("%1 -> %2 (cepstrum %3, period %4 at %5)")
+                             .arg(notes[i])
+                             .arg(found)
+                             .arg(detector.cepstralNote())
+                             .arg(detector.periodNote(), 0, 'f', 2)
+                             .arg(detector.aperiodicity(), 0, 'f', 3);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
     // The analyser on whole tones, every third note: the pitches it reports lie on the note (the
     // refiner's or the period's fraction within a quarter semitone), and the tracker hears the note.
     void analyserHearsTheNote_data()
@@ -113,15 +171,19 @@ private slots:
         QTest::addColumn<QString>("form");
         for (const QString &form : forms())
             QTest::newRow(qPrintable(form)) << form;
+        QTest::newRow("quint stop") << QStringLiteral("quint stop");
     }
     void analyserHearsTheNote()
     {
         if (sox.isEmpty())
             QSKIP("sox is not installed: no tones to analyse");
         QFETCH(QString, form);
-        const QList<int> notes = notesFrom(36, 3);
+        const bool quint = form == QLatin1String("quint stop");
+        QList<int> notes = notesFrom(quint ? 48 : 36, 3);
+        if (quint)
+            notes.erase(std::remove_if(notes.begin(), notes.end(), [](int n) { return n > 80; }), notes.end());
         QString error;
-        const QString file = makeTones(form, notes, 44100, 0.6, error);
+        const QString file = quint ? makeQuintStop(notes, 44100, 0.6, error) : makeTones(form, notes, 44100, 0.6, error);
         QVERIFY2(!file.isEmpty(), qPrintable(error));
         QStringList wrong;
         for (int i = 0; i < notes.size(); ++i) {
