@@ -3,6 +3,7 @@
 #include "records/curriculum/daterange.h"
 #include "reports/daterangeseditor.h"
 #include "reports/inputdaterange.h"
+#include "ui/stylesheetloader.h"
 #include "ui/widgets/ttablewidget.h"
 
 #include "support/dbtestutil.h"
@@ -11,8 +12,11 @@
 #include "support/testmain.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using velnor::test::MessageBoxAnswerer;
@@ -26,6 +30,27 @@ const QDate march20(2024, 3, 20);
 void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
 {
     box->button(which)->click();
+}
+
+// With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the window is written there as a picture.
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name));
+}
+
+// Labels and buttons that show less than their whole text.
+QStringList cutOff(QWidget *window)
+{
+    QStringList cut;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || (!qobject_cast<QLabel *>(w) && !qobject_cast<QPushButton *>(w)))
+            continue;
+        if (w->width() < w->minimumSizeHint().width())
+            cut << w->objectName();
+    }
+    return cut;
 }
 } // namespace
 
@@ -130,6 +155,37 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(from, march10);
         QCOMPARE(to, march20);
+    }
+
+    // Both dialogs under the program's style sheet show their whole texts and dates.
+    void dialogsUnderTheStyleSheet()
+    {
+        TStylesheetLoader loader(2, QStringLiteral(":/styles/common_main.css"));
+        QVERIFY2(loader.lastError().isEmpty(), qPrintable(loader.lastError()));
+        TInputDateRange range;
+        range.dateFromEdit()->setDate(march10);
+        range.dateToEdit()->setDate(march20);
+        range.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&range));
+        QCOMPARE(cutOff(&range), QStringList());
+        QVERIFY(range.width() >= 300);
+        saveShot(&range, "custom_date_range.png");
+
+        storeTwoRanges();
+        TDateRangesEditor editor(db);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(cutOff(&editor), QStringList());
+        TTableWidget *table = editor.rangesTable();
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Name"));
+        QCOMPARE(table->columnWidth(1), 80);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            auto *dates = qobject_cast<QStyledItemDelegate *>(table->itemDelegateForColumn(1));
+            QVERIFY(dates);
+            const QString text = dates->displayText(table->item(row, 1)->data(Qt::DisplayRole), table->locale());
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) + 8 <= table->columnWidth(1), qPrintable(text));
+        }
+        saveShot(&editor, "custom_date_ranges_editor.png");
     }
 
     // ---------------------------------------------------------------------------- the ranges editor
