@@ -38,7 +38,7 @@ TDateRangesEditor::TDateRangesEditor(const QSqlDatabase &connection, QWidget *pa
       m_connection(connection)
 {
     setObjectName(QStringLiteral("DateRangesEditor"));
-    resize(400, 284);
+    setPreferredSize(400, 284);
     setMinimumWidth(400);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));

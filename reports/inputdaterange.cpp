@@ -15,7 +15,7 @@ TInputDateRange::TInputDateRange(QWidget *parent)
     : TVelnorForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("InputDateRange"));
-    resize(300, 132);
+    setPreferredSize(300, 132);
     setMinimumWidth(300);
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));

@@ -168,7 +168,7 @@ private slots:
         range.show();
         QVERIFY(QTest::qWaitForWindowExposed(&range));
         QCOMPARE(cutOff(&range), QStringList());
-        QVERIFY(range.width() >= 300);
+        QVERIFY(range.width() >= 300 && range.height() >= 132);
         saveShot(&range, "custom_date_range.png");
 
         storeTwoRanges();
@@ -176,7 +176,10 @@ private slots:
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QCOMPARE(cutOff(&editor), QStringList());
+        QVERIFY(editor.width() >= 400 && editor.height() >= 284);
         TTableWidget *table = editor.rangesTable();
+        // Every range shows without scrolling: the two stored and the new one.
+        QVERIFY(table->viewport()->height() >= table->rowCount() * table->rowHeight(0));
         QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Name"));
         QCOMPARE(table->columnWidth(1), 80);
         for (int row = 0; row < table->rowCount(); ++row) {
