@@ -19,26 +19,33 @@ QString mxlTr(const char *text)
 // The same cap as the own format's inflation: an archive member may not unpack to more than this.
 constexpr qint64 maxMemberBytes = 64 * 1024 * 1024;
 
-// The member's bytes, read whole only when its declared and its actual size stay under the cap.
+// The member's bytes, as many as its size in the archive says and no more than the cap; a member that holds
+// more or fewer bytes than it declares is damaged. Reading by the declared size keeps the request as small as
+// the member instead of asking for the whole cap each time.
 bool readMember(QuaZip &zip, QByteArray &bytes, bool &tooLarge)
 {
     tooLarge = false;
+    bytes.clear();
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.usize() > maxMemberBytes) {
+    const qint64 size = file.usize();
+    if (size > maxMemberBytes) {
         tooLarge = true;
         return false;
     }
-    bytes = file.read(maxMemberBytes + 1);
-    if (bytes.size() > maxMemberBytes) {
-        tooLarge = true;
+    if (size < 0)
+        return false;
+    bytes = file.read(size);
+    char extra = 0;
+    const bool longer = file.read(&extra, 1) > 0;
+    const bool ok = bytes.size() == size && !longer && file.getZipError() == UNZ_OK;
+    file.close();
+    if (!ok || file.getZipError() != UNZ_OK) {
         bytes.clear();
         return false;
     }
-    const bool ok = file.getZipError() == UNZ_OK;
-    file.close();
-    return ok && file.getZipError() == UNZ_OK;
+    return true;
 }
 
 } // namespace

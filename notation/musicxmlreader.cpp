@@ -21,6 +21,11 @@ QString musicXmlTr(const char *text)
     return QCoreApplication::translate("TMusicXmlReader", text);
 }
 
+// What one part and one measure may hold, so that every position stays far inside an int: the bars of the
+// longest score, and whole notes in a measure (a cadenza, an overfull bar; not thousands of bar rests).
+constexpr int maxBars = notationMaxScoreTicks / notationMaxBarTicks;
+constexpr int maxMeasureWholes = 16 * notationMaxBarTicks / notationWholeTicks;
+
 // The note value of a MusicXML note type; -1 for a type the model has no value for.
 int noteValueOfType(const QString &type)
 {
@@ -353,9 +358,11 @@ void TMusicXmlReader::readPart()
     }
     m_firstPart = m_score->parts()->indexOf(part);
     m_staves = 1;
-    m_firstMeasureNumber = -1;
+    m_measureOrdinal = 0;
     m_staffInterval = TIntervalNameClass::intUnison;
     m_staffDirection = 0;
+    m_staffOctaves = 0;
+    m_pendingClefs.clear();
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("measure"))
             readMeasure();
@@ -373,33 +380,41 @@ TNotationPart *TMusicXmlReader::staffPart(int staff) const
 
 void TMusicXmlReader::readMeasure()
 {
-    const int number = attributeInt(QStringLiteral("number"), 0, 1000);
-    if (stream.hasError())
-        return;
-    if (m_firstMeasureNumber < 0)
-        m_firstMeasureNumber = number;
-    if (number < m_firstMeasureNumber) {
-        // Bars are placed by number from the part's first one; an earlier number has no bar.
-        raiseError(musicXmlTr("Measure number %1 comes before the part's first measure number %2.")
-                       .arg(number)
-                       .arg(m_firstMeasureNumber));
+    // The measures of a part are its bars in order. Their numbers are names: writers skip numbers, repeat
+    // them for the two halves of a bar split by a repeat, and use texts such as "X1" for implicit measures.
+    m_measureNumber = attribute(QStringLiteral("number"));
+    m_barIndex = m_measureOrdinal++;
+    if (m_barIndex >= maxBars) {
+        raiseError(musicXmlTr("Part has more than %1 measures.").arg(maxBars));
         return;
     }
-    m_barIndex = number - m_firstMeasureNumber;
     while (m_score->barCount() <= m_barIndex)
         m_score->addBar(-1);
     TNotationBar *bar = m_score->barAt(m_barIndex);
     for (int s = 1; s <= m_staves; ++s) {
         TNotationPart *part = staffPart(s);
-        while (part->measureCount() <= m_barIndex)
-            part->addMeasure(-1);
+        while (part->measureCount() <= m_barIndex) {
+            TNotationMeasure *m = part->addMeasure(-1);
+            // A new measure goes on in the clef and key of the one before it, as layout would show it.
+            if (const TNotationMeasure *previous = part->measureOrNull(part->measureCount() - 2)) {
+                m->clefType = previous->clefType;
+                m->clefShift = previous->clefShift;
+                m->staffLines = previous->staffLines;
+                m->keyCount = previous->keyCount;
+                m->keyKind = previous->keyKind;
+            }
+        }
         part->measureAt(m_barIndex)->copyBarSettings(*bar);
     }
     m_position = 0;
-    m_voices.clear();
-    m_lastVoice = 0;
-    m_pendingBackup = 0;
+    m_tracks.clear();
+    m_trackIndex.clear();
+    m_lastTrack = -1;
     m_lastEvent = nullptr;
+    for (auto it = m_pendingClefs.constBegin(); it != m_pendingClefs.constEnd(); ++it)
+        if (it.key() <= m_staves)
+            setClefAt(staffPart(it.key()), it.value().first, it.value().second, m_barIndex);
+    m_pendingClefs.clear();
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("note"))
@@ -415,18 +430,53 @@ void TMusicXmlReader::readMeasure()
         else
             skipCurrentElement();
     }
+    // A voice that moved to the other staff and back ends, on each staff, where its last note there ends:
+    // spacers carry it to where it ends on the other staff, so both staves keep the voice's whole length.
+    for (VoiceTrack &track : m_tracks) {
+        if (stream.hasError())
+            return;
+        for (const VoiceTrack &other : m_tracks)
+            if (&other != &track && other.number == track.number && other.end > track.end
+                && !copySpacers(track, other, other.end) && stream.hasError())
+                return;
+    }
+}
+
+void TMusicXmlReader::rescaleDivisions(int wholeDivisions)
+{
+    if (wholeDivisions == m_wholeDivisions)
+        return;
+    // A divisions change inside a measure: what was read so far is counted in the new unit.
+    const auto scale = [&](qint64 v) { return v * wholeDivisions / m_wholeDivisions; };
+    m_position = scale(m_position);
+    for (VoiceTrack &t : m_tracks) {
+        t.end = scale(t.end);
+        for (qint64 &start : t.starts)
+            start = scale(start);
+    }
 }
 
 void TMusicXmlReader::readAttributes()
 {
+    struct Key {
+        int staff;
+        int fifths;
+        int tonality;
+        QString mode;
+    };
+    QList<Key> keys;
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("divisions")) {
             const int divisions = elementInt(1, 16000);
-            if (!stream.hasError())
+            if (!stream.hasError()) {
+                rescaleDivisions(4 * divisions);
                 m_wholeDivisions = m_barDivisions = 4 * divisions;
+            }
         } else if (name == QLatin1String("key")) {
-            readKey();
+            Key key{0, 0, TTonalityClass::tonNone, QString()};
+            if (readKey(key.staff, key.fifths, key.tonality, key.mode))
+                keys << key;
         } else if (name == QLatin1String("time")) {
             readTime();
         } else if (name == QLatin1String("staves")) {
@@ -441,17 +491,30 @@ void TMusicXmlReader::readAttributes()
             skipCurrentElement();
         }
     }
+    // Keys come before staves in the element: a key of one staff can name a staff that staves makes.
+    for (const Key &key : keys) {
+        if (stream.hasError())
+            return;
+        if (key.staff > m_staves) {
+            raiseError(musicXmlTr("Key of staff %1 in a part of %2 staves.").arg(key.staff).arg(m_staves));
+            return;
+        }
+        applyKey(key.staff, key.fifths, key.tonality, key.mode);
+    }
 }
 
-void TMusicXmlReader::readKey()
+bool TMusicXmlReader::readKey(int &staff, int &fifths, int &tonality, QString &modeText)
 {
-    int fifths = 0;
-    int tonality = TTonalityClass::tonNone;
-    QString modeText;
+    staff = hasAttribute(QStringLiteral("number"))
+                ? attributeInt(QStringLiteral("number"), 1, 10, QStringLiteral("staff number"))
+                : 0;
+    bool fifthsSeen = false;
+    bool otherSteps = false;
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("fifths")) {
             fifths = elementInt(-7, 7);
+            fifthsSeen = true;
         } else if (name == QLatin1String("mode")) {
             modeText = readElementText();
             if (modeText == QLatin1String("major"))
@@ -460,12 +523,27 @@ void TMusicXmlReader::readKey()
                 tonality = TTonalityClass::tonHarmonicMinor;
             else
                 raiseError(musicXmlTr("Unknown mode value '%1'.").arg(modeText));
+        } else if (name == QLatin1String("key-step") || name == QLatin1String("key-alter")
+                   || name == QLatin1String("key-accidental")) {
+            otherSteps = true;
+            skipCurrentElement();
         } else {
             skipCurrentElement();
         }
     }
     if (stream.hasError())
-        return;
+        return false;
+    // A key given by its own steps and alterations has no signature of sharps or flats; read as C major it
+    // would change every pitch the signature alters.
+    if (!fifthsSeen || otherSteps) {
+        raiseError(musicXmlTr("Unexpected key without a standard key signature (fifths)."));
+        return false;
+    }
+    return true;
+}
+
+void TMusicXmlReader::applyKey(int staff, int fifths, int tonality, const QString &modeText)
+{
     const TKeySignature written(std::abs(fifths), fifths >= 0);
     TKeySignature applied = written;
     if (targetKey.keyTonality != TTonalityClass::tonNone) {
@@ -493,9 +571,40 @@ void TMusicXmlReader::readKey()
         applied = targetKey.keySignature;
     }
     for (int s = 1; s <= m_staves; ++s)
-        staffPart(s)->setKeySignatureAt(applied, m_barIndex);
-    m_score->setKeySignature(applied);
-    m_score->keyTonality = tonality;
+        if (staff == 0 || s == staff)
+            setKeyAt(staffPart(s), applied);
+    // The score's key is the one the music starts in; later keys are changes of their measures.
+    if (!m_scoreKeySet) {
+        m_score->setKeySignature(applied);
+        m_score->keyTonality = tonality;
+        m_scoreKeySet = true;
+    }
+}
+
+void TMusicXmlReader::setKeyAt(TNotationPart *part, const TKeySignature &key)
+{
+    const int count = part->keySigCount;
+    const int kind = part->keySigType;
+    part->setKeySignatureAt(key, m_barIndex);
+    if (m_barIndex > 0) {
+        part->keySigCount = count;
+        part->keySigType = kind;
+    }
+}
+
+void TMusicXmlReader::setClefAt(TNotationPart *part, int type, int octaveChange, int barIndex)
+{
+    const int clef = part->clefType;
+    const int shift = part->clefShift;
+    const int lines = part->staffLines;
+    const int channel = part->playChannel;
+    part->setClef(type, octaveChange, barIndex);
+    if (barIndex > 0) {
+        part->clefType = clef;
+        part->clefShift = shift;
+        part->staffLines = lines;
+        part->playChannel = channel;
+    }
 }
 
 void TMusicXmlReader::readTime()
@@ -515,8 +624,23 @@ void TMusicXmlReader::readTime()
     }
     if (stream.hasError())
         return;
+    const bool common = symbol == QLatin1String("common");
+    const bool cut = symbol == QLatin1String("cut");
+    if (!common && !cut && !symbol.isEmpty() && symbol != QLatin1String("normal")
+        && symbol != QLatin1String("single-number")) {
+        raiseError(musicXmlTr("Unexpected time-symbol '%1'.").arg(symbol));
+        return;
+    }
     int code = TTimeSigClass::tsNone;
-    if (symbol.isEmpty() || symbol == QLatin1String("normal") || symbol == QLatin1String("single-number")) {
+    // The symbol draws the meter it stands for; over any other meter it is the writer's choice of how to
+    // show it, and the beats decide the bar (a 3/8 marked cut is still three eighths long).
+    if (common && (beats == 0 || (beats == 4 && beatType == 4))) {
+        code = TTimeSigClass::tsC;
+        m_barDivisions = m_wholeDivisions;
+    } else if (cut && (beats == 0 || (beats == 2 && beatType == 2))) {
+        code = TTimeSigClass::tsCC;
+        m_barDivisions = m_wholeDivisions;
+    } else {
         code = timeSigCodeFor(beats, beatType);
         if (code == TTimeSigClass::tsNone) {
             raiseError(musicXmlTr("Unexpected beats '%1' and beat-type %2 combination.").arg(beats).arg(beatType));
@@ -524,15 +648,6 @@ void TMusicXmlReader::readTime()
         }
         if (beatType != 0)
             m_barDivisions = beats * m_wholeDivisions / beatType;
-    } else if (symbol == QLatin1String("common")) {
-        code = TTimeSigClass::tsC;
-        m_barDivisions = m_wholeDivisions;
-    } else if (symbol == QLatin1String("cut")) {
-        code = TTimeSigClass::tsCC;
-        m_barDivisions = m_wholeDivisions;
-    } else {
-        raiseError(musicXmlTr("Unexpected time-symbol '%1'.").arg(symbol));
-        return;
     }
     TNotationBar *bar = m_score->barAt(m_barIndex);
     if (m_firstPart == 0) {
@@ -608,7 +723,20 @@ void TMusicXmlReader::readClef()
         raiseError(musicXmlTr("Unexpected sign '%1' and line %2 combination.").arg(sign).arg(line));
         return;
     }
-    staffPart(staff)->setClef(type, octaveChange, m_barIndex);
+    applyClef(staff, type, octaveChange);
+}
+
+void TMusicXmlReader::applyClef(int staff, int type, int octaveChange)
+{
+    // A measure has one clef, drawn from its start. A clef met after the measure's start would redraw the
+    // notes before it in the new clef, so it waits for the next measure, and the notes after it keep the
+    // clef they began in (their pitches are the same either way).
+    if (m_position > 0) {
+        m_pendingClefs.insert(staff, qMakePair(type, octaveChange));
+        return;
+    }
+    m_pendingClefs.remove(staff);
+    setClefAt(staffPart(staff), type, octaveChange, m_barIndex);
 }
 
 void TMusicXmlReader::readStaffDetails()
@@ -640,6 +768,7 @@ void TMusicXmlReader::readTranspose()
         return;
     int diatonic = 0;
     int chromatic = 0;
+    int octaves = 0;
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
         if (name == QLatin1String("diatonic"))
@@ -647,7 +776,7 @@ void TMusicXmlReader::readTranspose()
         else if (name == QLatin1String("chromatic"))
             chromatic = elementInt(-12, 12);
         else if (name == QLatin1String("octave-change"))
-            elementInt(-5, 5);
+            octaves = elementInt(-5, 5);
         else
             skipCurrentElement();
     }
@@ -662,6 +791,8 @@ void TMusicXmlReader::readTranspose()
     }
     m_staffInterval = interval;
     m_staffDirection = diatonic < 0 ? 1 : 0;
+    // The octaves come on top of the interval (a guitar sounds an octave below its written notes).
+    m_staffOctaves = octaves;
     TNotationPart *source = staffPart(numbered ? staff : 1);
     const TKey written(TKey::defaultMajor().keyTonality, source->keySignature());
     const TKeySignature sounding =
@@ -718,6 +849,10 @@ void TMusicXmlReader::readMetronome()
     }
     if (stream.hasError())
         return;
+    // The score has one tempo, the one it starts in: a later change of tempo does not replace it.
+    if (m_tempoBar >= 0 && m_tempoBar <= m_barIndex)
+        return;
+    m_tempoBar = m_barIndex;
     if (perMinute == 0) {
         m_quarterTempo = -1;
         return;
@@ -729,6 +864,62 @@ void TMusicXmlReader::readMetronome()
 }
 
 // ---- after the document ---------------------------------------------------------------------------
+
+namespace {
+
+// The tuplet groups as the file marks them, each from its start to its stop, when every tuplet note of the
+// voice lies in such a group. Counting written lengths against the ratio's unit would split a group whose
+// unit is dotted (three dotted quarters in the time of two come out as a group of two and a stray one).
+bool keepMarkedTuplets(TNotationVoice *voice)
+{
+    bool any = false;
+    for (int i = 0; i < voice->eventCount();) {
+        const TNotationEvent *e = voice->event(i);
+        if (!e->hasTuplet()) {
+            ++i;
+            continue;
+        }
+        if (e->tupletPosition != gpStart)
+            return false;
+        int j = i + 1;
+        while (j < voice->eventCount() && voice->event(j)->hasTuplet() && voice->event(j)->sameTuplet(*e)
+               && voice->event(j)->tupletPosition == gpMiddle)
+            ++j;
+        if (j >= voice->eventCount() || !voice->event(j)->hasTuplet() || !voice->event(j)->sameTuplet(*e)
+            || voice->event(j)->tupletPosition != gpEnd)
+            return false;
+        any = true;
+        i = j + 1;
+    }
+    if (!any)
+        return false;
+    int counter = 0;
+    for (int i = 0; i < voice->eventCount(); ++i) {
+        TNotationEvent *e = voice->event(i);
+        e->tupletGroup = 0;
+        e->tupletEnd = nullptr;
+        if (!e->hasTuplet())
+            continue;
+        if (e->tupletPosition == gpStart) {
+            ++counter;
+            int j = i;
+            int sum = 0;
+            while (voice->event(j)->tupletPosition != gpEnd)
+                sum += voice->event(j++)->length(true);
+            sum += voice->event(j)->length(true);
+            e->tupletEnd = voice->event(j);
+            // A normal type longer than the group's notes is shown only (eighth triplets over a breve):
+            // times count in the notes' own value, or the group would reach past its bar.
+            if (e->tupletSpanTicks() > sum + (j - i + 1))
+                for (int k = i; k <= j; ++k)
+                    voice->event(k)->tupletBase = e->duration;
+        }
+        e->tupletGroup = counter;
+    }
+    return true;
+}
+
+} // namespace
 
 void TMusicXmlReader::finishScore()
 {
@@ -743,7 +934,8 @@ void TMusicXmlReader::finishScore()
             TNotationMeasure *m = bar->measure(j);
             m->clearIfOnlyRests();
             for (int v = 0; v < m->voiceCount(); ++v) {
-                m->voiceAt(v)->regroupTuplets();
+                if (!keepMarkedTuplets(m->voiceAt(v)))
+                    m->voiceAt(v)->regroupTuplets();
                 m->voiceAt(v)->updateEventTimes();
             }
             const int length = m->longestVoice();
@@ -928,46 +1120,16 @@ bool TMusicXmlReader::noteValue(const NoteValues &n, int &value)
     return false;
 }
 
-bool TMusicXmlReader::fillBackupSpacers(TNotationVoice *voice)
+TMusicXmlReader::VoiceTrack *TMusicXmlReader::voiceTrack(int staff, int voiceNumber)
 {
-    TNotationVoice *previous = m_voices.value(m_lastVoice, nullptr);
-    if (!previous)
-        return raiseError(musicXmlTr("Backup partial with no previous voices."));
-    int remaining = m_position - m_pendingBackup;
-    const QString notEnough =
-        musicXmlTr("Backup partial previous voice, not enough events, backup=%1, totalDivisions=%2, remaining=%3.");
-    if (previous->eventCount() == 0)
-        return raiseError(notEnough.arg(m_pendingBackup).arg(m_position).arg(remaining));
-    for (int i = 0; i < previous->eventCount() && remaining > 0; ++i) {
-        const TNotationEvent *e = previous->event(i);
-        int length = durationTicks(e->duration, e->dotCount, m_wholeDivisions);
-        if (length == 0)
-            return raiseError(musicXmlTr("Backup partial previous voice has event with duration=0."));
-        if (e->tupletLeft != 0)
-            length = length * e->tupletRight / e->tupletLeft;
-        if (length > remaining)
-            return raiseError(musicXmlTr("Backup partial goes to middle of previous voice event, backup=%1, "
-                                         "totalDivisions=%2, remainder=%3, eventDuration=%4.")
-                                  .arg(m_pendingBackup)
-                                  .arg(m_position)
-                                  .arg(remaining)
-                                  .arg(length));
-        TNotationEvent *spacer = e->clone();
-        spacer->rest = false;
-        spacer->notes.clear();
-        voice->addEvent(spacer);
-        remaining -= length;
+    // Voices are kept per staff: a voice whose notes move to the other staff goes on in that staff's
+    // measure, from where the cursor stands.
+    const qint64 key = (qint64(staff) << 32) | quint32(voiceNumber);
+    const auto found = m_trackIndex.constFind(key);
+    if (found != m_trackIndex.constEnd()) {
+        m_lastTrack = found.value();
+        return &m_tracks[std::size_t(found.value())];
     }
-    if (remaining > 0)
-        return raiseError(notEnough.arg(m_pendingBackup).arg(m_position).arg(remaining));
-    m_pendingBackup = 0;
-    return true;
-}
-
-TNotationVoice *TMusicXmlReader::voiceFor(int voiceNumber, int staff, bool fillBackup)
-{
-    if (TNotationVoice *existing = m_voices.value(voiceNumber, nullptr))
-        return existing;
     TNotationMeasure *measure = staffPart(staff)->measureAt(m_barIndex);
     if (measure->voiceCount() == 1)
         measure->voiceAt(0)->stemDirection = sdUp;
@@ -977,10 +1139,124 @@ TNotationVoice *TMusicXmlReader::voiceFor(int voiceNumber, int staff, bool fillB
     const int count = measure->voiceCount();
     if (count >= 2)
         voice->stemDirection = count % 2 == 1 ? sdUp : sdDown;
-    if (fillBackup && m_pendingBackup > 0 && !fillBackupSpacers(voice))
-        return nullptr;
-    m_voices.insert(voiceNumber, voice);
-    return voice;
+    VoiceTrack track;
+    track.voice = voice;
+    track.staff = staff;
+    track.number = voiceNumber;
+    m_tracks.push_back(track);
+    m_lastTrack = int(m_tracks.size()) - 1;
+    m_trackIndex.insert(key, m_lastTrack);
+    return &m_tracks.back();
+}
+
+bool TMusicXmlReader::appendEvent(VoiceTrack &track, TNotationEvent *event, qint64 length)
+{
+    if (track.end + length > maxMeasureWholes * qint64(m_wholeDivisions)) {
+        delete event;
+        return raiseError(
+            musicXmlTr("Measure %1 holds more than %2 whole notes.").arg(m_measureNumber).arg(maxMeasureWholes));
+    }
+    track.voice->addEvent(event);
+    track.starts << track.end;
+    track.end += length;
+    return true;
+}
+
+bool TMusicXmlReader::advance(qint64 length)
+{
+    if (m_position + length > maxMeasureWholes * qint64(m_wholeDivisions))
+        return raiseError(
+            musicXmlTr("Measure %1 holds more than %2 whole notes.").arg(m_measureNumber).arg(maxMeasureWholes));
+    m_position += length;
+    return true;
+}
+
+bool TMusicXmlReader::copySpacers(VoiceTrack &track, const VoiceTrack &source, qint64 target)
+{
+    const int first = source.starts.indexOf(track.end);
+    if (first < 0)
+        return false;
+    int last = first;
+    qint64 at = track.end;
+    while (last < source.starts.size() && at < target) {
+        at = last + 1 < source.starts.size() ? source.starts.at(last + 1) : source.end;
+        ++last;
+    }
+    if (at != target)
+        return false;
+    for (int i = first; i < last; ++i) {
+        const qint64 end = i + 1 < source.starts.size() ? source.starts.at(i + 1) : source.end;
+        TNotationEvent *spacer = source.voice->event(i)->clone();
+        spacer->rest = false;
+        spacer->notes.clear();
+        if (!appendEvent(track, spacer, end - source.starts.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool TMusicXmlReader::appendPlainSpacers(VoiceTrack &track, qint64 length)
+{
+    const qint64 scaled = length * notationWholeTicks;
+    if (length <= 0 || scaled % m_wholeDivisions != 0)
+        return false;
+    qint64 ticks = scaled / m_wholeDivisions;
+    static const int values[] = {5, 1, 2, 4, 8, 16, 32};
+    QList<int> pieces;
+    for (int value : values) {
+        const int t = durationTicks(value, 0);
+        while (ticks >= t) {
+            pieces << value;
+            ticks -= t;
+        }
+    }
+    if (ticks != 0)
+        return false;
+    const qint64 start = track.end;
+    qint64 done = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        done += durationTicks(pieces.at(i), 0);
+        const qint64 end =
+            i + 1 == pieces.size() ? start + length : start + done * m_wholeDivisions / notationWholeTicks;
+        auto *spacer = new TNotationEvent;
+        spacer->duration = pieces.at(i);
+        spacer->rest = false;
+        if (!appendEvent(track, spacer, end - track.end))
+            return false;
+    }
+    return true;
+}
+
+bool TMusicXmlReader::padTo(VoiceTrack &track, qint64 target)
+{
+    if (track.end >= target)
+        return true;
+    const int self = int(&track - &m_tracks[0]);
+    QList<int> sources;
+    for (int i = 0; i < int(m_tracks.size()); ++i)
+        if (i != self && m_tracks[std::size_t(i)].number == track.number)
+            sources << i;
+    if (m_lastTrack >= 0 && m_lastTrack != self && !sources.contains(m_lastTrack))
+        sources << m_lastTrack;
+    for (int i = 0; i < int(m_tracks.size()); ++i)
+        if (i != self && !sources.contains(i))
+            sources << i;
+    // Sources are tried whole: a copy appends only once it has found events ending exactly at the target.
+    for (int i : sources) {
+        if (copySpacers(track, m_tracks[std::size_t(i)], target))
+            return true;
+        if (stream.hasError())
+            return false;
+    }
+    if (appendPlainSpacers(track, target - track.end))
+        return true;
+    if (!stream.hasError())
+        raiseError(musicXmlTr("Voice %1 of staff %2 cannot be filled from %3 to %4 divisions.")
+                       .arg(track.number)
+                       .arg(track.staff)
+                       .arg(track.end)
+                       .arg(target));
+    return false;
 }
 
 void TMusicXmlReader::readNote()
@@ -1101,6 +1377,22 @@ void TMusicXmlReader::readNote()
         if (!n.printed)
             return;
         target = m_lastEvent;
+        if (n.staff != m_lastEventStaff) {
+            // A chord across the staves: its notes on this staff go to an event of the same voice and
+            // rhythm there, at the chord's time.
+            VoiceTrack *track = voiceTrack(n.staff, m_lastEventVoice);
+            if (!track->starts.isEmpty() && track->starts.last() == m_lastEventStart
+                && track->end == m_lastEventStart + m_lastEventLength) {
+                target = track->voice->event(track->voice->eventCount() - 1);
+            } else {
+                if (!padTo(*track, m_lastEventStart))
+                    return;
+                target = m_lastEvent->clone();
+                target->notes.clear();
+                if (!appendEvent(*track, target, m_lastEventLength))
+                    return;
+            }
+        }
     } else {
         if (n.duration < 1) {
             raiseError(musicXmlTr("Missing duration."));
@@ -1109,8 +1401,8 @@ void TMusicXmlReader::readNote()
         int value = 0;
         if (!noteValue(n, value))
             return;
-        TNotationVoice *voice = voiceFor(n.voiceNumber, n.staff, true);
-        if (!voice)
+        VoiceTrack *track = voiceTrack(n.staff, n.voiceNumber);
+        if (!padTo(*track, m_position))
             return;
         int stem = n.stem;
         if (n.rest && n.restPosition > 0) {
@@ -1130,10 +1422,14 @@ void TMusicXmlReader::readNote()
         } else {
             event->tupletPosition = n.tupletPosition;
         }
-        voice->addEvent(event);
+        const qint64 start = track->end;
+        if (!appendEvent(*track, event, n.duration) || !advance(n.duration))
+            return;
         m_lastEvent = event;
-        m_position += n.duration;
-        m_lastVoice = n.voiceNumber;
+        m_lastEventStart = start;
+        m_lastEventLength = n.duration;
+        m_lastEventStaff = n.staff;
+        m_lastEventVoice = n.voiceNumber;
         if (!n.printed) {
             // Kept as an invisible spacer of the note's length.
             event->rest = false;
@@ -1147,9 +1443,13 @@ void TMusicXmlReader::readNote()
     TPitch pitch(TNoteName(n.noteName), n.octave + 1);
     const TPitch written = pitch;
     if (!staffPart(1)->measureAt(m_barIndex)->isSingleLine()) {
-        if (m_staffInterval != TIntervalNameClass::intUnison) {
-            const TPitch moved = pitchPlusInterval(pitch, m_staffInterval, TDirection(m_staffDirection));
-            if (moved.isNone()) {
+        if (m_staffInterval != TIntervalNameClass::intUnison || m_staffOctaves != 0) {
+            TPitch moved = m_staffInterval == TIntervalNameClass::intUnison
+                               ? pitch
+                               : pitchPlusInterval(pitch, m_staffInterval, TDirection(m_staffDirection));
+            if (!moved.isNone())
+                moved.octave += m_staffOctaves;
+            if (moved.isNone() || moved.octave < 1 || moved.octave > 9) {
                 raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
                 return;
             }
@@ -1166,9 +1466,12 @@ void TMusicXmlReader::readNote()
     }
     TNotationNote *note = target->notes.addNote(pitch.noteName, pitch.octave, n.tied);
     note->dotCount = n.dots;
-    // A written accidental stays one after transposition, spelled for the sounding note.
-    if (n.accidental != acNone)
+    // A written accidental stays one after transposition, spelled for the sounding note; the file shows it,
+    // so it shows even where the key and the bar would leave it out (a courtesy or cautionary accidental).
+    if (n.accidental != acNone) {
         note->accidentalType = pitch == written ? n.accidental : accidentalTypeOfNote(pitch.noteName);
+        note->courtesy = true;
+    }
 }
 
 void TMusicXmlReader::readBackup()
@@ -1182,12 +1485,12 @@ void TMusicXmlReader::readBackup()
     }
     if (stream.hasError())
         return;
-    if (backup == m_position)
-        m_position = 0;
-    else if (backup < m_position)
-        m_pendingBackup = backup;
-    else
+    // The cursor goes back; the next note of a voice that ends before the cursor is preceded by spacers.
+    if (backup > m_position) {
         raiseError(musicXmlTr("Backup goes too far, backup=%1, totalDivisions=%2.").arg(backup).arg(m_position));
+        return;
+    }
+    m_position -= backup;
 }
 
 void TMusicXmlReader::readForward()
@@ -1212,23 +1515,26 @@ void TMusicXmlReader::readForward()
         raiseError(musicXmlTr("Missing duration."));
         return;
     }
-    int value = 0;
-    if (duration == 2 * m_wholeDivisions)
-        value = 5;
-    else if (m_wholeDivisions % duration == 0)
-        value = m_wholeDivisions / duration;
-    // A whole note divided by a number that is no note value (a third, a sixth) has no event to hold it.
-    if (value == 0 || !isNoteValueCode(value)) {
-        raiseError(musicXmlTr("Unexpected duration %1.").arg(duration));
+    // Invisible spacers in the forward's voice, from the cursor. Without a voice element the forward goes on
+    // in the voice that ends at the cursor; with none there, it only moves the cursor, and the next note of
+    // a voice is preceded by spacers up to it.
+    VoiceTrack *track = nullptr;
+    if (voiceNumber > 0) {
+        track = voiceTrack(staff, voiceNumber);
+        if (!padTo(*track, m_position))
+            return;
+    } else if (m_lastTrack >= 0 && m_tracks[std::size_t(m_lastTrack)].end == m_position) {
+        track = &m_tracks[std::size_t(m_lastTrack)];
+    } else {
+        advance(duration);
         return;
     }
-    TNotationVoice *voice = voiceFor(voiceNumber, staff, false);
-    auto *event = new TNotationEvent;
-    event->duration = value;
-    event->rest = false;
-    voice->addEvent(event);
-    m_position += duration;
-    m_lastVoice = voiceNumber;
+    if (!appendPlainSpacers(*track, duration)) {
+        if (!stream.hasError())
+            raiseError(musicXmlTr("Unexpected duration %1.").arg(duration));
+        return;
+    }
+    advance(duration);
 }
 
 // ---- the score's entry ----------------------------------------------------------------------------

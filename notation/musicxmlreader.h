@@ -9,8 +9,12 @@
 #include "theory/notename.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVector>
+
+#include <deque>
 
 class QIODevice;
 class TNotationEvent;
@@ -67,7 +71,8 @@ private:
     void readIdentification();
     void readMeasure();
     void readAttributes();
-    void readKey();
+    // A key element: its staff (0 for all), fifths and mode; false when it was refused.
+    bool readKey(int &staff, int &fifths, int &tonality, QString &modeText);
     void readTime();
     void readStaves();
     void readClef();
@@ -88,10 +93,34 @@ private:
     void readTimeModification(NoteValues &n);
     void readNotations(NoteValues &n);
     bool noteValue(const NoteValues &n, int &value);
-    // The model voice of a MusicXML voice number in the current measure, made when new.
-    TNotationVoice *voiceFor(int voiceNumber, int staff, bool fillBackup);
-    bool fillBackupSpacers(TNotationVoice *voice);
-    // The part-name lookup in the instrument catalogue.
+
+    // One model voice of the current measure: a MusicXML voice number on one staff, with where each of its
+    // events starts and where it ends, in divisions from the start of the measure.
+    struct VoiceTrack {
+        TNotationVoice *voice = nullptr;
+        int staff = 1;
+        int number = 0;
+        qint64 end = 0;
+        QVector<qint64> starts;
+    };
+    VoiceTrack *voiceTrack(int staff, int voiceNumber);
+    // Fills the voice with invisible spacers up to the cursor: copies of the events that another voice of
+    // the measure has over that stretch (the notes of the same voice on the other staff first), or plain
+    // note values; false with the error raised when neither fits.
+    bool padTo(VoiceTrack &track, qint64 target);
+    bool copySpacers(VoiceTrack &track, const VoiceTrack &source, qint64 target);
+    bool appendPlainSpacers(VoiceTrack &track, qint64 length);
+    // False (the event deleted, the error raised) past the longest measure allowed.
+    bool appendEvent(VoiceTrack &track, TNotationEvent *event, qint64 length);
+    // The cursor moved on by a length; false with the error raised past the longest measure allowed.
+    bool advance(qint64 length);
+    void rescaleDivisions(int wholeDivisions);
+    void applyKey(int staff, int fifths, int tonality, const QString &modeText);
+    void applyClef(int staff, int type, int octaveChange);
+    // The part-level clef and key stay those of the first bar; changes later on belong to their measures.
+    void setKeyAt(TNotationPart *part, const TKeySignature &key);
+    void setClefAt(TNotationPart *part, int type, int octaveChange, int barIndex);
+    // The lookup in the instrument catalogue.
     void lookUpInstrument(TNotationPart *part, const QString &name);
     TNotationPart *staffPart(int staff) const;
     int staffNumberAttribute();
@@ -105,18 +134,34 @@ private:
     QSet<TNotationPart *> m_namedParts;
     int m_firstPart = 0;
     int m_staves = 1;
-    int m_firstMeasureNumber = -1;
+    // Bars are the measures of a part in order; the number attribute only names them.
+    int m_measureOrdinal = 0;
+    QString m_measureNumber;
     int m_barIndex = 0;
     TIntervalName m_staffInterval = TIntervalNameClass::intUnison;
     int m_staffDirection = 0;
-    int m_position = 0;
-    QHash<int, TNotationVoice *> m_voices;
-    int m_lastVoice = 0;
-    int m_pendingBackup = 0;
+    int m_staffOctaves = 0;
+    // The cursor of the current measure in divisions; backup moves it back, notes and forwards on.
+    qint64 m_position = 0;
+    std::deque<VoiceTrack> m_tracks;
+    // Tracks by staff and voice number; the track of the last note, rest or forward.
+    QHash<qint64, int> m_trackIndex;
+    int m_lastTrack = -1;
+    // The last note or rest that was not a chord note: where chord notes go, with its place in its voice.
     TNotationEvent *m_lastEvent = nullptr;
+    qint64 m_lastEventStart = 0;
+    qint64 m_lastEventLength = 0;
+    int m_lastEventStaff = 1;
+    int m_lastEventVoice = 1;
+    // Clefs met in the middle of a measure, by staff: the model shows clefs from a measure's start, so they
+    // take effect with the next measure.
+    QHash<int, QPair<int, int>> m_pendingClefs;
     TIntervalName m_keyInterval = TIntervalNameClass::intUnison;
     int m_keyDirection = 0;
-    // The last metronome as a quarter-note tempo (0 none seen, -1 one without per-minute); made the
-    // score's beat tempo once the first bar's time signature is known.
+    // Whether the score's own key was taken yet: it is the first key of the document.
+    bool m_scoreKeySet = false;
+    // The first metronome as a quarter-note tempo (0 none seen, -1 one without per-minute), with its bar;
+    // made the score's beat tempo once the first bar's time signature is known.
     int m_quarterTempo = 0;
+    int m_tempoBar = -1;
 };

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <memory>
+
 using namespace notation;
 
 namespace {
@@ -28,12 +30,16 @@ QString musicXmlInstrumentId(int index)
     return QStringLiteral("P%1-I1").arg(index + 1);
 }
 
+// Minor keys are written as minor: a key element says "major" or "minor" beside its fifths, and a minor
+// piece written with "major" names its relative major to every reader of the file.
 bool isMinorKeyTonality(int tonality)
 {
     return tonality == TTonalityClass::tonHarmonicMinor || tonality == TTonalityClass::tonMelodicMinor ||
            tonality == TTonalityClass::tonMinorPentatonic;
 }
 
+// A part that ever uses the percussion clef needs a score-instrument: its unpitched notes name the
+// instrument by id, and an id that no score-instrument declares makes the document invalid.
 bool partHasPercussion(const TNotationPart *part)
 {
     if (part->clefType == TClefTypeClass::ctPercussion)
@@ -119,15 +125,16 @@ TMusicXmlWriter::TMusicXmlWriter(QIODevice *device)
 
 TMusicXmlWriter::~TMusicXmlWriter() = default;
 
-bool TMusicXmlWriter::write(const TNotationScore *score)
+bool TMusicXmlWriter::write(const TNotationScore *score, const TNotationScore *shown)
 {
     m_score = score;
+    m_shown = shown ? shown : score;
     startDocument(QLatin1String(partwiseDoctype), true);
     startElement(QStringLiteral("score-partwise"));
     attribute(QStringLiteral("version"), QStringLiteral("2.0"));
     startElement(QStringLiteral("part-list"));
     if (score->partCount() == 0) {
-        // The document type needs a part even when the score has none.
+        // The document type needs a part even when the score has none: an empty part-list is invalid.
         startElement(QStringLiteral("score-part"));
         attribute(QStringLiteral("id"), musicXmlPartId(0));
         textElement(QStringLiteral("part-name"), QString());
@@ -148,8 +155,23 @@ bool TMusicXmlWriter::write(const TNotationScore *score)
     endElement(true);
     endDocument();
     m_score = nullptr;
+    m_shown = nullptr;
     m_part = nullptr;
     return !hasError();
+}
+
+const TNotationEvent *TMusicXmlWriter::shownEvent(int partIndex, int voiceIndex, int eventIndex,
+                                                 const TNotationEvent *event) const
+{
+    if (m_shown == m_score)
+        return event;
+    const TNotationPart *part = m_shown->partOrNull(partIndex);
+    const TNotationMeasure *measure = part ? part->measureOrNull(m_measureIndex) : nullptr;
+    const TNotationVoice *voice = measure ? measure->voiceOrNull(voiceIndex) : nullptr;
+    const TNotationEvent *shown = voice && eventIndex < voice->eventCount() ? voice->event(eventIndex) : nullptr;
+    if (!shown || shown->duration != event->duration || shown->noteCount() != event->noteCount())
+        return event;
+    return shown;
 }
 
 void TMusicXmlWriter::writeScorePart(const TNotationPart *part, int index)
@@ -176,6 +198,7 @@ void TMusicXmlWriter::writeScorePart(const TNotationPart *part, int index)
         if (midi) {
             startElement(QStringLiteral("midi-instrument"));
             attribute(QStringLiteral("id"), musicXmlInstrumentId(index));
+            // Channels and programs outside MIDI's ranges are left out: the schema refuses them.
             if (part->playChannel > 0 && part->playChannel <= 16)
                 textElement(QStringLiteral("midi-channel"), QString::number(part->playChannel));
             if (part->playInstrument > 0 && part->playInstrument <= 128)
@@ -203,11 +226,13 @@ void TMusicXmlWriter::writePart(const TNotationPart *part, int index)
 void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous)
 {
     const int timeSig = measure->effectiveTimeSigCode();
+    // A signature without accidentals is the same whatever kind it is stored with.
     const bool keyChanged = !previous || previous->keyCount != measure->keyCount ||
                             (measure->keyCount > 0 && previous->keyKind != measure->keyKind);
     const bool timeChanged = !previous || previous->effectiveTimeSigCode() != timeSig;
     const bool clefChanged =
         !previous || previous->clefType != measure->clefType || previous->clefShift != measure->clefShift;
+    // A change of staff lines alone is a change of the staff's look and needs its own attributes.
     const bool linesChanged = !previous || previous->staffLines != measure->staffLines;
     if (!keyChanged && !timeChanged && !clefChanged && !linesChanged)
         return;
@@ -223,6 +248,7 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
     }
     if (timeChanged) {
         startElement(QStringLiteral("time"));
+        // Common and cut time are the time element's symbol attribute; there is no element of that name.
         if (timeSig == TTimeSigClass::tsC)
             attribute(QStringLiteral("symbol"), QStringLiteral("common"));
         else if (timeSig == TTimeSigClass::tsCC)
@@ -259,6 +285,8 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
         }
         textElement(QStringLiteral("sign"), sign);
         textElement(QStringLiteral("line"), QString::number(line));
+        // The octave shift of a clef (the tenor's treble clef with an 8 below) is written: without it a
+        // reader takes every note of the staff for an octave higher or lower than it sounds.
         if (measure->clefShift != 0 && measure->clefType != TClefTypeClass::ctPercussion)
             textElement(QStringLiteral("clef-octave-change"), QString::number(measure->clefShift));
         endElement(true);
@@ -291,8 +319,22 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
         endElement(true);
     }
     int running = 0;
-    for (int v = 0; v < measure->voiceCount(); ++v)
+    bool written = false;
+    for (int v = 0; v < measure->voiceCount(); ++v) {
         writeVoice(partIndex, measure, measure->voiceAt(v), v, running);
+        written = written || running > 0;
+    }
+    // A measure without events shows a whole-bar rest; written as an empty measure, readers would show
+    // nothing there. The rest has no type, which MusicXML reads as filling the measure.
+    if (!written) {
+        startElement(QStringLiteral("note"));
+        emptyElement(QStringLiteral("rest"));
+        const int length = measure->irregularLength > 0 ? measure->irregularLength : measure->barLength();
+        textElement(QStringLiteral("duration"), QString::number(length));
+        textElement(QStringLiteral("voice"), QStringLiteral("1"));
+        textElement(QStringLiteral("staff"), QStringLiteral("1"));
+        endElement(true);
+    }
     endElement(true);
 }
 
@@ -324,9 +366,11 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
 {
     const TNotationEvent *event = voice->event(eventIndex);
     int length = event->length(true);
-    // A whole rest alone in its voice fills a bar of any length.
+    // A whole rest alone in its voice fills a bar of any length: written with the whole note's duration a 3/4
+    // bar would hold four beats.
     if (event->rest && event->duration == 1 && voice->eventCount() == 1 && !event->hasTuplet())
         length = measure->irregularLength > 0 ? measure->irregularLength : measure->barLength();
+    // An event without length (a note value of 0) has no duration a reader could place.
     if (length <= 0)
         return;
     runningLength += length;
@@ -367,6 +411,8 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
     if (stem == sdEither)
         stem = voice->stemDirection;
     const TNotationEvent *before = previousEvent(measure, voiceIndex, eventIndex);
+    const TNotationEvent *shown = shownEvent(partIndex, voiceIndex, eventIndex, event);
+    // A tuplet without a base of its own counts in the event's own value.
     QString normalType = musicXmlTypeText(event->tupletBase);
     if (normalType.isEmpty())
         normalType = type;
@@ -400,6 +446,8 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
             endElement(true);
         }
         textElement(QStringLiteral("duration"), QString::number(length));
+        // Ties are written as stop and start pairs, in the tie element and in notations: a start that no
+        // stop answers is an open tie to every reader, which then joins the notes or drops the tie.
         if (tieStop) {
             emptyElement(QStringLiteral("tie"));
             attribute(QStringLiteral("type"), QStringLiteral("stop"));
@@ -415,13 +463,14 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
         textElement(QStringLiteral("voice"), voiceText);
         if (!type.isEmpty())
             textElement(QStringLiteral("type"), type);
-        const bool laidOut = m_score->isLaidOut();
+        const TNotationNote *shownNote = shown->note(i);
+        const bool laidOut = m_shown->isLaidOut();
         for (int d = 0; d < note->dotCount; ++d) {
             emptyElement(QStringLiteral("dot"));
-            const bool below = laidOut && note->dotsPosition.y > note->staffPosition;
+            const bool below = laidOut && shownNote->dotsPosition.y > shownNote->staffPosition;
             attribute(QStringLiteral("placement"), below ? QStringLiteral("below") : QStringLiteral("above"));
         }
-        const QString accidental = musicXmlAccidental(note->accidentalType);
+        const QString accidental = musicXmlAccidental(shownNote->accidentalType);
         if (!accidental.isEmpty())
             textElement(QStringLiteral("accidental"), accidental);
         if (event->hasTuplet()) {
@@ -432,13 +481,14 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
                 textElement(QStringLiteral("normal-type"), normalType);
             endElement(true);
         }
+        // A stem left to the layout (either way) is not written down: readers place it as they would.
         if (stem == sdUp)
             textElement(QStringLiteral("stem"), QStringLiteral("up"));
         else if (stem == sdDown)
             textElement(QStringLiteral("stem"), QStringLiteral("down"));
         textElement(QStringLiteral("staff"), QStringLiteral("1"));
         for (int level = 0; level < 3; ++level) {
-            const QString beam = musicXmlBeamText(event, level);
+            const QString beam = musicXmlBeamText(shown, level);
             if (beam.isEmpty())
                 continue;
             startElement(QStringLiteral("beam"));
@@ -477,11 +527,16 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
 
 QByteArray TNotationScore::toMusicXml() const
 {
+    // Beams, shown accidentals and dot places are made by the layout: a score that was not laid out takes
+    // them from a laid-out copy, so that what is written does not depend on whether it was shown first.
+    std::unique_ptr<TNotationScore> shown;
+    if (!isLaidOut())
+        shown.reset(clone(true, false, true));
     QBuffer buffer;
     if (!buffer.open(QIODevice::WriteOnly))
         return QByteArray();
     TMusicXmlWriter writer(&buffer);
-    if (!writer.write(this))
+    if (!writer.write(this, shown.get()))
         return QByteArray();
     return buffer.data();
 }

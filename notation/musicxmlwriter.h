@@ -18,8 +18,10 @@ public:
     explicit TMusicXmlWriter(QIODevice *device);
     ~TMusicXmlWriter() override;
 
-    // Writes the whole document; false when the device did not take all of it.
-    bool write(const TNotationScore *score);
+    // Writes the whole document; false when the device did not take all of it. Beams, shown accidentals and
+    // dot places are layout's work: they come from shown, a laid-out copy of the score (the score itself
+    // when none is given).
+    bool write(const TNotationScore *score, const TNotationScore *shown = nullptr);
 
 private:
     void writeScorePart(const TNotationPart *part, int index);
@@ -35,7 +37,12 @@ private:
     // part's previous measure.
     const TNotationEvent *previousEvent(const TNotationMeasure *measure, int voiceIndex, int eventIndex) const;
 
+    // The event of the laid-out score at the same place, or the event itself.
+    const TNotationEvent *shownEvent(int partIndex, int voiceIndex, int eventIndex,
+                                     const TNotationEvent *event) const;
+
     const TNotationScore *m_score = nullptr;
+    const TNotationScore *m_shown = nullptr;
     const TNotationPart *m_part = nullptr;
     int m_measureIndex = 0;
 };

@@ -697,11 +697,13 @@ bool TNotationBar::measureAtY(int y, int gap, int &index, bool &betweenStaves) c
         const TNotationMeasure *m = measure(i);
         int top = m->position.y + m->bounds.top;
         int bottom = m->position.y + m->bounds.bottom;
-        // The extra height belongs to the first (gap > 0) or the last (gap < 0) staff.
+        // The gap is the answer widgets' band, which the view added to the system margin above the first
+        // staff (gap > 0) or below the last (gap < 0): it lies inside that measure's bounds, and a point on
+        // it is not on the staff.
         if (i == 0 && gap > 0)
-            top -= gap;
+            top += gap;
         if (i == measureCount() - 1 && gap < 0)
-            bottom -= gap;
+            bottom += gap;
         if (y < top) {
             index = i;
             betweenStaves = true;

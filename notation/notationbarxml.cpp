@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 using namespace notation;
 
 namespace {
@@ -89,14 +91,14 @@ QString TNotationBar::readAttributes(INotationReader *reader)
             typeText = value;
         } else if (name == QLatin1String("irregular-bar-length")) {
             int v = irregularLength;
-            if (!notationInt(value, v, 0, 0))
+            if (!notationInt(value, v, 0, notationMaxBarTicks))
                 return barTr("Unexpected bar irregular-bar-length %1").arg(value);
             irregularLength = v;
         } else if (name == QLatin1String("meter-count")) {
-            if (!notationInt(value, meterCount, 0, 0))
+            if (!notationInt(value, meterCount, 0, notationMaxMeterNumber))
                 return barTr("Unexpected bar meter-count %1").arg(value);
         } else if (name == QLatin1String("meter-unit")) {
-            if (!notationInt(value, meterUnit, 0, 0))
+            if (!notationInt(value, meterUnit, 0, notationMaxMeterNumber))
                 return barTr("Unexpected bar meter-unit %1").arg(value);
         } else if (name == QLatin1String("bar-line-type")) {
             int v = barLineType;
@@ -170,13 +172,13 @@ QString TNotationBarChord::readAttributes(INotationReader *reader)
         };
         QString error;
         if (name == QLatin1String("bar-offset"))
-            error = readInt(barOffset, 0, 0, "Unexpected chord bar offset %1");
+            error = readInt(barOffset, 0, notationMaxBarTicks, "Unexpected chord bar offset %1");
         else if (name == QLatin1String("chord-num"))
-            error = readInt(chordNumber, 0, 0, "Unexpected chord number %1");
+            error = readInt(chordNumber, 0, std::numeric_limits<int>::max(), "Unexpected chord number %1");
         else if (name == QLatin1String("is-jazz"))
             isJazz = notationBool(value);
         else if (name == QLatin1String("row"))
-            error = readInt(row, 0, 0, "Unexpected chord row %1");
+            error = readInt(row, 0, notationMaxChordRow, "Unexpected chord row %1");
         else if (name == QLatin1String("jazz-root-degree"))
             error = readInt(jazzRootDegree, 0, 7, "Unexpected jazz root degree %1");
         else if (name == QLatin1String("jazz-root-acc"))

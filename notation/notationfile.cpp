@@ -264,7 +264,7 @@ QString TNotationScore::readNotationAttributes(INotationReader *reader)
             }
         for (const IntSetting &s : spacingSettings)
             if (!done && name == QLatin1String(s.name)) {
-                error = readInt(this->*(s.field), 0, 0, s.error);
+                error = readInt(this->*(s.field), -notationMaxSpacing, notationMaxSpacing, s.error);
                 done = true;
             }
         if (done) {
@@ -286,12 +286,13 @@ QString TNotationScore::readNotationAttributes(INotationReader *reader)
         } else if (name == QLatin1String("anacrusis-compensating")) {
             anacrusisCompensating = notationBool(value);
         } else if (name == QLatin1String("anacrusis-length")) {
-            error = readInt(anacrusisLength, 0, 28800, "Unexpected notation anacrusis length %1");
+            error = readInt(anacrusisLength, 0, notationMaxBarTicks, "Unexpected notation anacrusis length %1");
         } else if (name == QLatin1String("extract-start-offset96")) {
-            error = readInt(extractStartOffset, 0, 0, "Unexpected notation extract start offset %1");
+            error = readInt(extractStartOffset, 0, notationMaxScoreTicks,
+                            "Unexpected notation extract start offset %1");
         } else if (name == QLatin1String("zoom")) {
             int z = m_zoom;
-            if (!notationInt(value, z, 0, 0))
+            if (!notationInt(value, z, 0, notationMaxZoom))
                 error = tr("Unexpected notation zoom %1").arg(value);
             else
                 m_zoom = z;

@@ -24,7 +24,8 @@ public:
     qint32 selectedBar = -1;
     // Ignore the height: resolve in the first system.
     bool singleSystem = false;
-    // Extra height that belongs to the first or last staff when a measure is chosen.
+    // The answer band inside the first staff's margin (positive) or the last staff's (negative): a point on
+    // it chooses no measure.
     qint32 partGap = 0;
     TNotationSystem *system = nullptr;
     qint32 systemIndex = 0;

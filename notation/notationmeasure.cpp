@@ -760,7 +760,8 @@ bool TNotationMeasure::makeDivisionsEditable(int fromTick, int toTick, int &maxE
 // ---- layout -------------------------------------------------------------------------------------
 
 void TNotationMeasure::prepareLayout(bool fillBeatGrid, bool everyAccidental, bool beamAuto, bool tupletAuto,
-                                     bool shortStems, const TNotationSyllables *syllables)
+                                     bool shortStems, const TNotationSyllables *syllables,
+                                     const TNotationMeasure *previous)
 {
     const int code = effectiveTimeSigCode(TTimeSigClass::ts44);
     const int unit = timeSigUnit(code);
@@ -785,8 +786,11 @@ void TNotationMeasure::prepareLayout(bool fillBeatGrid, bool everyAccidental, bo
     eventDivisions->clear();
     for (int i = 0; i < voiceCount(); ++i) {
         TNotationVoice *v = voiceAt(i);
+        const TNotationVoice *before = previous ? previous->voiceOrNull(i) : nullptr;
+        const TNotationEvent *tiedFrom =
+            before && before->eventCount() > 0 ? before->event(before->eventCount() - 1) : nullptr;
         v->prepareLayout(eventDivisions, clefType, key, beats, beams, code, unitClass, beatTicks, staffLines == 1,
-                         everyAccidental, beamAuto, tupletAuto, shortStems, rhythmOnlyAt);
+                         everyAccidental, beamAuto, tupletAuto, shortStems, rhythmOnlyAt, tiedFrom);
         if (v->tiesOut)
             tiesOut = true;
     }

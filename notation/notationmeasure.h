@@ -124,8 +124,9 @@ public:
     bool makeDivisionsEditable(int fromTick, int toTick, int &maxEvents, bool lockNotes);
 
     // ---- layout ---------------------------------------------------------------------------------
+    // previous: the part's measure before this one, whose voices may tie into this one's.
     void prepareLayout(bool fillBeatGrid, bool everyAccidental, bool beamAuto, bool tupletAuto, bool shortStems,
-                       const TNotationSyllables *syllables);
+                       const TNotationSyllables *syllables, const TNotationMeasure *previous = nullptr);
     void placeLabels(int yBelow, int yAbove);
     TNotationEventDivision *eventDivisionAt(int tick) { return eventDivisions->getOrCreate(tick); }
     void setFixedExtent(int bottom, int top);

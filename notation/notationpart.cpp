@@ -396,7 +396,8 @@ void TNotationPart::prepareLayout(bool fillBeatGrid, bool everyAccidental, bool 
     if (syllables.used)
         syllables.refresh();
     for (int i = 0; i < measureCount(); ++i)
-        measureAt(i)->prepareLayout(fillBeatGrid, everyAccidental, beamAuto, tupletAuto, shortStems, &syllables);
+        measureAt(i)->prepareLayout(fillBeatGrid, everyAccidental, beamAuto, tupletAuto, shortStems, &syllables,
+                                    measureOrNull(i - 1));
 }
 
 void TNotationPart::layout(bool)

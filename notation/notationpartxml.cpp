@@ -327,9 +327,11 @@ QString TNotationMeasure::readAttributes(INotationReader *reader)
         } else if (name == QLatin1String("key-sig-sharps")) {
             sharps = notationBool(value);
         } else if (name == QLatin1String("minimum-above")) {
-            error = readInt(minimumAbove, 0, 0, measureTr("Unexpected measure minimum-above %1").arg(value));
+            error = readInt(minimumAbove, -notationMaxSpacing, notationMaxSpacing,
+                            measureTr("Unexpected measure minimum-above %1").arg(value));
         } else if (name == QLatin1String("minimum-below")) {
-            error = readInt(minimumBelow, 0, 0, measureTr("Unexpected measure minimum-below %1").arg(value));
+            error = readInt(minimumBelow, -notationMaxSpacing, notationMaxSpacing,
+                            measureTr("Unexpected measure minimum-below %1").arg(value));
         } else if (name == QLatin1String("part-group")) {
             error = readInt(partGroup, 0, 0, measureTr("Unexpected measure part-group %1").arg(value));
         } else if (name == QLatin1String("repeat-left")) {
@@ -353,14 +355,15 @@ QString TNotationMeasure::readAttributes(INotationReader *reader)
         } else if (name == QLatin1String("beat-grouping")) {
             beatGrouping = value;
         } else if (name == QLatin1String("irregular-bar-length")) {
-            error = readInt(irregularLength, 0, 0, measureTr("Unexpected measure irregular-bar-length %1").arg(value));
+            error = readInt(irregularLength, 0, notationMaxBarTicks,
+                            measureTr("Unexpected measure irregular-bar-length %1").arg(value));
         } else if (name == QLatin1String("time-sig-type")) {
             typeText = value;
         } else if (name == QLatin1String("meter-count")) {
-            if (!notationInt(value, meterCount, 0, 0))
+            if (!notationInt(value, meterCount, 0, notationMaxMeterNumber))
                 error = measureTr("Unexpected measure meter-count %1").arg(value);
         } else if (name == QLatin1String("meter-unit")) {
-            if (!notationInt(value, meterUnit, 0, 0))
+            if (!notationInt(value, meterUnit, 0, notationMaxMeterNumber))
                 error = measureTr("Unexpected measure meter-unit %1").arg(value);
         } else {
             error = measureTr("Unrecognised measure attribute name=%1 value=%2").arg(name, value);

@@ -159,6 +159,7 @@ void TNotationAccidental::assign(const TNotationAccidental &other)
     TNotationPitch::assign(other);
     accidentalGlyph = other.accidentalGlyph;
     accidentalType = other.accidentalType;
+    courtesy = other.courtesy;
 }
 
 TNotationAccidental *TNotationAccidental::clone() const
@@ -177,7 +178,7 @@ void TNotationAccidental::chooseAccidental(TNotationAccidentalState &state, bool
     const int a = noteName % 5;
     const int letter = noteName / 5;
     const int inForce = state.at(octave, letter);
-    if (a != inForce || (a != 2 && everyAccidental))
+    if (a != inForce || (a != 2 && everyAccidental) || courtesy)
         accidentalType = a + 1;
     else
         accidentalType = acNone;

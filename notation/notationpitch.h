@@ -94,6 +94,9 @@ public:
 
     TNotationGlyph accidentalGlyph;
     qint32 accidentalType = acNone;
+    // The accidental shows even where the key and the bar make it go without saying: a courtesy or
+    // cautionary accidental that an imported file writes.
+    bool courtesy = false;
 };
 
 class TNotationNote : public TNotationAccidental

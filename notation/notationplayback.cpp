@@ -3,6 +3,7 @@
 #include "notation/notationscore.h"
 
 #include "core/taskresult.h"
+#include "notation/notationbar.h"
 #include "notation/notationevent.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midi/playtracks.h"
@@ -39,6 +40,38 @@ void TNotationScore::playTracksHeader(TMidiPlayTracks &tracks) const
     if (timeSig == TTimeSigClass::tsNone)
         timeSig = TTimeSigClass::ts44;
     tracks.timeSig = TTimeSig(timeSig);
+
+    // The time signature and key of each later bar where they change (the key of the first part; a bar or
+    // measure marked as copying takes the one before it). The score has one tempo.
+    const TNotationPart *first = partCount() > 0 ? part(0) : nullptr;
+    int previousTimeSig = timeSig;
+    int previousKey = keySignatureAccidentals();
+    for (int b = 0; b < barCount(); ++b) {
+        const TNotationBar *bar = barAt(b);
+        int code = b > 0 && bar->timeSigCopyPrev ? previousTimeSig : bar->timeSigCode;
+        if (code == TTimeSigClass::tsNone)
+            code = TTimeSigClass::ts44;
+        int keyValue = previousKey;
+        if (const TNotationMeasure *m = first ? first->measureOrNull(b) : nullptr)
+            if (b == 0 || !m->keySigCopyPrev)
+                keyValue = notation::signedKeyCount(m->keyCount, m->keyKind);
+        if (b > 0 && code != previousTimeSig) {
+            TMidiPlayChange change;
+            change.kind = TMidiPlayChange::TimeSig;
+            change.tick = barStart(b);
+            change.value = code;
+            tracks.changes.append(change);
+        }
+        if (b > 0 && keyValue != previousKey) {
+            TMidiPlayChange change;
+            change.kind = TMidiPlayChange::Key;
+            change.tick = barStart(b);
+            change.key = TKey(TTonality(keyTonality), TKeySignature(std::abs(keyValue), keyValue >= 0));
+            tracks.changes.append(change);
+        }
+        previousTimeSig = code;
+        previousKey = keyValue;
+    }
 }
 
 void TNotationScore::toPlayTracks(TMidiPlayTracks &tracks, int partIndex) const

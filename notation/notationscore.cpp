@@ -463,7 +463,17 @@ void TNotationScore::insertBarAfter(int i, int offset)
     TNotationBar *original = barAt(i);
     auto *copy = new TNotationBar;
     copy->assign(*original);
+    // The chords go with the music they stand over: a plain copy would write every chord of the bar twice,
+    // so those from the split on move to the new bar, counted from its start.
     copy->clearChords();
+    for (int c = original->chordCount() - 1; c >= 0; --c) {
+        if (original->chord(c)->barOffset < offset)
+            continue;
+        TNotationBarChord *moved = original->takeChord(c);
+        moved->barOffset -= offset;
+        moved->barIndex = i + 1;
+        copy->insertChord(moved);
+    }
     copy->timeSigCopyPrev = true;
     if (original->barLineType == blDoubleThickRight)
         original->barLineType = blSingle;
@@ -1045,7 +1055,8 @@ void TNotationScore::prepareParts()
 {
     if (m_onlyMeasure) {
         m_onlyMeasure->prepareLayout(addPureBeats, showAllAccidentals, m_onlyMeasurePart->beamAuto,
-                                     m_onlyMeasurePart->tupletAuto, partLayoutFlag, &m_onlyMeasurePart->syllables);
+                                     m_onlyMeasurePart->tupletAuto, partLayoutFlag, &m_onlyMeasurePart->syllables,
+                                     m_onlyMeasurePart->measureOrNull(m_onlyMeasurePart->indexOf(m_onlyMeasure) - 1));
         return;
     }
     for (int j = 0; j < m_parts->count(); ++j)

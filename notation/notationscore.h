@@ -278,7 +278,8 @@ public:
     TNotationBar *bar(int index);
     // A bar with the score's bar defaults inserted at index (each part getting a measure there), or appended.
     TNotationBar *addBar(int index);
-    // Splits bar i at the offset: a copy of it follows, taking every part's events from the offset on.
+    // Splits bar i at the offset: a copy of it follows, taking every part's events and the bar's chords from
+    // the offset on.
     void insertBarAfter(int i, int offset);
     // Merges bar i (1 ... count - 1) into the bar before it; any other index does nothing.
     void deleteBarAt(int i);

@@ -17,6 +17,20 @@
 constexpr int notationWholeTicks = 9600;
 constexpr int notationNoNoteName = 35;
 
+// Ranges that numbers read from a notation file must keep to, so that layout and playback stay within int.
+// The longest bar of any time signature (6/2 and 12/4); bar lengths, offsets in a bar and anacrusis.
+constexpr int notationMaxBarTicks = 3 * notationWholeTicks;
+// Ticks into a score: ten thousand of the longest bars.
+constexpr int notationMaxScoreTicks = 10000 * notationMaxBarTicks;
+// Layout units of margins, minimum widths and offsets, either way (a staff is 40 high).
+constexpr int notationMaxSpacing = 1000;
+// Zoom in percent; 0 counts as 100.
+constexpr int notationMaxZoom = 1000;
+// Rows of chord symbols above or below a system.
+constexpr int notationMaxChordRow = 9;
+// The beat count and beat type a meter may name.
+constexpr int notationMaxMeterNumber = 99;
+
 // ---- enumerations (stored as ints) ---------------------------------------------------------------
 
 enum TNotationAccidentalType : qint32 { acNone, acDoubleFlat, acFlat, acNatural, acSharp, acDoubleSharp };

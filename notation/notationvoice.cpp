@@ -471,6 +471,26 @@ void TNotationVoice::makePercussive()
     }
 }
 
+void TNotationVoice::dropTiedInAccidentals(TNotationEvent *first, const TNotationEvent *tiedFrom,
+                                           const TNotationAccidentalState &before, TNotationAccidentalState &state)
+{
+    // A note tied over the bar line from the last bar keeps the accidental it was tied with and shows none;
+    // it does not set the bar's accidental either, so a later note of that pitch in the bar shows its own.
+    for (int k = 0; k < first->noteCount(); ++k) {
+        TNotationNote *n = first->note(k);
+        if (n->courtesy || !n->hasNoteName())
+            continue;
+        for (int j = 0; j < tiedFrom->noteCount(); ++j) {
+            const TNotationNote *p = tiedFrom->note(j);
+            if ((p->tieKind == 1 || p->tieKind == 2) && p->noteName == n->noteName && p->octave == n->octave) {
+                n->accidentalType = acNone;
+                state.set(n->octave, n->noteName / 5, before.at(n->octave, n->noteName / 5));
+                break;
+            }
+        }
+    }
+}
+
 void TNotationVoice::tieToNextVoice(TNotationVoice *next, int systemDistance)
 {
     if (!next || isEmpty() || next->isEmpty())
@@ -484,7 +504,8 @@ void TNotationVoice::prepareLayout(TNotationEventDivisionList *divisions, int cl
                                    const TNotationAccidentalState &keyAccidentals, const QList<int> &beatGrouping,
                                    const QList<int> &grouping, int timeSig, int unitClass, int beatTicks,
                                    bool isPercussive, bool everyAccidental, bool beamAuto, bool tupletAuto,
-                                   bool shortStems, const std::function<bool(int)> &middleLineAt)
+                                   bool shortStems, const std::function<bool(int)> &middleLineAt,
+                                   const TNotationEvent *tiedFrom)
 {
     updateEventTimes();
     percussive = isPercussive;
@@ -497,7 +518,10 @@ void TNotationVoice::prepareLayout(TNotationEventDivisionList *divisions, int cl
         e->normalColour = eventColour;
         e->sortNotes();
         if (!e->rest) {
+            const TNotationAccidentalState before = working;
             e->notes.chooseAccidentals(working, everyAccidental);
+            if (i == 0 && tiedFrom && !everyAccidental)
+                dropTiedInAccidentals(e, tiedFrom, before, working);
             e->notes.showClashingAccidentals();
         }
         if (!e->highlighted)

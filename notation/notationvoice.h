@@ -106,12 +106,17 @@ public:
     void fillRests(int length, int code);
     void makePercussive();
     void tieToNextVoice(TNotationVoice *next, int systemDistance);
+    // The accidentals of the first event's notes that are tied in from the previous bar's event taken back,
+    // with the state as it was before them.
+    static void dropTiedInAccidentals(TNotationEvent *first, const TNotationEvent *tiedFrom,
+                                      const TNotationAccidentalState &before, TNotationAccidentalState &state);
 
     // ---- layout ---------------------------------------------------------------------------------
     void prepareLayout(TNotationEventDivisionList *divisions, int clef, const TNotationAccidentalState &keyAccidentals,
                        const QList<int> &beatGrouping, const QList<int> &beamGrouping, int timeSignature,
                        int beatUnitClass, int beatTicks, bool percussive, bool everyAccidental, bool beamAuto,
-                       bool tupletAuto, bool shortStems, const std::function<bool(int)> &middleLineAt = {});
+                       bool tupletAuto, bool shortStems, const std::function<bool(int)> &middleLineAt = {},
+                       const TNotationEvent *tiedFrom = nullptr);
     void updateBeatGroups(const QList<int> &beatGrouping);
 
     // ---- beaming --------------------------------------------------------------------------------

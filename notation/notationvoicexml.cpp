@@ -240,11 +240,14 @@ QString TNotationEvent::readAttributes(INotationReader *reader, TNotationScore *
         } else if (name == QLatin1String("editable")) {
             editable = notationBool(value);
         } else if (name == QLatin1String("min-width-left")) {
-            error = readInt(minWidthLeft, 0, 0, eventTr("Unexpected event min-width-left %1").arg(value));
+            error = readInt(minWidthLeft, -notationMaxSpacing, notationMaxSpacing,
+                            eventTr("Unexpected event min-width-left %1").arg(value));
         } else if (name == QLatin1String("min-width-right")) {
-            error = readInt(minWidthRight, 0, 0, eventTr("Unexpected event min-width-right %1").arg(value));
+            error = readInt(minWidthRight, -notationMaxSpacing, notationMaxSpacing,
+                            eventTr("Unexpected event min-width-right %1").arg(value));
         } else if (name == QLatin1String("offset-x-special")) {
-            error = readInt(offsetXSpecial, 0, 0, eventTr("Unexpected event offset-x-special %1").arg(value));
+            error = readInt(offsetXSpecial, -notationMaxSpacing, notationMaxSpacing,
+                            eventTr("Unexpected event offset-x-special %1").arg(value));
         } else {
             bool matched = false;
             for (int level = 0; level < 3 && !matched; ++level)

@@ -171,6 +171,9 @@ void TNotation::layoutEventWidgets()
     const int partIndex = o.part >= 0 && o.part < partCount ? o.part : partCount - 1;
     const int step = o.height + o.spacing;
     int k = 0;
+    // Positions are worked out in layout units and moved in pixels: the widgets are children of the canvas,
+    // which paints the score at the zoom, so x is scaled like the y that systemTop and systemBottom give
+    // (unscaled, a widget would drift off its event at any zoom but 100).
     auto place = [&](int xUnits, int y) {
         const int x = score()->toPixels(xUnits);
         for (int r = 0; r < o.grid.size(); ++r)

@@ -8,6 +8,17 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
+
+// A change of time signature, key or tempo from a point of the music on, in notation ticks (9600 to a
+// whole note): the time-signature code, the key, or beats per minute of the time signature in force.
+struct TMidiPlayChange {
+    enum Kind { TimeSig, Key, Tempo };
+    int kind = TimeSig;
+    int tick = 0;
+    int value = 0;
+    TKey key;
+};
 
 class TMidiPlayTrack
 {
@@ -56,6 +67,8 @@ public:
     // Beats per minute of the time signature's beat; 0 for none.
     int tempo = 0;
     TTimeSig timeSig = TTimeSigClass::tsNone;
+    // Where the time signature, key or tempo above changes later on, in order.
+    QVector<TMidiPlayChange> changes;
 };
 
 void applyTrackChannels(TMidiPlayTrackList &tracks);

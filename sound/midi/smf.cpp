@@ -4,6 +4,7 @@
 #include "sound/midi/midimessage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 TSMF::TSMF(bool keepSysEx) : m_keepSysEx(keepSysEx)
@@ -128,17 +129,26 @@ int TSMF::addNotes(const TMidiPlayNoteList &notes, int startTick, int trackId, i
     };
     QList<Pending> pending;
     int tick = startTick;
-    int tupletEnd = 0;
+    bool tupletOpen = false;
+    int tupletStart = 0;
+    double tupletElapsed = 0.0;
 
+    // Notes inside a tuplet end where their exact share of the group ends, rounded to the nearest tick
+    // (triplet eighths at 0, 85, 171, 256): lengths cut to whole ticks one by one would drift, and a tick
+    // added to each would put every note after the first one tick late. The sum of the group's notes also
+    // ends the group, whatever its unit (a breve's, or a dotted one).
     auto correct = [&](const TMidiPlayNote &note, int &at) {
-        if ((note.tupletPosition == TDuration::npStart || note.tupletPosition == TDuration::npMiddle)
-            && (note.duration == 4 || note.duration == 8 || note.duration == 16)) {
-            ++at;
-        } else if (note.tupletPosition == TDuration::npEnd) {
-            if (tupletEnd > 0)
-                at = tupletEnd;
-            tupletEnd = 0;
+        const bool inGroup = note.tupletPosition == TDuration::npStart || note.tupletPosition == TDuration::npMiddle
+                             || note.tupletPosition == TDuration::npEnd;
+        if (inGroup && tupletOpen) {
+            tupletElapsed += note.exactTicks();
+            at = tupletStart + int(std::floor(tupletElapsed + 0.5));
+        } else if (note.tupletBase != -1 && note.tupletLeft > 0 && note.tupletRight > 0) {
+            // A tuplet note outside a group: its own length, rounded.
+            at += int(std::floor(note.exactTicks() + 0.5)) - note.ticks();
         }
+        if (note.tupletPosition == TDuration::npEnd)
+            tupletOpen = false;
     };
     auto releaseHeld = [&](int at) {
         for (const auto &entry : held)
@@ -156,8 +166,13 @@ int TSMF::addNotes(const TMidiPlayNoteList &notes, int startTick, int trackId, i
     };
 
     for (const TMidiPlayNote &note : notes) {
-        if (note.isTupletNote() && note.tupletPosition == TDuration::npStart && note.tupletBase > 0)
-            tupletEnd = tick + (1024 / note.tupletBase) * note.tupletRight;
+        // A group may begin with a rest.
+        if (note.tupletPosition == TDuration::npStart && note.tupletBase > 0 && note.tupletLeft > 0
+            && note.tupletRight > 0) {
+            tupletOpen = true;
+            tupletStart = tick;
+            tupletElapsed = 0.0;
+        }
         if (note.callBack) {
             m_events.append(TMidiEvent::makeCallback(tick, trackId));
             continue;
@@ -243,8 +258,60 @@ int TSMF::setTracks(const TMidiPlayTracks &record)
     int end = 0;
     for (const TMidiPlayTrack &track : record.tracks)
         end = qMax(end, addTrack(track, 0));
+    addChangeEvents(record);
     sortEvents();
     return end;
+}
+
+void TSMF::addChangeEvents(const TMidiPlayTracks &record)
+{
+    if (record.changes.isEmpty())
+        return;
+    // Changes go on track 0 as events. With any there, the file takes its opening time signature, key and
+    // tempo from track 0 as well, so they are written there at the start.
+    auto timeSigEvent = [](int tick, TTimeSig code) {
+        TMidiEvent e;
+        e.tick = tick;
+        e.track = 0;
+        e.type = TMidiEventClass::meTimeSig;
+        e.message = quint32(code);
+        return e;
+    };
+    auto tempoEvent = [](int tick, int beatTempo, TTimeSig timeSig) {
+        const int quarter =
+            timeSig != TTimeSigClass::tsNone ? quarterTempoFromBeatTempo(beatTempo, timeSig) : beatTempo;
+        TMidiEvent e;
+        e.tick = tick;
+        e.track = 0;
+        e.type = TMidiEventClass::meTempo;
+        e.message = quarter > 0 ? quint32(std::floor(60000000.0 / quarter + 0.5)) : 0;
+        return e;
+    };
+    TTimeSig inForce = m_timeSig;
+    if (m_timeSig != TTimeSigClass::tsNone)
+        m_events.append(timeSigEvent(0, m_timeSig));
+    if (m_key.keyTonality != TTonalityClass::tonNone)
+        m_events.append(TMidiEvent::makeKeySig(0, 0, m_key));
+    if (m_tempo > 0)
+        m_events.append(tempoEvent(0, m_tempo, m_timeSig));
+    for (const TMidiPlayChange &change : record.changes) {
+        const int tick = int((qint64(change.tick) * 1024 + 4800) / 9600);
+        switch (change.kind) {
+        case TMidiPlayChange::TimeSig:
+            inForce = TTimeSig(change.value);
+            m_events.append(timeSigEvent(tick, inForce));
+            break;
+        case TMidiPlayChange::Key:
+            m_events.append(TMidiEvent::makeKeySig(tick, 0, change.key));
+            break;
+        case TMidiPlayChange::Tempo:
+            if (change.value > 0)
+                m_events.append(tempoEvent(tick, change.value, inForce));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 QList<int> TSMF::trackIds() const

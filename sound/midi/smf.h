@@ -89,6 +89,8 @@ public:
     int addTrack(const TMidiPlayTrack &track, int startTick);
     int addTracks(const TMidiPlayTrackList &tracks, int startTick);
     int setTracks(const TMidiPlayTracks &tracks);
+    // The record's changes of time signature, key and tempo as events of track 0.
+    void addChangeEvents(const TMidiPlayTracks &tracks);
 
     // ---- Standard MIDI Files ----
     // Returns an error text, empty on success. maxBar -1 lets every bar in.

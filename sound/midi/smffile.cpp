@@ -423,7 +423,9 @@ bool TSMF::writeTrackEvents(QByteArray &out, int trackId) const
             continue;
         if (event.type == TMidiEventClass::meSysEx)
             return false;
-        const quint64 fileTick = quint64(qMax(0, event.tick)) * m_division / 256;
+        // Rounded, as reading rounds back: cut down, a triplet note at 341 of 256 to the quarter would be
+        // written at 319 of 240 instead of 320, a tick early in the file and one tick off when read again.
+        const quint64 fileTick = (quint64(qMax(0, event.tick)) * m_division + 128) / 256;
         const quint64 delta = fileTick > previous ? fileTick - previous : 0;
         if (delta > maxVarLen)
             return false;

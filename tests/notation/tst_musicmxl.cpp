@@ -37,6 +37,28 @@ QByteArray zipOf(const Members &members)
     return bytes;
 }
 
+// The archive with the uncompressed size that the local and the central header give the member changed.
+QByteArray withDeclaredSize(QByteArray zip, const QByteArray &member, quint32 size)
+{
+    const struct {
+        const char *signature;
+        int sizeOffset;
+        int nameLengthOffset;
+        int nameOffset;
+    } headers[] = {{"PK\x03\x04", 22, 26, 30}, {"PK\x01\x02", 24, 28, 46}};
+    for (const auto &h : headers) {
+        int at = 0;
+        while ((at = zip.indexOf(QByteArray(h.signature, 4), at)) >= 0) {
+            const int nameLength = quint8(zip.at(at + h.nameLengthOffset)) | quint8(zip.at(at + h.nameLengthOffset + 1)) << 8;
+            if (zip.mid(at + h.nameOffset, nameLength) == member)
+                for (int k = 0; k < 4; ++k)
+                    zip[at + h.sizeOffset + k] = char((size >> (8 * k)) & 0xFF);
+            at += 4;
+        }
+    }
+    return zip;
+}
+
 QByteArray container(const QString &rootfiles)
 {
     return QStringLiteral(
@@ -147,6 +169,40 @@ private slots:
         TNotationScore fromFile;
         QCOMPARE(fromFile.loadCompressedMusicXmlFile(path, TKey(TTonalityClass::tonNone, 0, true)), QString());
         QCOMPARE(musicxmltest::describe(fromFile), musicxmltest::describe(score));
+    }
+
+    // Members are read by the size the archive gives them: one that holds more or less than that is damaged
+    // and refused, whatever the cap would allow.
+    void membersReadByTheirSize_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<bool>("read");
+        const int actual = scoreXml().size();
+        QTest::newRow("as declared") << actual << true;
+        QTest::newRow("declared shorter") << actual - 10 << false;
+        QTest::newRow("declared longer") << actual + 10 << false;
+        QTest::newRow("declared as the cap") << 64 * 1024 * 1024 << false;
+    }
+    void membersReadByTheirSize()
+    {
+        QFETCH(int, declared);
+        QFETCH(bool, read);
+        const QByteArray bytes =
+            withDeclaredSize(zipOf({{"META-INF/container.xml", container(rootfile("score.xml"))}, {"score.xml", scoreXml()}}),
+                             "score.xml", quint32(declared));
+        TNotationScore score;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        TMusicMxlReader reader(&buffer);
+        reader.key = TKey(TTonalityClass::tonNone, 0, true);
+        const QString error = reader.read(&score);
+        if (read) {
+            QCOMPARE(error, QString());
+            QCOMPARE(score.partCount(), 1);
+        } else {
+            QVERIFY2(error.startsWith(QStringLiteral("Unable to find or open compressed MusicXml file score.xml.")),
+                     qPrintable(error));
+        }
     }
 
     // A member that would inflate beyond the cap is refused before it is read whole.

@@ -7,7 +7,10 @@
 #include "musicxmltestsupport.h"
 #include "support/corpus.h"
 
+#include "notation/notationbar.h"
 #include "notation/notationscore.h"
+#include "notation/notationtypes.h"
+#include "notation/notationvoice.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -25,7 +28,7 @@ struct CorpusFile {
 // Many files are refused by design: they hold what the notation model cannot (microtones, 64ths,
 // composite meters, clefs and staves it lacks) or are damaged on purpose.
 const CorpusFile corpusFiles[] = {
-    {"musicxml-testsuite-v2.24.4/01a-Pitches-Pitches.xml", "1 parts, 32 bars, 26 voices, 102 events"},
+    {"musicxml-testsuite-v2.24.4/01a-Pitches-Pitches.xml", "1 parts, 26 bars, 26 voices, 102 events"},
     {"musicxml-testsuite-v2.24.4/01b-Pitches-Intervals.xml", "1 parts, 41 bars, 41 voices, 82 events"},
     {"musicxml-testsuite-v2.24.4/01c-Pitches-NoVoiceElement.xml", "1 parts, 1 bars, 1 voices, 1 events"},
     {"musicxml-testsuite-v2.24.4/01d-Pitches-Microtones.xml", "line 39: Invalid number '-1.5' in element alter."},
@@ -65,8 +68,10 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite-v2.24.4/13a-KeySignatures.xml",
      "line 24: Element fifths value -11 is outside the allowed range -7 to 7."},
     {"musicxml-testsuite-v2.24.4/13b-KeySignatures-ChurchModes.xml", "line 64: Unknown mode value 'ionian'."},
-    {"musicxml-testsuite-v2.24.4/13c-KeySignatures-NonTraditional.xml", "1 parts, 2 bars, 2 voices, 2 events"},
-    {"musicxml-testsuite-v2.24.4/13d-KeySignatures-Microtones.xml", "1 parts, 1 bars, 1 voices, 1 events"},
+    {"musicxml-testsuite-v2.24.4/13c-KeySignatures-NonTraditional.xml",
+     "line 31: Unexpected key without a standard key signature (fifths)."},
+    {"musicxml-testsuite-v2.24.4/13d-KeySignatures-Microtones.xml",
+     "line 38: Unexpected key without a standard key signature (fifths)."},
     {"musicxml-testsuite-v2.24.4/14a-StaffDetails-LineChanges.xml", "line 105: Unexpected staff-lines 4."},
     {"musicxml-testsuite-v2.24.4/21a-Chord-Basic.xml", "1 parts, 1 bars, 1 voices, 2 events"},
     {"musicxml-testsuite-v2.24.4/21b-Chords-TwoNotes.xml", "1 parts, 2 bars, 2 voices, 8 events"},
@@ -107,7 +112,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite-v2.24.4/33c-Spanners-Slurs.xml", "1 parts, 2 bars, 2 voices, 8 events"},
     {"musicxml-testsuite-v2.24.4/33d-Spanners-OctaveShifts.xml", "1 parts, 1 bars, 1 voices, 9 events"},
     {"musicxml-testsuite-v2.24.4/33e-Spanners-OctaveShifts-InvalidSize.xml",
-     "line 42: Unexpected duration 4 and type quarter combination."},
+     "line 39: Element duration value 4 is outside the allowed range 0 to 3."},
     {"musicxml-testsuite-v2.24.4/33f-Trill-EndingOnGraceNote.xml", "2 parts, 1 bars, 1 voices, 4 events"},
     {"musicxml-testsuite-v2.24.4/33g-Slur-ChordedNotes.xml", "1 parts, 1 bars, 1 voices, 4 events"},
     {"musicxml-testsuite-v2.24.4/33h-Spanners-Glissando.xml", "1 parts, 5 bars, 5 voices, 20 events"},
@@ -130,7 +135,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite-v2.24.4/43a-PianoStaff.xml", "2 parts, 1 bars, 2 voices, 2 events"},
     {"musicxml-testsuite-v2.24.4/43b-MultiStaff-DifferentKeys.xml", "2 parts, 1 bars, 2 voices, 2 events"},
     {"musicxml-testsuite-v2.24.4/43c-MultiStaff-DifferentKeysAfterBackup.xml", "2 parts, 1 bars, 2 voices, 2 events"},
-    {"musicxml-testsuite-v2.24.4/43d-MultiStaff-StaffChange.xml", "2 parts, 2 bars, 2 voices, 13 events"},
+    {"musicxml-testsuite-v2.24.4/43d-MultiStaff-StaffChange.xml", "2 parts, 2 bars, 5 voices, 27 events"},
     {"musicxml-testsuite-v2.24.4/43e-Multistaff-ClefDynamics.xml",
      "line 257: Unexpected sign 'C' and line 2 combination."},
     {"musicxml-testsuite-v2.24.4/45a-SimpleRepeat.xml", "1 parts, 2 bars, 0 voices, 0 events"},
@@ -142,9 +147,8 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite-v2.24.4/45g-Repeats-NotEnded.xml", "1 parts, 2 bars, 2 voices, 2 events"},
     {"musicxml-testsuite-v2.24.4/46a-Barlines.xml", "1 parts, 13 bars, 0 voices, 0 events"},
     {"musicxml-testsuite-v2.24.4/46b-MidmeasureBarline.xml", "1 parts, 1 bars, 1 voices, 4 events"},
-    {"musicxml-testsuite-v2.24.4/46c-Midmeasure-Clef.xml", "line 66: Invalid number 'X1' in attribute number."},
-    {"musicxml-testsuite-v2.24.4/46d-PickupMeasure-ImplicitMeasures.xml",
-     "line 79: Invalid number 'X1' in attribute number."},
+    {"musicxml-testsuite-v2.24.4/46c-Midmeasure-Clef.xml", "line 71: Unexpected sign 'C' and line 2 combination."},
+    {"musicxml-testsuite-v2.24.4/46d-PickupMeasure-ImplicitMeasures.xml", "1 parts, 4 bars, 4 voices, 9 events"},
     {"musicxml-testsuite-v2.24.4/46e-PickupMeasure-SecondVoiceStartsLater.xml", "1 parts, 2 bars, 3 voices, 7 events"},
     {"musicxml-testsuite-v2.24.4/46f-IncompleteMeasures.xml", "1 parts, 4 bars, 4 voices, 12 events"},
     {"musicxml-testsuite-v2.24.4/46g-PickupMeasure-Chordnames-FiguredBass.xml", "1 parts, 2 bars, 2 voices, 6 events"},
@@ -197,7 +201,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/03d-Rhythm-DottedDurations-Factors.xml",
      "line 28: Unexpected beats '1' and beat-type 8 combination."},
     {"musicxml-testsuite/03e-Rhythm-No-Divisions.xml", "line 41: Unexpected duration 4 and type whole combination."},
-    {"musicxml-testsuite/03f-Rhythm-Forward.xml", "line 59: Unexpected duration 3."},
+    {"musicxml-testsuite/03f-Rhythm-Forward.xml", "1 parts, 2 bars, 2 voices, 7 events"},
     {"musicxml-testsuite/11a-TimeSignatures.xml", "1 parts, 11 bars, 11 voices, 12 events"},
     {"musicxml-testsuite/11b-TimeSignatures-NoTime.xml",
      "line 40: Element duration value 384 is outside the allowed range 0 to 4."},
@@ -205,7 +209,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/11d-TimeSignatures-ComplexMultiple.xml",
      "line 125: Unexpected beats '1' and beat-type 8 combination."},
     {"musicxml-testsuite/11e-TimeSignatures-ComplexMixed.xml", "line 26: Invalid number '3+2' in element beats."},
-    {"musicxml-testsuite/11f-TimeSignatures-SymbolMeaning.xml", "1 parts, 3 bars, 2 voices, 3 events"},
+    {"musicxml-testsuite/11f-TimeSignatures-SymbolMeaning.xml", "1 parts, 2 bars, 2 voices, 3 events"},
     {"musicxml-testsuite/11g-TimeSignatures-SingleNumber.xml", "line 71: Invalid number '3+2' in element beats."},
     {"musicxml-testsuite/11h-TimeSignatures-SenzaMisura.xml",
      "line 37: Unexpected beats '0' and beat-type 0 combination."},
@@ -215,13 +219,15 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/13a-KeySignatures.xml",
      "line 23: Element fifths value -11 is outside the allowed range -7 to 7."},
     {"musicxml-testsuite/13b-KeySignatures-ChurchModes.xml", "line 65: Unknown mode value 'ionian'."},
-    {"musicxml-testsuite/13c-KeySignatures-NonTraditional.xml", "1 parts, 2 bars, 2 voices, 2 events"},
-    {"musicxml-testsuite/13d-KeySignatures-Microtones.xml", "1 parts, 1 bars, 1 voices, 1 events"},
+    {"musicxml-testsuite/13c-KeySignatures-NonTraditional.xml",
+     "line 31: Unexpected key without a standard key signature (fifths)."},
+    {"musicxml-testsuite/13d-KeySignatures-Microtones.xml",
+     "line 38: Unexpected key without a standard key signature (fifths)."},
     {"musicxml-testsuite/13e-KeySignatures-Cancel.xml", "1 parts, 5 bars, 5 voices, 5 events"},
     {"musicxml-testsuite/13f-KeySignatures-Visible.xml", "1 parts, 2 bars, 2 voices, 5 events"},
     {"musicxml-testsuite/14a-StaffDetails-LineChanges.xml", "line 121: Unexpected staff-lines 4."},
     {"musicxml-testsuite/21a-Chord-Basic.xml", "1 parts, 1 bars, 1 voices, 2 events"},
-    {"musicxml-testsuite/21b-Chords-TwoNotes.xml", "1 parts, 2 bars, 3 voices, 12 events"},
+    {"musicxml-testsuite/21b-Chords-TwoNotes.xml", "1 parts, 3 bars, 3 voices, 12 events"},
     {"musicxml-testsuite/21c-Chords-ThreeNotesDuration.xml", "1 parts, 2 bars, 2 voices, 7 events"},
     {"musicxml-testsuite/21d-Chords-SchubertStabatMater.xml", "1 parts, 2 bars, 2 voices, 5 events"},
     {"musicxml-testsuite/21e-Chords-PickupMeasures.xml", "1 parts, 2 bars, 2 voices, 3 events"},
@@ -249,9 +255,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/24e-GraceNote-StaffChange.xml", "2 parts, 1 bars, 1 voices, 2 events"},
     {"musicxml-testsuite/24f-GraceNote-Slur.xml", "1 parts, 1 bars, 1 voices, 2 events"},
     {"musicxml-testsuite/24g-GraceNote-Dynamics.xml", "1 parts, 1 bars, 1 voices, 1 events"},
-    {"musicxml-testsuite/24h-GraceNote-Simultaneous.xml",
-     "line 129: Backup partial goes to middle of previous voice event, backup=32, totalDivisions=64, remainder=32, "
-     "eventDuration=64."},
+    {"musicxml-testsuite/24h-GraceNote-Simultaneous.xml", "5 parts, 1 bars, 4 voices, 5 events"},
     {"musicxml-testsuite/31a-Directions.xml", "1 parts, 15 bars, 15 voices, 57 events"},
     {"musicxml-testsuite/31b-Directions-Order.xml", "1 parts, 2 bars, 2 voices, 2 events"},
     {"musicxml-testsuite/31c-MetronomeMarks.xml", "1 parts, 3 bars, 3 voices, 12 events"},
@@ -294,16 +298,16 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/41k-PartName-Print.xml", "1 parts, 2 bars, 2 voices, 2 events"},
     {"musicxml-testsuite/41l-GroupNameDisplay-Override.xml", "4 parts, 2 bars, 8 voices, 8 events"},
     {"musicxml-testsuite/42a-MultiVoice-TwoVoicesOnStaff-Lyrics.xml", "1 parts, 3 bars, 4 voices, 14 events"},
-    {"musicxml-testsuite/42b-MultiVoice-MidMeasureClefChange.xml", "2 parts, 2 bars, 5 voices, 30 events"},
+    {"musicxml-testsuite/42b-MultiVoice-MidMeasureClefChange.xml", "2 parts, 2 bars, 5 voices, 27 events"},
     {"musicxml-testsuite/43a-PianoStaff.xml", "2 parts, 1 bars, 2 voices, 2 events"},
     {"musicxml-testsuite/43b-MultiStaff-DifferentKeys.xml", "2 parts, 1 bars, 2 voices, 2 events"},
     {"musicxml-testsuite/43c-MultiStaff-DifferentKeysAfterBackup.xml", "2 parts, 1 bars, 2 voices, 2 events"},
-    {"musicxml-testsuite/43d-MultiStaff-StaffChange.xml", "2 parts, 2 bars, 2 voices, 13 events"},
+    {"musicxml-testsuite/43d-MultiStaff-StaffChange.xml", "2 parts, 2 bars, 5 voices, 27 events"},
     {"musicxml-testsuite/43e-Multistaff-ClefDynamics.xml", "line 260: Unexpected sign 'C' and line 2 combination."},
     {"musicxml-testsuite/43f-MultiStaff-Lyrics.xml", "2 parts, 3 bars, 4 voices, 14 events"},
     {"musicxml-testsuite/43g-MultiStaff-PartSymbol.xml", "4 parts, 2 bars, 0 voices, 0 events"},
-    {"musicxml-testsuite/43h-MultiStaff-Chords.xml", "3 parts, 4 bars, 6 voices, 17 events"},
-    {"musicxml-testsuite/43i-MultiStaff-StaffChange-SingleVoice.xml", "2 parts, 1 bars, 1 voices, 8 events"},
+    {"musicxml-testsuite/43h-MultiStaff-Chords.xml", "3 parts, 4 bars, 12 voices, 39 events"},
+    {"musicxml-testsuite/43i-MultiStaff-StaffChange-SingleVoice.xml", "2 parts, 1 bars, 2 voices, 16 events"},
     {"musicxml-testsuite/43j-MultiStaff-TimeSignatureAfterBackup.xml", "2 parts, 1 bars, 2 voices, 2 events"},
     {"musicxml-testsuite/45a-SimpleRepeat.xml", "1 parts, 2 bars, 0 voices, 0 events"},
     {"musicxml-testsuite/45b-RepeatWithAlternatives.xml", "1 parts, 4 bars, 4 voices, 4 events"},
@@ -312,17 +316,15 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite/45e-Repeats-Combination.xml", "1 parts, 10 bars, 0 voices, 0 events"},
     {"musicxml-testsuite/45f-Repeats-InvalidEndings.xml", "1 parts, 14 bars, 0 voices, 0 events"},
     {"musicxml-testsuite/45g-Repeats-NotEnded.xml", "1 parts, 2 bars, 2 voices, 2 events"},
-    {"musicxml-testsuite/45h-Repeats-Partial.xml", "line 76: Invalid number 'X1' in attribute number."},
+    {"musicxml-testsuite/45h-Repeats-Partial.xml", "1 parts, 5 bars, 5 voices, 5 events"},
     {"musicxml-testsuite/45i-Repeats-Nested.xml", "1 parts, 7 bars, 7 voices, 7 events"},
     {"musicxml-testsuite/45j-SimpleRepeat-Start.xml", "1 parts, 2 bars, 0 voices, 0 events"},
     {"musicxml-testsuite/45k-Repeats-Chords-FiguredBass.xml", "1 parts, 4 bars, 4 voices, 4 events"},
     {"musicxml-testsuite/46a-Barlines.xml", "1 parts, 13 bars, 0 voices, 0 events"},
     {"musicxml-testsuite/46b-MidmeasureBarline.xml", "1 parts, 1 bars, 1 voices, 4 events"},
-    {"musicxml-testsuite/46c-Midmeasure-Clef.xml", "line 68: Invalid number 'X1' in attribute number."},
-    {"musicxml-testsuite/46d-PickupMeasure-ImplicitMeasures.xml", "line 83: Invalid number 'X1' in attribute number."},
-    {"musicxml-testsuite/46e-PickupMeasure-SecondVoiceStartsLater.xml",
-     "line 60: Backup partial goes to middle of previous voice event, backup=3, totalDivisions=4, remainder=1, "
-     "eventDuration=4."},
+    {"musicxml-testsuite/46c-Midmeasure-Clef.xml", "line 73: Unexpected sign 'C' and line 2 combination."},
+    {"musicxml-testsuite/46d-PickupMeasure-ImplicitMeasures.xml", "1 parts, 4 bars, 4 voices, 9 events"},
+    {"musicxml-testsuite/46e-PickupMeasure-SecondVoiceStartsLater.xml", "1 parts, 3 bars, 5 voices, 6 events"},
     {"musicxml-testsuite/46f-IncompleteMeasures.xml", "1 parts, 4 bars, 4 voices, 12 events"},
     {"musicxml-testsuite/46g-PickupMeasure-Chordnames-FiguredBass.xml", "1 parts, 2 bars, 2 voices, 6 events"},
     {"musicxml-testsuite/46h-Barline-Fermata.xml", "1 parts, 3 bars, 3 voices, 3 events"},
@@ -369,8 +371,8 @@ const CorpusFile corpusFiles[] = {
      "4 parts, 19 bars, 71 voices, 250 events"},
     {"peer-generated/musescore3-demos-downgraded/Fugue_1-2.0.musicxml", "4 parts, 29 bars, 97 voices, 958 events"},
     {"peer-generated/musescore3-demos-downgraded/Fugue_1-3.0.musicxml", "4 parts, 29 bars, 97 voices, 958 events"},
-    {"peer-generated/musescore3-demos-downgraded/Reunion-2.0.musicxml", "2 parts, 23 bars, 65 voices, 265 events"},
-    {"peer-generated/musescore3-demos-downgraded/Reunion-3.0.musicxml", "2 parts, 23 bars, 65 voices, 265 events"},
+    {"peer-generated/musescore3-demos-downgraded/Reunion-2.0.musicxml", "2 parts, 23 bars, 66 voices, 286 events"},
+    {"peer-generated/musescore3-demos-downgraded/Reunion-3.0.musicxml", "2 parts, 23 bars, 66 voices, 286 events"},
     {"peer-generated/musescore3-demos-downgraded/Unclaimed_Gift-2.0.musicxml",
      "1 parts, 40 bars, 40 voices, 166 events"},
     {"peer-generated/musescore3-demos-downgraded/Unclaimed_Gift-3.0.musicxml",
@@ -381,8 +383,8 @@ const CorpusFile corpusFiles[] = {
     {"peer-generated/musescore3-demos/Dynamic_Strings.mxl", "4 parts, 19 bars, 71 voices, 250 events"},
     {"peer-generated/musescore3-demos/Fugue_1.musicxml", "4 parts, 29 bars, 97 voices, 958 events"},
     {"peer-generated/musescore3-demos/Fugue_1.mxl", "4 parts, 29 bars, 97 voices, 958 events"},
-    {"peer-generated/musescore3-demos/Reunion.musicxml", "2 parts, 23 bars, 65 voices, 265 events"},
-    {"peer-generated/musescore3-demos/Reunion.mxl", "2 parts, 23 bars, 65 voices, 265 events"},
+    {"peer-generated/musescore3-demos/Reunion.musicxml", "2 parts, 23 bars, 66 voices, 286 events"},
+    {"peer-generated/musescore3-demos/Reunion.mxl", "2 parts, 23 bars, 66 voices, 286 events"},
     {"peer-generated/musescore3-demos/Unclaimed_Gift.musicxml", "1 parts, 40 bars, 40 voices, 166 events"},
     {"peer-generated/musescore3-demos/Unclaimed_Gift.mxl", "1 parts, 40 bars, 40 voices, 166 events"},
 };
@@ -466,6 +468,111 @@ private slots:
         TNotationScore score;
         const QString error = score.loadFromFile(m_root + QLatin1Char('/') + path);
         QCOMPARE(outcome(score, error), expected);
+    }
+
+    // Files of the suite that show each way the import and its layout keep to what the file means: the
+    // probe names what is looked at (after a layout, as the score is shown).
+    void suiteFilesAsTheyMean_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("expected");
+        const QString suite = QStringLiteral("musicxml-testsuite/");
+        // Measures are bars in order: a repeated number is a bar, implicit measures named "X1" are bars.
+        QTest::newRow("repeated measure number") << suite + "21b-Chords-TwoNotes.xml" << "bars" << "3";
+        QTest::newRow("implicit measures") << "musicxml-testsuite-v2.24.4/46d-PickupMeasure-ImplicitMeasures.xml"
+                                           << "bars" << "4";
+        // A cut symbol over 3/8 is still three eighths.
+        QTest::newRow("symbol over a meter") << suite + "11f-TimeSignatures-SymbolMeaning.xml" << "time 0" << "3/8";
+        QTest::newRow("key of each staff") << suite + "43b-MultiStaff-DifferentKeys.xml" << "keys 0" << "0 | 2";
+        QTest::newRow("voice moving between staves")
+            << suite + "43i-MultiStaff-StaffChange-SingleVoice.xml" << "part 1" << "[1 0 5] 8A4 8s 8A4 8s 8s 8s 8A4 8s";
+        QTest::newRow("chords across three staves")
+            << suite + "43h-MultiStaff-Chords.xml" << "part 2"
+            << "[1 0 5] 8C4+G4 8C4+G4 8C4+G4 / 8C4+G4 8C4+G4 8C4+G4 / 8C4+G4 8C4+G4 8C4+G4 / 8s 8C4+E4 8s 8C4+E4";
+        // After a partial backup the lower staff starts with its bar.
+        QTest::newRow("partial backup") << suite + "42b-MultiVoice-MidMeasureClefChange.xml" << "part 1"
+                                        << "[1 0 5] 8r 8G3 8G3 8G3 16A3 16G3 16F#3 16G3 / 4C4+E4+G4+C5 8r 4r 8G4";
+        // The clef met in the middle of the first bar shows from the next one (where the file changes it
+        // back at once).
+        QTest::newRow("clef in mid-measure") << suite + "42b-MultiVoice-MidMeasureClefChange.xml" << "clefs 0"
+                                             << "0 0";
+        QTest::newRow("second voice starting later")
+            << suite + "46e-PickupMeasure-SecondVoiceStartsLater.xml" << "part 0"
+            << "[0 0 5] 4C6 / ^1C6 ; v4s 4C5 / ^1C6 ; v1C5";
+        // Every part of the suite's transposing score sounds the same C; the last one through three octaves.
+        QTest::newRow("octave change of a transposing part")
+            << suite + "72b-TransposingInstruments-Full.xml" << "sounding" << "72 72 72 72 72 72 72 72 72 72 72";
+        QTest::newRow("key without a signature")
+            << suite + "13c-KeySignatures-NonTraditional.xml" << "error"
+            << "Unexpected key without a standard key signature (fifths).";
+        // Cautionary and editorial accidentals show on every note that the file gives one.
+        QTest::newRow("cautionary accidentals") << suite + "01e-Pitches-ParenthesizedAccidentals.xml"
+                                                << "accidentals 0" << "2 2 2 2 / 4 4 4 4 / 1 1 1 1 / 5 5 5 5";
+        // Tuplets of dotted values, unbeamed, in the groups the file marks: one bracket over three notes.
+        QTest::newRow("unbeamed dotted tuplets") << suite + "23c-Tuplet-Display-NonStandard.xml" << "tuplets 0"
+                                                 << "S2 M E S3 M E";
+    }
+    void suiteFilesAsTheyMean()
+    {
+        if (m_root.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        QFETCH(QString, path);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        TNotationScore score;
+        const QString error = score.loadFromFile(m_root + QLatin1Char('/') + path);
+        if (probe == QLatin1String("error")) {
+            QCOMPARE(musicxmltest::xmlErrorMessage(error), expected);
+            return;
+        }
+        QCOMPARE(error, QString());
+        score.refresh();
+        const QStringList words = probe.split(QLatin1Char(' '));
+        const int n = words.value(1).toInt();
+        QStringList out;
+        if (words.first() == QLatin1String("bars")) {
+            out << QString::number(score.barCount());
+        } else if (words.first() == QLatin1String("time")) {
+            const int code = score.barAt(n)->effectiveTimeSigCode();
+            out << QStringLiteral("%1/%2").arg(notation::timeSigCount(code)).arg(notation::timeSigUnit(code));
+        } else if (words.first() == QLatin1String("keys")) {
+            for (int p = 0; p < score.partCount(); ++p) {
+                const TNotationMeasure *m = score.part(p)->measureAt(n);
+                out << QString::number(notation::signedKeyCount(m->keyCount, m->keyKind));
+            }
+            QCOMPARE(out.join(QStringLiteral(" | ")), expected);
+            return;
+        } else if (words.first() == QLatin1String("part")) {
+            out << musicxmltest::describe(score).split(QStringLiteral(" | ")).value(n);
+        } else if (words.first() == QLatin1String("clefs")) {
+            for (int m = 0; m < score.part(n)->measureCount(); ++m)
+                out << QString::number(score.part(n)->measureAt(m)->clefType);
+        } else if (words.first() == QLatin1String("sounding")) {
+            for (int p = 0; p < score.partCount(); ++p)
+                out << QString::number(score.part(p)->measureAt(0)->voiceAt(0)->event(0)->note(0)->semitone());
+        } else if (words.first() == QLatin1String("accidentals")) {
+            QStringList measures;
+            for (int m = 0; m < score.part(n)->measureCount(); ++m) {
+                QStringList shown;
+                const TNotationVoice *v = score.part(n)->measureAt(m)->voiceAt(0);
+                for (int e = 0; e < v->eventCount(); ++e)
+                    shown << QString::number(v->event(e)->note(0)->accidentalType);
+                measures << shown.join(QLatin1Char(' '));
+            }
+            out << measures.join(QStringLiteral(" / "));
+        } else if (words.first() == QLatin1String("tuplets")) {
+            const TNotationVoice *v = score.part(0)->measureAt(n)->voiceAt(0);
+            for (int e = 0; e < v->eventCount(); ++e) {
+                const TNotationEvent *event = v->event(e);
+                static const char *const positions[] = {"-", "O", "S", "M", "E"};
+                QString text = QLatin1String(positions[qBound(0, int(event->tupletPosition), 4)]);
+                if (event->tupletPosition == gpStart || event->tupletPosition == gpOnly)
+                    text += QString::number(event->tupletBracket);
+                out << text;
+            }
+        }
+        QCOMPARE(out.join(QLatin1Char(' ')), expected);
     }
 
     // The table names every MusicXML file of the corpus.

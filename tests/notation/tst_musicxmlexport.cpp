@@ -146,6 +146,17 @@ private slots:
         QTest::newRow("cut time") << QList<QStringList>{{"1C5"}} << int(TTimeSigClass::tsCC)
                                   << QStringList{"<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type>"}
                                   << QString();
+        // A measure without events shows a bar rest, and is written with one filling it.
+        QTest::newRow("bar rest in 4/4")
+            << QList<QStringList>{{"1C5", ""}} << int(TTimeSigClass::ts44)
+            << QStringList{"<measure number=\"2\"><note><rest/><duration>9600</duration><voice>1</voice>"
+                           "<staff>1</staff></note></measure>"}
+            << QString();
+        QTest::newRow("bar rest in 3/4")
+            << QList<QStringList>{{"2.C5", "", "2.D5"}} << int(TTimeSigClass::ts34)
+            << QStringList{"<measure number=\"2\"><note><rest/><duration>7200</duration><voice>1</voice>"
+                           "<staff>1</staff></note></measure>"}
+            << QString();
         QTest::newRow("breve and thirty-seconds")
             << QList<QStringList>{{"5C5"}, {"32C5 32D5 32E5 32F5 32G5 32A5 32B5 32C6 8.r 16r 2r 1r"}}
             << int(TTimeSigClass::ts42) << QStringList{"<type>breve</type>", "<type>32nd</type>"} << QString();
@@ -319,6 +330,29 @@ private slots:
         QCOMPARE(back->playTempo, tempo);
     }
 
+    // Beams and accidentals come from the layout: a score written before anything laid it out is written
+    // as it would be once shown.
+    void writtenAsLaidOut()
+    {
+        const QByteArray source = musicxmltest::partwise(
+            {musicxmltest::firstAttributes(2) + musicxmltest::xmlNote("C4", 1, "eighth") +
+             musicxmltest::xmlNote("D4", 1, "eighth") + musicxmltest::xmlNote("E4", 1, "eighth") +
+             musicxmltest::xmlNote("F#4", 1, "eighth") + musicxmltest::xmlNote("G4", 1, "eighth") +
+             musicxmltest::xmlNote("A4", 1, "eighth") + musicxmltest::xmlNote("B4", 1, "eighth") +
+             musicxmltest::xmlNote("C5", 1, "eighth")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(source, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QVERIFY(!score.isLaidOut());
+        const QString unshown = compact(exported(score));
+        QCOMPARE(unshown.count(QStringLiteral("<beam number=\"1\">begin</beam>")), 2);
+        QCOMPARE(unshown.count(QStringLiteral("<beam number=\"1\">end</beam>")), 2);
+        QVERIFY(unshown.contains(QStringLiteral("<accidental>sharp</accidental>")));
+        // Writing did not lay out the score itself.
+        QVERIFY(!score.isLaidOut());
+        score.refresh();
+        QCOMPARE(compact(exported(score)), unshown);
+    }
+
     void emptyScore()
     {
         TNotationScore score;
@@ -381,6 +415,28 @@ private slots:
             QCOMPARE(back->part(p)->measureAt(0)->clefType, own.part(p)->measureAt(0)->clefType);
             QCOMPARE(back->part(p)->keySignatureValue(), 1);
         }
+    }
+
+    // Another program prints the bar rest of a measure without events.
+    void barRestPrintedByAPeer()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("musicxml2ly"));
+        if (program.isEmpty())
+            QSKIP("The reading program is not installed.");
+        TNotationScore score;
+        buildScore(score, {{"2.C5", "", "2.D5"}}, TTimeSigClass::ts34);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("export.musicxml"));
+        QCOMPARE(score.saveMusicXmlFile(file), QString());
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, {QStringLiteral("-o"), dir.filePath(QStringLiteral("out.ly")), file});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        QFile ly(dir.filePath(QStringLiteral("out.ly")));
+        QVERIFY(ly.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ly.readAll()).simplified();
+        QVERIFY2(text.contains(QStringLiteral("c2. | % 2 R2. | % 3 d2.")), qPrintable(text));
     }
 
     // Other programs read the export: a score with voices, chords, tuplets, ties and a tempo.

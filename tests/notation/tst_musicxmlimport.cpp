@@ -106,6 +106,72 @@ private slots:
                          "<forward><duration>2</duration><voice>2</voice></forward>" +
                          noteXml("C3", 2, "half", "<voice>2</voice>")})
             << "[0 0 5] ^4C5 4D5 4E5 4F5 ; v2s 2C4";
+        QTest::newRow("backup into the middle of an event")
+            << partwise({firstAttributes() + noteXml("C4", 1, "quarter") + noteXml("D4", 2, "half") +
+                         noteXml("E4", 1, "quarter") + "<backup><duration>2</duration></backup>" +
+                         noteXml("C3", 2, "half", "<voice>2</voice>")})
+            << "[0 0 5] ^4C5 2D5 4E5 ; v2s 2C4";
+        QTest::newRow("dotted forward in a voice")
+            << partwise({firstAttributes() + "<forward><duration>3</duration><voice>1</voice></forward>" +
+                         noteXml("C4", 1, "quarter")})
+            << "[0 0 5] 2s 4s 4C5";
+        QTest::newRow("forwards without voice go on in the voice")
+            << partwise({firstAttributes() + "<forward><duration>1</duration></forward>" + noteXml("C4", 1, "quarter") +
+                         "<forward><duration>2</duration></forward>"})
+            << "[0 0 5] 4s 4C5 2s";
+        // A voice that moves to the other staff goes on there from where it stands; chords across the
+        // staves put each note on its own staff.
+        QTest::newRow("voice moving between staves")
+            << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+                         noteXml("C5", 1, "quarter", "<staff>1</staff>") + noteXml("C3", 1, "quarter", "<staff>2</staff>") +
+                         noteXml("D5", 2, "half", "<staff>1</staff>")})
+            << "[0 0 5 brace] 4C6 4s 2D6 | [1 0 5] 4s 4C4 2s";
+        QTest::newRow("chord across the staves")
+            << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+                         noteXml("C5", 2, "half", "<staff>1</staff>") +
+                         "<note><chord/><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration>"
+                         "<type>half</type><staff>2</staff></note>" +
+                         "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration>"
+                         "<type>half</type><staff>1</staff></note>" +
+                         "<note><chord/><pitch><step>G</step><octave>3</octave></pitch><duration>2</duration>"
+                         "<type>half</type><staff>2</staff></note>" +
+                         noteXml("D5", 2, "half", "<staff>1</staff>")})
+            << "[0 0 5 brace] 2C6+E6 2D6 | [1 0 5] 2C4+G4 2s";
+        // A partial backup leaves the cursor where it points: the lower staff's voice, after a full backup,
+        // starts with the bar.
+        QTest::newRow("partial backup, then the lower staff")
+            << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+                         fourQuarters() + "<backup><duration>2</duration></backup>" +
+                         noteXml("G4", 2, "half", "<voice>2</voice>") + "<backup><duration>4</duration></backup>" +
+                         noteXml("C3", 4, "whole", "<voice>3</voice><staff>2</staff>")})
+            << "[0 0 5 brace] ^4C5 4D5 4E5 4F5 ; v4s 4s 2G5 | [1 0 5] 1C4";
+        // Written pitches of transposing parts: the interval, then the octaves on top of it.
+        QTest::newRow("guitar sounds an octave down")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>0</diatonic><chromatic>0</chromatic>"
+                                              "<octave-change>-1</octave-change></transpose></attributes>" +
+                         noteXml("E4", 4, "whole")})
+            << "[0 0 5] 1E4";
+        QTest::newRow("tenor saxophone sounds a ninth down")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic>"
+                                              "<octave-change>-1</octave-change></transpose></attributes>" +
+                         noteXml("D5", 4, "whole")})
+            << "[0 -2 5] 1C5";
+        QTest::newRow("three octaves up")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>0</diatonic><chromatic>0</chromatic>"
+                                              "<octave-change>3</octave-change></transpose></attributes>" +
+                         noteXml("C3", 4, "whole")})
+            << "[0 0 5] 1C7";
+        QTest::newRow("octaves out of the model's range")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>0</diatonic><chromatic>0</chromatic>"
+                                              "<octave-change>5</octave-change></transpose></attributes>" +
+                         noteXml("C6", 4, "whole")})
+            << "Unable to staff transpose note C7.";
         QTest::newRow("piano staves")
             << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
                          "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
@@ -121,7 +187,7 @@ private slots:
                     QStringLiteral("<attributes><clef><sign>percussion</sign><line>2</line></clef></attributes>") +
                         "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
                         "</unpitched><duration>4</duration><type>whole</type></note>"})
-            << "[5 0 1] 1C5 / 1C5 / 1E5";
+            << "[2 0 5] 1C5 / 1C5 / 1E5";
         QTest::newRow("single-line staff")
             << partwise({firstAttributes() +
                          "<attributes><staff-details><staff-lines>1</staff-lines></staff-details>"
@@ -144,10 +210,22 @@ private slots:
                         "</score-instrument><midi-instrument id=\"P1-X1\"><midi-channel>10</midi-channel>"
                         "<midi-unpitched>39</midi-unpitched></midi-instrument>")
             << "[5 0 1] 1D#3";
-        QTest::newRow("same measure number reads into the same bar")
+        // Measures are bars in the order they come; their numbers only name them.
+        QTest::newRow("a repeated measure number is a bar of its own")
             << partwise({firstAttributes(1, "2/4") + noteXml("C4", 2, "half"), noteXml("D4", 2, "half")}, QString(), 1)
                    .replace("<measure number=\"2\">", "<measure number=\"1\">")
-            << "[0 0 5] ^2C5 ; v2D5";
+            << "[0 0 5] 2C5 / 2D5";
+        QTest::newRow("a gap in the numbers adds no bar")
+            << partwise({firstAttributes(1, "2/4") + noteXml("C4", 2, "half"), noteXml("D4", 2, "half")}, QString(), 5)
+                   .replace("<measure number=\"6\">", "<measure number=\"9\">")
+            << "[0 0 5] 2C5 / 2D5";
+        QTest::newRow("numbers that are no numbers, or count down")
+            << partwise({firstAttributes(1, "2/4") + noteXml("C4", 2, "half"), noteXml("D4", 2, "half"),
+                         noteXml("E4", 2, "half")},
+                        QString(), 1000)
+                   .replace("<measure number=\"1000\">", "<measure number=\"X1\">")
+                   .replace("<measure number=\"1002\">", "<measure number=\"2\">")
+            << "[0 0 5] 2C5 / 2D5 / 2E5";
         QTest::newRow("DOCTYPE and version are not needed")
             << QByteArray("<score-partwise><part-list><score-part id=\"A\"><part-name>A</part-name></score-part>"
                           "</part-list><part id=\"A\"><measure number=\"0\"><attributes><divisions>2</divisions>"
@@ -243,21 +321,31 @@ private slots:
         QTest::newRow("backup too far") << partwise({a + noteXml("C4", 1, "quarter") +
                                                      "<backup><duration>2</duration></backup>"})
                                         << "Backup goes too far, backup=2, totalDivisions=1.";
-        QTest::newRow("backup cuts an event")
-            << partwise({a + noteXml("C4", 1, "quarter") + noteXml("D4", 2, "half") + noteXml("E4", 1, "quarter") +
-                         "<backup><duration>2</duration></backup>" + noteXml("C3", 2, "half", "<voice>2</voice>")})
-            << "Backup partial goes to middle of previous voice event, backup=2, totalDivisions=4, remainder=1, "
-               "eventDuration=2.";
-        QTest::newRow("dotted forward") << partwise({a + "<forward><duration>3</duration></forward>"})
-                                        << "Unexpected duration 3.";
         QTest::newRow("forward of a third")
-            << partwise({firstAttributes(3) + "<forward><duration>4</duration></forward>"}) << "Unexpected duration 4.";
-        QTest::newRow("measure before the first") << partwise({a, noteXml("C4", 4, "whole")}, QString(), 5)
-                                                         .replace("<measure number=\"6\">", "<measure number=\"2\">")
-                                                  << "Measure number 2 comes before the part's first measure number 5.";
-        QTest::newRow("measure number not a number")
-            << partwise({a}).replace("<measure number=\"1\">", "<measure number=\"X1\">")
-            << "Invalid number 'X1' in attribute number.";
+            << partwise({firstAttributes(3) + "<forward><duration>4</duration><voice>1</voice></forward>"})
+            << "Unexpected duration 4.";
+        QTest::newRow("gap of a third before a voice")
+            << partwise({firstAttributes(3) + noteXml("C4", 3, "quarter") + "<backup><duration>2</duration></backup>" +
+                         noteXml("D4", 2, "quarter",
+                                 "<voice>2</voice><time-modification><actual-notes>3</actual-notes>"
+                                 "<normal-notes>2</normal-notes></time-modification>")})
+            << "Voice 2 of staff 1 cannot be filled from 0 to 1 divisions.";
+        // A measure's cursor stays within what a measure may hold, however the file moves it.
+        QTest::newRow("thousands of whole-bar rests")
+            << partwise({a + QString(noteXml("r", 4, "whole")).repeated(2000)})
+            << "Measure 1 holds more than 48 whole notes.";
+        QTest::newRow("forwards past any measure")
+            << partwise({a + QStringLiteral("<forward><duration>4</duration></forward>").repeated(49)})
+            << "Measure 1 holds more than 48 whole notes.";
+        QTest::newRow("a voice written again and again")
+            << partwise({a + (noteXml("C4", 4, "whole") + "<backup><duration>4</duration></backup>").repeated(60)})
+            << "Measure 1 holds more than 48 whole notes.";
+        QTest::newRow("non-traditional key")
+            << partwise({a + "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter></key></attributes>"})
+            << "Unexpected key without a standard key signature (fifths).";
+        QTest::newRow("key of a staff the part lacks")
+            << partwise({a + "<attributes><key number=\"2\"><fifths>1</fifths></key></attributes>"})
+            << "Key of staff 2 in a part of 1 staves.";
         QTest::newRow("tuplet type") << partwise({a + noteXml("C4", 1, "quarter",
                                                               "<notations><tuplet type=\"middle\"/>"
                                                               "</notations>")})
@@ -301,6 +389,16 @@ private slots:
                                 << int(TTimeSigClass::tsC);
         QTest::newRow("cut") << "<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type></time>"
                              << int(TTimeSigClass::tsCC);
+        // The symbol stands for its own meter only; over another one the beats decide.
+        QTest::newRow("common over 2/4") << "<time symbol=\"common\"><beats>2</beats><beat-type>4</beat-type></time>"
+                                         << int(TTimeSigClass::ts24);
+        QTest::newRow("common over 3/4") << "<time symbol=\"common\"><beats>3</beats><beat-type>4</beat-type></time>"
+                                         << int(TTimeSigClass::ts34);
+        QTest::newRow("cut over 3/8") << "<time symbol=\"cut\"><beats>3</beats><beat-type>8</beat-type></time>"
+                                      << int(TTimeSigClass::ts38);
+        QTest::newRow("cut over 6/4") << "<time symbol=\"cut\"><beats>6</beats><beat-type>4</beat-type></time>"
+                                      << int(TTimeSigClass::ts64);
+        QTest::newRow("common alone") << "<time symbol=\"common\"/>" << int(TTimeSigClass::tsC);
         QTest::newRow("single number")
             << "<time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time>"
             << int(TTimeSigClass::ts34);
@@ -314,6 +412,56 @@ private slots:
         QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
         QCOMPARE(score.barAt(0)->timeSigCode, code);
         QCOMPARE(score.part(0)->measureAt(0)->timeSigCode, code);
+    }
+
+    // Keys, clefs and tempi change where the file changes them: a key of one staff stays on that staff, a
+    // clef met in the middle of a measure shows from the next one, the score keeps the key and the tempo it
+    // starts in, and the part keeps the clef and key of its first bar.
+    void changesWhereTheyHappen()
+    {
+        const QString start = QStringLiteral(
+            "<attributes><divisions>1</divisions><key number=\"1\"><fifths>3</fifths><mode>major</mode></key>"
+            "<key number=\"2\"><fifths>-1</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+            "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+            "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>120</per-minute>"
+            "</metronome></direction-type></direction>");
+        const QString bass = QStringLiteral("<backup><duration>4</duration></backup>") +
+                             noteXml("C3", 4, "whole", "<voice>2</voice><staff>2</staff>");
+        const QByteArray xml = partwise(
+            {start + noteXml("A4", 4, "whole") + bass,
+             noteXml("C5", 2, "half") + "<attributes><clef number=\"1\"><sign>F</sign><line>4</line></clef></attributes>" +
+                 noteXml("C3", 2, "half") + bass,
+             "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute>"
+             "</metronome></direction-type></direction>" +
+                 noteXml("D3", 4, "whole") + bass,
+             "<attributes><key><fifths>-2</fifths><mode>minor</mode></key>"
+             "<clef number=\"1\"><sign>G</sign><line>2</line></clef></attributes>" +
+                 noteXml("D5", 4, "whole") + bass});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.partCount(), 2);
+        auto column = [&](int part, auto value) {
+            QStringList out;
+            for (int m = 0; m < score.part(part)->measureCount(); ++m)
+                out << QString::number(value(score.part(part)->measureAt(m)));
+            return out.join(QLatin1Char(' '));
+        };
+        auto key = [](const TNotationMeasure *m) { return notation::signedKeyCount(m->keyCount, m->keyKind); };
+        auto clef = [](const TNotationMeasure *m) { return int(m->clefType); };
+        QCOMPARE(column(0, key), QStringLiteral("3 3 3 -2"));
+        QCOMPARE(column(1, key), QStringLiteral("-1 -1 -1 -2"));
+        QCOMPARE(column(0, clef), QStringLiteral("0 0 1 0"));
+        QCOMPARE(column(1, clef), QStringLiteral("1 1 1 1"));
+        QCOMPARE(score.part(0)->keySignatureValue(), 3);
+        QCOMPARE(score.part(0)->clefType, int(TClefTypeClass::ctTreble));
+        QCOMPARE(score.keySignatureAccidentals(), 3);
+        QCOMPARE(score.keyTonality, int(TTonalityClass::tonMajor));
+        QCOMPARE(score.playTempo, 120);
+        // Laid out, the changes stay where they are.
+        score.refresh();
+        QCOMPARE(column(0, key), QStringLiteral("3 3 3 -2"));
+        QCOMPARE(column(0, clef), QStringLiteral("0 0 1 0"));
     }
 
     // The metronome's beat unit counts; the score keeps beats of its own time signature.

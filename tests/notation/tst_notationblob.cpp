@@ -8,9 +8,11 @@
 
 #include "core/taskresult.h"
 #include "database/sqlquery.h"
+#include "notation/notationjson.h"
 #include "notation/notationscore.h"
 #include "records/catalogue/polrhypattern.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -155,6 +157,35 @@ private slots:
                 QVERIFY(pattern->defaultTempoMin > 0 && pattern->defaultTempoMin <= pattern->defaultTempoMax);
             }
         }
+        db = QSqlDatabase();
+    }
+
+    // Every notation the initial database supplies goes through the JSON pair and back unchanged.
+    void suppliedNotationsThroughJson()
+    {
+        velnor::test::TestDatabase supplied;
+        QSqlDatabase db;
+        VERIFY_OPEN(supplied, db);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("select PATTERN_NUM, NOTATION_XML from C_POLRHY_PATTERN order by PATTERN_NUM")));
+        int count = 0;
+        while (q.next()) {
+            const QString what = QStringLiteral("pattern %1").arg(q.value(0).toInt());
+            TNotationScore score;
+            QCOMPARE(score.loadFromData(q.value(1).toByteArray()), QString());
+            TNotationJsonWriter writer;
+            score.writeNotation(&writer);
+            const QByteArray json = QJsonDocument(writer.rootObject()).toJson();
+            TNotationJsonReader reader(QJsonDocument::fromJson(json).object());
+            TNotationScore back;
+            const QString error = back.readNotation(&reader);
+            QVERIFY2(error.isEmpty(), qPrintable(what + QStringLiteral(": ") + error));
+            QVERIFY2(back.toXml() == score.toXml(), qPrintable(what + QStringLiteral("\n") + QString::fromUtf8(json)));
+            QCOMPARE(back.partCount(), 2);
+            ++count;
+        }
+        QVERIFY(count >= 6);
+        q = QSqlQuery();
         db = QSqlDatabase();
     }
 

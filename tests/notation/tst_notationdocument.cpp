@@ -4,6 +4,7 @@
 // canvas with the fixed metrics.
 #include "support/testmain.h"
 
+#include "musicxmltestsupport.h"
 #include "notationtestsupport.h"
 
 #include "notation/notationhooks.h"
@@ -426,6 +427,94 @@ private slots:
         QCOMPARE(score.part(1)->measureCount(), 2);
         score.refresh();
         QCOMPARE(score.systemCount(), 1);
+    }
+
+    // A split bar keeps the chords before the split; those from it on move to the new bar with the notes
+    // they stand over, and no chord is written twice.
+    void splitBarChords_data()
+    {
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("half") << 4800 << "0j0 2400f1" << "0f0 0j1 2400j0";
+        QTest::newRow("first beat") << 2400 << "0j0" << "0f1 2400f0 2400j1 4800j0";
+        QTest::newRow("last beat") << 7200 << "0j0 2400f1 4800f0 4800j1" << "0j0";
+    }
+    void splitBarChords()
+    {
+        QFETCH(int, split);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TNotationScore score;
+        fillDocument(score, 2, 2, QStringLiteral("4C5 4D5 4E5 4F5"));
+        score.alignBarsAndParts();
+        const struct {
+            int offset;
+            bool jazz;
+            int row;
+        } chords[] = {{0, true, 0}, {2400, false, 1}, {4800, false, 0}, {4800, true, 1}, {7200, true, 0}};
+        for (const auto &c : chords) {
+            auto *chord = new TNotationBarChord;
+            chord->barOffset = c.offset;
+            chord->isJazz = c.jazz;
+            chord->row = c.row;
+            chord->chordNumber = 1;
+            score.insertBarChord(0, chord);
+        }
+        score.insertBarAfter(0, split);
+        auto text = [](const TNotationBar *bar) {
+            QStringList out;
+            for (int i = 0; i < bar->chordCount(); ++i)
+                out << QStringLiteral("%1%2%3")
+                           .arg(bar->chord(i)->barOffset)
+                           .arg(bar->chord(i)->isJazz ? QLatin1Char('j') : QLatin1Char('f'))
+                           .arg(bar->chord(i)->row);
+            return out.join(QLatin1Char(' '));
+        };
+        QCOMPARE(text(score.barAt(0)), first);
+        QCOMPARE(text(score.barAt(1)), second);
+        QCOMPARE(score.barAt(2)->chordCount(), 0);
+        // The saved score holds each chord once.
+        QCOMPARE(score.toXml().count("<chord "), 5);
+    }
+
+    // Accidentals a bar shows: a note tied over the bar line shows none and leaves the bar's accidentals as
+    // they were, and an accidental the file asked for (a courtesy) always shows.
+    void accidentalsAfterATie_data()
+    {
+        QTest::addColumn<QString>("bars");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<bool>("courtesy");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sharp tied over") << "2C5 2F#5~|2F#5 2F#5" << 0 << false << "0 4";
+        QTest::newRow("sharp not tied") << "2C5 2F#5|2F#5 2F#5" << 0 << false << "4 0";
+        QTest::newRow("natural tied over against the key") << "2C5 2F5~|2F5 2F5" << 1 << false << "0 3";
+        QTest::newRow("tie to another octave") << "2C5 2F#5~|2F#4 2F#5" << 0 << false << "4 4";
+        QTest::newRow("chord, one note tied") << "2C5 2F#5+A#5~|2F#5+A#5 2A#5" << 0 << false << "4+0 4";
+        QTest::newRow("courtesy on the tied note") << "2C5 2F#5~|2F#5 2F#5" << 0 << true << "4 0";
+        QTest::newRow("courtesy in the key") << "2C5 2F#5|2F#5 2C5" << 1 << true << "4 0";
+    }
+    void accidentalsAfterATie()
+    {
+        QFETCH(QString, bars);
+        QFETCH(int, fifths);
+        QFETCH(bool, courtesy);
+        QFETCH(QString, shown);
+        TNotationScore score;
+        musicxmltest::buildScore(score, {bars.split(QLatin1Char('|'))});
+        score.part(0)->setKeySignatureAt(TKeySignature(std::abs(fifths), fifths >= 0), 0);
+        TNotationVoice *second = score.part(0)->measureAt(1)->voiceAt(0);
+        if (courtesy)
+            second->event(0)->note(0)->courtesy = true;
+        score.refresh();
+        QStringList out;
+        for (int e = 0; e < second->eventCount(); ++e) {
+            QStringList notes;
+            for (int k = 0; k < second->event(e)->noteCount(); ++k)
+                notes << QString::number(second->event(e)->note(k)->accidentalType);
+            out << notes.join(QLatin1Char('+'));
+        }
+        QCOMPARE(out.join(QLatin1Char(' ')), shown);
     }
 
     void removeLastBarLimits_data()

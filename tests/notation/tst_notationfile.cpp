@@ -6,10 +6,12 @@
 
 #include "notationtestsupport.h"
 
+#include "notation/notationjson.h"
 #include "notation/notationscore.h"
 #include "notation/notationxml.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -488,6 +490,19 @@ private slots:
         QTest::newRow("colour") << "highlight-color=\"reddish\"" << "Unrecognised notation highlight-color reddish";
         QTest::newRow("spacing") << "spacing-system-margin-top=\"x\"" << "Unexpected notation space-system-margin-top x";
         QTest::newRow("zoom") << "zoom=\"big\"" << "Unexpected notation zoom big";
+        // Numbers that layout multiplies or adds up keep to what an int holds there.
+        QTest::newRow("zoom 1000") << "zoom=\"1000\"" << "";
+        QTest::newRow("zoom at the int limit") << "zoom=\"2147483647\"" << "Unexpected notation zoom 2147483647";
+        QTest::newRow("zoom -1") << "zoom=\"-1\"" << "Unexpected notation zoom -1";
+        QTest::newRow("spacing 1000") << "spacing-measure-margin-top=\"1000\"" << "";
+        QTest::newRow("spacing -1000") << "spacing-system-margin-bottom=\"-1000\"" << "";
+        QTest::newRow("spacing 1001") << "spacing-measure-minimum-below=\"1001\""
+                                      << "Unexpected notation space-measure-minimum-below 1001";
+        QTest::newRow("spacing at the int limit") << "spacing-system-margin-top=\"-2147483648\""
+                                                  << "Unexpected notation space-system-margin-top -2147483648";
+        QTest::newRow("extract offset") << "extract-start-offset96=\"288000000\"" << "";
+        QTest::newRow("extract offset beyond a score") << "extract-start-offset96=\"288000001\""
+                                                       << "Unexpected notation extract start offset 288000001";
         QTest::newRow("unknown") << "colour=\"1\"" << "Unrecognised notation attribute name=colour value=1";
     }
     void topAttributes()
@@ -499,6 +514,26 @@ private slots:
         QCOMPARE(message(result), error);
         if (!error.isEmpty())
             QVERIFY(isLocated(result));
+    }
+
+    // A number outside its range is refused with the line and the open elements where it stands.
+    void outOfRangeNumbersAreLocated()
+    {
+        // Bar lengths are bounded by the longest bar a time signature gives.
+        int longest = 0;
+        for (int code = 0; code < TTimeSigClass::NUM_TIME_SIGS_EXCL_NONE_MIXED; ++code)
+            longest = std::max(longest, barLength(code));
+        QCOMPARE(longest, notationMaxBarTicks);
+        TNotationScore score;
+        const QString zoom = score.loadFromData("<notation version=\"2\" zoom=\"2147483647\"/>");
+        QCOMPARE(message(zoom), QStringLiteral("Unexpected notation zoom 2147483647"));
+        QVERIFY2(zoom.contains(QStringLiteral("\nLine 1, column ")), qPrintable(zoom));
+        const QByteArray xml = "<?xml version=\"1.0\"?>\n<notation version=\"2\">\n<parts><part>\n<measure>\n"
+                               "<voice><event offset-x-special=\"100000\"/></voice>\n</measure></part></parts>\n</notation>\n";
+        const QString event = score.loadFromData(xml);
+        QCOMPARE(message(event), QStringLiteral("Unexpected event offset-x-special 100000"));
+        QVERIFY2(event.contains(QStringLiteral("\nLine 5, column ")), qPrintable(event));
+        QVERIFY2(event.contains(QStringLiteral("measure / voice / event")), qPrintable(event));
     }
 
     void topValues()
@@ -716,6 +751,11 @@ private slots:
         QTest::newRow("empty type keeps the default") << "time-sig-type=\"\"" << "" << int(TTimeSigClass::ts44);
         QTest::newRow("bad count") << "meter-count=\"x\"" << "Unexpected bar meter-count x" << 0;
         QTest::newRow("bad length") << "irregular-bar-length=\"1.5\"" << "Unexpected bar irregular-bar-length 1.5" << 0;
+        QTest::newRow("longest bar") << "irregular-bar-length=\"28800\"" << "" << int(TTimeSigClass::ts44);
+        QTest::newRow("longer than any bar") << "irregular-bar-length=\"28801\""
+                                             << "Unexpected bar irregular-bar-length 28801" << 0;
+        QTest::newRow("count beyond any meter") << "meter-count=\"100\" meter-unit=\"4\""
+                                                << "Unexpected bar meter-count 100" << 0;
         QTest::newRow("bad bar line") << "bar-line-type=\"Thick\"" << "Unrecognised bar bar-line-type Thick" << 0;
         QTest::newRow("bad colour") << "background-color=\"#12\"" << "Unrecognised bar background-color #12" << 0;
         QTest::newRow("unknown") << "meter=\"3\"" << "Unrecognised bar attribute name=meter value=3" << 0;
@@ -778,6 +818,13 @@ private slots:
         QTest::newRow("root degree 8") << "<chord jazz-root-degree=\"8\"/>" << "Unexpected jazz root degree 8" << 0;
         QTest::newRow("root degree 7") << "<chord jazz-root-degree=\"7\" chord-num=\"3\"/>" << "" << 1;
         QTest::newRow("slash acc 3") << "<chord jazz-slash-acc=\"3\"/>" << "Unexpected jazz slash acc 3" << 0;
+        QTest::newRow("row 9") << "<chord row=\"9\" chord-num=\"1\"/>" << "" << 1;
+        QTest::newRow("row 10") << "<chord row=\"10\" chord-num=\"1\"/>" << "Unexpected chord row 10" << 0;
+        QTest::newRow("row at the int limit") << "<chord row=\"2147483647\"/>" << "Unexpected chord row 2147483647" << 0;
+        QTest::newRow("offset beyond any bar") << "<chord bar-offset=\"28801\" chord-num=\"1\"/>"
+                                               << "Unexpected chord bar offset 28801" << 0;
+        QTest::newRow("negative chord number") << "<chord chord-num=\"-5\"/>" << "Unexpected chord number -5" << 0;
+        QTest::newRow("user chord number") << "<chord chord-num=\"1000001\"/>" << "" << 1;
         QTest::newRow("unknown") << "<chord key=\"C\"/>" << "Unrecognised chord attribute name=key value=C" << 0;
         QTest::newRow("other child of a bar") << "<note/>" << "Unexpected bar element name note" << 0;
         QTest::newRow("content in a chord") << "<chord chord-num=\"1\"><x/></chord>"
@@ -940,6 +987,11 @@ private slots:
         QTest::newRow("type") << "time-sig-type=\"meter\"" << "Unrecognised measure time-sig-type meter";
         QTest::newRow("staff lines") << "staff-lines=\"-1\"" << "Unexpected measure staff-lines -1";
         QTest::newRow("key count") << "key-sig-count=\"9\"" << "Unexpected measure key-sig-count 9";
+        QTest::newRow("length beyond any bar") << "irregular-bar-length=\"2147483647\""
+                                               << "Unexpected measure irregular-bar-length 2147483647";
+        QTest::newRow("minimum above") << "minimum-above=\"1001\"" << "Unexpected measure minimum-above 1001";
+        QTest::newRow("minimum below") << "minimum-below=\"-1001\"" << "Unexpected measure minimum-below -1001";
+        QTest::newRow("meter unit") << "meter-count=\"3\" meter-unit=\"128\"" << "Unexpected measure meter-unit 128";
         QTest::newRow("other child") << "><bar/></measure><measure" << "Unexpected measure element name bar";
         QTest::newRow("good") << "bg-color=\"#eeeeee\" spacing-copy=\"no\" minimum-above=\"7\" meter-count=\"6\" "
                                  "meter-unit=\"8\" time-sig-copy-bar=\"no\""
@@ -1233,6 +1285,12 @@ private slots:
         QTest::newRow("beam style") << "beam-2-left-style=\"Half\"" << "Unrecognised event beam-2-left-style Half";
         QTest::newRow("beam colour") << "beam-3-right-color=\"Blue\"" << "Unrecognised event beam-3-right-color Blue";
         QTest::newRow("min width") << "min-width-left=\"wide\"" << "Unexpected event min-width-left wide";
+        QTest::newRow("min width 1000") << "min-width-left=\"1000\"" << "";
+        QTest::newRow("min width left") << "min-width-left=\"1001\"" << "Unexpected event min-width-left 1001";
+        QTest::newRow("min width right") << "min-width-right=\"-2147483648\""
+                                         << "Unexpected event min-width-right -2147483648";
+        QTest::newRow("offset x") << "offset-x-special=\"-1000\"" << "";
+        QTest::newRow("offset x far") << "offset-x-special=\"100000\"" << "Unexpected event offset-x-special 100000";
         QTest::newRow("colour") << "normal-color=\"#1234\"" << "Unrecognised event normal-color #1234";
         QTest::newRow("unknown") << "pitch=\"C\"" << "Unrecognised event attribute name=pitch value=C";
         QTest::newRow("child") << "><rest/></event><event" << "Unexpected event element name rest";
@@ -1367,6 +1425,117 @@ private slots:
         TNotationScore fromXml;
         QCOMPARE(fromXml.loadFromData(first), QString());
         QCOMPARE(fromXml.toXml(), first);
+    }
+
+    // The same generated scores through the JSON pair: written as objects, read back into a new score,
+    // they give the same XML; a user chord (numbered from a million on) keeps its number.
+    void jsonRoundTrip_data() { saveLoadSave_data(); }
+    void jsonRoundTrip()
+    {
+        QFETCH(quint32, seed);
+        TNotationScore score;
+        ScoreGenerator(seed).fill(score);
+        auto *chord = new TNotationBarChord;
+        chord->chordNumber = 1000001;
+        chord->isJazz = true;
+        // The generated chords use rows 0 and 1.
+        chord->row = 2;
+        score.insertBarChord(0, chord);
+        score.description = QStringLiteral("Study %1").arg(seed);
+        score.refresh();
+        TNotationJsonWriter writer;
+        score.writeNotation(&writer);
+        const QJsonObject root = writer.rootObject();
+        QCOMPARE(root.value(QStringLiteral("$")).toString(), QStringLiteral("notation"));
+        // Through text and back, as a JSON document would be kept.
+        const QJsonObject parsed = QJsonDocument::fromJson(QJsonDocument(root).toJson()).object();
+        QCOMPARE(parsed, root);
+        TNotationJsonReader reader(parsed);
+        TNotationScore back;
+        QCOMPARE(back.readNotation(&reader), QString());
+        QCOMPARE(QString::fromUtf8(back.toXml()), QString::fromUtf8(score.toXml()));
+    }
+
+    void jsonShape()
+    {
+        TNotationJsonWriter writer;
+        writer.startDocument(QString(), true);
+        writer.startElement(QStringLiteral("notation"));
+        writer.attribute(QStringLiteral("version"), QStringLiteral("2"));
+        writer.boolAttribute(QStringLiteral("flag"), true, false);
+        writer.boolAttribute(QStringLiteral("same"), true, true);
+        writer.intAttribute(QStringLiteral("count"), 7, 0);
+        writer.intAttribute(QStringLiteral("zero"), 0, 0);
+        writer.textElement(QStringLiteral("description"), QStringLiteral("Words"));
+        writer.startElement(QStringLiteral("empty-kept"));
+        writer.endElement(true);
+        writer.startElement(QStringLiteral("empty"));
+        writer.endElement(false);
+        writer.emptyElement(QStringLiteral("leaf"));
+        writer.attribute(QStringLiteral("acc"), QStringLiteral("Sharp"));
+        writer.endEmptyElement();
+        writer.startElement(QStringLiteral("label"));
+        writer.cdata(QStringLiteral("<b>f</b>"));
+        writer.endElement(false);
+        writer.endElement(true);
+        writer.endDocument();
+        const QJsonObject root = writer.rootObject();
+        QCOMPARE(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)),
+                 QStringLiteral("{\"$\":\"notation\",\"count\":7,\"flag\":true,\"version\":\"2\",\"zzz\":["
+                                "{\"$\":\"description\",\"characters\":\"Words\"},{\"$\":\"empty-kept\",\"zzz\":[]},"
+                                "{\"$\":\"empty\"},{\"$\":\"leaf\",\"acc\":\"Sharp\"},"
+                                "{\"$\":\"label\",\"CDATA\":\"<b>f</b>\"}]}"));
+
+        TNotationJsonReader reader(root);
+        QCOMPARE(reader.readTopElement(QStringLiteral("score")), QStringLiteral("Top element is not score, but 'notation'"));
+        QCOMPARE(reader.readTopElement(QStringLiteral("notation")), QString());
+        QStringList attributes;
+        for (int i = 0; i < reader.attributeCount(); ++i) {
+            QString name;
+            QString value;
+            reader.attribute(i, name, value);
+            attributes << name + QLatin1Char('=') + value;
+        }
+        QCOMPARE(attributes.join(QLatin1Char(' ')), QStringLiteral("count=7 flag=yes version=2"));
+        QString name;
+        QVERIFY(reader.readNextStartElement(name));
+        QCOMPARE(name, QStringLiteral("description"));
+        QCOMPARE(reader.readElementText(), QStringLiteral("Words"));
+        QVERIFY(reader.readNextStartElement(name));
+        QCOMPARE(reader.readEndElement(name), QString());
+        QVERIFY(reader.readNextStartElement(name));
+        QVERIFY(!reader.readNextStartElement(name));
+        QVERIFY(reader.readNextStartElement(name));
+        QCOMPARE(name, QStringLiteral("leaf"));
+        reader.skipCurrentElement();
+        QVERIFY(reader.readNextStartElement(name));
+        QCOMPARE(reader.readCData(), QStringLiteral("<b>f</b>"));
+        QVERIFY(!reader.readNextStartElement(name));
+        QCOMPARE(reader.finishDocument(), QString());
+
+        // Values that are neither strings, booleans nor numbers; a child that is not an object; a leaf
+        // closed while it holds children.
+        QJsonObject odd{{QStringLiteral("$"), QStringLiteral("note")},
+                        {QStringLiteral("octave"), QJsonArray{5}},
+                        {QStringLiteral("big"), 1234567.0},
+                        {QStringLiteral("half"), 2.5},
+                        {QStringLiteral("zzz"), QJsonArray{QJsonObject{{QStringLiteral("$"), QStringLiteral("x")}}, 3}}};
+        TNotationJsonReader oddReader(odd);
+        QCOMPARE(oddReader.readTopElement(QStringLiteral("note")), QString());
+        QStringList values;
+        for (int i = 0; i < oddReader.attributeCount(); ++i) {
+            QString n;
+            QString v;
+            oddReader.attribute(i, n, v);
+            values << n + QLatin1Char('=') + v;
+        }
+        QCOMPARE(values.join(QLatin1Char('|')),
+                 QStringLiteral("big=1234567|half=2.5|octave=Unexpected JSON type for attribute octave"));
+        QCOMPARE(oddReader.readEndElement(QStringLiteral("note")), QStringLiteral("Unexpected note sub element name x"));
+        QVERIFY(oddReader.readNextStartElement(name));
+        QCOMPARE(oddReader.readEndElement(name), QString());
+        QVERIFY(oddReader.readNextStartElement(name));
+        QCOMPARE(oddReader.finishDocument(), QStringLiteral("Element note holds a child that is not an object"));
     }
 
     void generatedScoresCoverTheVocabulary()

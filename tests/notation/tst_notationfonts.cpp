@@ -23,8 +23,8 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
-#include <QtTest/QTest>
 #include <QWidget>
+#include <QtTest/QTest>
 
 using namespace notation;
 
@@ -240,6 +240,21 @@ private slots:
         TTaskResult result;
         QVERIFY(loadMusicFonts(result));
         QVERIFY(result.isOk());
+    }
+
+    // A style sheet gives a widget a family list; a painter on it resolves the music font against the
+    // widget's font, and the music font must keep its own family.
+    void musicFontSurvivesAStyleSheet()
+    {
+        initMusicFonts();
+        if (!QFile::exists(QStringLiteral("fonts:Bravura.otf")))
+            QSKIP("Bravura.otf is not in the build's share folder");
+        QVERIFY2(musicFontAvailable(), qPrintable(musicFontResult().fullText()));
+        QWidget widget;
+        widget.setStyleSheet(QStringLiteral("QWidget { font-family: \"DejaVu Sans\", sans-serif; }"));
+        widget.ensurePolished();
+        QVERIFY(!widget.font().families().isEmpty());
+        QCOMPARE(QFontInfo(musicFont(40).resolve(widget.font())).family(), QStringLiteral("Bravura"));
     }
 
     // A widget whose own font names a family must not pull the glyphs into that family.

@@ -11,8 +11,17 @@
 #include "notation/notationscore.h"
 #include "notation/notationsource.h"
 #include "sound/midi/playtracks.h"
+#include "sound/midi/smf.h"
+
+#include "musicxmltestsupport.h"
+#include "support/corpus.h"
+#include "support/testdatabase.h"
+#include "theory/timesig.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace {
@@ -26,6 +35,48 @@ void fillScale(TNotationScore &score, int bars)
         text += letters.at(i % 7);
     score.addPart()->addPlayString(text, &score, 0, sdEither, true);
     score.refresh();
+}
+
+// The lines of midicsv's reading of the file that the score's play tracks make, with the file's ticks to a
+// quarter note; empty (with the reason) when midicsv is missing or fails.
+QStringList midiCsv(const TNotationScore &score, int &division, QString &why)
+{
+    const QString midicsv = QStandardPaths::findExecutable(QStringLiteral("midicsv"));
+    if (midicsv.isEmpty()) {
+        why = QStringLiteral("midicsv is not installed (scripts/install-deps.sh installs it)");
+        return {};
+    }
+    TMidiPlayTracks tracks;
+    score.toPlayTracks(tracks);
+    TSMF smf;
+    smf.setTracks(tracks);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("score.mid"));
+    if (!smf.saveFile(file)) {
+        why = QStringLiteral("the file was not written");
+        return {};
+    }
+    QProcess process;
+    process.start(midicsv, {file});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        why = QString::fromUtf8(process.readAllStandardError());
+        return {};
+    }
+    QStringList lines;
+    for (const QString &line : QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QStringLiteral(", "));
+        if (f.value(2) == QLatin1String("Header"))
+            division = f.value(5).toInt();
+        if (f.size() > 2)
+            lines << f.mid(1).join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+// The file tick of a score tick (9600 to a whole note), exactly.
+int fileTick(int scoreTicks, int division)
+{
+    return int(std::floor(double(scoreTicks) * division * 4 / notationWholeTicks + 0.5));
 }
 
 QString firstBarNotes(const TNotationScore &score)
@@ -301,6 +352,113 @@ private slots:
         QVERIFY(!source.open(result));
         QCOMPARE(result.code, int(TTaskResult::etGeneralError));
         QVERIFY(!result.message.isEmpty());
+    }
+
+    // MIDI written from a score: every note at its exact time, triplets included, and the time signature and
+    // key written where each changes, the key and the tempo the music starts with first.
+    void midiFromAScore()
+    {
+        using namespace musicxmltest;
+        const QString triplet = QStringLiteral("<time-modification><actual-notes>3</actual-notes>"
+                                               "<normal-notes>2</normal-notes></time-modification>");
+        const QString metronome = QStringLiteral("<direction><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                                                 "<per-minute>%1</per-minute></metronome></direction-type></direction>");
+        const QByteArray xml = partwise(
+            {firstAttributes(6, "4/4", 3) + metronome.arg(120) + xmlNote("C4", 6, "quarter") +
+                 xmlNote("D4", 2, "eighth", triplet) + xmlNote("E4", 2, "eighth", triplet) +
+                 xmlNote("F#4", 2, "eighth", triplet) + xmlNote("G4", 12, "half"),
+             "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
+                 xmlNote("A4", 4, "quarter", triplet) + xmlNote("B4", 4, "quarter", triplet) +
+                 xmlNote("C5", 4, "quarter", triplet) + xmlNote("D5", 6, "quarter"),
+             "<attributes><key><fifths>-2</fifths></key></attributes>" + metronome.arg(60) +
+                 xmlNote("Bb4", 18, "half", "<dot/>")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        score.refresh();
+        // Time signatures are written from the catalogue of time signatures, as the program loads it.
+        velnor::test::TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        TTaskResult result;
+        QVERIFY(TTimeSigData::instance().readDB(result, db.open()));
+        int division = 0;
+        QString why;
+        const QStringList lines = midiCsv(score, division, why);
+        TTimeSigData::instance().clear();
+        if (lines.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(division > 0);
+        QStringList meta;
+        QStringList ons;
+        for (const QString &line : lines) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.value(1) == QLatin1String("Time_signature") || f.value(1) == QLatin1String("Key_signature")
+                || f.value(1) == QLatin1String("Tempo"))
+                meta << line;
+            else if (f.value(1) == QLatin1String("Note_on_c") && f.value(4).toInt() > 0)
+                ons << f.value(3) + QLatin1Char('@') + f.value(0);
+        }
+        const int bar2 = notationWholeTicks;
+        const int bar3 = bar2 + 3 * 2400;
+        QCOMPARE(meta, (QStringList{QStringLiteral("0 Key_signature 3 \"major\""),
+                                    QStringLiteral("0 Time_signature 4 2 24 8"), QStringLiteral("0 Tempo 500000"),
+                                    QStringLiteral("%1 Time_signature 3 2 24 8").arg(fileTick(bar2, division)),
+                                    QStringLiteral("%1 Key_signature -2 \"major\"").arg(fileTick(bar3, division))}));
+        const int starts[] = {0, 2400, 3200, 4000, 4800, bar2, bar2 + 1600, bar2 + 3200, bar2 + 4800, bar3};
+        const int pitches[] = {60, 62, 64, 66, 67, 69, 71, 72, 74, 70};
+        QStringList expected;
+        for (int i = 0; i < 10; ++i)
+            expected << QStringLiteral("%1@%2").arg(pitches[i]).arg(fileTick(starts[i], division));
+        QCOMPARE(ons, expected);
+    }
+
+    // Tuplets of the suite (without brackets on two staves; of dotted and of shown-only units): every note
+    // of the MIDI file on its exact tick.
+    void midiOfSuiteTuplets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("without brackets") << "23f-Tuplets-DurationButNoBracket.xml";
+        QTest::newRow("units of their own") << "23c-Tuplet-Display-NonStandard.xml";
+    }
+    void midiOfSuiteTuplets()
+    {
+        QFETCH(QString, file);
+        const QString root = velnor::test::corpusRoot();
+        if (root.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        TNotationScore score;
+        QCOMPARE(score.loadFromFile(root + QStringLiteral("/musicxml-testsuite/") + file), QString());
+        score.refresh();
+        QStringList expected;
+        for (int p = 0; p < score.partCount(); ++p)
+            for (int m = 0, barStart = 0; m < score.part(p)->measureCount();
+                 barStart += score.barAt(m)->actualLength, ++m) {
+                const TNotationVoice *voice = score.part(p)->measureAt(m)->voiceAt(0);
+                for (int e = 0; e < voice->eventCount(); ++e) {
+                    const TNotationEvent *event = voice->event(e);
+                    if (!event->rest && event->noteCount() > 0)
+                        expected << QStringLiteral("%1@%2")
+                                        .arg(event->note(0)->semitone())
+                                        .arg(barStart + event->startTick());
+                }
+            }
+        int division = 0;
+        QString why;
+        const QStringList lines = midiCsv(score, division, why);
+        if (lines.isEmpty())
+            QSKIP(qPrintable(why));
+        QStringList ons;
+        for (const QString &line : lines) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.value(1) == QLatin1String("Note_on_c") && f.value(4).toInt() > 0)
+                ons << QStringLiteral("%1@%2").arg(f.value(3)).arg(f.value(0));
+        }
+        QStringList exact;
+        for (const QString &e : expected)
+            exact << e.section(QLatin1Char('@'), 0, 0) + QLatin1Char('@')
+                         + QString::number(fileTick(e.section(QLatin1Char('@'), 1).toInt(), division));
+        ons.sort();
+        exact.sort();
+        QCOMPARE(ons, exact);
     }
 
 private:

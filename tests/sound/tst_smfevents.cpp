@@ -79,8 +79,11 @@ private slots:
                                                                         "off64@768", "off60@768"};
         QTest::newRow("tie ended by a rest") << "C_DR" << QStringList{"on60@0", "on62@256", "off62@512", "off60@512",
                                                                      "off0@512", "off0@768"};
-        QTest::newRow("triplet") << "T8:3:2CDE" << QStringList{"on60@0", "off60@86", "on62@86", "off62@172", "on64@172",
+        // Each note of a tuplet where its exact share ends, rounded to the nearest tick.
+        QTest::newRow("triplet") << "T8:3:2CDE" << QStringList{"on60@0", "off60@85", "on62@85", "off62@171", "on64@171",
                                                                 "off64@256"};
+        QTest::newRow("quarter triplet") << "T4:3:2CDE" << QStringList{"on60@0", "off60@171", "on62@171", "off62@341",
+                                                                        "on64@341", "off64@512"};
         QTest::newRow("trailing rest") << "CR" << QStringList{"on60@0", "off60@256", "off0@256", "off0@512"};
         QTest::newRow("chord") << "L0CEL4G" << QStringList{"on60@0", "on64@0", "on67@0", "off67@256", "off60@256",
                                                             "off64@256"};

@@ -330,13 +330,14 @@ private slots:
         QVERIFY(ref.lines.contains(QStringLiteral("timesig 0 0 6 8")));
         QVERIFY(ref.lines.contains(QStringLiteral("key 0 0 Gm")));
         QVERIFY(ref.lines.contains(QStringLiteral("tempo 0 0 666667")));
-        // The tracks come after the tempo track, with every note-on where the list has it.
+        // The tracks come after the tempo track, with every note-on where the list has it (file ticks are
+        // rounded from the list's).
         QStringList expected;
         for (const TMidiEvent &e : smf.events())
             if (e.type == TMidiEventClass::meNoteOn)
                 expected << QStringLiteral("%1 %2 %3")
                                 .arg(e.track)
-                                .arg((qint64(e.tick) * 240 / 256 * 512 + 240) / 480)
+                                .arg(((qint64(e.tick) * 240 + 128) / 256 * 512 + 240) / 480)
                                 .arg(e.data1());
         expected.sort();
         QCOMPARE(ref.notes, expected);

@@ -8,6 +8,7 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationvoice.h"
+#include "notation/view/notepalette.h"
 #include "runtime/question/resultpage.h"
 #include "support/testmain.h"
 #include "tests/theory/generators/generatorfixture.h"
@@ -165,6 +166,59 @@ private slots:
             QVERIFY(!cell->chord().isEmpty());
             QVERIFY(cell->chordNumber() > 0);
         }
+    }
+
+    // The chord-progression window's palette across questions: the grid enables the voice buttons of the
+    // voices to write (voice 2 checked when only second-slot voices are written) and selects the quarter
+    // without dots; every other button keeps what the window enabled and chose, so the prompt can still
+    // follow the rests of other lengths and an accidental stays chosen.
+    void paletteFollowsTheQuestion_data()
+    {
+        QTest::addColumn<QList<int>>("modes");
+        QTest::addColumn<bool>("voice1");
+        QTest::addColumn<bool>("voice2");
+        QTest::addColumn<int>("voice");
+        QTest::newRow("soprano") << QList<int>{1, 1, 1, 0, 2} << true << false << 1;
+        QTest::newRow("alto") << QList<int>{1, 1, 0, 1, 2} << false << true << 2;
+        QTest::newRow("soprano and alto") << QList<int>{1, 1, 0, 0, 2} << true << true << 1;
+        QTest::newRow("bass") << QList<int>{0, 1, 1, 1, 2} << false << true << 2;
+        QTest::newRow("tenor") << QList<int>{1, 0, 1, 1, 0} << true << false << 1;
+    }
+    void paletteFollowsTheQuestion()
+    {
+        QFETCH(QList<int>, modes);
+        QFETCH(bool, voice1);
+        QFETCH(bool, voice2);
+        QFETCH(int, voice);
+        TChordGridNotation grid;
+        grid.resize(900, 400);
+        TfrmNotePalette palette;
+        palette.setButtonLayout(TfrmNotePalette::V5Horizontal);
+        palette.setOptions(TNotePaletteOptions(TNotePaletteOptions::ChordProgressionMask));
+        palette.show();
+        grid.setNotePalette(&palette);
+        // What the student chose in the previous question.
+        for (const char *name : {"btnDur2", "btnDot1", "btnSharp", "btnVoice2"})
+            QTest::mouseClick(palette.button(name), Qt::LeftButton);
+
+        grid.setQuestion(*m_generator, false, false, true, modes, &palette);
+        TNotePaletteOptions expected(TNotePaletteOptions::ChordProgressionMask);
+        expected.setVoiceEnabled(1, voice1);
+        expected.setVoiceEnabled(2, voice2);
+        QCOMPARE(palette.enabledOptions(), expected);
+        const TNotePaletteOptions pressed = palette.pressedOptions();
+        QCOMPARE(pressed.mask, TNotePaletteOptions::Quarter | TNotePaletteOptions::Sharp
+                                   | (voice == 2 ? TNotePaletteOptions::Voice2 : TNotePaletteOptions::Voice1));
+        TNotationPrompt *prompt = grid.score()->prompt();
+        QVERIFY(prompt->visible);
+        QCOMPARE(prompt->duration, 4);
+        QCOMPARE(prompt->dotCount, 0);
+        QCOMPARE(prompt->voiceIndex, voice - 1);
+        QCOMPARE(prompt->accidentalChoice, 4);
+        // The score hands a rest's length to the palette, which takes it.
+        palette.selectDurationAndDots(2, 1);
+        QCOMPARE(prompt->duration, 2);
+        QCOMPARE(prompt->dotCount, 1);
     }
 
     void noRowNoCells()

@@ -298,6 +298,80 @@ private slots:
         QVERIFY(w.eventWidgetOptions().grid.isEmpty());
     }
 
+    // A two-part score with its answer band below the last staff or above the first, at two zooms: the
+    // widgets sit under their events at the zoom's scale, inside the band, and a point on the band chooses no
+    // staff while points on the staves choose theirs.
+    void answerBandOfTwoParts_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("position");
+        QTest::newRow("below, zoom 100") << 100 << 1;
+        QTest::newRow("below, zoom 150") << 150 << 1;
+        QTest::newRow("above, zoom 100") << 100 << 0;
+        QTest::newRow("above, zoom 150") << 150 << 0;
+    }
+    void answerBandOfTwoParts()
+    {
+        QFETCH(int, zoom);
+        QFETCH(int, position);
+        TNotation w;
+        w.resize(1400, 700);
+        fillScore(*w.score(), 2, 2, QStringLiteral("4 4 4 4"));
+        w.setMouseMode(mmEditingNotes, false);
+        w.score()->prompt()->duration = 4;
+        w.setZoom(zoom);
+        w.show();
+        TNotationEventWidgetOptions options;
+        options.position = position;
+        const QList<QWidget *> row = w.createEventWidgets(options);
+        w.refresh();
+        QCOMPARE(row.size(), 8);
+        TNotationScore &score = *w.score();
+        QCOMPARE(score.systemCount(), 1);
+        const TNotationSystem *system = score.system(0);
+        const int band = options.bandHeight();
+
+        for (int b = 0; b < 2; ++b) {
+            const TNotationBar *bar = score.barAt(b);
+            for (int e = 0; e < 4; ++e) {
+                // Centred under the event's head, in pixels of this zoom.
+                const TNotationEvent *event = bar->measure(1)->voiceAt(0)->event(e);
+                const int centre = score.toPixels(system->position.x + bar->position.x + event->division->position.x
+                                                  + event->position.x);
+                const QWidget *widget = row.at(b * 4 + e);
+                QVERIFY2(qAbs(widget->x() + widget->width() / 2 - centre) <= 6,
+                         qPrintable(QStringLiteral("bar %1 event %2: widget at %3, event at %4")
+                                        .arg(b).arg(e).arg(widget->x() + widget->width() / 2).arg(centre)));
+            }
+        }
+
+        // Pixel rows of each staff's middle line and of the band's middle.
+        const TNotationBar *bar = score.barAt(0);
+        auto pixelY = [&](int units) { return score.toPixels(system->position.y + bar->position.y + units); };
+        const TNotationMeasure *upper = bar->measure(0);
+        const TNotationMeasure *lower = bar->measure(1);
+        const int bandMiddle = position != 0 ? lower->position.y + lower->bounds.bottom - band / 2
+                                             : upper->position.y + upper->bounds.top + band / 2;
+        if (position != 0) {
+            // The widgets lie in the band below the last staff.
+            QVERIFY(row.first()->y() >= pixelY(lower->position.y + lower->bounds.bottom - band));
+            QVERIFY(row.first()->y() + row.first()->height() <= pixelY(lower->position.y + lower->bounds.bottom));
+        }
+        const int x = score.toPixels(system->position.x + bar->position.x + bar->eventColumn(1)->position.x);
+        const struct {
+            int units;
+            const TNotationMeasure *measure;
+        } points[] = {{upper->position.y, upper}, {lower->position.y, lower}, {bandMiddle, nullptr}};
+        // Through the document's mouse entry, as the canvas passes its moves on (a real move over the band
+        // would reach the answer widget lying there first).
+        for (const auto &p : points) {
+            score.mouseMoved(x, pixelY(p.units));
+            QVERIFY2(score.hit().measure == p.measure,
+                     qPrintable(QStringLiteral("y %1 units: measure index %2, gap %3").arg(p.units)
+                                    .arg(score.hit().measureIndex).arg(score.hit().partGap)));
+        }
+    }
+
     void partStripsAndSelection()
     {
         TNotation w;

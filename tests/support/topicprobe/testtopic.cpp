@@ -4,9 +4,11 @@
 #include "database/topiclevelbatch.h"
 
 #include "notation/view/notationwidget.h"
+#include "notation/view/notepalette.h"
 #include "theory/interval.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
@@ -182,6 +184,22 @@ DrillForm::DrillForm(TDrill *drill, QWidget *parent, Qt::WindowFlags flags) : TD
     layout->addWidget(answerEdit);
     layout->addWidget(buttons);
     retranslate();
+}
+
+TfrmNotePalette *DrillForm::addNotePalette(int layout, const TNotePaletteOptions &options)
+{
+    auto *column = static_cast<QVBoxLayout *>(this->layout());
+    column->removeWidget(buttons);
+    auto *row = new QHBoxLayout;
+    notePalette = new TfrmNotePalette(this);
+    notePalette->setObjectName(QStringLiteral("notePalette"));
+    notePalette->setButtonLayout(TfrmNotePalette::Layout(layout));
+    notePalette->setOptions(options);
+    row->addWidget(notePalette, 0, Qt::AlignBottom);
+    row->addWidget(buttons, 1, Qt::AlignBottom);
+    column->addLayout(row);
+    notation->setNotePalette(notePalette);
+    return notePalette;
 }
 
 void DrillForm::retranslate()

@@ -18,7 +18,9 @@
 class QLabel;
 class QLineEdit;
 class TDrillButtonBox;
+class TfrmNotePalette;
 class TNotation;
+class TNotePaletteOptions;
 
 namespace probe {
 
@@ -93,10 +95,15 @@ public:
     // Middle C and the note the question's interval above it.
     static TMidiPlayNoteList questionNotes(int interval);
 
+    // A note palette in the last row beside the drill buttons, attached to the staff, as the windows that
+    // take written notes build it.
+    TfrmNotePalette *addNotePalette(int layout, const TNotePaletteOptions &options);
+
     QLabel *questionLabel = nullptr;
     QLineEdit *answerEdit = nullptr;
     TDrillButtonBox *buttons = nullptr;
     TNotation *notation = nullptr;
+    TfrmNotePalette *notePalette = nullptr;
     int plays = 0;
     int shows = 0;
     int stores = 0;
