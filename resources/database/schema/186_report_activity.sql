@@ -336,9 +336,11 @@ BEGIN
     END
     ELSE IF (P_INACTIVE_KIND = 4) THEN
     BEGIN
-      IF (EXISTS (SELECT 1 FROM G_USER_AGREEMENT A WHERE A.USER_NUM = :USER_NUM)
-          OR EXISTS (SELECT 1 FROM G_USER G WHERE G.USER_NUM = :USER_NUM
-                     AND (G.LICENSE_TIMESTAMP IS NOT NULL OR G.FIRST_RESULT_TIME IS NOT NULL))
+      /* A licence or privacy policy is accepted only at sign-in. The agreement history is not read:
+         databases without that table must still run this report. */
+      IF (EXISTS (SELECT 1 FROM G_USER G WHERE G.USER_NUM = :USER_NUM
+                  AND (G.LICENSE_TIMESTAMP IS NOT NULL OR G.FIRST_RESULT_TIME IS NOT NULL
+                       OR G.SHOW_LICENSE = 0 OR G.SHOW_PRIVACY_POLICY = 0))
           OR EXISTS (SELECT 1 FROM G_STATS S WHERE S.USER_NUM = :USER_NUM)
           OR EXISTS (SELECT 1 FROM G_COURSE_USER CU WHERE CU.USER_NUM = :USER_NUM)) THEN
         ACTIVE = 1;
