@@ -139,7 +139,9 @@ endfunction()
 # Registering areas are linked whole (every object, so no registrar is dropped) ahead of the normal
 # link line; they still appear there as ordinary dependencies of other areas without clashing.
 function(_velnor_whole_archive target lib)
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+  # One SHELL: group per library: CMake drops repeated options, so separate --whole-archive and
+  # --no-whole-archive options would wrap only the first registering library.
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")
   add_dependencies(${target} ${lib})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${lib}>")
   target_link_libraries(${target} PRIVATE ${lib})

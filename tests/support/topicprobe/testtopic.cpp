@@ -8,6 +8,7 @@
 #include "theory/interval.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,10 +141,32 @@ QString Drill::isAnswerCorrect()
 
 // ---------------------------------------------------------------------------------------------
 
+Editor::Editor(QWidget *parent) : TLevelEditor(parent)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageClefs"));
+    auto *layout = new QVBoxLayout(page);
+    trebleBox = new QCheckBox(page);
+    trebleBox->setObjectName(QStringLiteral("chkTreble"));
+    layout->addWidget(trebleBox);
+    layout->addStretch(1);
+    addTab(page, QStringLiteral("Clefs"));
+    connect(trebleBox, &QCheckBox::toggled, this, [this](bool on) { treble = on; });
+    retranslate();
+}
+
+void Editor::retranslate()
+{
+    setWindowTitle(QStringLiteral("Intervals"));
+    trebleBox->setText(QStringLiteral("Treble clef"));
+}
+
 void Editor::levelToControls()
 {
-    if (auto *l = static_cast<Level *>(level))
+    if (auto *l = static_cast<Level *>(level)) {
         treble = l->clefs.treble;
+        trebleBox->setChecked(treble);
+    }
 }
 
 void Editor::controlsToLevel()

@@ -15,6 +15,7 @@
 
 #include <QSqlDatabase>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TDrillButtonBox;
@@ -113,16 +114,18 @@ public:
     QString answerAtReset;
 };
 
+// The probe's level editor: one page with the level's treble clef as a check box (kept in `treble`).
 class Editor : public TLevelEditor
 {
     Q_OBJECT
 public:
-    explicit Editor(QWidget *parent) : TLevelEditor(parent) { retranslate(); }
-    void retranslate() override { setWindowTitle(QStringLiteral("Intervals")); }
+    explicit Editor(QWidget *parent);
+    void retranslate() override;
     void levelToControls() override;
     void controlsToLevel() override;
 
     bool treble = false;
+    QCheckBox *trebleBox = nullptr;
 };
 
 class Topic : public TRegisteredTopic
