@@ -373,7 +373,10 @@ private slots:
     {
         ShellFixture fixture;
         QString error;
-        QVERIFY2(fixture.installDatabase({"DROP TABLE G_MIDIDRUM", "DROP TABLE C_CADENCE_MIDI_FILES"}, &error), qPrintable(error));
+        // The reports' syllabus view names the drums: it and its readers go first.
+        const QStringList sql{"DROP PROCEDURE LIST_SYLLABUSLEVELS", "DROP PROCEDURE LIST_SYLLABUSLEVELS_ALL",
+                              "DROP VIEW VIEW_SYLLABUS", "DROP TABLE G_MIDIDRUM", "DROP TABLE C_CADENCE_MIDI_FILES"};
+        QVERIFY2(fixture.installDatabase(sql, &error), qPrintable(error));
         TVelnorMain window(2);
         QVERIFY(startAndWait(window, fixture));
         QTRY_COMPARE(fixture.boxes().size(), 1);
