@@ -38,7 +38,7 @@ namespace {
 constexpr Qt::WindowFlags settingsFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 constexpr int maxParts = 16;
-constexpr int percussionChannel = 10;
+constexpr int drumChannel = 10;
 
 template <typename W>
 W *named(W *widget, const char *name)
@@ -54,7 +54,7 @@ QToolButton *toolButton(QWidget *parent, const char *name)
     return button;
 }
 
-QLabel *label(QWidget *parent, const char *name)
+QLabel *formLabel(QWidget *parent, const char *name)
 {
     return named(new QLabel(parent), name);
 }
@@ -118,7 +118,7 @@ bool barHasNotes(const TNotationScore *score, int barIndex)
 }
 
 // Part names show a line break as the two characters "\n".
-QString nameForEdit(const QString &name)
+QString partNameForEdit(const QString &name)
 {
     QString text = name;
     return text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
@@ -169,7 +169,7 @@ void TNotationEditorSettings::buildForm()
     auto *mainLayout = new QVBoxLayout(this);
 
     auto *captionRow = new QHBoxLayout;
-    windowCaption = label(this, "windowCaption");
+    windowCaption = formLabel(this, "windowCaption");
     windowCaption->setProperty("style", QStringLiteral("heading1"));
     btnHelp = toolButton(this, "btnHelp");
     btnHelp->setIconSize(QSize(20, 20));
@@ -197,27 +197,27 @@ void TNotationEditorSettings::buildForm()
     Anacrusis = named(new TComboBox(frame3), "Anacrusis");
     AnacrusisCompensating = named(new QCheckBox(frame3), "AnacrusisCompensating");
     KeySig = named(new TComboBox(frame3), "KeySig");
-    grid->addWidget(label(frame3, "label_7"), 0, 0);
+    grid->addWidget(formLabel(frame3, "label_7"), 0, 0);
     grid->addWidget(TimeSig, 0, 1, 1, 2);
-    grid->addWidget(label(frame3, "lblBars"), 0, 3);
+    grid->addWidget(formLabel(frame3, "lblBars"), 0, 3);
     grid->addWidget(NumBars, 0, 4);
-    grid->addWidget(label(frame3, "label_10"), 1, 0);
+    grid->addWidget(formLabel(frame3, "label_10"), 1, 0);
     grid->addWidget(BeatGrouping, 1, 1, 1, 2);
-    grid->addWidget(label(frame3, "label_9"), 1, 3);
+    grid->addWidget(formLabel(frame3, "label_9"), 1, 3);
     grid->addWidget(tempo, 1, 4);
-    grid->addWidget(label(frame3, "label_11"), 2, 0);
+    grid->addWidget(formLabel(frame3, "label_11"), 2, 0);
     grid->addWidget(BeamGrouping, 2, 1, 1, 2);
-    grid->addWidget(label(frame3, "lblTonality"), 2, 3);
+    grid->addWidget(formLabel(frame3, "lblTonality"), 2, 3);
     grid->addWidget(tonality, 2, 4);
-    grid->addWidget(label(frame3, "label_13"), 3, 0);
+    grid->addWidget(formLabel(frame3, "label_13"), 3, 0);
     grid->addWidget(Anacrusis, 3, 1);
     grid->addWidget(AnacrusisCompensating, 3, 2);
-    grid->addWidget(label(frame3, "label_8"), 3, 3);
+    grid->addWidget(formLabel(frame3, "label_8"), 3, 3);
     grid->addWidget(KeySig, 3, 4);
     mainLayout->addWidget(scoreOptions);
 
     auto *partsRow = new QHBoxLayout;
-    windowCaption_2 = label(this, "windowCaption_2");
+    windowCaption_2 = formLabel(this, "windowCaption_2");
     windowCaption_2->setProperty("style", QStringLiteral("heading1"));
     partsRow->addWidget(windowCaption_2);
     partsRow->addStretch();
@@ -254,7 +254,7 @@ void TNotationEditorSettings::buildForm()
     PartHasBraceToNext->setLayoutDirection(Qt::RightToLeft);
     pg->addWidget(PartClefType, 3, 0);
     pg->addWidget(PartHasBraceToNext, 3, 1, Qt::AlignRight);
-    auto *nameLabel = label(editor, "label_12");
+    auto *nameLabel = formLabel(editor, "label_12");
     nameLabel->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     PartNameDraw = named(new QCheckBox(editor), "PartNameDraw");
     PartNameDraw->setLayoutDirection(Qt::RightToLeft);
@@ -264,7 +264,7 @@ void TNotationEditorSettings::buildForm()
     pg->addWidget(PartName, 6, 0, 1, 2);
     midiGroup = named(new QGroupBox(editor), "midiGroup");
     auto *mg = new QGridLayout(midiGroup);
-    PartMidiInstrumentLabel = label(midiGroup, "PartMidiInstrumentLabel");
+    PartMidiInstrumentLabel = formLabel(midiGroup, "PartMidiInstrumentLabel");
     PartMidiInstrument = named(new TComboBox(midiGroup), "PartMidiInstrument");
     PartMidiChannel = named(new TComboBox(midiGroup), "PartMidiChannel");
     PartMidiVolume = named(new QSlider(Qt::Horizontal, midiGroup), "PartMidiVolume");
@@ -272,18 +272,18 @@ void TNotationEditorSettings::buildForm()
     PartMidiVolume->setValue(100);
     mg->addWidget(PartMidiInstrumentLabel, 0, 0);
     mg->addWidget(PartMidiInstrument, 0, 1);
-    mg->addWidget(label(midiGroup, "label_6"), 1, 0);
+    mg->addWidget(formLabel(midiGroup, "label_6"), 1, 0);
     mg->addWidget(PartMidiChannel, 1, 1);
-    mg->addWidget(label(midiGroup, "label_5"), 2, 0);
+    mg->addWidget(formLabel(midiGroup, "label_5"), 2, 0);
     mg->addWidget(PartMidiVolume, 2, 1);
     pg->addWidget(midiGroup, 8, 0, 1, 2);
     voicesGroup = named(new QGroupBox(editor), "voicesGroup");
     auto *vg = new QGridLayout(voicesGroup);
     PartVoice1StemDir = named(new TComboBox(voicesGroup), "PartVoice1StemDir");
     PartVoice2StemDir = named(new TComboBox(voicesGroup), "PartVoice2StemDir");
-    vg->addWidget(label(voicesGroup, "label_17"), 0, 0);
+    vg->addWidget(formLabel(voicesGroup, "label_17"), 0, 0);
     vg->addWidget(PartVoice1StemDir, 0, 1);
-    vg->addWidget(label(voicesGroup, "label_18"), 1, 0);
+    vg->addWidget(formLabel(voicesGroup, "label_18"), 1, 0);
     vg->addWidget(PartVoice2StemDir, 1, 1);
     pg->addWidget(voicesGroup, 9, 0, 1, 2);
     pg->setRowStretch(10, 1);
@@ -384,7 +384,7 @@ void TNotationEditorSettings::fillPartChoices()
         PartHasBraceToNext->setChecked(false);
         refill(PartMidiInstrument, TMidiDrum::choiceList(TMidiDrum::list(), false));
         PartMidiInstrumentLabel->setText(tr("Percussion"));
-        refill(PartMidiChannel, {{percussionChannel, QString::number(percussionChannel)}});
+        refill(PartMidiChannel, {{drumChannel, QString::number(drumChannel)}});
         PartMidiChannel->setEnabled(false);
     } else {
         refill(PartInstrument, instruments.keyRangeChoices());
@@ -398,7 +398,7 @@ void TNotationEditorSettings::fillPartChoices()
         PartMidiInstrumentLabel->setText(tr("Program"));
         TIntTextList channels;
         for (int c = 1; c <= 16; ++c)
-            if (c != percussionChannel)
+            if (c != drumChannel)
                 channels << TIntText(c, QString::number(c));
         refill(PartMidiChannel, channels);
         PartMidiChannel->setEnabled(true);
@@ -541,7 +541,7 @@ void TNotationEditorSettings::showPart()
     const bool braceEnabled = m_pitchedMode == 2 && grand && !braced && m_currentPart < s->partCount() - 1;
     PartHasBraceToNext->setEnabled(braceEnabled);
     PartHasBraceToNext->setChecked(braceEnabled && p->hasBrace);
-    PartName->setText(nameForEdit(p->partName));
+    PartName->setText(partNameForEdit(p->partName));
     PartNameDraw->setEnabled(!braced);
     PartNameDraw->setChecked(!braced && p->partNameDraw);
     PartMidiInstrument->setCurrentValue(p->playInstrument);
@@ -564,7 +564,7 @@ void TNotationEditorSettings::storePart()
     if (m_pitchedMode == 1) {
         p->instrumentKeyRangeNumber = 0;
         p->instrumentNumber = PartInstrument->currentValue(0);
-        p->playChannel = percussionChannel;
+        p->playChannel = drumChannel;
     } else {
         p->instrumentKeyRangeNumber = PartInstrument->currentValue(0);
         const TInstrumentKeyRange *range = p->instrumentKeyRangeNumber > 0
@@ -806,7 +806,7 @@ void TNotationEditorSettings::PitchedGroup_clicked(int)
         PartClefType->setCurrentValue(TClefTypeClass::ctPercussion);
         PartClefType->setEnabled(false);
         PartMidiInstrument->setCurrentValue(38);
-        PartMidiChannel->setCurrentValue(percussionChannel);
+        PartMidiChannel->setCurrentValue(drumChannel);
     } else {
         PartClefType->setCurrentValue(TClefTypeClass::ctTreble);
         PartClefType->setEnabled(true);
