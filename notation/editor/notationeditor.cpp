@@ -43,7 +43,7 @@ TNotationEditor::TNotationEditor(QMenu *menu, QObject *owner, QWidget *parent)
     if (menu) {
         menu->addSeparator();
         for (QAction *a : {actionNew, actionOpenXML, actionSaveXML, actionSaveAsXML, actionSaveAsMusicXML,
-                           actionOptionsVisible})
+                           actionSaveAsPartMidis, actionOptionsVisible})
             menu->addAction(a);
     }
 

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -476,6 +477,19 @@ private slots:
             QCOMPARE(above.at(0)->text, QStringLiteral("New label"));
             QCOMPARE(above.position, 0);
         }
+    }
+
+    void menuReceivesTheFileActions()
+    {
+        QMenu menu;
+        TNotationEditor editor(&menu, nullptr, nullptr);
+        QStringList names;
+        for (const QAction *a : menu.actions())
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(names, (QStringList{"-", "actionNew", "actionOpenXML", "actionSaveXML", "actionSaveAsXML",
+                                     "actionSaveAsMusicXML", "actionSaveAsPartMidis", "actionOptionsVisible"}));
+        editor.actionOptionsVisible->trigger();
+        QVERIFY(!editor.MainControls->isVisibleTo(&editor));
     }
 
     void hostedInGenericForm()
