@@ -571,8 +571,9 @@ void TNotationScore::setBarCount(int bars, int previousAnacrusisLength)
             b->timeSigCopyPrev = true;
             b->irregularLength = 0;
         } else if (anacrusisCompensating) {
+            // A regular bar (length 0) already is a full one: only a real change of length empties it.
             const int length = barTicks - anacrusisLength;
-            if (b->irregularLength != length)
+            if ((b->irregularLength != 0 ? b->irregularLength : barTicks) != length)
                 clearBarMeasures(i);
             b->timeSigCopyPrev = false;
             b->timeSigCode = defaultTimeSig;
@@ -580,7 +581,7 @@ void TNotationScore::setBarCount(int bars, int previousAnacrusisLength)
             b->beatGrouping = defaultBeatGrouping;
             b->irregularLength = length;
         } else {
-            if (b->irregularLength != 0)
+            if (b->irregularLength != 0 && b->irregularLength != barTicks)
                 clearBarMeasures(i);
             b->timeSigCopyPrev = true;
             b->irregularLength = 0;

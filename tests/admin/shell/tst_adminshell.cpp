@@ -35,6 +35,11 @@ private slots:
         QVERIFY2(TAdminPageFactory::duplicateIds().isEmpty(), qPrintable(QString::number(TAdminPageFactory::duplicateIds().value(0))));
         QVERIFY(TAdminHostRegistrar::find(ADMIN_SCORING, 1));
         QVERIFY(TAdminHostRegistrar::find(ADMIN_USER, 1));
+        // The authors' notation editor is the page the main window gets for its id.
+        const TAdminPageFactory *notation = TAdminPageFactory::find(ADMIN_NOTATION_EDITOR);
+        QVERIFY(notation);
+        QCOMPARE(notation->key, QStringLiteral("notation"));
+        QCOMPARE(notation->translatedCaption(), QStringLiteral("Notation"));
     }
 
     void settingsPagesOpenFromTheMainWindow()
