@@ -1,5 +1,12 @@
 #include "reportkit/reportfactories.h"
 
+#include "reportkit/reportsource.h"
+
+RKReportSource *RKReportSourceFactory::createReportSource()
+{
+    return new RKReportSource;
+}
+
 RKReportDataSource *RKReportDummyDataSourceFactory::createCustomDataSource(const QString &)
 {
     return nullptr;

@@ -17,12 +17,13 @@ public:
     virtual RKReport *createReport(QObject *parent) = 0;
 };
 
-// Makes the definition source a facade uses when it holds none; the facade owns the product.
+// Makes the definition source a facade uses when it holds none; the facade owns the product. The
+// kit's own makes a plain RKReportSource with its defaults.
 class RKReportSourceFactory
 {
 public:
     virtual ~RKReportSourceFactory() = default;
-    virtual RKReportSource *createReportSource() = 0;
+    virtual RKReportSource *createReportSource();
 };
 
 // Asked by id for the source of a "datasource" element of type "custom" when the definition has no

@@ -91,7 +91,12 @@ public:
     QFont font() const { return m_font; }
     void setFont(const QFont &font) { m_font = font; }
     void setFontName(const QString &family) { m_font.setFamily(family); }
-    void setFontSize(int points) { m_font.setPointSize(points); }
+    // A size that is not positive (a bad definition) keeps the current one.
+    void setFontSize(int points)
+    {
+        if (points > 0)
+            m_font.setPointSize(points);
+    }
     // Letters "B", "I", "U", "S" (bold, italic, underline, strike-out), upper case only.
     void setFontStyle(const QString &letters);
     QString fontStyle() const;

@@ -14,8 +14,10 @@ void RKReportSQLDataSourceVN::setQuery(TReportParams *params, const QString &con
 {
     m_params = params;
     setConnectionID(connectionName);
-    if (params)
+    if (params) {
+        setSpecText(params->sql);
         setStatement(params->sql);
+    }
 }
 
 int RKReportSQLDataSourceVN::ownIndex(const char *name) const
@@ -25,8 +27,10 @@ int RKReportSQLDataSourceVN::ownIndex(const char *name) const
 
 bool RKReportSQLDataSourceVN::open()
 {
-    if (m_params)
+    if (m_params) {
+        setSpecText(m_params->sql);
         setStatement(m_params->sql);
+    }
     if (!RKReportSQLDataSource::open())
         return false;
     m_ownCount = RKReportSQLDataSource::columnCount();

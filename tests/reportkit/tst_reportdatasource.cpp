@@ -164,7 +164,7 @@ private slots:
             source.setId("s");
             source.setErrorHandler(&error);
             source.setConnectionID("rkSql");
-            source.setStatement("select NAME, SCORE from t order by SCORE");
+            source.setSpecText("select NAME, SCORE from t order by SCORE");
             QVERIFY(source.open());
             QVERIFY(source.isOpened());
             QCOMPARE(source.columnCount(), 2);

@@ -23,6 +23,8 @@ public:
     ~CountedItem() override { ++*m_deleted; }
     QRectF boundingRect() const override { return QRectF(0, 0, 10, 10); }
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+    void initNewItem() override {}
+    void paintToOutput(RKReportOutput *, const QPointF &) override {}
 
 private:
     int *m_deleted;
