@@ -427,6 +427,40 @@ private slots:
         QVERIFY(!TChordList::instance()->chords.findChord(number));
     }
 
+    // A write refused after the chord's rows were written (the syllabi's symbol rows): nothing is
+    // committed, the chord keeps its marks and its new symbol number, and the retry writes it all.
+    void chordRefusedLateWrite()
+    {
+        EditorWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto editor = world.open<TfrmEditorChords>(51);
+        QVERIFY(editor->insertRecord());
+        const int number = editor->currentNumber();
+        editor->nameField(0)->setText(QStringLiteral("Quartal"));
+        refeditors::setStaffPlayString(editor->stackedNotation(), 0, QStringLiteral("O5CFB-"));
+        refeditors::setStaffPlayString(editor->voicedNotation(), 0, QStringLiteral("O5CFB-"));
+        includeContext(editor->contextsEditor(true), 2);
+        editor->symbolEdit(0)->setText(QStringLiteral("q4"));
+        DatabaseFaults faults(world.db.main());
+        VERIFY_FAULT(faults, failWrites(QStringLiteral("G_DRILL_CHORD_SYMBOL"), true));
+        {
+            MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::No});
+            QVERIFY(!editor->close());
+            QCOMPARE(boxes.texts().value(0), QStringLiteral("We couldn't save chord details."));
+        }
+        const TChord *chord = TChordList::instance()->chords.findChord(number);
+        QVERIFY(chord && chord->newRecord);
+        QCOMPARE(chord->symbols.count(), 1);
+        QVERIFY(chord->symbols.at(0)->newRecord);
+        QVERIFY(TChordList::instance()->newSymbolNumbers.contains(chord->symbols.at(0)->SYMBOL_NUM));
+        QCOMPARE(world.count(QStringLiteral("select count(*) from C_CHORD where CHORD_NUM = %1").arg(number)), 0);
+        VERIFY_FAULT(faults, failWrites(QStringLiteral("G_DRILL_CHORD_SYMBOL"), false));
+        QVERIFY(editor->close());
+        QCOMPARE(world.count(QStringLiteral("select count(*) from C_CHORD_SYMBOL where CHORD_NUM = %1").arg(number)), 1);
+        QCOMPARE(world.count(QStringLiteral("select count(*) from C_CHORD_VOICING where CHORD_NUM = %1").arg(number)), 1);
+        QVERIFY(TChordList::instance()->newSymbolNumbers.isEmpty());
+    }
+
     // A supplied chord: its default name and symbols are fixed and it cannot be deleted, while its
     // classical name is saved.
     void suppliedAndUsedChords()
