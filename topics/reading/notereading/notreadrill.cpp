@@ -10,7 +10,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString drillText(const char *text)
 {
     return QCoreApplication::translate("TMNotReaDrill", text);
 }
@@ -50,7 +50,7 @@ QString TMNotReaDrill::enterText(const QString &description)
 {
     static const QString vowelSounds = QStringLiteral("AEFH");
     const bool an = !description.isEmpty() && vowelSounds.contains(description.at(0).toUpper());
-    return an ? tr("Enter an %1").arg(description) : tr("Enter a %1").arg(description);
+    return an ? drillText("Enter an %1").arg(description) : drillText("Enter a %1").arg(description);
 }
 
 QString TMNotReaDrill::generateQuestion()
@@ -64,7 +64,7 @@ QString TMNotReaDrill::generateQuestion()
     const int type = randomFlagIndex(flags, 2);
     if (type < 0) {
         if (level->questions[2])
-            return tr("Question Type Not Implemented Yet");
+            return drillText("Question Type Not Implemented Yet");
         return QStringLiteral("TMNotReaDrill.generateQuestion: No question type selected.");
     }
     questionType = TNotReaQuestionType(type);
@@ -117,8 +117,8 @@ void TMNotReaDrill::makeNameNoteQuestion(const TMNotReaLevel &level)
     choices[correctChoice] = questionPitch.noteName;
     noteDescription = noteLongName(questionPitch.noteName, false);
     fillDistractors(level);
-    questionText = tr("What note is this?");
-    questionDescription = tr("Identify this note");
+    questionText = drillText("What note is this?");
+    questionDescription = drillText("Identify this note");
 }
 
 TNoteName TMNotReaDrill::drawDistractor(const TMNotReaLevel &level) const
@@ -220,13 +220,13 @@ void TMNotReaDrill::makeEnterNoteQuestion(const TMNotReaLevel &level)
     chooseQuestionPitch(level);
     const QString name = noteLongName(questionPitch.noteName, false);
     if (level.noteLine && level.noteSpace)
-        noteDescription = tr("%1 on a line or space").arg(name);
+        noteDescription = drillText("%1 on a line or space").arg(name);
     else if (level.noteLine)
-        noteDescription = tr("%1 on a LINE").arg(name);
+        noteDescription = drillText("%1 on a LINE").arg(name);
     else
-        noteDescription = tr("%1 on a SPACE").arg(name);
+        noteDescription = drillText("%1 on a SPACE").arg(name);
     questionText = enterText(noteDescription);
-    questionDescription = tr("Enter the note on the stave");
+    questionDescription = drillText("Enter the note on the stave");
 }
 
 QString TMNotReaDrill::isAnswerCorrect()
@@ -234,23 +234,23 @@ QString TMNotReaDrill::isAnswerCorrect()
     switch (questionType) {
     case nqEnterNote: {
         if (answerPitch.isNone())
-            return tr("Answer not entered.");
+            return drillText("Answer not entered.");
         bool right = answerPitch.noteName == questionPitch.noteName;
         if (right && lineOrSpaceFixed)
             right = onLine ? isOnStaffLine(answerPitch.noteName, answerPitch.octave)
                            : isInStaffSpace(answerPitch.noteName, answerPitch.octave);
         shownPitch = lineOrSpaceFixed ? pitchOnLineOrSpace(answerPitch, questionPitch.noteName, onLine, false, clef)
                                       : TPitch::nearestOctave(answerPitch, questionPitch.noteName);
-        return right ? QString() : tr("You clicked in the wrong note!");
+        return right ? QString() : drillText("You clicked in the wrong note!");
     }
     case nqNameNote: {
         if (answerChoice < 0 || answerChoice >= choices.size())
-            return tr("Answer not selected.");
+            return drillText("Answer not selected.");
         const TNoteName chosen = choices.at(answerChoice);
         shownPitch = TPitch::nearestOctave(questionPitch, chosen);
         if (answerChoice == correctChoice)
             return QString();
-        return tr("The correct note was %1.  You chose %2.")
+        return drillText("The correct note was %1.  You chose %2.")
             .arg(noteLongName(questionPitch.noteName, false), noteLongName(chosen, false));
     }
     default:
@@ -280,13 +280,13 @@ IDrillResultPage *TMNotReaDrill::buildResultForm(QWidget *parent)
     page->setScoreTwoNotes(upper, lower, TKeySignature(), clef, TTimeSigClass::tsNone);
     page->scoreTwoTop()->score()->justified = bkSingleMiddle;
     page->scoreTwoTop()->refresh();
-    const QString correctCaption = tr("Correct Answer - %1").arg(noteDescription);
+    const QString correctCaption = drillText("Correct Answer - %1").arg(noteDescription);
     if (right) {
         page->setScoreTwoCaptions(correctCaption, QString());
         page->showScoreTwoBottom(false);
     } else {
         const QString yours = lower.isEmpty() ? QString() : noteLongName(lower.first().pitch().noteName, false);
-        page->setScoreTwoCaptions(correctCaption, tr("Your Answer - %1").arg(yours));
+        page->setScoreTwoCaptions(correctCaption, drillText("Your Answer - %1").arg(yours));
         page->scoreTwoBottom()->score()->justified = bkSingleMiddle;
         page->scoreTwoBottom()->refresh();
     }

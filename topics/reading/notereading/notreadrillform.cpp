@@ -109,7 +109,9 @@ void TMNotReaDrillForm::showDrill()
     if (enter) {
         notation->setMouseMode(mmEditingNotes, true);
         notePalette->selectDuration(1);
+        // An empty measure to click the note into.
         part->clear();
+        part->addMeasure(-1);
     } else {
         notation->setMouseMode(mmNothing, true);
         part->clear();

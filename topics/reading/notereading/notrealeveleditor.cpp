@@ -22,7 +22,7 @@ QCheckBox *checkBox(QWidget *parent, QLayout *layout, const char *name)
     return box;
 }
 
-QString tr(const char *text)
+QString editText(const char *text)
 {
     return QCoreApplication::translate("TMNotReaEditForm", text);
 }
@@ -140,31 +140,31 @@ TMNotReaLevelEditor::TMNotReaLevelEditor(QWidget *parent) : TLevelEditor(parent)
 
 void TMNotReaLevelEditor::retranslate()
 {
-    grpQuestionTypes->setTitle(tr("Question types to be asked"));
-    question[0]->setText(tr("What is this note (multiple choice)?"));
-    question[1]->setText(tr("Click in a note on the staff."));
-    question[2]->setText(tr("Name each note of the displayed melody"));
-    clefs->setTitle(tr("Clefs"));
-    grpSingleNoteOptions->setTitle(tr("Single Note Options"));
-    grpLedgerLines->setTitle(tr("Ledger Lines"));
-    useLedgerAbove->setText(tr("Above the staff"));
-    useLedgerBelow->setText(tr("Below the staff"));
-    const QStringList items{tr("1 Ledger Line"), tr("2 Ledger Lines"), tr("3 Ledger Lines"), tr("4 Ledger Lines")};
+    grpQuestionTypes->setTitle(editText("Question types to be asked"));
+    question[0]->setText(editText("What is this note (multiple choice)?"));
+    question[1]->setText(editText("Click in a note on the staff."));
+    question[2]->setText(editText("Name each note of the displayed melody"));
+    clefs->setTitle(editText("Clefs"));
+    grpSingleNoteOptions->setTitle(editText("Single Note Options"));
+    grpLedgerLines->setTitle(editText("Ledger Lines"));
+    useLedgerAbove->setText(editText("Above the staff"));
+    useLedgerBelow->setText(editText("Below the staff"));
+    const QStringList items{editText("1 Ledger Line"), editText("2 Ledger Lines"), editText("3 Ledger Lines"), editText("4 Ledger Lines")};
     for (TComboBox *combo : {lineAbove, lineBelow}) {
         const int index = combo->currentIndex();
         combo->clear();
         combo->addItems(items);
         combo->setCurrentIndex(qMax(0, index));
     }
-    grpAccidentals->setTitle(tr("Accidentals"));
-    accSharp->setText(tr("Sharps"));
-    accDoubleSharp->setText(tr("Double Sharps"));
-    accFlat->setText(tr("Flats"));
-    accDoubleFlat->setText(tr("Double Flats"));
-    grpLinesSpaces->setTitle(tr("Use notes ... "));
-    noteLine->setText(tr("On lines"));
-    noteSpace->setText(tr("In spaces"));
-    setTabText(indexOf(customPage), tr("Custom Level"));
+    grpAccidentals->setTitle(editText("Accidentals"));
+    accSharp->setText(editText("Sharps"));
+    accDoubleSharp->setText(editText("Double Sharps"));
+    accFlat->setText(editText("Flats"));
+    accDoubleFlat->setText(editText("Double Flats"));
+    grpLinesSpaces->setTitle(editText("Use notes ... "));
+    noteLine->setText(editText("On lines"));
+    noteSpace->setText(editText("In spaces"));
+    setTabText(indexOf(customPage), editText("Custom Level"));
 }
 
 void TMNotReaLevelEditor::question_clicked()

@@ -3,6 +3,7 @@
 #include "notereadingtestutil.h"
 
 #include "leveledit/selectors/tselectclefs.h"
+#include "leveledit/selectors/tselectkeys.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-VELNOR_TEST_CLASS(NoteReadingEditorTest)
+VELNOR_TEST_CLASS(NoteReadingEditorTest);
 #include "tst_notereadingeditor.moc"

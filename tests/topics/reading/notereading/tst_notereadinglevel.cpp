@@ -98,7 +98,7 @@ private slots:
     void roundTripWithKeys()
     {
         VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) "
-                       "values (1000801, 15, 125, 90, 'Round trip')");
+                       "values (1000801, 3, 125, 90, 'Round trip')");
         VERIFY_RUN(db, "insert into M_ADVNOTREA (LEVEL_DEF_NUM) values (1000801)");
         TMNotReaLevel level;
         level.levelDefNum = 1000801;
@@ -106,7 +106,8 @@ private slots:
         level.questions[1] = level.questions[2] = true;
         level.clefs.treble = false;
         level.clefs.alto = level.clefs.tenor = true;
-        level.accSharp = false;
+        level.clefs.bass = false;
+        level.accSharp = level.accFlat = false;
         level.accDoubleSharp = level.accDoubleFlat = true;
         level.noteSpace = true;
         level.noteLine = false;
@@ -420,5 +421,5 @@ private:
 };
 
 Q_DECLARE_METATYPE(LevelCase)
-VELNOR_TEST_CLASS(NoteReadingLevelTest)
+VELNOR_TEST_CLASS(NoteReadingLevelTest);
 #include "tst_notereadinglevel.moc"

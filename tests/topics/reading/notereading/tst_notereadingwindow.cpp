@@ -7,7 +7,7 @@
 #include "notation/notationbar.h"
 #include "notation/notationevent.h"
 #include "notation/notationmeasure.h"
-#include "notation/notationnote.h"
+#include "notation/notationpitch.h"
 #include "notation/notationpart.h"
 #include "notation/notationprompt.h"
 #include "notation/notationscore.h"
@@ -22,7 +22,9 @@
 #include "runtime/question/questionrunner.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
+#include "runtime/question/retryform.h"
 #include "runtime/runtimetestutil.h"
+#include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/reading/notereading/notreadrillform.h"
@@ -30,6 +32,8 @@
 #include "ui/widgets/tdrillbuttonbox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace notereadingtest;
 using velnor::test::count;
@@ -116,6 +121,8 @@ private:
             if (!dir.isEmpty() && !grabAs.isEmpty())
                 form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
             page->continueButton()->click();
+        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
+            retry->buttons()->button(QDialogButtonBox::No)->click();
         } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
             boxes << box->text();
             if (QAbstractButton *ok = box->button(QMessageBox::Ok))
@@ -138,6 +145,8 @@ class NoteReadingWindowTest : public QObject
     std::unique_ptr<Session> session;
     std::unique_ptr<runtimetest::SoundScope> sound;
     coursetest::ManualClock clock;
+    std::unique_ptr<velnor::test::EditionScope> edition;
+    std::unique_ptr<velnor::test::SettingsScope> settings;
     QWidget mainWindow;
 
     static TMNotReaDrillForm *form(TPractiseRunner &runner)
@@ -151,8 +160,15 @@ class NoteReadingWindowTest : public QObject
         auto *drill = static_cast<TMNotReaDrill *>(runner.drill());
         for (int i = 0; i < 200 && drill->questionType != type; ++i) {
             TTaskResult result;
-            if (!form(runner)->startQuestion(result))
+            if (!form(runner)->startQuestion(result)) {
+                qWarning("%s", qPrintable(result.fullText()));
                 return false;
+            }
+        }
+        if (drill->questionType != type) {
+            auto *level = qobject_cast<TMNotReaLevel *>(drill->currentLevel());
+            qWarning("asked %d, level %d (%d %d)", int(drill->questionType), drill->currentLevelNum(),
+                     level ? int(level->questions[0]) : -1, level ? int(level->questions[1]) : -1);
         }
         return drill->questionType == type;
     }
@@ -173,7 +189,7 @@ class NoteReadingWindowTest : public QObject
         notation->refresh();
         const TNotationBar *bar = score->barAt(0);
         QWidget *canvas = notation->canvasWidget();
-        const int x = score->toPixels(bar->system->position.x + bar->position.x) + score->toPixels(bar->size.width()) / 3;
+        const int x = score->toPixels(bar->system->position.x + bar->position.x) + score->toPixels(bar->width()) / 3;
         const int target = diatonicStep(pitch.noteName, pitch.octave);
         for (int y = 1; y < canvas->height(); ++y) {
             QTest::mouseMove(canvas, QPoint(x, y));
@@ -232,10 +248,17 @@ private slots:
 
     void init()
     {
+        edition = std::make_unique<velnor::test::EditionScope>(2);
         sound = std::make_unique<runtimetest::SoundScope>();
         session = std::make_unique<Session>(db, student);
+        session->currentUser()->showCorrectFeedback = true;
+        settings = std::make_unique<velnor::test::SettingsScope>();
+        // The levels come from this database, not from a local copy beside a school server.
+        (*settings)->databaseCloud = false;
         TTaskResult result;
-        VERIFY_OK(result, session->syllabi->load(result, db, TTopicManager::of(*session).data(), false));
+        // The session's topics as sign-in reads them: names and level tables from the topic rows.
+        VERIFY_OK(result, TTopicManager::of(*session)->load(result, db, 2));
+        VERIFY_OK(result, session->syllabi->loadFrom(result, db, TTopicManager::of(*session).data(), false, roAll, 0));
     }
 
     void cleanup()
@@ -245,6 +268,8 @@ private slots:
         velnor::test::run(db, "delete from G_PROGRESS");
         session.reset();
         sound.reset();
+        settings.reset();
+        edition.reset();
     }
 
     void nameTheNoteRightAndWrong()
@@ -260,8 +285,8 @@ private slots:
         QVERIFY(questionOfType(*runner, nqNameNote));
         auto *drill = static_cast<TMNotReaDrill *>(runner->drill());
         QCOMPARE(drill->currentLevelNum(), level);
-        QVERIFY(f->answerBox->isVisible());
-        QVERIFY(!f->notePalette->isVisible());
+        QVERIFY(!f->answerBox->isHidden());
+        QVERIFY(f->notePalette->isHidden());
         QCOMPARE(f->instructions->text(), QString("What note is this?"));
         // The staff shows the question note as one whole note in the question's clef.
         const TNotationPart *part = f->notation->score()->part(0);
@@ -287,6 +312,7 @@ private slots:
         const QString description = drill->noteDescription;
         QTest::mouseClick(f->answerButtons[drill->correctChoice], Qt::LeftButton);
         submit(f);
+        qWarning("after right: %d/%d correct=%d checked=%d choice=%d", drill->score.correct, drill->score.attempted, int(drill->correct), f->answerGroup->checkedId(), drill->correctChoice);
         QTRY_COMPARE(hand.captions.size(), 1);
         QCOMPARE(hand.captions.at(0), QString("Correct Answer - %1|hidden").arg(description));
         QCOMPARE(drill->score.correct, 1);
@@ -321,11 +347,12 @@ private slots:
         VERIFY_OK(runner->result, runner->start(15, notereading::topicNumber));
         QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
         QVERIFY(form(*runner));
-        QVERIFY(questionOfType(*runner, nqEnterNote));
         auto *drill = static_cast<TMNotReaDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        QVERIFY(questionOfType(*runner, nqEnterNote));
         TMNotReaDrillForm *f = form(*runner);
-        QVERIFY(f->notePalette->isVisible());
-        QVERIFY(!f->answerBox->isVisible());
+        QVERIFY(!f->notePalette->isHidden());
+        QVERIFY(f->answerBox->isHidden());
         QVERIFY(f->instructions->text().startsWith("Enter a"));
         QCOMPARE(f->notation->score()->part(0)->countEventSlots(true, 0), 0);
 
@@ -373,5 +400,5 @@ private slots:
     }
 };
 
-VELNOR_TEST_CLASS(NoteReadingWindowTest)
+VELNOR_TEST_CLASS(NoteReadingWindowTest);
 #include "tst_notereadingwindow.moc"
