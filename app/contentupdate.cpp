@@ -68,9 +68,11 @@ TTaskResult TContentUpdate::run(int targetVersion)
         const int next = m_currentVersion + 1;
         const QString url = contentVersionUrl(versionsDocument, next);
         if (url.isEmpty()) {
-            // A version without a package cannot be reached: nothing after it is applied.
-            m_result.set(tr("The content update %1 is not available.").arg(next), 16, QString());
-            break;
+            // A version without a package is passed over without a message: the next package brings
+            // the database to its own version (applyUpdate checks that it does), and until one has
+            // the settings keep the last version that was applied.
+            m_currentVersion = next;
+            continue;
         }
         QByteArray bytes;
         QUrl source;

@@ -2,6 +2,7 @@
 
 #include "app/courserunners.h"
 #include "app/helpsystem.h"
+#include "app/localsignin.h"
 #include "app/practicerunners.h"
 #include "app/setupwizard.h"
 #include "app/shellregistry.h"
@@ -16,6 +17,7 @@
 #include "notation/notationscore.h"
 #include "records/catalogue/instrument.h"
 #include "records/catalogue/polrhypattern.h"
+#include "runtime/course/lessonviewermodal.h"
 #include "runtime/question/questionhooks.h"
 #include "runtime/runtimehooks.h"
 #include "sound/front/audiosystem.h"
@@ -164,11 +166,21 @@ void installProgramHooks()
     Ti18nSystem::setHelpLanguageHook([](const QString &programName, const QString &code) {
         THelpSystem::instance()->setHelpLanguage(programName, code);
     });
+    // The welcome page of a user's first sign-in and the page shown when the program closes.
+    TShellRegistry::instance().welcomePage = &TLessonViewerModal::showWelcomePage;
+    TShellRegistry::instance().closingPage = &TLessonViewerModal::showFarewellPage;
 }
 
 void installInteractiveHooks()
 {
-    TShellRegistry::instance().setupWizard = [](TAppSession *session, QWidget *parent) {
+    TShellRegistry &registry = TShellRegistry::instance();
+    // Until the administration's sign-in dialogs are installed, users sign in on the local database
+    // with the shell's own.
+    if (!registry.signInDialog)
+        registry.signInDialog = [](bool, bool, const QSqlDatabase &main, const QSqlDatabase &, QWidget *parent, bool) {
+            return TLocalSignIn::run(main, parent);
+        };
+    registry.setupWizard = [](TAppSession *session, QWidget *parent) {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
             qCInfo(lcStartup).noquote() << "setup wizard skipped: no screen on platform" << platform;

@@ -4,6 +4,7 @@
 // start-up, after the application object exists.
 void installProgramHooks();
 
-// What only the program a person runs installs: the first-run setup wizard, which waits for answers.
-// It is skipped on a platform without a screen (offscreen, minimal), where nobody could answer it.
+// What only the program a person runs installs: the first-run setup wizard, which waits for answers
+// (skipped on a platform without a screen, offscreen or minimal, where nobody could answer it), and
+// the shell's own sign-in dialog where no other is installed.
 void installInteractiveHooks();

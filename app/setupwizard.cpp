@@ -8,20 +8,31 @@
 #include "records/appsession.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/user.h"
+#include "core/random.h"
+#include "sound/front/audiosystem.h"
+#include "sound/wave/wavesource.h"
 #include "sound/wave/wavesystem.h"
 #include "ui/messageroutines.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TSetupWizard::TSetupWizard(TAppSession *session, QWidget *parent, bool firstRun)
     : TSetupWizard(session ? session->mainDatabase() : QSqlDatabase(),
@@ -56,13 +67,14 @@ TSetupWizard::TSetupWizard(const QSqlDatabase &database, QSharedPointer<TSyllabu
         settings->databaseSettingsChanged = true;
     }
     m_device->setCurrentIndex(qMax(0, m_device->findText(settings->waveOutputDevice)));
+    settings->currentWaveOutputDevice = m_device->currentText();
+    m_volume->setValue(TAudioSystem::instance()->waveOutputVolume());
+    m_autoSwitch->setChecked(settings->waveAutoSwitch);
     if (settings->micInputDevice.isEmpty() && waves->defaultInputIndex() >= 0) {
         settings->micInputDevice = waves->inputDeviceNames().value(waves->defaultInputIndex());
         settings->databaseSettingsChanged = true;
     }
-    connect(m_device, &QComboBox::currentTextChanged, this, [](const QString &name) {
-        TProgramSettings::instance()->waveOutputDevice = name;
-    });
+    connect(m_device, &QComboBox::currentTextChanged, this, &TSetupWizard::selectOutputDevice);
 
     // Only an empty database gets a first account; the cloud wizard asks only for the sound device.
     TTaskResult result;
@@ -170,18 +182,102 @@ QWizardPage *TSetupWizard::buildLanguagePage()
 
 QWizardPage *TSetupWizard::buildSoundPage()
 {
+    // The device, its test, its volume and the automatic switch; the sound effects are left to the
+    // sound settings.
     auto *page = new QWizardPage(this);
     page->setObjectName(QStringLiteral("wizardPageSound"));
     auto *layout = new QVBoxLayout(page);
-    m_device = new QComboBox(page);
-    m_device->setObjectName(QStringLiteral("cbDevice"));
-    layout->addWidget(m_device);
+    auto *group = new QGroupBox(page);
+    group->setObjectName(QStringLiteral("groupBoxOuter"));
+    auto *grid = new QGridLayout(group);
+    auto *deviceLabel = new QLabel(group);
+    deviceLabel->setObjectName(QStringLiteral("labelWaveOut"));
+    m_device = new QComboBox(group);
+    m_device->setObjectName(QStringLiteral("comboWaveOut"));
+    m_testSpeakers = new QPushButton(group);
+    m_testSpeakers->setObjectName(QStringLiteral("btnPlayWaveOut"));
+    m_testSpeakers->setProperty("style", QStringLiteral("btnBlankDark"));
+    m_testSpeakers->setMinimumWidth(120);
+    auto *volumeLabel = new QLabel(group);
+    volumeLabel->setObjectName(QStringLiteral("labelVolume"));
+    m_volume = new QSlider(Qt::Horizontal, group);
+    m_volume->setObjectName(QStringLiteral("volumeSlider"));
+    m_volume->setRange(0, 100);
+    auto *optionsLabel = new QLabel(group);
+    optionsLabel->setObjectName(QStringLiteral("labelOptions"));
+    m_autoSwitch = new QCheckBox(group);
+    m_autoSwitch->setObjectName(QStringLiteral("autoSwitch"));
+    grid->addWidget(deviceLabel, 0, 0);
+    grid->addWidget(m_device, 0, 1);
+    grid->addWidget(m_testSpeakers, 0, 2);
+    grid->addWidget(volumeLabel, 1, 0);
+    grid->addWidget(m_volume, 1, 1, 1, 2);
+    grid->addWidget(optionsLabel, 2, 0);
+    grid->addWidget(m_autoSwitch, 2, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(group);
     m_soundInstructions = new QLabel(page);
     m_soundInstructions->setObjectName(QStringLiteral("soundInstructions"));
     m_soundInstructions->setWordWrap(true);
     layout->addWidget(m_soundInstructions);
     layout->addStretch();
+    connect(m_testSpeakers, &QPushButton::clicked, this, &TSetupWizard::testSpeakers);
+    connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_updatingSound)
+            TAudioSystem::instance()->setWaveOutputVolume(value, true);
+    });
+    connect(m_autoSwitch, &QCheckBox::clicked, this, [](bool on) { TProgramSettings::instance()->waveAutoSwitch = on; });
     return page;
+}
+
+void TSetupWizard::selectOutputDevice(const QString &name)
+{
+    TProgramSettings *settings = TProgramSettings::instance();
+    if (settings->waveOutputDevice != name) {
+        settings->waveOutputDevice = name;
+        settings->databaseSettingsChanged = true;
+    }
+    settings->currentWaveOutputDevice = name;
+    m_updatingSound = true;
+    m_volume->setValue(TAudioSystem::instance()->waveOutputVolume());
+    m_updatingSound = false;
+}
+
+QByteArray TSetupWizard::testChime()
+{
+    // Two short sine notes (E5, then A5) with a soft start and end, as a mono WAVE.
+    const int rate = 44100;
+    QVector<float> samples;
+    for (double frequency : {659.26, 880.0}) {
+        const int count = rate * 3 / 10;
+        const int ramp = rate / 100;
+        for (int i = 0; i < count; ++i) {
+            const double envelope = std::min({1.0, double(i) / ramp, double(count - i) / ramp});
+            samples.append(float(0.5 * envelope * std::sin(2.0 * M_PI * frequency * i / rate)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TWaveSource::writeMono16(samples, &buffer, rate);
+    return bytes;
+}
+
+QString TSetupWizard::testSpeakers()
+{
+    // A correct-answer sound chosen at random, whatever the sound switches say; a chime of its own
+    // where the program has none.
+    const TProgramSettings *settings = TProgramSettings::instance();
+    QByteArray sound;
+    if (settings->rightSoundCount > 0) {
+        QFile file(settings->soundFileName(true, randomBetween(1, settings->rightSoundCount)));
+        if (file.open(QIODevice::ReadOnly))
+            sound = file.readAll();
+    }
+    if (sound.isEmpty())
+        sound = testChime();
+    // An error here is the device's: the user hears nothing and chooses another.
+    return TAudioSystem::instance()->playSoundData(sound, nullptr, false, 1.0f);
 }
 
 QWizardPage *TSetupWizard::buildUserPage()
@@ -200,11 +296,14 @@ QWizardPage *TSetupWizard::buildUserPage()
     m_voice = new QComboBox(group);
     for (const auto &entry : TUser::voiceTypeList(true))
         m_voice->addItem(entry.getText(), entry.getValue());
-    form->addRow(QString(), m_login);
-    form->addRow(QString(), m_password);
-    form->addRow(QString(), m_firstName);
-    form->addRow(QString(), m_lastName);
-    form->addRow(QString(), m_voice);
+    // Each field with its own label (an empty text would make none to translate later).
+    int row = 0;
+    for (QWidget *field : std::initializer_list<QWidget *>{m_login, m_password, m_firstName, m_lastName, m_voice}) {
+        auto *label = new QLabel(group);
+        label->setObjectName(QStringLiteral("labelUser%1").arg(row++));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    }
     layout->addWidget(group);
     m_userInstructions = new QLabel(page);
     m_userInstructions->setObjectName(QStringLiteral("userInstructions"));
@@ -232,18 +331,24 @@ void TSetupWizard::retranslate()
         p->findChild<QRadioButton *>(QStringLiteral("rbFiguredBass"))->setText(tr("Chord symbols as figured bass"));
     }
     page(SoundPage)->setTitle(tr("Sound Settings"));
+    if (QWizardPage *p = page(SoundPage)) {
+        p->findChild<QGroupBox *>(QStringLiteral("groupBoxOuter"))->setTitle(tr("Sound Device"));
+        p->findChild<QLabel *>(QStringLiteral("labelWaveOut"))->setText(tr("Device:"));
+        p->findChild<QLabel *>(QStringLiteral("labelVolume"))->setText(tr("Volume:  "));
+        p->findChild<QLabel *>(QStringLiteral("labelOptions"))->setText(tr("Options:"));
+    }
+    m_testSpeakers->setText(tr("Test Speakers"));
+    m_autoSwitch->setText(tr("Switch when new device connected"));
+    m_autoSwitch->setToolTip(tr("Automatically switch when a new device is connected eg headphones"));
     m_soundInstructions->setText(tr("Musical questions and program sounds are played back using your sound device.  "
                                     "Choose the most appropriate device and use the 'Test Speakers' button to check "
                                     "the playback."));
     if (QWizardPage *p = page(UserPage)) {
         p->setTitle(tr("User Account"));
         p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->setTitle(tr("Login Details"));
-        auto *form = qobject_cast<QFormLayout *>(p->findChild<QGroupBox *>(QStringLiteral("grpUser"))->layout());
         const QStringList labels{tr("User Name:"), tr("Password:"), tr("First Name:"), tr("Last Name:"), tr("Voice:")};
         for (int row = 0; row < labels.size(); ++row)
-            if (auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)
-                                                         ? form->itemAt(row, QFormLayout::LabelRole)->widget()
-                                                         : nullptr))
+            if (auto *label = p->findChild<QLabel *>(QStringLiteral("labelUser%1").arg(row)))
                 label->setText(labels.at(row));
         m_userInstructions->setText(
             tr("%1 requires you to enter a name and password when you enter the program.  Type in a User Name and "
@@ -363,18 +468,31 @@ void TSetupWizard::accept()
 
 void TSetupWizard::keyPressEvent(QKeyEvent *e)
 {
-    if (m_firstRun && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+    if (m_firstRun && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        explainDone();
         return;
+    }
     QWizard::keyPressEvent(e);
 }
 
 void TSetupWizard::closeEvent(QCloseEvent *e)
 {
     if (m_firstRun) {
+        // The window has no close button; a window manager that shows one anyway is answered.
         e->ignore();
+        explainDone();
         return;
     }
     QWizard::closeEvent(e);
+}
+
+void TSetupWizard::explainDone()
+{
+    // A refused Escape or close says why, instead of doing nothing.
+    showInformationBox(this, windowTitle(),
+                       tr("%1 needs these settings before it starts.  Go through the pages with 'Continue' and "
+                          "finish with 'Done'.")
+                           .arg(TProgramSettings::instance()->programName()));
 }
 
 void TSetupWizard::changeEvent(QEvent *e)

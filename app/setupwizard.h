@@ -14,6 +14,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QSlider;
 class TAppSession;
 class TSyllabusList;
 
@@ -39,6 +41,9 @@ public:
 
     QComboBox *languageBox() const { return m_language; }
     QComboBox *deviceBox() const { return m_device; }
+    QPushButton *testSpeakersButton() const { return m_testSpeakers; }
+    QSlider *volumeSlider() const { return m_volume; }
+    QCheckBox *autoSwitchBox() const { return m_autoSwitch; }
     QLineEdit *loginEdit() const { return m_login; }
     QLineEdit *passwordEdit() const { return m_password; }
     QLineEdit *firstNameEdit() const { return m_firstName; }
@@ -47,8 +52,14 @@ public:
     // The text of the last failure box (empty when none was shown).
     const QString &lastError() const { return m_lastError; }
 
+    // Plays a correct-answer sound on the chosen device; the device's error text, empty when none.
+    QString testSpeakers();
+    // The sound played when the program has no correct-answer sound: a short two-note chime (WAVE).
+    static QByteArray testChime();
+
 private slots:
     void currentIdChanged(int id);
+    void selectOutputDevice(const QString &name);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -60,6 +71,8 @@ private:
     QWizardPage *buildSoundPage();
     QWizardPage *buildUserPage();
     void fail(const QString &text, const TTaskResult *result);
+    // Escape and a close request do not end a first run: a box says how it ends.
+    void explainDone();
 
     QSqlDatabase m_database;
     QSharedPointer<TSyllabusList> m_syllabi;
@@ -71,6 +84,10 @@ private:
     QCheckBox *m_german = nullptr;
     QButtonGroup *m_chords = nullptr;
     QComboBox *m_device = nullptr;
+    QPushButton *m_testSpeakers = nullptr;
+    QSlider *m_volume = nullptr;
+    QCheckBox *m_autoSwitch = nullptr;
+    bool m_updatingSound = false;
     QLabel *m_soundInstructions = nullptr;
     QLabel *m_userInstructions = nullptr;
     QLineEdit *m_login = nullptr;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QMenu;
+class QMenuBar;
 class QWidget;
 class TActivityRunner;
 class TAdminForm;
@@ -63,6 +65,9 @@ struct TShellRegistry
     // The administration manager: its menus and help addresses, their captions after a language
     // change, and its end with the start-up object.
     std::function<bool(TTaskResult &result, const QSqlDatabase &connection, int edition)> loadAdminMenus;
+    // Puts the administration menus into the main window's menu bar, before its Help menu,
+    // replacing those it put there before; called after each sign-in and language change.
+    std::function<void(QMenuBar *bar, QMenu *helpMenu, QWidget *mainWindow)> showAdminMenus;
     std::function<void()> translateAdminCaptions;
     std::function<void()> destroyAdminManager;
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -67,6 +68,8 @@ TVelnorMain::TVelnorMain(int edition)
 
     TProgramSettings::instance()->setAppNum(edition);
     setWindowTitle(TProgramSettings::instance()->programName());
+    // After the edition: the about action names the program.
+    buildMenus();
     if (edition == 1) {
         // The ear-training edition has no use for these catalogues.
         m_startup.loadChordScaleRelations = false;
@@ -127,6 +130,14 @@ void TVelnorMain::initialiseMain()
         QTimer::singleShot(10, this, &TVelnorMain::delayedStartup);
         return;
     }
+    showOnAvailableScreen();
+}
+
+void TVelnorMain::showOnAvailableScreen()
+{
+    // Without a window manager nobody maximises the window: it takes the screen's free area itself.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     move(0, 0);
     showMaximized();
 }
@@ -143,6 +154,8 @@ void TVelnorMain::paintEvent(QPaintEvent *e)
 void TVelnorMain::delayedStartup()
 {
     TProgramSettings *settings = TProgramSettings::instance();
+    // Decided before the wizard, which offers the language and account pages only off the cloud.
+    chooseLocalRoadWithoutCloudSignIn();
     if (!settings->programRunOnce && !settings->isAdminProgram())
         runSetupWizard();
     // MIDI and wave devices in the front's order (the wave registry is made here, on the GUI thread).
@@ -154,10 +167,8 @@ void TVelnorMain::delayedStartup()
         close();
         return;
     }
-    if (settings->isAdminProgram()) {
-        move(0, 0);
-        showMaximized();
-    }
+    if (settings->isAdminProgram())
+        showOnAvailableScreen();
     showFirstLoginScreen();
     startLtiTask();
     qCInfo(lcStartup) << "main window ready";
@@ -456,6 +467,7 @@ void TVelnorMain::afterLogin(QWidget *parent)
     }
     m_loggedIn = true;
     settings->contactInstructorOnError = m_session.isStudentLoggedIn();
+    updateMenus();
 }
 
 bool TVelnorMain::askAgreement(int kind, bool &flag)
@@ -583,6 +595,9 @@ void TVelnorMain::retranslate()
     m_session.retranslateLists();
     if (m_mainPages)
         m_mainPages->retranslate();
+    retranslateMenus();
+    if (m_loggedIn)
+        updateMenus();
 }
 
 void TVelnorMain::keyPressEvent(QKeyEvent *e)

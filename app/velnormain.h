@@ -21,6 +21,7 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QScreen;
 class TCourseEntry;
 class TLtiTask;
@@ -55,6 +56,10 @@ public:
     QLabel *statusLabel() const { return m_statusLabel; }
     bool isLoggedIn() const { return m_loggedIn; }
     TStylesheetLoader &stylesheetLoader() { return m_stylesheetLoader; }
+    // The window's menus: the user's own functions, then (once signed in) the administration menus,
+    // then help.
+    QMenu *userMenu() const { return m_userMenu; }
+    QMenu *helpMenu() const { return m_helpMenu; }
 
     // What ends the program when start-up fails or the closing sound has played (the application's
     // quit; tests record it instead).
@@ -155,8 +160,17 @@ private:
     // The automatic user of security level 3; falls back to the sign-in dialog when it is gone.
     bool signInAutomaticUser(TTaskResult &result, QWidget *parent, bool fatal);
     void showFirstLoginScreen();
+    // Shown maximised, sized to the screen's free area first.
+    void showOnAvailableScreen();
+    // The menu bar with the actions bound by name to the on_action slots.
+    void buildMenus();
+    void retranslateMenus();
+    // Asks for the administration menus of the signed-in user.
+    void updateMenus();
 
     QLabel *m_statusLabel = nullptr;
+    QMenu *m_userMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
     QPointer<TMainPagesBase> m_mainPages;
     TStylesheetLoader m_stylesheetLoader;
     bool m_loggedIn = false;

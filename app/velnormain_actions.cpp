@@ -14,8 +14,11 @@
 #include "sound/widgets/micsetupform.h"
 #include "ui/progressform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QUrl>
@@ -445,6 +448,69 @@ void TVelnorMain::showCopyrightForm()
 
 // ---- menu actions
 
+void TVelnorMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    auto action = [this](const char *name, QMenu *menu) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        if (menu)
+            menu->addAction(a);
+        return a;
+    };
+    m_userMenu = bar->addMenu(QString());
+    m_userMenu->setObjectName(QStringLiteral("menuUser"));
+    action("actionChangeUserDetails", m_userMenu);
+    action("actionTestSetupWizard", m_userMenu);
+    m_userMenu->addSeparator();
+    action("actionLogout", m_userMenu);
+    m_helpMenu = bar->addMenu(QString());
+    m_helpMenu->setObjectName(QStringLiteral("menuHelp"));
+    action("actionHelpContents", m_helpMenu);
+    action("actionDocumentation", m_helpMenu);
+    action("actionFAQ", m_helpMenu);
+    action("actionHelpTechnicalSupport", m_helpMenu);
+    m_helpMenu->addSeparator();
+    QAction *about = action("actionAbout", m_helpMenu);
+    about->setMenuRole(QAction::AboutRole);
+    // Bound by name like the others; it does nothing, so no menu shows it.
+    action("actionCheckResults", nullptr);
+    retranslateMenus();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void TVelnorMain::retranslateMenus()
+{
+    const QString program = TProgramSettings::instance()->programName();
+    const QList<QPair<const char *, QString>> texts{
+        {"actionChangeUserDetails", tr("Change User &Details...")},
+        {"actionTestSetupWizard", tr("&Setup Wizard...")},
+        {"actionLogout", tr("&Logout")},
+        {"actionHelpContents", tr("&Help Contents")},
+        {"actionDocumentation", tr("&Documentation")},
+        {"actionFAQ", tr("&FAQ")},
+        {"actionHelpTechnicalSupport", tr("&Technical Support")},
+        {"actionAbout", tr("&About %1").arg(program)},
+        {"actionCheckResults", tr("Check Results")}};
+    for (const auto &text : texts)
+        if (auto *a = findChild<QAction *>(QLatin1String(text.first), Qt::FindDirectChildrenOnly))
+            a->setText(text.second);
+    if (auto *help = findChild<QAction *>(QStringLiteral("actionHelpContents"), Qt::FindDirectChildrenOnly))
+        help->setShortcut(QKeySequence::HelpContents);
+    m_userMenu->setTitle(tr("&User"));
+    m_helpMenu->setTitle(tr("&Help"));
+}
+
+void TVelnorMain::updateMenus()
+{
+    // Every action stays enabled: each answers for itself when it does not apply (the own details
+    // without a signed-in user explain why).
+    if (m_loggedIn)
+        if (const auto &admin = TShellRegistry::instance().showAdminMenus)
+            admin(menuBar(), m_helpMenu, this);
+}
+
 void TVelnorMain::on_actionAbout_triggered()
 {
     QPointer<TfrmAbout> about = new TfrmAbout(this);
@@ -466,10 +532,15 @@ void TVelnorMain::on_actionChangeUserDetails_triggered()
                           tr("This function is currently unavailable - check with your administrator"));
         return;
     }
+    const auto &change = TShellRegistry::instance().changeDetails;
+    if (!change) {
+        // The details form belongs to the administration, which may not be installed.
+        showWarningTitled(tr("Change own details"), tr("Changing your own details is not available in this program."));
+        return;
+    }
     if (m_mainPages && !m_mainPages->canLeaveCurrentPage())
         return;
-    if (const auto &change = TShellRegistry::instance().changeDetails)
-        change(m_session.currentUser() ? m_session.currentUser()->userNum : 0, this);
+    change(m_session.currentUser() ? m_session.currentUser()->userNum : 0, this);
     reloadInformation(10, this, true, false);
 }
 

@@ -37,12 +37,40 @@ for p in "${PACKAGES[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
+# Another package manager at work (unattended upgrades, a second set-up) holds apt's locks: wait for
+# it, up to APT_LOCK_WAIT seconds in all (600 by default), instead of failing at once. dpkg's own lock
+# is waited for by apt itself; the package lists' lock of "apt-get update" is retried here.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-600}
+apt_deadline=$((SECONDS + APT_LOCK_WAIT))
+apt_get() {
+  local log status left
+  log=$(mktemp)
+  while :; do
+    left=$((apt_deadline - SECONDS))
+    [ "$left" -gt 0 ] || left=1
+    status=0
+    $SUDO apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    if [ "$status" -eq 0 ]; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to lock|is another process using it' "$log" \
+       || [ "$SECONDS" -ge "$apt_deadline" ]; then
+      rm -f "$log"
+      return "$status"
+    fi
+    echo "Another package manager holds the lock; waiting ($((apt_deadline - SECONDS)) s left)..." >&2
+    sleep "${APT_LOCK_RETRY_PAUSE:-5}"
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  DEBIAN_FRONTEND=noninteractive apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 bash "$(dirname "$0")/fetch-font.sh"

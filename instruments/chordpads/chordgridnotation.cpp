@@ -11,6 +11,7 @@
 #include "theory/generators/harmony/hargenerator.h"
 #include "ui/uiutils.h"
 
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {

@@ -3,6 +3,8 @@
 #include "database/sqlquery.h"
 #include "database/translationcontext.h"
 
+#include <QSqlRecord>
+
 TContentOptionList &TContentOptionList::instance()
 {
     static TContentOptionList list;

@@ -1,6 +1,7 @@
 #include "runtime/course/coursetestrunner.h"
 
 #include "records/appsession.h"
+#include "runtime/activitytoolbar.h"
 #include "runtime/course/testrunner.h"
 #include "ui/messageroutines.h"
 

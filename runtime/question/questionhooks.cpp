@@ -1,6 +1,6 @@
 #include "runtime/question/questionhooks.h"
 
-#include "runtime/question/retryform.h"
+#include "runtime/question/retrypagemobile.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/frameworkhooks.h"
 
@@ -8,9 +8,10 @@ namespace questionhooks {
 
 void install()
 {
-    // Drills answered on the space bar must not answer the question with it.
-    frameworkhooks::setRetryPrompt(
-        [](TDrill *drill, QWidget *parent) { return TRetryForm::askRetry(drill, drill && drill->spaceIsInput, parent); });
+    // The drill-page runner's retry page is the full-screen one.
+    frameworkhooks::setRetryPageFactory([](TDrill *drill, bool spaceTaps, QWidget *parent) -> QDialog * {
+        return new TRetryPageMobile(drill, spaceTaps, parent);
+    });
 }
 
 } // namespace questionhooks

@@ -1,5 +1,7 @@
 #include "sound/midi/notelistqueries.h"
 
+#include "sound/midi/notelisttranspose.h"
+
 #include <algorithm>
 
 namespace notelistqueries_detail {

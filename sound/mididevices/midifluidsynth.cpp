@@ -70,6 +70,12 @@ QStringList TMidiOutputFluidsynth::defaultSoundFonts()
     if (QDir::searchPaths(QLatin1String(kSoundFontsPrefix)).isEmpty())
         QDir::setSearchPaths(QLatin1String(kSoundFontsPrefix),
                              {QStringLiteral("/usr/share/sounds/sf2"), QStringLiteral("/usr/share/sounds/sf3")});
+    // The small General MIDI font the set-up installs (timgm6mb-soundfont) comes first: the system's
+    // default-GM alternative may name a far larger font (FluidR3 holds 145 MB of samples), which
+    // start-up would load whole and keep in memory.
+    const QString pinned = QStringLiteral("soundfonts:TimGM6mb.sf2");
+    if (QFile::exists(pinned))
+        return {pinned};
     return {QStringLiteral("soundfonts:default-GM.sf2")};
 }
 
@@ -148,11 +154,19 @@ QString TMidiOutputFluidsynth::open()
         return QString();
     if (!m_lib->settings || !m_lib->synth)
         return tr("The synthesizer could not be initialised");
-    TTaskResult result;
-    if (!loadSoundFonts(result))
-        return result.message;
+    // The audio device first: where none opens (no sound hardware, no sound server) the caller moves
+    // on to another output at once instead of first waiting for the start-up's font load.
     if (!restartAudioDriver(true))
         return tr("Could not open the audio device");
+    TTaskResult result;
+    if (!loadSoundFonts(result)) {
+        if (m_lib->driver) {
+            delete_fluid_audio_driver(m_lib->driver);
+            m_lib->driver = nullptr;
+        }
+        m_driverName.clear();
+        return result.message;
+    }
     QMutexLocker lock(&sendLock());
     setOpen(true);
     return QString();

@@ -22,8 +22,8 @@ public:
     explicit TMidiOutputFluidsynth(const QString &name, QObject *parent = nullptr);
     ~TMidiOutputFluidsynth() override;
 
-    // The system's General MIDI font, through the "soundfonts" search path (the system's sound-font
-    // folders unless the program set the path itself).
+    // The General MIDI font, through the "soundfonts" search path (the system's sound-font folders
+    // unless the program set the path itself): TimGM6mb.sf2 when there, else the system's default.
     static QStringList defaultSoundFonts();
     // Every default font exists.
     static bool isAvailable();

@@ -1,18 +1,30 @@
 // The help viewer driven by its remote-control commands: page addresses, when help is not
 // available, a viewer started once and fed commands, a new viewer after a language change, and the
-// system's own viewer on a collection built at test time.
+// system's own viewer on a collection built at test time; the main window's menus that reach help
+// and the window's other actions.
 #include "app/helpsystem.h"
+#include "app/programhooks.h"
+#include "app/velnormain.h"
+#include "database/resourcefiles.h"
+#include "shellfixture.h"
 #include "core/programsettings.h"
 #include "support/testmain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace shellhelp_test {
 // A stand-in viewer: records its arguments and every NUL-terminated command it reads.
@@ -206,4 +218,117 @@ private slots:
 };
 
 VELNOR_TEST_CLASS(ShellHelpTest);
+
+// The main window's menu bar: the actions bound by name to the window's slots, each reached from its
+// menu as a user reaches it.
+class MainMenuTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+        initialiseResourceSearchPaths();
+        installProgramHooks();
+    }
+
+    void menusHoldTheActions()
+    {
+        velnor::test::ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 60000));
+        QStringList menus;
+        for (QAction *menu : window.menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"&User", "&Help"}));
+        auto names = [](QMenu *menu) {
+            QStringList list;
+            for (QAction *a : menu->actions())
+                list << (a->isSeparator() ? QString("-") : a->objectName());
+            return list;
+        };
+        QCOMPARE(names(window.userMenu()), (QStringList{"actionChangeUserDetails", "actionTestSetupWizard", "-",
+                                                        "actionLogout"}));
+        QCOMPARE(names(window.helpMenu()), (QStringList{"actionHelpContents", "actionDocumentation", "actionFAQ",
+                                                        "actionHelpTechnicalSupport", "-", "actionAbout"}));
+        QCOMPARE(window.findChild<QAction *>("actionAbout")->text(), QString("&About Theorant"));
+        // Without a window manager the window still covers the screen's free area.
+        QCOMPARE(window.frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    }
+
+    void actionsReachTheirSlots_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("about") << "actionAbout" << "window About Theorant";
+        QTest::newRow("documentation") << "actionDocumentation"
+                                       << "url https://www.velnorsoftware.com/support/theorant4/fixes/";
+        QTest::newRow("faq") << "actionFAQ" << "url https://www.velnorsoftware.com/support/theorant4/faq/";
+        QTest::newRow("help contents") << "actionHelpContents" << "help theorant/index.html";
+        QTest::newRow("technical support") << "actionHelpTechnicalSupport" << "help general/tech_support.html";
+        QTest::newRow("own details, nobody signed in")
+            << "actionChangeUserDetails"
+            << "box This function is only available when you have logged in with your name and password!";
+        QTest::newRow("own details, no details form")
+            << "actionChangeUserDetails:2" << "box Changing your own details is not available in this program.";
+        QTest::newRow("setup wizard") << "actionTestSetupWizard" << "window Theorant Setup";
+        QTest::newRow("logout") << "actionLogout" << "signed in again";
+    }
+    void actionsReachTheirSlots()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, effect);
+        velnor::test::ShellFixture fixture;
+        QTemporaryDir viewerDir;
+        THelpSystem::setViewerProgram(writeFakeViewer(viewerDir.path()));
+        QStringList seen;
+        TVelnorMain::setUrlOpener([&](const QUrl &url) { seen << "url " + url.toString(); });
+        {
+            TVelnorMain window(2);
+            QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 60000));
+            QVERIFY(window.isLoggedIn());
+            const int loads = fixture.steps().count("Loading Admin Manager");
+            // "name:level": the action under that security level of the edition.
+            if (action.contains(':')) {
+                TProgramSettings::instance()->setRowSecurityLevel(action.section(':', 1).toInt());
+                action = action.section(':', 0, 0);
+            }
+            QAction *item = window.findChild<QAction *>(action);
+            QVERIFY(item);
+            QVERIFY(item->isEnabled());
+            // Any other window opened by the action is closed, as a user would close it.
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                QWidget *w = QApplication::activeModalWidget();
+                if (!w || qobject_cast<QMessageBox *>(w) || w->property("closed").toBool())
+                    return;
+                w->setProperty("closed", true);
+                seen << "window " + w->windowTitle();
+                QTimer::singleShot(0, w, [w] {
+                    if (auto *dialog = qobject_cast<QDialog *>(w))
+                        dialog->reject();
+                });
+            });
+            closer.start();
+            item->trigger();
+            for (const auto &box : fixture.boxes())
+                seen << "box " + box.text;
+            if (fixture.steps().count("Loading Admin Manager") == loads + 1 && window.isLoggedIn())
+                seen << "signed in again";
+            if (effect.startsWith("help ")) {
+                QTRY_COMPARE(logLines(viewerDir.path()).size(), 2);
+                seen << "help " + logLines(viewerDir.path()).at(1).section("/doc/", 1);
+            }
+            QCOMPARE(seen, QStringList{effect});
+            THelpSystem::instance()->stopViewer();
+        }
+        TVelnorMain::setUrlOpener(nullptr);
+        THelpSystem::destroyInstance();
+        THelpSystem::setViewerProgram(QString());
+    }
+};
+
+VELNOR_TEST_CLASS(MainMenuTest);
 #include "tst_shellhelp.moc"

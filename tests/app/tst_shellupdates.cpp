@@ -35,8 +35,9 @@ QString document(const QString &current, const QString &contentRange, const QStr
         .arg(current, contentRange, extra);
 }
 
-// A content-update package for one version: raises the database's content version to it.
-QByteArray contentPackage(int version, QString *error)
+// A content-update package for one version: raises the database's content version to it, or to
+// `leavesAt` when that is not negative.
+QByteArray contentPackage(int version, QString *error, int leavesAt = -1)
 {
     QTemporaryDir dir;
     const QString folder = QString("content_%1/upgrade_content/%1").arg(version);
@@ -46,7 +47,8 @@ QByteArray contentPackage(int version, QString *error)
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
     };
     write("tasks.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tasks><sql resource=\"v.sql\"/></tasks>");
-    write("v.sql", QString("UPDATE G_VERSION SET CONTENT_VERSION_NUM = %1;\nCOMMIT;\n").arg(version).toUtf8());
+    write("v.sql",
+          QString("UPDATE G_VERSION SET CONTENT_VERSION_NUM = %1;\nCOMMIT;\n").arg(leavesAt < 0 ? version : leavesAt).toUtf8());
     QFile qrc(dir.filePath("p.qrc"));
     qrc.open(QIODevice::WriteOnly);
     qrc.write(QString("<RCC><qresource prefix=\"/\"><file>%1/tasks.xml</file><file>%1/v.sql</file></qresource></RCC>")
@@ -280,8 +282,8 @@ private slots:
         QTest::newRow("current outside") << 6 << "content=\"2\" content_upg_max=\"5\"" << 0
                                          << "Internal error: Content version 6 does not match the range of 2 to 5 for "
                                             "database version 114.";
-        QTest::newRow("missing package") << 3 << "content=\"2\" content_upg_max=\"4\"" << 0
-                                         << "The content update 4 is not available.";
+        // Passed over without a message; nothing was applied, so the settings keep 3.
+        QTest::newRow("missing package") << 3 << "content=\"2\" content_upg_max=\"4\"" << 0 << "";
     }
     void contentUpdateRefusesOutsideTheRange()
     {
@@ -296,6 +298,58 @@ private slots:
         const TTaskResult result = update.run(target);
         QCOMPARE(result.message, message);
         QCOMPARE(TProgramSettings::instance()->localContentVersion, current);
+    }
+
+    // A version without a package is passed over: the next one is downloaded and applied, and it
+    // must bring the database to its own version.
+    void missingPackageIsPassedOver_data()
+    {
+        QTest::addColumn<int>("leavesAt"); // the content version the package of start + 2 writes
+        QTest::addColumn<QString>("message");
+        QTest::newRow("next package applied") << 42 << "";
+        QTest::newRow("next package falls short")
+            << 41 << "Applying content update 42 has left the database with value 41.";
+    }
+    void missingPackageIsPassedOver()
+    {
+        QFETCH(int, leavesAt);
+        QFETCH(QString, message);
+        TestDatabase db;
+        QSqlDatabase connection = db.open();
+        const int start = 40;
+        {
+            QSqlQuery set(connection);
+            QVERIFY(set.exec(QString("UPDATE G_VERSION SET CONTENT_VERSION_NUM = %1").arg(start)));
+        }
+        QString error;
+        const QByteArray package = contentPackage(start + 2, &error, leavesAt);
+        QVERIFY2(!package.isEmpty(), qPrintable(error));
+        HttpServer server;
+        if (!server.listenTls(&error))
+            QSKIP(qPrintable("no TLS server here: " + error));
+        HttpServer::trustCertificate();
+        const QString digest = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+        // Version 41 has no content_version element.
+        const QString packages = QString("<content_version content=\"%1\" sha256=\"%2\"><url_mac>%3</url_mac>"
+                                         "</content_version>")
+                                     .arg(start + 2)
+                                     .arg(digest, server.url("/c2.rcc"));
+        const QString range = QString("content=\"%1\" content_upg_max=\"%2\"").arg(start).arg(start + 2);
+        QVERIFY(loadVersionsDocument(versionsDocument, document("5.1.0.1", range, packages).toUtf8()));
+        server.enqueue(HttpResponse::ok(package, "application/octet-stream"));
+        TProgramSettings::instance()->localContentVersion = start;
+        TTaskResult result;
+        {
+            TContentUpdate update(nullptr, connection);
+            result = update.run(0);
+        }
+        QCOMPARE(result.message, message);
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(TProgramSettings::instance()->localContentVersion, message.isEmpty() ? start + 2 : start);
+        QSqlQuery read(connection);
+        QVERIFY(read.exec("SELECT CONTENT_VERSION_NUM FROM G_VERSION") && read.next());
+        QCOMPARE(read.value(0).toInt(), leavesAt);
+        HttpServer::untrustCertificate();
     }
 
     void contentUpdatesAreDownloadedVerifiedAndApplied()

@@ -5,14 +5,23 @@
 
 #include "app/setupwizard.h"
 #include "core/programsettings.h"
+#include "sound/front/audiosystem.h"
 #include "database/resourcefiles.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <cmath>
+#include <utility>
 
 using velnor::test::ShellFixture;
 using velnor::test::TestDatabase;
@@ -84,14 +93,28 @@ private slots:
         wizard.next();
         QCOMPARE(wizard.currentId(), int(TSetupWizard::UserPage));
 
-        // Escape and the close request do not end a first run.
+        // Escape and the close request do not end a first run; each says how it ends.
+        // Every field of the account says what it is.
+        QStringList labels;
+        for (QLabel *label : wizard.currentPage()->findChildren<QLabel *>(QRegularExpression("^labelUser")))
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{"User Name:", "Password:", "First Name:", "Last Name:", "Voice:"}));
+        QCOMPARE(wizard.findChild<QLabel *>("labelUser0")->buddy(), wizard.loginEdit());
+
         QTest::keyClick(&wizard, Qt::Key_Escape);
+        QTRY_COMPARE(fixture.boxes().size(), 1);
         QVERIFY(!wizard.close());
+        QTRY_COMPARE(fixture.boxes().size(), 2);
         QVERIFY(wizard.isVisible());
+        for (const auto &box : fixture.boxes()) {
+            QCOMPARE(box.title, QString("Theorant Setup"));
+            QCOMPARE(box.text, QString("Theorant needs these settings before it starts.  Go through the pages with "
+                                       "'Continue' and finish with 'Done'."));
+        }
 
         // An account without a name stays on its page.
         wizard.accept();
-        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QTRY_COMPARE(fixture.boxes().size(), 3);
         QCOMPARE(wizard.lastError(), QString("Please enter a user name."));
         QCOMPARE(wizard.result(), 0);
         QCOMPARE(count(connection, "SELECT COUNT(*) FROM G_USER WHERE USER_NUM > 0"), 0);
@@ -107,6 +130,70 @@ private slots:
                  1);
         QCOMPARE(count(connection, "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 2);
         QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), true);
+    }
+
+    // The sound page shows the button its instructions name; it plays on the chosen device, whose
+    // choice is kept as the device in use and saved with Done.
+    void soundPageTestsTheSpeakers()
+    {
+        ShellFixture fixture;
+        TestDatabase db;
+        QSqlDatabase connection = db.open();
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->setAppNum(2);
+        settings->databaseCloud = false;
+        settings->waveOutputDevice.clear();
+        TSetupWizard wizard(connection, nullptr, nullptr, true);
+        wizard.show();
+        wizard.next();
+        QCOMPARE(wizard.currentId(), int(TSetupWizard::SoundPage));
+        auto *instructions = wizard.currentPage()->findChild<QLabel *>("soundInstructions");
+        QVERIFY(instructions->text().contains("'Test Speakers' button"));
+        QPushButton *test = wizard.testSpeakersButton();
+        QVERIFY(test->isVisible());
+        QCOMPARE(test->text(), QString("Test Speakers"));
+        QVERIFY(wizard.volumeSlider()->isVisible());
+        QCOMPARE(wizard.autoSwitchBox()->isChecked(), settings->waveAutoSwitch);
+        // No device was chosen: the system's default is taken and counts as a change.
+        QCOMPARE(wizard.deviceBox()->currentText(), QString("Null Output"));
+        QCOMPARE(settings->waveOutputDevice, QString("Null Output"));
+        QCOMPARE(settings->currentWaveOutputDevice, QString("Null Output"));
+
+        wizard.deviceBox()->setCurrentText("Loopback");
+        QCOMPARE(settings->waveOutputDevice, QString("Loopback"));
+        QCOMPARE(settings->currentWaveOutputDevice, QString("Loopback"));
+        QCOMPARE(wizard.testSpeakers(), QString());
+        QVERIFY(TAudioSystem::instance()->isWavePlaying());
+        TAudioSystem::instance()->stopAll();
+        QVERIFY(fixture.boxes().isEmpty());
+    }
+
+    // Without the program's answer sounds the test plays a chime of its own: two notes, E5 then A5.
+    void testChimeIsTwoNotes()
+    {
+        const QByteArray wave = TSetupWizard::testChime();
+        QCOMPARE(wave.left(4), QByteArray("RIFF"));
+        QCOMPARE(wave.mid(8, 4), QByteArray("WAVE"));
+        const int dataAt = wave.indexOf("data") + 8;
+        QVERIFY(dataAt > 8);
+        const int frames = (wave.size() - dataAt) / 2;
+        QCOMPARE(frames, 2 * 44100 * 3 / 10);
+        auto sample = [&](int i) { return qint16(quint8(wave[dataAt + 2 * i]) | (quint8(wave[dataAt + 2 * i + 1]) << 8)); };
+        // The pitch of each half from its rising zero crossings.
+        for (const auto &[first, expected] : {std::pair<int, double>{0, 659.26}, {frames / 2, 880.0}}) {
+            int crossings = 0, firstCrossing = -1, lastCrossing = -1;
+            for (int i = first + 1; i < first + frames / 2; ++i)
+                if (sample(i - 1) < 0 && sample(i) >= 0) {
+                    if (firstCrossing < 0)
+                        firstCrossing = i;
+                    lastCrossing = i;
+                    ++crossings;
+                }
+            const double frequency = (crossings - 1) * 44100.0 / (lastCrossing - firstCrossing);
+            QVERIFY2(std::fabs(frequency - expected) < 3.0, qPrintable(QString::number(frequency)));
+        }
+        // A soft start: no click at the first sample.
+        QVERIFY(std::abs(sample(1)) < 500);
     }
 };
 

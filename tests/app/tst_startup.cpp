@@ -3,23 +3,33 @@
 // the local database and shows itself with the signed-in user; every failing step shows its box and
 // ends the program; closing asks only while the page area is busy.
 #include "app/mainpages.h"
+#include "app/localsignin.h"
 #include "app/programhooks.h"
+#include "app/setupwizard.h"
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
 #include "core/programsettings.h"
 #include "database/database.h"
 #include "database/resourcefiles.h"
 #include "records/catalogue/midiinstrument.h"
+#include "runtime/course/lessonpage.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 #include "shellfixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using velnor::test::ShellFixture;
 
@@ -84,6 +94,16 @@ QStringList version113()
                     "VALUES (1000001, 1, 1, 0, 1, 1, 1)",
                     "UPDATE G_VERSION SET VERSION_NUM = 113"};
     return sql;
+}
+
+// With VELNOR_SCREENSHOT_DIR set (a look under Xvfb), the window as the user sees it.
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QApplication::processEvents();
+        window->grab().save(QDir(dir).filePath(name + ".png"));
+    }
 }
 
 const QString kAddUser = "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, "
@@ -160,6 +180,103 @@ private slots:
             QVERIFY(window.close());
             QVERIFY(fixture.boxes().isEmpty());
         }
+    }
+
+    // A new user's first start: the setup wizard offers all its pages on the local database (no cloud
+    // sign-in is installed) and makes the first system administrator; that user signs in, sees the
+    // welcome page once and arrives in the main window. Signing in again shows no welcome page.
+    void firstStartThroughTheWizard()
+    {
+        QVariantMap ini = ShellFixture::defaultIni();
+        ini["program/programRunOnce"] = false;
+        ShellFixture fixture(ini);
+        TShellRegistry &registry = TShellRegistry::instance();
+        registry.setupWizard = &TSetupWizard::run;
+        registry.signInDialog = [](bool, bool, const QSqlDatabase &main, const QSqlDatabase &, QWidget *parent, bool) {
+            return TLocalSignIn::run(main, parent);
+        };
+        QStringList seen;
+        QList<int> wizardPages;
+        QString welcomeLocation, welcomeButton, signInMessage;
+        bool wrongPasswordFirst = true;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("driven").toBool())
+                return;
+            w->setProperty("driven", true);
+            if (auto *wizard = qobject_cast<TSetupWizard *>(w)) {
+                seen << "wizard";
+                wizardPages = wizard->pageIds();
+                saveShot(wizard, "wizard_language");
+                wizard->next();
+                saveShot(wizard, "wizard_sound");
+                wizard->next();
+                wizard->loginEdit()->setText("teacher");
+                wizard->passwordEdit()->setText("Str0ng&Long!pass");
+                wizard->firstNameEdit()->setText("Clara");
+                wizard->lastNameEdit()->setText("Wieck");
+                saveShot(wizard, "wizard_user");
+                QTimer::singleShot(0, wizard->button(QWizard::FinishButton), &QAbstractButton::click);
+            } else if (auto *signIn = qobject_cast<TLocalSignIn *>(w)) {
+                seen << "sign-in";
+                signIn->userNameEdit()->setText("teacher");
+                signIn->passwordEdit()->setText(wrongPasswordFirst ? "wrong" : "Str0ng&Long!pass");
+                signIn->buttons()->button(QDialogButtonBox::Ok)->click();
+                if (wrongPasswordFirst && signIn->isVisible()) {
+                    // Refused: the dialog says why and stays for another try.
+                    signInMessage = signIn->messageLabel()->text();
+                    saveShot(signIn, "signin_refused");
+                    wrongPasswordFirst = false;
+                    signIn->passwordEdit()->setText("Str0ng&Long!pass");
+                    signIn->buttons()->button(QDialogButtonBox::Ok)->click();
+                }
+            } else if (w->objectName() == "TLessonViewerModal") {
+                seen << w->windowTitle();
+                welcomeLocation = w->findChild<TLessonPage *>("lesson")->location();
+                auto *start = w->findChild<QPushButton *>("btnNext");
+                welcomeButton = start->text();
+                saveShot(w, "welcome");
+                QTimer::singleShot(0, start, &QAbstractButton::click);
+            } else {
+                seen << w->metaObject()->className();
+            }
+        });
+        driver.start();
+        {
+            TVelnorMain window(2);
+            QVERIFY(startAndWait(window, fixture));
+            QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
+            QVERIFY(window.isLoggedIn());
+            QCOMPARE(seen, (QStringList{"wizard", "sign-in", "Welcome!"}));
+            QCOMPARE(wizardPages, (QList<int>{0, 1, 2}));
+            QCOMPARE(signInMessage, QString("Your user name or password is incorrect!"));
+            QCOMPARE(welcomeLocation, QString("qrc:/lessons/en-US/html-display/welcome_theorant_stu.html"));
+            QCOMPARE(welcomeButton, QString("&Start"));
+            QVERIFY(QFile::exists(":/lessons/en-US/html-display/welcome_theorant_stu.html"));
+            QCOMPARE(window.statusLabel()->text(), QString(" User: Wieck, Clara (teacher) (Local) "));
+            QSqlDatabase main = window.session().mainDatabase();
+            QCOMPARE(velnor::test::count(main, "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 2);
+            QCOMPARE(velnor::test::count(main, "SELECT SHOW_FIRST_LOGIN_SCREEN FROM G_USER WHERE LOGIN_NAME = 'teacher'"),
+                     0);
+            QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), true);
+            saveShot(&window, "main_window");
+            if (qEnvironmentVariableIsSet("VELNOR_SCREENSHOT_DIR"))
+                for (QMenu *menu : {window.userMenu(), window.helpMenu()}) {
+                    menu->popup(window.mapToGlobal(QPoint(0, 0)));
+                    saveShot(menu, menu->objectName());
+                    menu->hide();
+                }
+
+            // The next sign-in of the same user goes straight to the window.
+            seen.clear();
+            window.on_actionLogout_triggered();
+            QVERIFY(window.isLoggedIn());
+            QCOMPARE(seen, QStringList{"sign-in"});
+        }
+        registry.setupWizard = nullptr;
+        registry.signInDialog = nullptr;
     }
 
     void olderDatabaseIsUpgraded()

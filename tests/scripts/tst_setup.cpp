@@ -172,6 +172,112 @@ private slots:
         QCOMPARE(calls.readAll(), QByteArray("dpkg-query\n"));
     }
 
+    // Another package manager holding apt's locks is waited for (a bounded time); any other failure
+    // of apt-get ends the set-up at once.
+    void aptLockIsWaitedFor_data()
+    {
+        QTest::addColumn<int>("busyCalls");      // calls of apt-get that find the lock held
+        QTest::addColumn<QByteArray>("error");   // what apt-get says when it fails
+        QTest::addColumn<int>("waitSeconds");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("calls");          // -1: not counted
+        const QByteArray lock = "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)";
+        QTest::newRow("lock released after two tries") << 2 << lock << 600 << true << 4;
+        QTest::newRow("lock held past the limit") << 1000 << lock << 1 << false << -1;
+        QTest::newRow("another failure ends at once") << 1000 << QByteArray("E: Unable to locate package sox") << 600
+                                                     << false << 1;
+    }
+    void aptLockIsWaitedFor()
+    {
+        QFETCH(int, busyCalls);
+        QFETCH(QByteArray, error);
+        QFETCH(int, waitSeconds);
+        QFETCH(bool, succeeds);
+        QFETCH(int, calls);
+        const QString pinned = pinnedFontFile();
+        if (pinned.isEmpty())
+            QSKIP("no copy of the pinned font on this machine");
+        QTemporaryDir dir;
+        const QByteArray log = QFile::encodeName(dir.filePath("apt.log"));
+        // One package is missing, so apt-get runs.
+        QVERIFY(writeFile(dir.filePath("bin/dpkg-query"),
+                          "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -*|sox) ;; *) echo \"$a install ok installed\";; "
+                          "esac; done\n",
+                          true));
+        QVERIFY(writeFile(dir.filePath("bin/sudo"), "#!/bin/sh\nexec \"$@\"\n", true));
+        QVERIFY(writeFile(dir.filePath("bin/apt-get"),
+                          "#!/bin/sh\necho \"$*\" >> '" + log + "'\n"
+                          "n=$(wc -l < '" + log + "')\n"
+                          "if [ \"$n\" -le " + QByteArray::number(busyCalls) + " ]; then echo '" + error
+                              + "' >&2; exit 100; fi\nexit 0\n",
+                          true));
+        const QString fonts = dir.filePath("fonts");
+        QVERIFY(QDir().mkpath(fonts));
+        QVERIFY(QFile::copy(pinned, fonts + "/Bravura.otf"));
+        QVERIFY(writeFile(fonts + "/metadata.json", "{}"));
+        QVERIFY(writeFile(fonts + "/LICENSE.txt", "OFL"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("VELNOR_FONT_DIR", fonts);
+        env.insert("APT_LOCK_WAIT", QString::number(waitSeconds));
+        env.insert("APT_LOCK_RETRY_PAUSE", "0.2");
+        const Run run = runScript("install-deps.sh", env);
+        QVERIFY2((run.exitCode == 0) == succeeds, run.output.constData());
+        QVERIFY2(run.output.contains(error), run.output.constData());
+        QFile file(QFile::decodeName(log));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        if (calls >= 0)
+            QCOMPARE(lines.size(), calls);
+        // apt itself waits for dpkg's lock, within what is left of the limit.
+        for (const QByteArray &line : lines)
+            QVERIFY2(line.startsWith("-o DPkg::Lock::Timeout="), line.constData());
+        if (succeeds) {
+            QVERIFY(lines.last().contains("install -y"));
+            QVERIFY(run.output.contains("waiting"));
+        }
+    }
+
+    // The program's start configures its build folder only the first time; later starts only build.
+    void runConfiguresOnce()
+    {
+        const QString pinned = pinnedFontFile();
+        if (pinned.isEmpty())
+            QSKIP("no copy of the pinned font on this machine");
+        QTemporaryDir dir;
+        const QByteArray log = QFile::encodeName(dir.filePath("cmake.log"));
+        QVERIFY(writeFile(dir.filePath("bin/dpkg-query"),
+                          "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -*) ;; *) echo \"$a install ok installed\";; "
+                          "esac; done\n",
+                          true));
+        // A stand-in cmake: configuring writes build.ninja; building writes the program.
+        const QString build = dir.filePath("build");
+        QVERIFY(writeFile(dir.filePath("bin/cmake"),
+                          "#!/bin/sh\necho \"$1\" >> '" + log + "'\n"
+                          "b='" + QFile::encodeName(build) + "'\n"
+                          "if [ \"$1\" = -S ]; then mkdir -p \"$b\" && touch \"$b/build.ninja\"; "
+                          "else mkdir -p \"$b/bin\" && printf '#!/bin/sh\\necho started\\n' > \"$b/bin/theorant\" "
+                          "&& chmod +x \"$b/bin/theorant\"; fi\n",
+                          true));
+        const QString fonts = dir.filePath("fonts");
+        QVERIFY(QDir().mkpath(fonts));
+        QVERIFY(QFile::copy(pinned, fonts + "/Bravura.otf"));
+        QVERIFY(writeFile(fonts + "/metadata.json", "{}"));
+        QVERIFY(writeFile(fonts + "/LICENSE.txt", "OFL"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("VELNOR_FONT_DIR", fonts);
+        env.insert("BUILD_DIR", build);
+        for (int start = 0; start < 2; ++start) {
+            const Run run = runScript("run.sh", env);
+            QVERIFY2(run.exitCode == 0, run.output.constData());
+            QVERIFY(run.output.contains("started"));
+        }
+        QFile file(QFile::decodeName(log));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("-S\n--build\n--build\n"));
+    }
+
     // The scripts show configure's output (its warnings among it).
     void configureOutputShown()
     {
@@ -179,7 +285,7 @@ private slots:
             QFile file(QStringLiteral(VELNOR_SOURCE_DIR "/scripts/") + script);
             QVERIFY(file.open(QIODevice::ReadOnly));
             for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.startsWith("cmake -S"))
+                if (line.trimmed().startsWith("cmake -S"))
                     QVERIFY2(!line.contains("/dev/null"), line.constData());
         }
     }

@@ -130,6 +130,31 @@ private slots:
         QCOMPARE(synth.open(), QString());
     }
 
+    // The small font the set-up installs is the default even where the system's default-GM names
+    // another (a 145 MB font would be loaded whole at every start).
+    void defaultIsTheSmallFont_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both") << QStringList{"TimGM6mb.sf2", "default-GM.sf2"} << "TimGM6mb.sf2";
+        QTest::newRow("system default only") << QStringList{"default-GM.sf2"} << "default-GM.sf2";
+    }
+    void defaultIsTheSmallFont()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList saved = QDir::searchPaths(QStringLiteral("soundfonts"));
+        QDir::setSearchPaths(QStringLiteral("soundfonts"), {dir.path()});
+        const QStringList fonts = TMidiOutputFluidsynth::defaultSoundFonts();
+        QDir::setSearchPaths(QStringLiteral("soundfonts"), saved);
+        QCOMPARE(fonts, QStringList{"soundfonts:" + expected});
+    }
+
     void fontList_data()
     {
         QTest::addColumn<QString>("setting");
@@ -321,6 +346,22 @@ private slots:
         QVERIFY(synth.audioDriverName().isEmpty());
         QCOMPARE(synth.open(), QString());
     }
+
+    // A font that does not load closes the device the open had started.
+    void brokenFontClosesTheDevice()
+    {
+        const QString bad = m_home.filePath(QStringLiteral("broken.sf2"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("This is not a sound font.");
+        file.close();
+        velnor::test::SettingsScope settings;
+        settings->soundFontFilename = bad;
+        TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
+        QCOMPARE(synth.open(), QStringLiteral("Sound font %1 failed to load").arg(bad));
+        QVERIFY(!synth.isOpen());
+        QVERIFY(synth.audioDriverName().isEmpty());
+    }
 };
 
 // Without a sound server and a sound card the synthesizer stays closed and the program goes on.
@@ -345,7 +386,8 @@ private slots:
         TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
         QCOMPARE(synth.open(), QStringLiteral("Could not open the audio device"));
         QVERIFY(!synth.isOpen());
-        QVERIFY(synth.fontsLoaded());
+        // The device is tried first: a start-up on a machine without sound does not wait for the font.
+        QVERIFY(!synth.fontsLoaded());
         synth.sendShort(midiNoteOn(1, 60, 100));
         QVERIFY(!synth.isNoteSounding(0, 60));
         QVERIFY(synth.restartAudioDriver(false)); // closed: nothing to restart

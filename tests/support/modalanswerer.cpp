@@ -2,13 +2,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
-#include <memory>
 
 namespace velnor::test {
 
-MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton button, int timeoutMs)
+struct MessageBoxAnswerer::Arm
+{
+    QPointer<QTimer> timer;
+    ~Arm()
+    {
+        // Not deleted at once: the answerer may go inside its own answer, while the timer's slot runs.
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+};
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton button)
 {
     arm([button](QWidget *w) {
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -17,19 +29,24 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton button, int t
             else
                 box->reject();
         }
-    }, timeoutMs);
+    });
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QWidget *)> action, int timeoutMs)
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QWidget *)> action)
 {
-    arm(std::move(action), timeoutMs);
+    arm(std::move(action));
 }
 
-void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action, int timeoutMs)
+bool MessageBoxAnswerer::armed() const
 {
-    auto timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    return m_arm && m_arm->timer && m_arm->timer->isActive();
+}
+
+void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    m_arm = std::make_shared<Arm>();
+    m_arm->timer = timer;
     auto answered = m_answered;
     auto text = m_text;
     auto details = m_details;
@@ -37,20 +54,17 @@ void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action, int timeoutM
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
         QWidget *w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                *text = box->text();
-                *details = box->detailedText();
-            }
-            *title = w->windowTitle();
-            *answered = true;
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+        if (!w || !w->isVisible())
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            *text = box->text();
+            *details = box->detailedText();
         }
+        *title = w->windowTitle();
+        *answered = true;
+        timer->stop();
+        timer->deleteLater();
+        action(w);
     });
     timer->start();
 }

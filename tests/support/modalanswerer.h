@@ -1,6 +1,8 @@
 #pragma once
 // Answers the next modal dialog (a message box or any dialog) from a timer, so tests can drive code
-// that runs exec(). The answer runs once the dialog is the active modal widget.
+// that runs exec(). The answer runs once the dialog is the active modal widget. The answerer stays
+// armed until it has answered or until it (its last copy) is destroyed: it waits for the dialog, not
+// for a time, and never answers a dialog of a later test.
 #include <QMessageBox>
 #include <QList>
 #include <QString>
@@ -16,21 +18,26 @@ namespace velnor::test {
 class MessageBoxAnswerer
 {
 public:
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok, int timeoutMs = 5000);
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok);
     // Calls `action` with the next active modal widget (for dialogs other than message boxes).
-    explicit MessageBoxAnswerer(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+    explicit MessageBoxAnswerer(std::function<void(QWidget *)> action);
 
     bool answered() const { return *m_answered; }
+    // Whether it still waits for a dialog.
+    bool armed() const;
     QString text() const { return *m_text; }
     QString detailedText() const { return *m_details; }
     QString title() const { return *m_title; }
 
 private:
-    void arm(std::function<void(QWidget *)> action, int timeoutMs);
+    struct Arm;
+    void arm(std::function<void(QWidget *)> action);
     std::shared_ptr<bool> m_answered = std::make_shared<bool>(false);
     std::shared_ptr<QString> m_text = std::make_shared<QString>();
     std::shared_ptr<QString> m_details = std::make_shared<QString>();
     std::shared_ptr<QString> m_title = std::make_shared<QString>();
+    // Owns the polling timer: the timer stops when the last copy of the answerer goes.
+    std::shared_ptr<Arm> m_arm;
 };
 
 // Answers every modal message box shown while it lives, in turn with the given buttons (the last

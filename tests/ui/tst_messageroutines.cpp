@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 #include "support/modalanswerer.h"
 #include "core/programsettings.h"
 #include "support/testmain.h"
@@ -28,7 +30,7 @@ struct SeenBox
     QString clipboard;
 };
 
-MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false, int timeoutMs = 5000)
+MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false)
 {
     return MessageBoxAnswerer([seen, pressCopy](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
@@ -48,7 +50,7 @@ MessageBoxAnswerer inspectAndClose(SeenBox *seen, bool pressCopy = false, int ti
             seen->clipboard = QGuiApplication::clipboard()->text();
         }
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-    }, timeoutMs);
+    });
 }
 } // namespace
 
@@ -132,13 +134,13 @@ private slots:
     {
         SeenBox seen;
         {
-            // A box would block here; the answerer gives up after 100 ms and must not have seen one.
-            MessageBoxAnswerer answerer = inspectAndClose(&seen, false, 100);
+            // A box would block here until the answerer closed it: none may have been seen.
+            MessageBoxAnswerer answerer = inspectAndClose(&seen, false);
             TTaskResult cancelled;
             cancelled.setCancelled();
             showTaskErrorBox(nullptr, QStringLiteral("T"), QStringLiteral("text"), cancelled, false);
-            QTest::qWait(200);
             QVERIFY(!answerer.answered());
+            QVERIFY(answerer.armed());
             QCOMPARE(m_quits, 0);
         }
         MessageBoxAnswerer answerer = inspectAndClose(&seen);
@@ -291,4 +293,47 @@ private:
 };
 
 VELNOR_TEST_CLASS(TstMessageRoutines);
+
+// The tests' box answerer: armed as long as it (any copy of it) lives, and never longer.
+class TstModalAnswerer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answersOnlyWhileItLives_data()
+    {
+        QTest::addColumn<bool>("keepCopy");
+        QTest::newRow("gone before the box") << false;
+        QTest::newRow("a copy still lives") << true;
+    }
+    void answersOnlyWhileItLives()
+    {
+        QFETCH(bool, keepCopy);
+        int earlierAnswers = 0;
+        std::unique_ptr<MessageBoxAnswerer> copy;
+        {
+            MessageBoxAnswerer earlier([&](QWidget *w) {
+                ++earlierAnswers;
+                static_cast<QMessageBox *>(w)->button(QMessageBox::No)->click();
+            });
+            if (keepCopy)
+                copy = std::make_unique<MessageBoxAnswerer>(earlier);
+        }
+        // Events of the test loop run on (as a slow machine would have them) before the box comes.
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        // Without a live answerer of its own the box would block: the test's own answers Yes.
+        std::unique_ptr<MessageBoxAnswerer> later;
+        if (!keepCopy)
+            later = std::make_unique<MessageBoxAnswerer>(QMessageBox::Yes);
+        QMessageBox box(QMessageBox::Question, "T", "Which answerer?", QMessageBox::Yes | QMessageBox::No);
+        const int answer = box.exec();
+        QCOMPARE(earlierAnswers, keepCopy ? 1 : 0);
+        QCOMPARE(answer, int(keepCopy ? QMessageBox::No : QMessageBox::Yes));
+        if (keepCopy)
+            QVERIFY(copy->answered() && !copy->armed());
+        else
+            QVERIFY(later->answered());
+    }
+};
+VELNOR_TEST_CLASS(TstModalAnswerer);
 #include "tst_messageroutines.moc"

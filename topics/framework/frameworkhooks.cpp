@@ -35,7 +35,7 @@ struct Hooks
     frameworkhooks::LibraryLevelFactory libraryLevel;
     frameworkhooks::LibraryHandlerFactory libraryHandler;
     frameworkhooks::DrillInfoPasswordPrompt drillInfoPassword;
-    frameworkhooks::RetryPrompt retry;
+    frameworkhooks::RetryPageFactory retryPage;
     frameworkhooks::NoteInputLookup noteInput;
 };
 
@@ -71,9 +71,9 @@ void setDrillInfoPasswordPrompt(DrillInfoPasswordPrompt prompt)
     hooks().drillInfoPassword = std::move(prompt);
 }
 
-void setRetryPrompt(RetryPrompt prompt)
+void setRetryPageFactory(RetryPageFactory factory)
 {
-    hooks().retry = std::move(prompt);
+    hooks().retryPage = std::move(factory);
 }
 
 void setNoteInputLookup(NoteInputLookup lookup)
@@ -107,9 +107,9 @@ bool askDrillInfoPassword(QWidget *parent)
     return hooks().drillInfoPassword ? hooks().drillInfoPassword(parent) : false;
 }
 
-bool askRetry(TDrill *drill, QWidget *parent)
+QDialog *createRetryPage(TDrill *drill, bool spaceTaps, QWidget *parent)
 {
-    return hooks().retry ? hooks().retry(drill, parent) : false;
+    return hooks().retryPage ? hooks().retryPage(drill, spaceTaps, parent) : nullptr;
 }
 
 INoteInputTempo *noteInput()

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 class TDrill;
 class TRegisteredTopic;
@@ -71,8 +72,10 @@ using LibraryLevelFactory = std::function<TTopicLevel *()>;
 using LibraryHandlerFactory = std::function<TLibraryQuestionHandler *(TDrill *drill)>;
 // The drill-information password dialog, run modally over the parent; true when accepted.
 using DrillInfoPasswordPrompt = std::function<bool(QWidget *parent)>;
-// The retry page ("Do you wish to try again?") for the drill, run modally; true for "Yes".
-using RetryPrompt = std::function<bool(TDrill *drill, QWidget *parent)>;
+// The drill runtime's full-screen retry page ("Do you wish to try again?") for the drill, made with the
+// parent (its owner) and the drill's flag that the space bar is an answer key; run modally it is
+// accepted for "Yes".
+using RetryPageFactory = std::function<QDialog *(TDrill *drill, bool spaceTaps, QWidget *parent)>;
 // The note-input hub, when the sound front has one.
 using NoteInputLookup = std::function<INoteInputTempo *()>;
 
@@ -80,7 +83,7 @@ void setGenericTopicFactory(GenericTopicFactory factory);
 void setLibraryLevelFactory(LibraryLevelFactory factory);
 void setLibraryHandlerFactory(LibraryHandlerFactory factory);
 void setDrillInfoPasswordPrompt(DrillInfoPasswordPrompt prompt);
-void setRetryPrompt(RetryPrompt prompt);
+void setRetryPageFactory(RetryPageFactory factory);
 void setNoteInputLookup(NoteInputLookup lookup);
 
 // A topic for a school's own topic number: the installed library-question topic, else a placeholder
@@ -92,8 +95,8 @@ TTopicLevel *createLibraryLevel();
 TLibraryQuestionHandler *createLibraryHandler(TDrill *drill);
 // False (refused) when no dialog is installed.
 bool askDrillInfoPassword(QWidget *parent);
-// False when no retry page is installed.
-bool askRetry(TDrill *drill, QWidget *parent);
+// Null when no retry page is installed.
+QDialog *createRetryPage(TDrill *drill, bool spaceTaps, QWidget *parent);
 INoteInputTempo *noteInput();
 
 } // namespace frameworkhooks

@@ -11,6 +11,7 @@
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topicmanager.h"
 
+#include <QDialog>
 #include <QWidget>
 
 TTopicRunner::TTopicRunner(QObject *parent) : QObject(parent)
@@ -21,7 +22,12 @@ TTopicRunner::TTopicRunner(QObject *parent) : QObject(parent)
     applyTempo();
 }
 
-TTopicRunner::~TTopicRunner() = default;
+TTopicRunner::~TTopicRunner()
+{
+    // A page made without a parent has no other owner.
+    if (retryPage && !retryPage->parent())
+        delete retryPage.data();
+}
 
 TDrill *TTopicRunner::createDrill(int topicNumber, const TSyllabus &syllabus, TAppSession &session, QObject *parent)
 {
@@ -185,6 +191,14 @@ void TTopicRunner::playNotes(const TMidiPlayNoteList &notes)
     }
 }
 
+void TTopicRunner::playSequence(const QString &sequence)
+{
+    if (TMidiPlay *player = TAudioSystem::instance()->midiPlay()) {
+        player->stop();
+        player->playString(sequence);
+    }
+}
+
 void TTopicRunner::playSmf(const TSMF &file, bool useFileTempo)
 {
     if (TMidiPlay *player = TAudioSystem::instance()->midiPlay()) {
@@ -223,7 +237,16 @@ void TTopicRunner::showResult(const QString &title, int soundFlag)
 
 void TTopicRunner::showRetry(QWidget *parent)
 {
-    emit retryFinished(frameworkhooks::askRetry(drill, parent));
+    if (!retryPage)
+        retryPage = frameworkhooks::createRetryPage(drill, drill && drill->spaceIsInput, parent);
+    if (!retryPage) {
+        emit retryFinished(false);
+        return;
+    }
+    // Maximised when exec shows it (shown before, it would not become modal).
+    retryPage->setWindowState(retryPage->windowState() | Qt::WindowMaximized);
+    const int answer = retryPage->exec();
+    emit retryFinished(answer == QDialog::Accepted);
 }
 
 void TTopicRunner::setHighlightStyle(QWidget *widget)

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 class IDrillResultPage;
+class QDialog;
 class QWidget;
 class TAppSession;
 class TSMF;
@@ -59,10 +60,14 @@ public:
     void setTempoFromSmf(const TSMF &file);
     void resetTempo();
     void playNotes(const TMidiPlayNoteList &notes);
+    // A note sequence written in the play-string language ("O5L4CDE").
+    void playSequence(const QString &sequence);
     void playSmf(const TSMF &file, bool useFileTempo);
     void playMultipleSmf(const QList<TSMF *> &files, bool useFileTempo);
     bool usesMidiKeyboard() const;
     void showResult(const QString &title, int soundFlag);
+    // The full-screen retry page, made on first use with the parent as its owner and kept for later
+    // questions, shown maximised and run modally; retryFinished tells whether the student retries.
     void showRetry(QWidget *parent);
     static void setHighlightStyle(QWidget *widget);
     static void setNormalStyle(QWidget *widget);
@@ -74,6 +79,7 @@ public:
     QPointer<TDrill> drill;
     bool replayPresentsQuestion = false;
     bool suppressPlayback = false;
+    QPointer<QDialog> retryPage;
 
 signals:
     void taskFinished();

@@ -7,6 +7,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -242,20 +243,23 @@ private slots:
         QSqlDatabase sdb = f.service.database();
         QSqlQuery ddl(sdb);
         QVERIFY(ddl.exec("CREATE TABLE M_PROBELEVEL (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))"));
-        // The batch of a school topic asks for L_CONTENT_QUESTION and L_CONTROLLER as well; the probe
-        // makes them when the schema does not have them (yet).
-        const bool ownController = !velnor::test::hasTable(sdb, "L_CONTROLLER");
-        if (!velnor::test::hasTable(sdb, "L_CONTENT_QUESTION"))
-            QVERIFY(ddl.exec("CREATE TABLE L_CONTENT_QUESTION (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ INTEGER NOT NULL)"));
-        if (!ownController)
-            QSKIP("L_CONTROLLER is part of the schema now; the probe needs its own table");
-        QVERIFY(ddl.exec("CREATE TABLE L_CONTROLLER (LEVEL_DEF_NUM INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
-                         "AMOUNT DOUBLE PRECISION, PRIMARY KEY (LEVEL_DEF_NUM, SEQ))"));
+        // The batch of a school topic asks for L_CONTENT_QUESTION and L_CONTROLLER as well: the schema's
+        // own tables, filled for two school levels.
         QVERIFY(ddl.exec("INSERT INTO M_PROBELEVEL VALUES (1000004, 'school level')"));
         QVERIFY(ddl.exec("INSERT INTO M_PROBELEVEL VALUES (1000005, 'other')"));
-        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000004, 2, 0.25)"));
-        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000004, 1, 1.5)"));
-        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER VALUES (1000005, 1, 9)"));
+        for (int level : {1000004, 1000005})
+            QVERIFY2(ddl.exec(QString("INSERT INTO G_LEVEL (LEVEL_DEF_NUM, TOPIC_NUM, LEVEL_NAME) VALUES (%1, 1000001, "
+                                      "'probe')")
+                                  .arg(level)),
+                     qPrintable(ddl.lastError().text()));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) "
+                         "VALUES (1000004, 2, 77)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) "
+                         "VALUES (1000004, 1, 55)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTENT_QUESTION (LEVEL_DEF_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) "
+                         "VALUES (1000005, 1, 99)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER (LEVEL_DEF_NUM, DEFAULT_CONTROLLER) VALUES (1000004, 3)"));
+        QVERIFY(ddl.exec("INSERT INTO L_CONTROLLER (LEVEL_DEF_NUM, DEFAULT_CONTROLLER) VALUES (1000005, 4)"));
         QVERIFY2(f.start(&error), qPrintable(error));
         const int before = f.service.requestCount();
 
@@ -276,14 +280,19 @@ private slots:
         QVERIFY(main.next());
         QCOMPARE(main.valueString("TITLE"), QString("school level"));
         QVERIFY(!main.next());
-        TSqlQuery sub;
-        QVERIFY2(batch.tableQuery(r, sub, 1000004, "L_CONTROLLER"), qPrintable(r.message));
-        QVERIFY(sub.next());
-        QCOMPARE(sub.valueInt("SEQ"), 1);
-        QCOMPARE(sub.valueVariant("AMOUNT").toDouble(), 1.5);
-        QVERIFY(sub.next());
-        QCOMPARE(sub.valueVariant("AMOUNT").toDouble(), 0.25);
-        QVERIFY(!sub.next());
+        TSqlQuery questions;
+        QVERIFY2(batch.tableQuery(r, questions, 1000004, "L_CONTENT_QUESTION"), qPrintable(r.message));
+        QVERIFY(questions.next());
+        QCOMPARE(questions.valueInt("QUESTION_SEQ_NUM"), 1);
+        QCOMPARE(questions.valueInt("QUESTION_NUM"), 55);
+        QVERIFY(questions.next());
+        QCOMPARE(questions.valueInt("QUESTION_NUM"), 77);
+        QVERIFY(!questions.next());
+        TSqlQuery controller;
+        QVERIFY2(batch.tableQuery(r, controller, 1000005, "L_CONTROLLER"), qPrintable(r.message));
+        QVERIFY(controller.next());
+        QCOMPARE(controller.valueInt("DEFAULT_CONTROLLER"), 4);
+        QVERIFY(!controller.next());
 
         // Levels that all come with the program are read from the local content, never from the cloud.
         TTopicLevelBatch supplied(f.db);

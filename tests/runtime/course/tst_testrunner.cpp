@@ -179,7 +179,7 @@ private slots:
                     if (b->text() == "E&xit")
                         b->click();
             });
-            MessageBoxAnswerer info(QMessageBox::Ok, 10000);
+            MessageBoxAnswerer info(QMessageBox::Ok);
             runner->questionRunner()->currentForm()->close();
             QTRY_COMPARE(finished.count(), 1);
         }

@@ -111,30 +111,23 @@ private slots:
         QVERIFY(!playingAfterYes);
     }
 
+    // The drill-page runner's retry page, as the program installs it: the full-screen page for the
+    // drill, owned by the parent the runner gives.
     void frameworkAsksThroughTheHook()
     {
         velnor::test::SettingsScope settings;
         silenceRetry(settings);
         questionhooks::install();
         TDrill drill(nullptr);
-        drill.spaceIsInput = true;
-        bool spaceIgnored = false;
-        MessageBoxAnswerer answer([&](QWidget *w) {
-            auto *form = qobject_cast<TRetryForm *>(w);
-            if (!form) {
-                w->close();
-                return;
-            }
-            QPushButton *yes = form->buttons()->button(QDialogButtonBox::Yes);
-            QTest::keyClick(yes, Qt::Key_Space);
-            QApplication::processEvents();
-            spaceIgnored = form->isVisible();
-            yes->click();
-        });
-        QVERIFY(frameworkhooks::askRetry(&drill, nullptr));
+        QWidget owner;
+        QDialog *page = frameworkhooks::createRetryPage(&drill, true, &owner);
+        QVERIFY(qobject_cast<TRetryPageMobile *>(page));
+        QCOMPARE(page->parent(), &owner);
+        MessageBoxAnswerer answer([&](QWidget *w) { qobject_cast<TRetryPageMobile *>(w)->btnYes()->click(); });
+        page->setWindowState(Qt::WindowMaximized);
+        QCOMPARE(page->exec(), int(QDialog::Accepted));
         QVERIFY(answer.answered());
-        QVERIFY(spaceIgnored);
-        frameworkhooks::setRetryPrompt(nullptr);
+        frameworkhooks::setRetryPageFactory(nullptr);
     }
 
     void windowShape()

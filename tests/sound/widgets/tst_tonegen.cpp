@@ -199,15 +199,13 @@ void TestToneGen::durationAndVolumeClamped()
                                     : gen.sustain();
     };
     {
-        velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok, message.isEmpty() ? 200 : 5000);
+        velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
         apply();
         QCOMPARE(answerer.answered(), !message.isEmpty());
+        // An unused answerer stops with its scope: it answers no later box.
         if (!message.isEmpty()) {
             QCOMPARE(answerer.title(), QStringLiteral("ToneGen"));
             QCOMPARE(answerer.text(), message);
-        } else {
-            // Let the unused answerer run out, so that it answers no later box.
-            QTest::qWait(250);
         }
     }
     QCOMPARE(read(), stored);

@@ -6,6 +6,12 @@
 #include "support/testdatabase.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
+#include "support/modalanswerer.h"
+#include "sound/front/audiosystem.h"
+#include "sound/midi/playstring.h"
+#include "sound/mididevices/midilocaldevices.h"
+#include "sound/mididevices/midisystemlinux.h"
+#include "sound/midiplay.h"
 #include "theory/timesig.h"
 #include "topics/framework/drillinfopassword.h"
 #include "topics/framework/frameworkhooks.h"
@@ -13,6 +19,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,14 +170,85 @@ private slots:
         QVERIFY(drill.page.spaceIsInput);
         emit drill.page.finished(1);
         QCOMPARE(finished.count(), 1);
+    }
 
+    // The retry page is made once (with the drill's space flag), shown maximised for every wrong
+    // answer and run modally; accepted means the student tries again. Without a page nobody retries.
+    void retryPageMadeOnceShownMaximised()
+    {
+        TestRunner runner;
+        PageDrill drill;
+        drill.spaceIsInput = true;
+        runner.setDrill(&drill);
         QSignalSpy retry(&runner, &TTopicRunner::retryFinished);
         runner.showRetry(nullptr);
+        QCOMPARE(retry.count(), 1);
         QCOMPARE(retry.at(0).at(0).toBool(), false);
-        frameworkhooks::setRetryPrompt([](TDrill *, QWidget *) { return true; });
-        runner.showRetry(nullptr);
-        QCOMPARE(retry.at(1).at(0).toBool(), true);
-        frameworkhooks::setRetryPrompt({});
+
+        QWidget owner;
+        int made = 0;
+        bool spaceSeen = false;
+        frameworkhooks::setRetryPageFactory([&](TDrill *forDrill, bool spaceTaps, QWidget *parent) -> QDialog * {
+            ++made;
+            spaceSeen = spaceTaps && forDrill == &drill;
+            return new QDialog(parent);
+        });
+        const QList<bool> answers{true, false, true};
+        for (bool yes : answers) {
+            bool maximised = false;
+            velnor::test::MessageBoxAnswerer answer([&](QWidget *w) {
+                maximised = w->windowState() & Qt::WindowMaximized;
+                auto *page = qobject_cast<QDialog *>(w);
+                yes ? page->accept() : page->reject();
+            });
+            runner.showRetry(&owner);
+            QVERIFY(answer.answered());
+            QVERIFY(maximised);
+            QCOMPARE(retry.last().at(0).toBool(), yes);
+        }
+        QCOMPARE(made, 1);
+        QVERIFY(spaceSeen);
+        QCOMPARE(runner.retryPage->parent(), &owner);
+        frameworkhooks::setRetryPageFactory({});
+    }
+
+    // Each play operation stops what plays first: a new question's sound is never ignored because
+    // the previous one still sounds.
+    void playStopsWhatPlays_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("notes") << "notes";
+        QTest::newRow("sequence") << "sequence";
+    }
+    void playStopsWhatPlays()
+    {
+        QFETCH(QString, how);
+        TMidiPlay *player = TAudioSystem::instance()->midiPlay();
+        QVERIFY(player);
+        player->setOutputIndex(TMidiSystem::instance()->outputNames().indexOf(TMidiSystemLinux::recordingOutputName()));
+        QCOMPARE(player->setOutputOpen(true), QString());
+        auto *recording = qobject_cast<TMidiOutputRecording *>(player->output());
+        QVERIFY(recording);
+        recording->clearRecords();
+        auto noteOns = [recording] {
+            QList<int> keys;
+            for (const TMidiRecord &r : recording->records())
+                if (!r.isLong() && (r.message & 0xF0) == 0x90 && ((r.message >> 16) & 0x7F) != 0)
+                    keys << int((r.message >> 8) & 0x7F);
+            return keys;
+        };
+        TestRunner runner;
+        player->playString(QStringLiteral("O5L1C"));
+        QTRY_COMPARE_WITH_TIMEOUT(noteOns(), QList<int>{60}, 10000);
+        if (how == "notes") {
+            TMidiPlayNoteList notes;
+            parsePlayString(notes, QStringLiteral("O5L8G"), false);
+            runner.playNotes(notes);
+        } else {
+            runner.playSequence(QStringLiteral("O5L8G"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(noteOns(), (QList<int>{60, 67}), 10000);
+        player->stop();
     }
 
     void styles()
