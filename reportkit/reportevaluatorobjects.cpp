@@ -16,12 +16,14 @@
 bool RKReportEvaluator::evaluateCachedDataSourceValue(const QString &reference, QVariant &result, RKReportItem *item)
 {
     RKReportItemData *d = item->itemData();
-    bool ok = false;
+    // Sources report failures through ok; a read that says nothing succeeded.
+    bool ok = true;
     if (d->lookupSource && d->lookupColumn >= 0) {
         result = d->lookupSource->value(d->lookupColumn, &ok, d->lookupRole);
     } else {
         ok = evaluateDataSourceValue(reference, result);
-        if (ok) {
+        // A row number in the reference moves the source: such a reference is read in full each time.
+        if (ok && !reference.contains(QLatin1Char(','))) {
             d->lookupSource = m_lastDataSource;
             d->lookupColumn = m_lastDataSource ? m_lastColumnIndex : -1;
             d->lookupRole = m_lastRole;
@@ -43,7 +45,7 @@ void RKReportEvaluator::applyModelRoles(RKReportItem *item)
     auto *label = static_cast<RKReportLabelItem *>(item);
     label->restoreFormat();
     for (int role : source->modelRoles()) {
-        bool ok = false;
+        bool ok = true;
         const QVariant value = source->value(d->lookupColumn, &ok, role);
         if (!ok || !value.isValid())
             continue;

@@ -292,7 +292,12 @@ void RKReportLabelItem::write(RKReportXMLWriter *writer)
 {
     RKReportLabelData *d = labelData();
     writer->writeStartElement(d->tagName);
+    // A field names its source by "ftype"; a "resource" beside it would read back as a template.
+    const int resource = d->resource;
+    if (itemType() == FieldItem)
+        d->resource = StaticResource;
     RKReportItem::write(writer);
+    d->resource = resource;
     writer->writeFont(d->font);
     writer->writeAlignment(d->alignment);
     if (d->rotation != 0)
