@@ -37,6 +37,9 @@ void RKReportPreviewOutput::startPage()
     m_pageSizes.append(options().pageSize());
     painter()->begin(m_picture);
     applyRotation(painter());
+    // The run ends after the output's last page: keep that page ahead, so a preview is never cut.
+    if (m_pages.size() >= toPage())
+        setToPage(m_pages.size() + 1);
 }
 
 void RKReportPreviewOutput::finishPage()
@@ -65,8 +68,6 @@ void RKReportPreviewOutput::newPage()
 {
     finishPage();
     startPage();
-    if (m_pages.size() >= toPage())
-        setToPage(m_pages.size() + 1);
 }
 
 void RKReportPreviewOutput::end()
