@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLocale>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 RKReport::RKReport(QObject *parent)
@@ -164,6 +165,8 @@ RKReportOutput *RKReport::createOutput(int type, QObject *parent)
     switch (type) {
     case RKReportOutput::PreviewOutput:
         return new RKReportPreviewOutput(parent);
+    case RKReportOutput::QtPreviewOutput:
+        return new RKReportQtPreviewOutput(2, -1, parent);
     case RKReportOutput::PrinterOutput:
         return new RKReportPrinterOutput(2, -1, parent);
     case RKReportOutput::PdfOutput:
@@ -404,5 +407,18 @@ void RKReport::runReportToPdfWriter(const QString &fileName)
     setOutput(out, true);
     out->setRotation(m_pageRotation);
     runReport();
+    setOutput(nullptr, true);
+}
+
+void RKReport::runReportToQtPreview()
+{
+    setOutput(nullptr, true);
+    auto *out = new RKReportQtPreviewOutput(m_printerMode, m_printerResolution);
+    out->setAutoDelete(true);
+    out->setReport(this);
+    out->setRotation(m_pageRotation);
+    setOutput(out, true);
+    emit showQtPreviewDialog();
+    out->dialog()->exec();
     setOutput(nullptr, true);
 }

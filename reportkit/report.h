@@ -104,6 +104,8 @@ public slots:
                             const QString &printerName = QString());
     void runReportToPrinterNoDialog(int copies = 1, const QString &printerName = QString());
     void runReportToPreview();
+    // Qt's print preview dialog, which runs the report whenever it needs its pages.
+    void runReportToQtPreview();
     void runReportToPDF(const QString &fileName) { runReportToPdf(fileName); }
     void runReportToPdf(const QString &fileName);
     void runReportToPdfWriter(const QString &fileName);
@@ -130,6 +132,7 @@ signals:
     void dataSourceUpdateRequestFKey(const QString &dataSourceID, const QString &foreignKeyValue);
     void dataSourceUpdateRequest(const QString &dataSourceID, const QString &data);
     void reportDefChange(RKReportDef *def);
+    void showQtPreviewDialog();
 
 protected:
     // Adjusts a freshly loaded definition before any page is produced.

@@ -1,12 +1,15 @@
 #include "reportkit/reportprinteroutput.h"
 
+#include "reportkit/report.h"
 #include "ui/dialogs/printdialog.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QSettings>
 
 #include <cmath>
 #include <memory>
@@ -14,6 +17,7 @@
 namespace {
 // Every page a print dialog's "all pages" stands for.
 constexpr int kAllPagesEnd = 9999;
+const char *const kPreviewGeometryKey = "geometry/qtpreviewwindow";
 } // namespace
 
 RKReportPrinterOutput::RKReportPrinterOutput(QObject *parent) : RKReportPrinterOutput(2, -1, parent)
@@ -273,4 +277,40 @@ void RKReportPdfWriterOutput::setResolution(int dpi)
 QPaintDevice *RKReportPdfWriterOutput::paintDevice() const
 {
     return m_writer;
+}
+
+RKReportQtPreviewOutput::RKReportQtPreviewOutput(int printerMode, int resolution, QObject *parent)
+    : RKReportPrinterOutput(printerMode, resolution, parent), m_dialog(new QPrintPreviewDialog(m_printer))
+{
+    setOutputType(QtPreviewOutput);
+    const QByteArray geometry = QSettings().value(QLatin1String(kPreviewGeometryKey)).toByteArray();
+    if (!geometry.isEmpty())
+        m_dialog->restoreGeometry(geometry);
+    connect(m_dialog, &QPrintPreviewDialog::paintRequested, this, &RKReportQtPreviewOutput::printPreview);
+}
+
+RKReportQtPreviewOutput::~RKReportQtPreviewOutput()
+{
+    QSettings().setValue(QLatin1String(kPreviewGeometryKey), m_dialog->saveGeometry());
+    delete m_dialog;
+}
+
+bool RKReportQtPreviewOutput::setup()
+{
+    setupPrinter();
+    m_printer->setCopyCount(m_previewCopies);
+    return true;
+}
+
+void RKReportQtPreviewOutput::printPreview(QPrinter *printer)
+{
+    const int from = printer->fromPage();
+    const int to = printer->toPage();
+    m_previewCopies = printer->copyCount();
+    if (from > 0 || to > 0)
+        setPageRange(from, to);
+    else
+        setPageRange(1, kAllPagesEnd);
+    if (m_report)
+        m_report->runReport();
 }

@@ -9,6 +9,8 @@
 
 class QPagedPaintDevice;
 class QPdfWriter;
+class QPrintPreviewDialog;
+class RKReport;
 class QPrinter;
 class QPrinterInfo;
 
@@ -83,4 +85,26 @@ public:
 private:
     QPdfWriter *m_writer;
     int m_resolution = 600;
+};
+
+// A printer output shown in Qt's print preview dialog: every paint request of the dialog runs the
+// report again into the dialog's printer. The dialog's geometry is kept in the settings.
+class RKReportQtPreviewOutput : public RKReportPrinterOutput
+{
+    Q_OBJECT
+public:
+    RKReportQtPreviewOutput(int printerMode, int resolution, QObject *parent = nullptr);
+    ~RKReportQtPreviewOutput() override;
+
+    QPrintPreviewDialog *dialog() const { return m_dialog; }
+    void setReport(RKReport *report) { m_report = report; }
+    bool setup() override;
+
+public slots:
+    void printPreview(QPrinter *printer);
+
+private:
+    QPrintPreviewDialog *m_dialog;
+    RKReport *m_report = nullptr;
+    int m_previewCopies = 1;
 };

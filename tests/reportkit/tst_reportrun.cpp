@@ -9,10 +9,13 @@
 #include "reportkit/reportoutput.h"
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportpreviewpage.h"
+#include "reportkit/reportprinteroutput.h"
 #include "support/testmain.h"
 #include "tabledatasource.h"
 
+#include <QDialog>
 #include <QImage>
+#include <QPrintPreviewDialog>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
@@ -424,6 +427,12 @@ private slots:
             const QString text = pdfTool("pdftotext", {"-layout", pdf, "-"});
             for (const char *word : {"Head", "n1", "n6", "n7", "n8"})
                 QVERIFY2(text.contains(word), qPrintable(text));
+            if (!QStandardPaths::findExecutable("qpdf").isEmpty()) {
+                QProcess qpdf;
+                qpdf.start(QStandardPaths::findExecutable("qpdf"), {"--check", pdf});
+                qpdf.waitForFinished(60000);
+                QCOMPARE(qpdf.exitCode(), 0);
+            }
             const QString fonts = pdfTool("pdffonts", {pdf});
             QVERIFY2(fonts.contains("Liberation") || fonts.contains("Arimo"), qPrintable(fonts));
         }
@@ -440,6 +449,25 @@ private slots:
         QVERIFY(m.hasMatch());
         QVERIFY2(std::abs(m.captured(1).toDouble() - 28.35) < 1.5, qPrintable(m.captured(1)));
         QVERIFY2(std::abs(m.captured(2).toDouble() - 56.7) < 2.5, qPrintable(m.captured(2)));
+    }
+
+    void qtPreviewRunsOnPaintRequest()
+    {
+        addRows(numberedRows(8));
+        report->setReportDef(definition(kPageParts + "<details><detail id=\"Detail1\" height=\"10\" datasource=\"ds\"><items>" +
+                                        field("name", "NAME") + "</items></detail></details>"));
+        QSignalSpy ends(report.get(), &RKReport::reportEnds);
+        // The dialog asks for its pages while it opens; it is closed once the event loop runs.
+        connect(report.get(), &RKReport::showQtPreviewDialog, this, [this] {
+            auto *out = qobject_cast<RKReportQtPreviewOutput *>(report->output());
+            QVERIFY(out);
+            QTimer::singleShot(0, out->dialog(), &QDialog::reject);
+        });
+        report->runReportToQtPreview();
+        QVERIFY(ends.count() >= 1);
+        QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
+        QCOMPARE(report->pageCount(), 2);
+        QVERIFY(report->output() == nullptr);
     }
 
     void previewPagesRoundTripAsPictures()
