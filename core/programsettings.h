@@ -185,6 +185,8 @@ public:
     bool mediaAllowEditingWithQuestions = false;
     quint32 mediaItemSizeLimit = 10240;
     quint32 mediaItemSizeWarningLimit = 2048;
+    // The largest exchange file an import reads, in MiB.
+    quint32 exchangeFileSizeLimitMiB = 64;
     qint32 delayBeforePlayMsecs = 1000;
     qint32 delayAfterStopMsecs = 200;
     qint32 playProgressUpdateInterval = 30;

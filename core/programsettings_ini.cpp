@@ -165,6 +165,8 @@ void TProgramSettings::load()
     mediaItemSizeLimit = s.value(QStringLiteral("program/media_item_size_limit"), d->mediaItemSizeLimit).toUInt();
     mediaItemSizeWarningLimit =
         s.value(QStringLiteral("program/media_item_size_warning_limit"), d->mediaItemSizeWarningLimit).toUInt();
+    exchangeFileSizeLimitMiB =
+        s.value(QStringLiteral("program/exchange_file_size_limit_mib"), d->exchangeFileSizeLimitMiB).toUInt();
     delayBeforePlayMsecs = s.value(QStringLiteral("program/delay_before_play_msecs"), d->delayBeforePlayMsecs).toInt();
     delayAfterStopMsecs = s.value(QStringLiteral("program/delay_after_stop_msecs"), d->delayAfterStopMsecs).toInt();
     playProgressUpdateInterval =

@@ -56,6 +56,23 @@ public:
     TXmlExport(const TXmlExport &) = delete;
     TXmlExport &operator=(const TXmlExport &) = delete;
 
+    // ---- commands: each returns a message text, empty on success, and shows no box; Cancel in the
+    // progress window ends it with "Cancelled by user". An empty file name builds the document only.
+    static QString exportCourseFile(const QSqlDatabase &connection, int courseNumber, const QString &fileName,
+                                    const QSharedPointer<TTopicManager> &topicManager, QWidget *parent);
+    static QString exportSyllabusFile(const QSqlDatabase &connection, int syllabusNumber, const QString &fileName,
+                                      const QSharedPointer<TTopicManager> &topicManager, QWidget *parent);
+    // A test is a G_COURSE row of type 1, written under the root "VelnorTest".
+    static QString exportTestFile(const QSqlDatabase &connection, int courseNumber, const QString &fileName,
+                                  const QSharedPointer<TTopicManager> &topicManager, QWidget *parent);
+    QString exportCourse(int courseNumber, const QString &fileName);
+    QString exportSyllabus(int syllabusNumber, const QString &fileName);
+    QString exportTest(int courseNumber, const QString &fileName);
+    // Appended to a transfer document that loadContentTables began: the syllabi of the school's 3.5
+    // tests and every school syllabus, then the school's 3.5 tests.
+    QString loadSyllabi(const QString &fileName);
+    QString loadTests(const QString &fileName);
+
     // ---- documents
     // Empties doc, contentKeys and the record of rows written, ready for a new document.
     void clearDocument();
@@ -161,3 +178,13 @@ private:
     QList<QPair<QString, QString>> m_levelReferenceColumns;
     bool m_levelReferenceColumnsRead = false;
 };
+
+// Every course (tests included, as course documents), syllabus or test into its own file
+// ("Course_%1.xml", "Syllabus_%1.xml", "Test_%1.xml") in the folder, which is made when missing.
+// The text lists the files that failed under one headline.
+QString exportCourses(const QSqlDatabase &connection, const QString &folder, const QSharedPointer<TTopicManager> &topicManager,
+                      QWidget *parent);
+QString exportSyllabi(const QSqlDatabase &connection, const QString &folder, const QSharedPointer<TTopicManager> &topicManager,
+                      QWidget *parent);
+QString exportTests(const QSqlDatabase &connection, const QString &folder, const QSharedPointer<TTopicManager> &topicManager,
+                    QWidget *parent);

@@ -5,10 +5,12 @@
 #include "support/dbtestutil.h"
 #include "topics/framework/topicmanager.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -27,7 +29,7 @@ namespace {
 const char *const kSchoolRows[] = {
     // Catalogue
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME, NOTES_MP, SCALE_DESC, SOLFEGE_BASE_DEGREE) "
-    "values (1000001, 'Bebop dominant', 'C D E F G A Bb B', 'Eight notes', 5)",
+    "values (1000001, 'School bebop', 'C D E F G A Bb B', 'Eight notes', 5)",
     "insert into C_SCALE_HOMEKEYS (SCALE_NUM, SOURCE_SCALE_NUM, DEGREE, TRANSPOSE) values (1000001, 1, 5, 7)",
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME) values (1000003, 'School parent')",
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME) values (1000002, 'School mode')",
@@ -210,7 +212,7 @@ QString awkwardText()
            + QString::fromUcs4(U"\U0001D11E clef");
 }
 
-ExchangeDatabase::ExchangeDatabase(bool withFixtures)
+ExchangeDatabase::ExchangeDatabase(bool withFixtures, bool withRows)
 {
     if (!m_fixture.ok()) {
         m_error = m_fixture.error();
@@ -222,9 +224,8 @@ ExchangeDatabase::ExchangeDatabase(bool withFixtures)
         return;
     }
     if (withFixtures) {
-        const QString folder = QStringLiteral(VELNOR_EXCHANGE_FIXTURES);
-        if (!runFixtureScript(folder + QStringLiteral("/oldtesttables.sql"))
-            || !runFixtureScript(folder + QStringLiteral("/topicleveltables.sql")) || !populate())
+        m_error = prepareExchangeDatabase(db, withRows);
+        if (!m_error.isEmpty())
             return;
     }
     topics = QSharedPointer<TTopicManager>::create();
@@ -233,17 +234,17 @@ ExchangeDatabase::ExchangeDatabase(bool withFixtures)
         m_error = result.fullText();
 }
 
-bool ExchangeDatabase::runFixtureScript(const QString &path)
+QString runFixtureScript(const QSqlDatabase &db, const QString &name)
 {
+    const QString path = QStringLiteral(VELNOR_EXCHANGE_FIXTURES) + QLatin1Char('/') + name;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot read ") + path;
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + path;
     QString text = QString::fromUtf8(file.readAll());
     text.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
     const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+([A-Z0-9_$]+)"),
                                     QRegularExpression::CaseInsensitiveOption);
+    QString error;
     for (const QString &statement : text.split(QLatin1Char(';'))) {
         if (statement.trimmed().isEmpty())
             continue;
@@ -251,37 +252,123 @@ bool ExchangeDatabase::runFixtureScript(const QString &path)
         // The schema's own table, once it has one, wins.
         if (m.hasMatch() && velnor::test::hasTable(db, m.captured(1).toUpper()))
             continue;
-        if (!velnor::test::run(db, statement, &m_error))
-            return false;
+        if (!velnor::test::run(db, statement, &error))
+            return error;
     }
-    return true;
+    return QString();
 }
 
-bool ExchangeDatabase::populate()
+QString linkTopicTable(const QSqlDatabase &db, int topic, const QString &table, int sequence)
 {
-    for (const TopicLink &link : kTopicLinks) {
-        const QString table = QString::fromLatin1(link.table);
-        if (velnor::test::count(db, QStringLiteral("select count(*) from G_TOPIC_LINK_TABLE where LINK_TABLE_NAME = '%1'").arg(table)) == 0
-            && !velnor::test::run(db, QStringLiteral("insert into G_TOPIC_LINK_TABLE (LINK_TABLE_NAME, DB_VERSION_FROM, LINK_SEQUENCE) "
-                                                     "values ('%1', 0, %2)").arg(table).arg(link.sequence), &m_error))
-            return false;
-        if (velnor::test::count(db, QStringLiteral("select count(*) from G_TOPIC_LINK where TOPIC_NUM = %1 and LINK_TABLE_NAME = '%2'")
-                                        .arg(link.topic).arg(table)) == 0
-            && !velnor::test::run(db, QStringLiteral("insert into G_TOPIC_LINK (TOPIC_NUM, LINK_TABLE_NAME) values (%1, '%2')")
-                                          .arg(link.topic).arg(table), &m_error))
-            return false;
-    }
+    QString error;
+    if (velnor::test::count(db, QStringLiteral("select count(*) from G_TOPIC_LINK_TABLE where LINK_TABLE_NAME = '%1'").arg(table)) == 0
+        && !velnor::test::run(db, QStringLiteral("insert into G_TOPIC_LINK_TABLE (LINK_TABLE_NAME, DB_VERSION_FROM, LINK_SEQUENCE) "
+                                                 "values ('%1', 0, %2)").arg(table).arg(sequence), &error))
+        return error;
+    if (velnor::test::count(db, QStringLiteral("select count(*) from G_TOPIC_LINK where TOPIC_NUM = %1 and LINK_TABLE_NAME = '%2'")
+                                    .arg(topic).arg(table)) == 0
+        && !velnor::test::run(db, QStringLiteral("insert into G_TOPIC_LINK (TOPIC_NUM, LINK_TABLE_NAME) values (%1, '%2')")
+                                      .arg(topic).arg(table), &error))
+        return error;
+    return QString();
+}
+
+QString prepareExchangeDatabase(const QSqlDatabase &db, bool withRows)
+{
+    QString error = runFixtureScript(db, QStringLiteral("oldtesttables.sql"));
+    if (error.isEmpty())
+        error = runFixtureScript(db, QStringLiteral("topicleveltables.sql"));
+    for (const TopicLink &link : kTopicLinks)
+        if (error.isEmpty())
+            error = linkTopicTable(db, link.topic, QString::fromLatin1(link.table), link.sequence);
+    if (!error.isEmpty() || !withRows)
+        return error;
     for (const char *statement : kSchoolRows)
-        if (!velnor::test::run(db, QString::fromUtf8(statement), &m_error))
-            return false;
+        if (!velnor::test::run(db, QString::fromUtf8(statement), &error))
+            return error;
     QSqlQuery update(db);
     update.prepare(QStringLiteral("update G_SYLLABUS set SYLLABUS_DESC = :text where SYLLABUS_NUM = 1000100"));
     update.bindValue(QStringLiteral(":text"), awkwardText());
-    if (!update.exec()) {
-        m_error = update.lastError().text();
-        return false;
+    if (!update.exec())
+        return update.lastError().text();
+    return QString();
+}
+
+namespace {
+QString tableSnapshotIn(const QSqlDatabase &db);
+}
+
+QString tableSnapshot(const QSqlDatabase &db)
+{
+    // One read transaction for every table.
+    QSqlDatabase connection = db;
+    const bool began = connection.transaction();
+    const QString snapshot = tableSnapshotIn(connection);
+    if (began)
+        connection.rollback();
+    return snapshot;
+}
+
+namespace {
+
+QString tableSnapshotIn(const QSqlDatabase &db)
+{
+    // Blobs by their length: their bytes are never the import's to change.
+    QSqlQuery columns(db);
+    if (!columns.exec(QStringLiteral("select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE "
+                                     "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                     "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                                     "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null "
+                                     "order by 1, rf.RDB$FIELD_POSITION")))
+        return QStringLiteral("catalogue: ") + columns.lastError().text();
+    QMap<QString, QStringList> selects;
+    while (columns.next()) {
+        const QString column = QLatin1Char('"') + columns.value(1).toString() + QLatin1Char('"');
+        selects[columns.value(0).toString()].append(columns.value(2).toInt() == 261 ? QStringLiteral("octet_length(") + column + QLatin1Char(')')
+                                                                                    : column);
     }
-    return true;
+    QString snapshot;
+    for (auto it = selects.cbegin(); it != selects.cend(); ++it) {
+        const QString table = it.key();
+        QSqlQuery rows(db);
+        rows.setForwardOnly(true);
+        if (!rows.exec(QStringLiteral("select ") + it.value().join(QLatin1Char(',')) + QStringLiteral(" from \"") + table
+                       + QLatin1Char('"'))) {
+            snapshot += table + QStringLiteral(": ") + rows.lastError().text() + QLatin1Char('\n');
+            continue;
+        }
+        QStringList lines;
+        const int count = it.value().size();
+        while (rows.next()) {
+            QString line;
+            for (int i = 0; i < count; ++i)
+                line += (rows.isNull(i) ? QStringLiteral("<null>") : databaseText(rows.value(i))) + QLatin1Char('|');
+            lines.append(line);
+        }
+        lines.sort();
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const QString &line : qAsConst(lines))
+            hash.addData(line.toUtf8());
+        snapshot += table + QLatin1Char(' ') + QString::number(lines.size()) + QLatin1Char(' ')
+                    + QString::fromLatin1(hash.result().toHex()) + QLatin1Char('\n');
+    }
+    return snapshot;
+}
+
+} // namespace
+
+QString snapshotDifference(const QString &before, const QString &after)
+{
+    const QStringList a = before.split(QLatin1Char('\n'));
+    const QStringList b = after.split(QLatin1Char('\n'));
+    QStringList changed;
+    for (const QString &line : b)
+        if (!a.contains(line))
+            changed.append(line.section(QLatin1Char(' '), 0, 0));
+    for (const QString &line : a)
+        if (!b.contains(line) && !changed.contains(line.section(QLatin1Char(' '), 0, 0)))
+            changed.append(line.section(QLatin1Char(' '), 0, 0));
+    return changed.isEmpty() ? QString() : QStringLiteral("changed tables: ") + changed.join(QStringLiteral(", "));
 }
 
 QString schemaPath()

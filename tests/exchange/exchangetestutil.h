@@ -73,19 +73,30 @@ class ExchangeDatabase
 
 public:
     // Opens a fresh database; with `withFixtures` creates the older test tables and the level tables
-    // of the topics whose modules are not built, links those to their topics, and adds the school's
-    // rows. `error` says what failed.
-    explicit ExchangeDatabase(bool withFixtures = true);
+    // of the topics whose modules are not built and links those to their topics, and with `withRows`
+    // adds the school's rows. `error` says what failed.
+    explicit ExchangeDatabase(bool withFixtures = true, bool withRows = true);
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
+    QString path() const { return m_fixture.path(); }
     QSqlDatabase db;
     QSharedPointer<TTopicManager> topics;
 
 private:
-    bool runFixtureScript(const QString &path);
-    bool populate();
     QString m_error;
 };
+
+// The fixture tables, topic links and (with `withRows`) school rows on any database; the error text.
+QString prepareExchangeDatabase(const QSqlDatabase &db, bool withRows);
+// Runs a script of the fixture folder; CREATE TABLE only where the database lacks the table.
+QString runFixtureScript(const QSqlDatabase &db, const QString &name);
+QString linkTopicTable(const QSqlDatabase &db, int topic, const QString &table, int sequence);
+
+// Row count and digest of every table, one line per table: equal snapshots mean every table holds
+// the same rows.
+QString tableSnapshot(const QSqlDatabase &db);
+// The tables whose lines differ, empty when none.
+QString snapshotDifference(const QString &before, const QString &after);
 
 // The generated schema, empty when the build did not make it.
 QString schemaPath();
