@@ -503,6 +503,10 @@ bool RKReportDirector::processDetailRow()
     const int row = m_passMode == SecondPass ? progressRows() + m_currentRow : m_currentRow;
     emit dataRowProgress(source->id(), row);
     emit dataRowProgress(row);
+    // Between rows too, so a cancel request reaches a report whose pages are long in coming.
+    processEventsIfEnabled();
+    if (m_finished)
+        return false;
     evaluateGroups(detail);
     return true;
 }

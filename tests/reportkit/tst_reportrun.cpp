@@ -14,6 +14,8 @@
 #include "tabledatasource.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPainter>
@@ -297,6 +299,28 @@ private slots:
         QVERIFY2(run(xml), qPrintable(report->lastErrorMsg()));
         QCOMPARE(out->records, expected);
         QCOMPARE(out->ends, 1);
+    }
+
+    void tocFileStaysInTheTemporaryFolder()
+    {
+        addRows(numberedRows(2));
+        const QString name = QString("rk_toc_%1.txt").arg(QCoreApplication::applicationPid());
+        const QString path = QDir::tempPath() + "/" + name;
+        QFile::remove(path);
+        const QString xml = definition("<details><detail id=\"Detail1\" height=\"5\" datasource=\"ds\" "
+                                       "descriptor=\"Row $D{ds.NAME}\"><items>" + field("name", "NAME") +
+                                       "</items></detail></details>",
+                                       100,
+                                       "<tocGen>true</tocGen><tocReset>true</tocReset><tocFile>../" + name +
+                                           "</tocFile><tocSectionTypes>4</tocSectionTypes>");
+        QVERIFY2(run(xml), qPrintable(report->lastErrorMsg()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        file.close();
+        QFile::remove(path);
+        QCOMPARE(lines, QStringList({"index\tgroupLevel\tdescription\tpageNumber\tglobalPageNumber",
+                                     "0\t1\tRow n1\t1\t1", "1\t1\tRow n2\t1\t1"}));
     }
 
     void childSourcesFollowTheirParent()
