@@ -4,6 +4,8 @@
 #include "reportkit/reportdef.h"
 #include "reportkit/reportvariable.h"
 #include "reportkit/reportdirector.h"
+#include "reportkit/reportlabelitem.h"
+#include "reportkit/reportsection.h"
 #include "reportkit/reportutils.h"
 
 #include <QCoreApplication>
@@ -617,10 +619,24 @@ QVariant RKReportEvaluator::getVariableValue(const QString &name) const
     return getSystemValue(name);
 }
 
-QString RKReportEvaluator::getFieldValue(const QString &)
+QString RKReportEvaluator::getFieldValue(const QString &id)
 {
-    // No field item kind is built into the kit yet, so no item can carry the id.
-    return QString();
+    // The section being rendered first, then every field of the definition.
+    RKReportFieldItem *found = nullptr;
+    if (m_currentSection)
+        for (RKReportItem *item : m_currentSection->items())
+            if (item->itemType() == RKReportItem::FieldItem && item->id() == id) {
+                found = static_cast<RKReportFieldItem *>(item);
+                break;
+            }
+    if (!found && m_reportDef)
+        for (RKReportFieldItem *item : m_reportDef->fieldItems())
+            if (item->id() == id) {
+                found = item;
+                break;
+            }
+    // The value the field shows for the row it was last evaluated on.
+    return found ? found->labelData()->displayText : QString();
 }
 
 QVariant RKReportEvaluator::getSystemValue(const QString &name) const

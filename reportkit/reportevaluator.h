@@ -30,7 +30,10 @@ class QJSEngine;
 class RKReportDataSource;
 class RKReportDef;
 class RKReportDirector;
+class RKReportGroup;
+class RKReportItem;
 class RKReportScriptRunner;
+class RKReportVariable;
 class RKReportSection;
 
 class RKReportEvaluator
@@ -68,6 +71,24 @@ public:
     // A closed source succeeds and leaves result as it was; a missing source or column fails.
     virtual bool evaluateDataSourceValue(const QString &reference, QVariant &result);
 
+    // Report objects. The value of a field-like item by its resource ("ds" through the item's cached
+    // column binding, "par", "var", "sys", "exp" run as a script, "tpl" as a template), then formatted;
+    // false for an empty source text or a failed evaluation (the previous value stays).
+    virtual bool evaluateItem(RKReportItem *item);
+    // The variable takes the row's input ("<%" expressions as templates, else a data source reference).
+    virtual bool evaluateVariable(RKReportVariable *variable);
+    // Hands the group its break value ("NULL" when the expression fails); false only for a failing
+    // script template.
+    virtual bool evaluateGroupExpression(RKReportGroup *group);
+    // Empty: true. Row words ("@EVEN", "@ODD", "@ISFINISHED", "@NEXT"...) with a director; else the
+    // template's text: "1"/"true", "0"/"false", or a script giving a bool.
+    virtual bool evaluatePrintWhen(const QString &condition);
+    // printWhen, suppression, then the item's after-evaluation step; the item's printable flag.
+    virtual bool evaluateItemVisibility(RKReportItem *item);
+    // Reads through the item's binding once it has one; a reference with a function or row number is
+    // evaluated in full every time.
+    virtual bool evaluateCachedDataSourceValue(const QString &reference, QVariant &result, RKReportItem *item);
+
     RKReportDef *reportDef() const { return m_reportDef; }
     void setReportDef(RKReportDef *def) { m_reportDef = def; }
     RKReportDirector *director() const { return m_director; }
@@ -103,6 +124,7 @@ public:
     static QString scriptStoppedMessage();
 
 private:
+    void applyModelRoles(RKReportItem *item);
     bool replaceReferences(QString &text, int kind, bool intoScript);
     bool runScript(const QString &code, QVariant &value);
     bool applyDataSourceFunction(RKReportDataSource *source, const QString &function, QVariant &result);

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 
+class RKReportDataSource;
 class RKReportDef;
 class RKReportDirector;
 class RKReportEvaluator;
@@ -74,6 +75,9 @@ public:
     QString dynPosX, dynPosY, dynWidth, dynHeight; // ["dynPosX", ...] expressions in mm
     QRectF htmlRect;                 // run: where a markup output placed the item, output pixels
     QHash<QString, QVariant> parameters; // "par" children of items that have parameters
+    RKReportDataSource *lookupSource = nullptr; // run: binding of the last column lookup (not owned)
+    int lookupColumn = -1;
+    int lookupRole = -1;
 };
 
 class RKReportItem : public QGraphicsItem

@@ -1,5 +1,7 @@
 #include "reportkit/reportxmlreader.h"
 
+#include "reportkit/reportlabelitem.h"
+
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportfactories.h"
@@ -290,10 +292,14 @@ void RKReportXMLReader::readOptions()
         skipElement();
 }
 
-RKReportItem *RKReportXMLReader::createItem(const QString &)
+RKReportItem *RKReportXMLReader::createItem(const QString &tagName)
 {
-    // Item kinds ("label", "field", "text", "line", "rectangle", "ellipse", "image", "barcode",
-    // "graph", "crosstab", "table") join here as they are built.
+    // Further kinds ("text", "line", "rectangle", "ellipse", "image", "barcode", "graph",
+    // "crosstab", "table") join here as they are built.
+    if (tagName == QLatin1String("label"))
+        return new RKReportLabelItem(RKReportItem::LabelItem, m_definition);
+    if (tagName == QLatin1String("field"))
+        return new RKReportFieldItem(m_definition);
     return nullptr;
 }
 
@@ -657,6 +663,11 @@ void RKReportXMLDefReader::readGroupFooter(RKReportGroup *group)
     RKReportSection *section = m_definition->addGroupFooter(group);
     section->setId(QStringLiteral("GF_") + group->groupId());
     readFixedSection(section);
+}
+
+void RKReportXMLDefReader::fieldItemCreated(RKReportItem *item)
+{
+    m_definition->addFieldItem(static_cast<RKReportFieldItem *>(item));
 }
 
 void RKReportXMLDefReader::itemRead(RKReportItem *item)

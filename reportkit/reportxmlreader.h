@@ -143,6 +143,7 @@ protected:
     void readReportHeader() override;
     void readReportFooter() override;
     void readDetails() override;
+    void fieldItemCreated(RKReportItem *item) override;
     void itemRead(RKReportItem *item) override;
     void setDefaultFont(QFont &font) override;
 

@@ -97,6 +97,12 @@ public:
     }
 
     int row() const { return m_row; }
+    // Replaces the rows; the cursor goes before the first.
+    void setRows(const QList<QVariantList> &rows)
+    {
+        m_rows = rows;
+        m_row = -1;
+    }
 
 private:
     QStringList m_columns;
