@@ -10,9 +10,8 @@
 
 namespace {
 
-TMNotReaLevel wideLevel(bool both)
+void makeWide(TMNotReaLevel &level, bool both)
 {
-    TMNotReaLevel level;
     level.questions[0] = level.questions[1] = true;
     level.clefs.treble = level.clefs.alto = level.clefs.tenor = level.clefs.bass = true;
     level.accSharp = level.accDoubleSharp = level.accFlat = level.accDoubleFlat = true;
@@ -20,7 +19,6 @@ TMNotReaLevel wideLevel(bool both)
     level.noteSpace = both;
     level.ledgerAbove = level.ledgerBelow = true;
     level.lineAbove = level.lineBelow = 4;
-    return level;
 }
 
 void BM_NoteReadingQuestion(benchmark::State &state, bool both)
@@ -33,7 +31,8 @@ void BM_NoteReadingQuestion(benchmark::State &state, bool both)
         state.SkipWithError("note reading is not registered");
         return;
     }
-    TMNotReaLevel level = wideLevel(both);
+    TMNotReaLevel level;
+    makeWide(level, both);
     std::unique_ptr<TMNotReaDrill> drill(static_cast<TMNotReaDrill *>(topic->createDrill(nullptr)));
     drill->useTopicLevel(&level, {});
     std::vector<double> micros;
