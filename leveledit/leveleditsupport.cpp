@@ -2,6 +2,9 @@
 
 #include "core/programsettings.h"
 #include "runtime/runtimehooks.h"
+#include "ui/velnorform.h"
+
+#include <QCloseEvent>
 
 namespace leveledit {
 
@@ -36,6 +39,17 @@ int rhythmTerminology()
 {
     const TProgramSettings *settings = TProgramSettings::instance();
     return settings && settings->langRhythm == 1 ? 1 : 0;
+}
+
+void acceptCloseUnlessProblem(TVelnorForm *form, QCloseEvent *event, const QString &problem)
+{
+    if (!problem.isEmpty()) {
+        form->showWarning(problem);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    form->accept();
 }
 
 } // namespace leveledit

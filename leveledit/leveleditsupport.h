@@ -3,7 +3,9 @@
 // hide their buttons, the way to a help page, and the rhythm terminology their texts follow.
 #include <QString>
 
+class QCloseEvent;
 class QWidget;
+class TVelnorForm;
 
 namespace leveledit {
 
@@ -18,5 +20,8 @@ QString topicHelpPage(const QString &topicCode);
 // The settings' rhythm terminology as the texts use it: 1 American names, 0 British names (any
 // other stored value counts as British).
 int rhythmTerminology();
+// Closing an input dialog by its window button keeps what was entered: with a problem the dialog
+// warns and stays open, otherwise it is accepted.
+void acceptCloseUnlessProblem(TVelnorForm *form, QCloseEvent *event, const QString &problem);
 
 } // namespace leveledit

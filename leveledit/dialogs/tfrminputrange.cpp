@@ -56,6 +56,18 @@ QLabel *caption(QWidget *parent)
     return label;
 }
 
+QHBoxLayout *titleRow(QWidget *parent, QLabel *&caption, QToolButton *&help)
+{
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout_5"));
+    caption = rangedialogs::caption(parent);
+    help = helpButton(parent);
+    row->addWidget(caption);
+    row->addStretch(1);
+    row->addWidget(help);
+    return row;
+}
+
 } // namespace rangedialogs
 
 namespace inputrangeimpl {
@@ -85,13 +97,7 @@ TfrmInputRange::TfrmInputRange(QWidget *parent)
     resize(416, 322);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    auto *top = new QHBoxLayout;
-    top->setObjectName(QStringLiteral("horizontalLayout_5"));
-    m_caption = rangedialogs::caption(this);
-    m_btnHelp = rangedialogs::helpButton(this);
-    top->addWidget(m_caption);
-    top->addStretch(1);
-    top->addWidget(m_btnHelp);
+    auto *top = rangedialogs::titleRow(this, m_caption, m_btnHelp);
     grid->addLayout(top, 0, 1, 1, 3);
     auto *options = new QWidget(this);
     options->setObjectName(QStringLiteral("widget"));
@@ -268,14 +274,7 @@ QString TfrmInputRange::validationMessage() const
 
 void TfrmInputRange::closeEvent(QCloseEvent *event)
 {
-    const QString message = validationMessage();
-    if (!message.isEmpty()) {
-        showWarning(message);
-        event->ignore();
-        return;
-    }
-    event->accept();
-    accept();
+    leveledit::acceptCloseUnlessProblem(this, event, validationMessage());
 }
 
 void TfrmInputRange::on_btnHelp_clicked()

@@ -10,6 +10,7 @@
 #include "theory/pitchrange.h"
 #include "ui/velnorform.h"
 
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 class QToolButton;
@@ -73,5 +74,7 @@ QToolButton *helpButton(QWidget *parent);
 // A word-wrapped instruction at least `width` wide, widened for its longest word, tall enough for all.
 void fitInstructions(QLabel *label, int width);
 QLabel *caption(QWidget *parent);
+// The dialog's top row: the caption, a stretch, the help button (both made here).
+QHBoxLayout *titleRow(QWidget *parent, QLabel *&caption, QToolButton *&help);
 
 } // namespace rangedialogs

@@ -65,13 +65,7 @@ TfrmInputRangeStartNote::TfrmInputRangeStartNote(QWidget *parent)
     resize(879, 341);
     auto *column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout_3"));
-    auto *top = new QHBoxLayout;
-    top->setObjectName(QStringLiteral("horizontalLayout_5"));
-    m_caption = rangedialogs::caption(this);
-    m_btnHelp = rangedialogs::helpButton(this);
-    top->addWidget(m_caption);
-    top->addStretch(1);
-    top->addWidget(m_btnHelp);
+    auto *top = rangedialogs::titleRow(this, m_caption, m_btnHelp);
     column->addLayout(top);
 
     auto *middle = new QWidget(this);

@@ -41,13 +41,7 @@ TfrmInputStartNote::TfrmInputStartNote(const TStartNoteRange &range, QWidget *pa
     resize(390, 341);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    auto *top = new QHBoxLayout;
-    top->setObjectName(QStringLiteral("horizontalLayout_5"));
-    m_caption = rangedialogs::caption(this);
-    m_btnHelp = rangedialogs::helpButton(this);
-    top->addWidget(m_caption);
-    top->addStretch(1);
-    top->addWidget(m_btnHelp);
+    auto *top = rangedialogs::titleRow(this, m_caption, m_btnHelp);
     grid->addLayout(top, 0, 0, 1, 2);
     m_selectNote = new TSelectNoteWidget(this);
     m_selectNote->setObjectName(QStringLiteral("selectNote"));
@@ -137,14 +131,7 @@ void TfrmInputStartNote::cancelClicked()
 
 void TfrmInputStartNote::closeEvent(QCloseEvent *event)
 {
-    const QString message = validationMessage();
-    if (!message.isEmpty()) {
-        showWarning(message);
-        event->ignore();
-        return;
-    }
-    event->accept();
-    accept();
+    leveledit::acceptCloseUnlessProblem(this, event, validationMessage());
 }
 
 void TfrmInputStartNote::on_btnHelp_clicked()

@@ -1,5 +1,6 @@
 #include "leveledit/dialogs/tleveleditrhythmfragments.h"
 
+#include "leveledit/leveleditsupport.h"
 #include "leveledit/selectors/tselectrhythmfragments.h"
 #include "theory/generators/rhythmgenerator.h"
 
@@ -205,12 +206,5 @@ void TLevelEditRhythmFragments::okClicked()
 
 void TLevelEditRhythmFragments::closeEvent(QCloseEvent *event)
 {
-    const QString message = confirmChoice();
-    if (!message.isEmpty()) {
-        showWarning(message);
-        event->ignore();
-        return;
-    }
-    event->accept();
-    accept();
+    leveledit::acceptCloseUnlessProblem(this, event, confirmChoice());
 }

@@ -1,9 +1,16 @@
 #include "pages/levelforms/levelformsupport.h"
 
+#include "leveledit/leveleditsupport.h"
+#include "records/user.h"
+#include "runtime/course/lessonrunner.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
+#include "topics/framework/drill.h"
 #include "topics/framework/leveleditor.h"
+#include "topics/framework/registeredtopic.h"
+#include "ui/velnorform.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTimer>
@@ -66,6 +73,28 @@ void stopPlayback()
     if (TAudioSystem *audio = TAudioSystem::instance())
         if (TMidiPlay *player = audio->midiPlay())
             player->stop();
+}
+
+void showTopicHelp(const TDrill *drill)
+{
+    stopPlayback();
+    if (drill && drill->topic)
+        leveledit::showHelpPage(leveledit::topicHelpPage(drill->topic->code));
+}
+
+void startTopicLesson(TVelnorShowForm *form, TLessonRunner *runner, int topicNum, const TDrill *drill)
+{
+    stopPlayback();
+    const QSharedPointer<TUser> user = drill ? drill->user : QSharedPointer<TUser>();
+    if (runner->start(topicNum, user ? user->userNum : 0, drill ? drill->database : QSqlDatabase())) {
+        form->hide();
+        return;
+    }
+    // The texts stay translated in the form's own context.
+    const char *context = form->metaObject()->className();
+    form->showTaskErrorTitled(QCoreApplication::translate(context, "Start lesson"),
+                              QCoreApplication::translate(context, "Problem in start lesson."), runner->result);
+    form->show();
 }
 
 } // namespace levelforms

@@ -1,7 +1,7 @@
 #pragma once
 // What the three level forms share: keeping a form centred while it grows during its first second
 // (the hosted level editor lays itself out after the form is shown), naming a hosted editor and its
-// tab bar for the skin, and stopping playback before help, saving or starting.
+// tab bar for the skin, and stopping playback before help, saving or starting (a lesson too).
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
@@ -11,7 +11,10 @@
 
 class QResizeEvent;
 class QWidget;
+class TDrill;
+class TLessonRunner;
 class TLevelEditor;
+class TVelnorShowForm;
 
 namespace levelforms {
 
@@ -51,5 +54,10 @@ private:
 bool nameEditorTabs(QWidget *form, TLevelEditor *editor);
 // Stops MIDI playback of the sound front.
 void stopPlayback();
+// Stops playback and shows the help page of the drill's topic (nothing without a drill or topic).
+void showTopicHelp(const TDrill *drill);
+// Stops playback and starts the topic's lesson for the drill's user; the form hides while the lesson
+// runs, or shows the runner's error and stays shown when it does not start.
+void startTopicLesson(TVelnorShowForm *form, TLessonRunner *runner, int topicNum, const TDrill *drill);
 
 } // namespace levelforms

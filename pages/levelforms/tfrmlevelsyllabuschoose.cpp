@@ -254,14 +254,7 @@ void TfrmLevelSyllabusChoose::on_btnLessons_clicked()
 {
     if (!m_lessonRunner || m_finished)
         return;
-    levelforms::stopPlayback();
-    const QSharedPointer<TUser> user = m_drill ? m_drill->user : QSharedPointer<TUser>();
-    if (m_lessonRunner->start(m_topicNum, user ? user->userNum : 0, m_drill ? m_drill->database : QSqlDatabase())) {
-        hide();
-        return;
-    }
-    showTaskErrorTitled(tr("Start lesson"), tr("Problem in start lesson."), m_lessonRunner->result);
-    show();
+    levelforms::startTopicLesson(this, m_lessonRunner, m_topicNum, m_drill);
 }
 
 void TfrmLevelSyllabusChoose::topicLessonFinished()
@@ -272,9 +265,7 @@ void TfrmLevelSyllabusChoose::topicLessonFinished()
 
 void TfrmLevelSyllabusChoose::on_btnHelp_clicked()
 {
-    levelforms::stopPlayback();
-    if (m_drill && m_drill->topic)
-        leveledit::showHelpPage(leveledit::topicHelpPage(m_drill->topic->code));
+    levelforms::showTopicHelp(m_drill);
 }
 
 void TfrmLevelSyllabusChoose::done(int r)

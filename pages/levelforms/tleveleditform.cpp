@@ -209,7 +209,5 @@ void TLevelEditForm::closeEvent(QCloseEvent *event)
 
 void TLevelEditForm::on_btnHelp_clicked()
 {
-    levelforms::stopPlayback();
-    if (m_drill && m_drill->topic)
-        leveledit::showHelpPage(leveledit::topicHelpPage(m_drill->topic->code));
+    levelforms::showTopicHelp(m_drill);
 }

@@ -141,23 +141,6 @@ struct TopicLink {
 const TopicLink kTopicLinks[] = {
     {133, "L_CONCEPT", 300}, {132, "L_TERM", 310}, {117, "M_SCAHOMKEY_L", 320}, {116, "M_CHOSCAREL_RELATION", 330}};
 
-// Text of a database value, written here without the exchange's own conversion.
-QString databaseText(const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    switch (int(value.type())) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    default:
-        return value.toString();
-    }
-}
-
 // The key column of the rows a document defines, by tag.
 QString definingColumn(const QString &tag)
 {
@@ -205,6 +188,23 @@ QString elementKey(const QDomElement &e)
 }
 
 } // namespace
+
+// Text of a database value, written here without the exchange's own conversion.
+QString databaseText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (int(value.type())) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    default:
+        return value.toString();
+    }
+}
 
 QString awkwardText()
 {

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TTopicManager;
 
@@ -120,5 +121,7 @@ QString checkReferencesResolve(const QDomDocument &doc, const QSet<QString> &ign
 QStringList elementKeys(const QDomElement &parent, const QStringList &tags, bool deep);
 // Number of elements with the tag anywhere below the node.
 int countElements(const QDomNode &node, const QString &tag);
+// Text of a database value, written here without the exchange's own conversion (dates as ISO text).
+QString databaseText(const QVariant &value);
 
 } // namespace exchangetest

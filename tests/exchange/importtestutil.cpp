@@ -2,14 +2,11 @@
 
 #include "exchangetestutil.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTime>
 
 namespace exchangetest {
 
@@ -84,22 +81,6 @@ QString mapOf(const QString &table, const QString &column)
     return maps.value(column);
 }
 
-QString valueText(const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    switch (int(value.type())) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    default:
-        return value.toString();
-    }
-}
-
 void collect(const QDomElement &parent, QList<QDomElement> &out, bool insideSupplied)
 {
     for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -134,7 +115,7 @@ QString compareImportedRows(const QDomDocument &document, const QSqlDatabase &db
                 QHash<QString, QString> row;
                 const QSqlRecord record = query.record();
                 for (int i = 0; i < record.count(); ++i)
-                    row.insert(record.fieldName(i), valueText(query.value(i)));
+                    row.insert(record.fieldName(i), databaseText(query.value(i)));
                 rows.append(row);
             }
             rowsByTable.insert(table, rows);

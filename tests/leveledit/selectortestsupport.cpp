@@ -5,7 +5,9 @@
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -121,6 +123,20 @@ QString grab(QWidget *widget, const QString &name)
 {
     const QString path = QDir(QStringLiteral(VELNOR_SELECTOR_GRAB_DIR)).filePath(name + QStringLiteral(".png"));
     return widget->grab().save(path) ? path : QString();
+}
+
+void shoot(QWidget *widget, const QString &name, const QSize &size)
+{
+    if (size.isValid())
+        widget->resize(size);
+    else
+        widget->adjustSize();
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QCoreApplication::processEvents();
+    const QString path = grab(widget, name);
+    QVERIFY2(!path.isEmpty(), qPrintable(name));
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 } // namespace selectortest

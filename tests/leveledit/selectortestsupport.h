@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QPoint>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -46,5 +47,8 @@ void doubleClick(QWidget *widget, const QPoint &point);
 QPoint cellCentre(QAbstractItemView *view, int row, int column);
 // Saves a grab of the widget as <grab dir>/<name>.png; the path written, empty when it failed.
 QString grab(QWidget *widget, const QString &name);
+// Shows the widget at the size (its own when invalid), lets it settle and saves the grab; a failure
+// is the running test's.
+void shoot(QWidget *widget, const QString &name, const QSize &size = QSize());
 
 } // namespace selectortest

@@ -30,27 +30,14 @@
 #include "ui/widgets/tcheckboxlist.h"
 
 #include <QAbstractButton>
-#include <QFileInfo>
 #include <QTest>
+
+using selectortest::shoot;
 
 class PaneScreenshots : public QObject
 {
     Q_OBJECT
     selectortest::StoredLevels levels;
-
-    void shoot(QWidget *widget, const QString &name, const QSize &size = QSize())
-    {
-        if (size.isValid())
-            widget->resize(size);
-        else
-            widget->adjustSize();
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QCoreApplication::processEvents();
-        const QString path = selectortest::grab(widget, name);
-        QVERIFY2(!path.isEmpty(), qPrintable(name));
-        QVERIFY(QFileInfo(path).size() > 0);
-    }
 
 private slots:
     void initTestCase()

@@ -30,30 +30,16 @@
 #include "ui/widgets/tselectscaledegree.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
+
+using selectortest::shoot;
 
 class SelectorScreenshots : public QObject
 {
     Q_OBJECT
     selectortest::StoredLevels levels;
-
-    // Shows the widget at a size, lets it settle and saves the grab.
-    void shoot(QWidget *widget, const QString &name, const QSize &size = QSize())
-    {
-        if (size.isValid())
-            widget->resize(size);
-        else
-            widget->adjustSize();
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QCoreApplication::processEvents();
-        const QString path = selectortest::grab(widget, name);
-        QVERIFY2(!path.isEmpty(), qPrintable(name));
-        QVERIFY(QFileInfo(path).size() > 0);
-    }
 
 private slots:
     void initTestCase()

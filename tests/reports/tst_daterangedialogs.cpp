@@ -9,10 +9,10 @@
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -21,6 +21,7 @@
 
 using velnor::test::MessageBoxAnswerer;
 using velnor::test::MessageBoxScript;
+using velnor::test::saveShot;
 using velnor::test::TestDatabase;
 
 namespace {
@@ -32,26 +33,12 @@ void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
     box->button(which)->click();
 }
 
-// With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the window is written there as a picture.
-void saveShot(QWidget *window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(name));
-}
-
 // Labels and buttons that show less than their whole text.
 QStringList cutOff(QWidget *window)
 {
-    QStringList cut;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisible() || (!qobject_cast<QLabel *>(w) && !qobject_cast<QPushButton *>(w)))
-            continue;
-        if (w->width() < w->minimumSizeHint().width())
-            cut << w->objectName();
-    }
-    return cut;
+    return velnor::test::cutOff<QLabel, QPushButton>(window);
 }
+
 } // namespace
 
 class DateRangeDialogsTest : public QObject

@@ -9,12 +9,12 @@
 #include "app/shellregistry.h"
 #include "records/appsession.h"
 #include "support/sessiondatabase.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 #include "ui/stylesheetloader.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,24 +23,12 @@
 #include <QToolButton>
 
 namespace {
-void saveShot(QWidget *window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(name));
-}
+using velnor::test::saveShot;
 
-// Every check box and label shows its whole text (its size is at least its hint's width).
+// Every check box and group box shows its whole text (its size is at least its hint's width).
 QStringList cutOff(QWidget *window)
 {
-    QStringList cut;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisible() || (!qobject_cast<QCheckBox *>(w) && !qobject_cast<QGroupBox *>(w)))
-            continue;
-        if (w->width() < w->minimumSizeHint().width())
-            cut << w->objectName();
-    }
-    return cut;
+    return velnor::test::cutOff<QCheckBox, QGroupBox>(window);
 }
 } // namespace
 

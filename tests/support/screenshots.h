@@ -1,0 +1,33 @@
+#pragma once
+// Looking at windows in widget tests. Header only.
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace velnor::test {
+
+// With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the window is written there as a picture.
+inline void saveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name));
+}
+
+// Object names of the visible widgets of the given kinds that show less than their whole text
+// (narrower than their minimum size hint).
+template <typename... Kinds>
+QStringList cutOff(QWidget *window)
+{
+    QStringList cut;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(qobject_cast<Kinds *>(w) || ...))
+            continue;
+        if (w->width() < w->minimumSizeHint().width())
+            cut << w->objectName();
+    }
+    return cut;
+}
+
+} // namespace velnor::test
