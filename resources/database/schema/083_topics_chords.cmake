@@ -20,7 +20,7 @@ set(LEVELS
   "153000|124|1|Major and Minor Triads|Identify major and minor triads.|I|T||R|17,1|"
   "153001|124|2|Diminished and Augmented Triads|Identify and write major, minor, diminished and augmented triads.|IN|TB||R|17,1,27,28|"
   "153002|124|3|Suspended Chords|Identify major triads and suspended second and fourth chords.|I|T||R|17,4,5|"
-  "153003|124|4|Primary Triads in Major Keys|Identify and write the tonic, subdominant and dominant triads of major keys.|IN|T|S|K|17/1+4+5|+0M,+1M,-1M,+2M,-2M"
+  "153003|124|4|Primary Triads in Major Keys|Write the tonic, subdominant and dominant triads of major keys.|N|T|S|K|17/1+4+5|+0M,+1M,-1M,+2M,-2M"
   "153004|124|5|Triads of the Major Key|Identify the triads on every degree of major keys.|I|TB|S|K|17/1+4+5,1/2+3+6,27/7|+0M,+1M,-1M,+2M,-2M,+3M,-3M"
   "153005|124|6|Seventh Chords|Identify and write dominant, major, minor, half-diminished and diminished seventh chords.|IN|TB||R|8,9,10,11,12|"
   "153006|124|7|Sixth and Added-Note Chords|Identify major and minor sixth chords and added second and ninth chords.|I|T||R|16,7,15,55|"

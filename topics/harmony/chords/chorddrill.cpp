@@ -118,7 +118,7 @@ QString TMChoDrill::generateQuestion()
         if (!questionContext)
             return tr("TMChoDrill.generateQuestion: Unable to choose a key");
         key = TKey::randomKey(level->keys.keys, TTonality(questionContext->TONALITY));
-        if (key.tonality == TTonalityClass::tonNone)
+        if (key.keyTonality == TTonalityClass::tonNone)
             return tr("TMChoDrill.generateQuestion: Unable to choose a key");
         questionNotes = withReferenceC(questionChord->voicingNotes(voiced, false, true));
         transposeToKeyDegree(questionNotes, key, questionContext->degree);

@@ -2,10 +2,10 @@
 // The drill of the chord topics: identify a chord shown on the staff among up to six chord names, or
 // write a named chord on the staff from its given first note. Questions are silent; the result page
 // plays the chords.
+#include "records/catalogue/chordlist.h"
 #include "sound/midi/midiplaynote.h"
 #include "theory/key.h"
 #include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
 
 class TChord;
 class TChordContext;

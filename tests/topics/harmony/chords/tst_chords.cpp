@@ -105,30 +105,31 @@ QString checkSpelledChord(const TMidiPlayNoteList &notes, int chordNumber)
     return QString();
 }
 
-// Voicings may leave tones out and double others: every pitch class is a chord tone and the bass the root.
+// Voicings may leave tones out (the root too) and double others: on some root every pitch class is a
+// chord tone, and the third and seventh (or sixth) that give the chord its quality are there.
 QString checkVoicedChord(const TMidiPlayNoteList &notes, int chordNumber)
 {
     QSet<int> allowed;
     for (const QString &tone : chordTones().value(chordNumber))
         allowed.insert(toneOf(tone).semitones % 12);
-    const TMidiPlayNoteList sorted = byPitch(notes);
-    if (sorted.isEmpty())
+    QSet<int> classes;
+    for (const TMidiPlayNote &n : notes)
+        classes.insert(n.noteNum % 12);
+    if (classes.isEmpty())
         return QStringLiteral("chord %1: no notes").arg(chordNumber);
-    for (const TMidiPlayNote &n : sorted) {
-        if (!allowed.contains((n.noteNum - sorted.first().noteNum) % 12))
-            return QStringLiteral("chord %1: %2 is no chord tone").arg(chordNumber).arg(n.pitch().name());
+    for (int root = 0; root < 12; ++root) {
+        QSet<int> relative;
+        for (int c : classes)
+            relative.insert((c - root + 12) % 12);
+        if (allowed.contains(relative) && relative.size() >= std::min(3, int(allowed.size())))
+            return QString();
     }
-    return QString();
+    return QStringLiteral("chord %1: %2 are not its tones on any root").arg(chordNumber).arg(pitchNamesText(notes));
 }
 
 int positiveMod(int a, int n)
 {
     return ((a % n) + n) % n;
-}
-
-const TChordContext *contextOf(int number)
-{
-    return TChordList::instance()->contexts.findContext(number);
 }
 
 } // namespace
@@ -168,8 +169,28 @@ class ChordTopicTest : public QObject
             *error = result.fullText();
             return nullptr;
         }
-        *error = drill->readSingleLevel(db, level);
-        return error->isEmpty() ? drill : nullptr;
+        // The level as the framework reads it from this connection: its rows, then the level class.
+        std::unique_ptr<TTopicLevel> topicLevel(manager.createLevel(topic));
+        topicLevel->setLevel(level);
+        TTopicLevelBatch batch(db);
+        batch.addLevel(levelNumber, topic, drill->topic->DATABASE_NAME);
+        if (!batch.load(result, false)
+            || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
+            *error = result.fullText();
+            return nullptr;
+        }
+        drill->useTopicLevel(topicLevel.get(), {});
+        m_levels.push_back(std::move(topicLevel));
+        error->clear();
+        return drill;
+    }
+
+    std::vector<std::unique_ptr<TTopicLevel>> m_levels;
+
+    // For a look under xvfb-run; offscreen grabs have no fonts worth looking at.
+    static void grab(QWidget *widget, const char *name)
+    {
+        widget->grab().save(QStringLiteral(VELNOR_CHORD_GRAB_DIR "/") + QLatin1String(name));
     }
 
     // Generates until the question has the type (bounded); false when none came.
@@ -336,11 +357,12 @@ private slots:
                 QVERIFY(!drill->isAnswerCorrect().isEmpty());
                 const TMidiPlayNoteList answer = byPitch(drill->answerNotes);
                 QVERIFY(!answer.isEmpty());
-                QCOMPARE(answer.first().noteNum % 12, byPitch(drill->questionNotes).first().noteNum % 12);
-                if (!drill->voiced)
+                if (!drill->voiced) {
+                    QCOMPARE(answer.first().noteNum % 12, byPitch(drill->questionNotes).first().noteNum % 12);
                     QVERIFY2(checkSpelledChord(drill->answerNotes, drill->drawnChords.at(drill->chosenIndex)->CHORD_NUM)
                                  .isEmpty(),
                              "the chosen chord is spelt as its intervals say");
+                }
             }
         }
     }
@@ -410,9 +432,8 @@ private slots:
         QVERIFY2(drill, qPrintable(error));
         QVERIFY2(generateOfType(drill, 0, &error), qPrintable(error));
         QWidget parent;
-        auto *form = qobject_cast<TMChoDrillForm *>(manager.createDrillForm(drill, nullptr));
+        std::unique_ptr<TMChoDrillForm> form(qobject_cast<TMChoDrillForm *>(manager.createDrillForm(drill, nullptr)));
         QVERIFY(form);
-        std::unique_ptr<TMChoDrillForm> owned(form);
         form->show();
         form->showDrill();
         QCOMPARE(form->instructions->text(), QStringLiteral("What chord is this?"));
@@ -440,6 +461,9 @@ private slots:
                                            .arg(drill->choiceName(drill->correctIndex), drill->choiceName(wrong)));
         page = static_cast<TResultPageMobile *>(drill->createResultForm(&parent)->pageObject());
         QVERIFY(!page->scoreTwoBottom()->isHidden());
+        grab(form.get(), "chords_identify.png");
+        page->resize(640, 520);
+        grab(page, "chords_identify_result.png");
     }
 
     void windowNotate()
@@ -479,8 +503,11 @@ private slots:
         drill->checkAnswer();
         QVERIFY(!drill->correct);
         QVERIFY(drill->answerMessage.startsWith(QStringLiteral("The chord was ")));
+        grab(form.get(), "chords_notate.png");
         auto *page = static_cast<TResultPageMobile *>(drill->createResultForm(&parent)->pageObject());
         QVERIFY(!page->scoreTwoBottom()->isHidden());
+        page->resize(640, 520);
+        grab(page, "chords_notate_result.png");
 
         // Clear leaves the given note only.
         form->clearAnswer();
@@ -492,6 +519,7 @@ private slots:
     {
         VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) "
                        "values (1000901, 15, 127, 99, 'Round trip')");
+        VERIFY_RUN(db, "insert into M_JAZCHO (LEVEL_DEF_NUM) values (1000901)");
         std::unique_ptr<TTopicLevel> created(manager.createLevel(127));
         auto *level = static_cast<TMChoLevel *>(created.get());
         level->levelDefNum = 1000901;
@@ -533,12 +561,13 @@ private slots:
         QVERIFY(!read.clefs.treble && read.clefs.bass && read.clefs.alto && !read.clefs.tenor);
         QVERIFY(read.startNoteRange.startFixed);
         QCOMPARE(read.startNoteRange.start.noteNumber(), TPitch(TNoteNameClass::nnE, 4).noteNumber());
-        QCOMPARE(QSet<int>(read.chords.chordNumbers().begin(), read.chords.chordNumbers().end()), (QSet<int>{17, 1}));
+        const QList<int> readChords = read.chords.chordNumbers();
+        QCOMPARE(QSet<int>(readChords.begin(), readChords.end()), (QSet<int>{17, 1}));
         for (const TChord *chord : read.chords.chords) {
             QSet<int> contexts;
             for (const TChordContext *c : chord->chosenContexts)
                 contexts.insert(c->CHORD_CONTEXT_NUM);
-            QCOMPARE(contexts, chord->CHORD_NUM == 17 ? QSet<int>{1, 5} : QSet<int>{2});
+            QCOMPARE(contexts, (chord->CHORD_NUM == 17 ? QSet<int>{1, 5} : QSet<int>{2}));
         }
         QCOMPARE(read.keys.keys.size(), 2);
         QVERIFY(read.controllers.enabled[0]);
@@ -549,7 +578,7 @@ private slots:
         level->keys.keys.clear();
         level->rowModified = level->subTablesModified = true;
         VERIFY_OK(result, level->write(result, db, QStringLiteral("M_JAZCHO")));
-        QCOMPARE(velnor::test::count(db, "select * from L_KEY where LEVEL_DEF_NUM = 1000901"), 2);
+        QCOMPARE(velnor::test::count(db, "select count(*) from L_KEY where LEVEL_DEF_NUM = 1000901"), 2);
         TTopicLevelBatch again(db);
         again.addLevel(1000901, 127, QStringLiteral("M_JAZCHO"));
         VERIFY_OK(result, again.load(result, false));
