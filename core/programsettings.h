@@ -156,6 +156,9 @@ public:
     void applyProxy() const;
     void takeCloudSession(const TCloudSessionInfo &session);
     bool isCloud() const { return databaseCloud; }
+    // The running program's cloud permissions to show tests and courses (on without a cloud session).
+    bool showTests() const { return cloudProgram.showTests; }
+    bool showCourses() const { return cloudProgram.showCourses; }
     bool isLocal() const { return !databaseCloud; }
     bool needsBrowserContent() const;
     bool hasBrowserContent() const;
@@ -172,6 +175,9 @@ public:
     qint32 localContentVersion = 0;
     bool contactInstructorOnError = false;
     bool databaseSettingsChanged = false;
+    // Whether this program offers tests and courses at all (the reports list their groups only then).
+    bool testsAvailable = true;
+    bool coursesAvailable = true;
 
     QString programNameLower;
     qint32 rightSoundCount = 0;

@@ -5,7 +5,6 @@
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/curriculum/courseentry.h"
-#include "reports/reportparams.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -39,6 +38,19 @@ bool RKReportSQLDataSourceVN::open()
     m_levelName = ownIndex("LEVEL_NAME");
     m_entryType = ownIndex("ENTRY_TYPE");
     m_topicNum = ownIndex("TOPIC_NUM");
+    m_classNameColumn = ownIndex("CLASS_NAME");
+    m_topicNameColumn = ownIndex("TOPIC_NAME");
+    m_entryTypeDescColumn = ownIndex("ENTRY_TYPE_DESC");
+    m_numberColumn = ownIndex("COURSE_NUM");
+    if (m_numberColumn < 0)
+        m_numberColumn = ownIndex("TEST_NUM");
+    m_translatedColumns.clear();
+    if (m_params)
+        for (auto it = m_params->translatedColumns.cbegin(); it != m_params->translatedColumns.cend(); ++it) {
+            const int position = RKReportSQLDataSource::columnIndexByName(it.key());
+            if (position >= 0)
+                m_translatedColumns.insert(position, it.value());
+        }
     m_derivedNames.clear();
     m_derivedKinds.clear();
     auto derive = [&](const char *name, int kind) {
@@ -111,6 +123,8 @@ QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
     }
     const int position = column;
     const QVariant raw = RKReportSQLDataSource::value(position, ok, role);
+    if (m_translatedColumns.contains(position))
+        return translated(position, raw);
     // Names of supplied syllabi and their levels are shown translated.
     if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
         const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);
@@ -123,4 +137,26 @@ QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
         }
     }
     return raw;
+}
+
+QVariant RKReportSQLDataSourceVN::translated(int column, const QVariant &raw) const
+{
+    if (!raw.isValid() || raw.isNull() || !m_params)
+        return raw;
+    auto numberIn = [this](int position, const QList<int> &numbers) {
+        bool isNumber = false;
+        const int number = RKReportSQLDataSource::value(position).toInt(&isNumber);
+        return isNumber && numbers.contains(number);
+    };
+    bool translate;
+    if (column == m_classNameColumn || column == m_topicNameColumn || column == m_entryTypeDescColumn
+        || column == m_syllabusName || column == m_levelName)
+        translate = true;
+    else if (m_numberColumn >= 0)
+        translate = numberIn(m_numberColumn, m_params->translatedCourseTests);
+    else if (m_syllabusNum >= 0)
+        translate = numberIn(m_syllabusNum, m_params->translatedSyllabi);
+    else
+        translate = true;
+    return translate ? QVariant(translateDatabaseText(m_translatedColumns.value(column), raw.toString())) : raw;
 }

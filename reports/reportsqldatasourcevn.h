@@ -1,13 +1,16 @@
 #pragma once
 // The program's SQL data source: the statement of a report type's parameters on a program
 // connection, with derived columns (names of syllabi, levels, topics and entry types) in the
-// program's texts.
+// program's texts. Columns the parameters list for translation are translated in their database-text
+// context: names of classes, topics, entry types, syllabi and levels always, other texts for the
+// translated courses, tests or syllabi of the parameters.
 #include "reportkit/reportsqldatasource.h"
+#include "reports/reportparams.h"
 
 #include <QHash>
+#include <QMap>
+#include <QPointer>
 #include <QStringList>
-
-class TReportParams;
 
 class RKReportSQLDataSourceVN : public RKReportSQLDataSource
 {
@@ -28,7 +31,12 @@ private:
     QVariant derivedValue(int kind) const;
     int ownIndex(const char *name) const;
 
-    TReportParams *m_params = nullptr;
+    QVariant translated(int column, const QVariant &raw) const;
+
+    QPointer<TReportParams> m_params;
+    QMap<int, int> m_translatedColumns;   // result column to translation context
+    int m_numberColumn = -1;              // COURSE_NUM, else TEST_NUM
+    int m_classNameColumn = -1, m_topicNameColumn = -1, m_entryTypeDescColumn = -1;
     int m_ownCount = 0;
     QStringList m_derivedNames;
     QList<int> m_derivedKinds;

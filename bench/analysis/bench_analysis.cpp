@@ -1,12 +1,15 @@
 // Microphone analysis speed and accuracy.
 //   build/<dir>/bench/bin/bench_analysis                 Google benchmarks, then the comparison
 //   build/<dir>/bench/bin/bench_analysis --no-compare    Google benchmarks only
+//   build/<dir>/bench/bin/bench_analysis --compare-only  the comparison only
 // The benchmarks feed the analyser directly (no event loop) and report "realtime": seconds of audio
 // analysed per second of CPU on one core. The comparison makes files with sox (harmonic tones over
-// the singing range, clean and in white noise, an octave-spanning glide, click trains) and runs the
-// analyser and aubio's command-line tools (aubiopitch, aubioonset; Debian aubio-tools) on the same
-// files: pitch gross error rate (estimates more than 50 cents off) and real-time factor; clap onsets'
-// recall, false alarms, median and 99th-percentile timing error.
+// the singing range, clean and in white noise, an octave-spanning glide, sox's own sine, triangle
+// and sawtooth and tones without their fundamental at every note of the range, click trains from
+// two thirds down to a twentieth of full scale) and runs the analyser and aubio's command-line tools
+// (aubiopitch, aubioonset; Debian aubio-tools) on the same files: pitch gross error rate (estimates
+// more than 50 cents off), the share of steps on the note, off it and without a pitch, and real-time
+// factor; clap onsets' recall, false alarms, median and 99th-percentile timing error.
 #include "sound/analysis/fftkernel.h"
 #include "sound/analysis/waveanalyser.h"
 #include "tests/sound/analysis/analysistestutil.h"
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 using namespace analysis_test;
@@ -252,6 +256,91 @@ QVector<QPair<double, double>> columns(const QByteArray &text)
     return rows;
 }
 
+// Steps of the steady middle of a file: on the note (within 50 cents), off it, or without a pitch.
+struct CoverScore
+{
+    int steps = 0;
+    int right = 0;
+    int wrong = 0;
+    void add(double estimate, double truth)
+    {
+        ++steps;
+        if (estimate <= 0)
+            return;
+        (std::fabs(estimate - truth) <= 0.5 ? right : wrong) += 1;
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 / %2 / %3 %")
+            .arg(100.0 * right / std::max(steps, 1), 5, 'f', 1)
+            .arg(100.0 * wrong / std::max(steps, 1), 5, 'f', 1)
+            .arg(100.0 * (steps - right - wrong) / std::max(steps, 1), 5, 'f', 1);
+    }
+};
+
+// Sox's own wave forms and a tone without its fundamental, one file per note over the singing range.
+void compareWaveForms(const QString &sox, const QString &aubioPitch, const std::function<QString(const char *)> &temp)
+{
+    std::printf("\nWave forms: sox sine, triangle and sawtooth, and harmonics 2..8 without the fundamental, notes\n"
+                "36..84 (1 s each, 44100 Hz); steps on the note / off it / without a pitch, 150 ms at each end not\n"
+                "scored. The analyser's steps are those with a pitchDetected signal; a sung note is what the\n"
+                "tracker reports.\n");
+    std::printf("%-22s %26s %12s %26s\n", "set", "analyser right/wrong/none", "notes right", "aubiopitch right/wrong/none");
+    QString error;
+    const QStringList forms = {"sine", "triangle", "sawtooth", "missing fundamental"};
+    for (const QString &form : forms) {
+        CoverScore ours, theirs;
+        int notesRight = 0, files = 0;
+        for (int note = 36; note <= 84; ++note) {
+            const double f = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+            const QString file = temp("form");
+            QStringList args;
+            if (form == "missing fundamental") {
+                // Seven channels of one partial each, mixed down to one.
+                args = QStringList{"-r", "44100", "-c", "7", "-n", "-b", "16", "-c", "1", file, "synth", "1"};
+                for (int k = 2; k <= 8; ++k)
+                    args << "sine" << QString::number(f * k);
+                args << "remix" << "-" << "vol" << "0.5";
+            } else {
+                args = QStringList{"-n", "-r", "44100", "-b", "16", "-c", "1", file, "synth", "1", form,
+                                   QString::number(f), "vol", "0.5"};
+            }
+            if (!runTool(sox, args, error)) {
+                std::printf("sox failed: %s\n", qPrintable(error));
+                return;
+            }
+            TWaveMono samples;
+            uint rate = 0;
+            readWave(file, samples, rate, error);
+            TWaveAnalyser analyser;
+            QVector<int> heard;
+            QObject::connect(&analyser, &TWaveAnalyser::noteChanged, [&](int n, bool on) {
+                if (on)
+                    heard << n;
+            });
+            QMap<int, double> byTime;
+            QObject::connect(&analyser, &TWaveAnalyser::pitchDetected,
+                             [&](int time, int n, float err, float) { byTime[time] = n + err; });
+            QVector<int> times;
+            QObject::connect(&analyser, &TWaveAnalyser::soundDetected, [&](int time, float, float) { times << time; });
+            runAnalyser(analyser, samples, float(rate));
+            for (int time : times)
+                if (time >= 150 && time <= 850)
+                    ours.add(byTime.value(time, 0.0), note);
+            ++files;
+            if (!heard.isEmpty() && std::all_of(heard.begin(), heard.end(), [note](int n) { return n == note; }))
+                ++notesRight;
+            QByteArray out;
+            if (runCapture(aubioPitch, {"-i", file, "-u", "midi"}, out))
+                for (const auto &row : columns(out))
+                    if (row.first >= 0.15 && row.first <= 0.85)
+                        theirs.add(row.second, note);
+        }
+        std::printf("%-22s %26s %5d of %3d %26s\n", qPrintable(form), qPrintable(ours.text()), notesRight, files,
+                    qPrintable(theirs.text()));
+    }
+}
+
 void compareWithAubio()
 {
     const QString sox = findTool(QStringLiteral("sox"));
@@ -392,6 +481,8 @@ void compareWithAubio()
                     audioSeconds, audioSeconds / ourSeconds, audioSeconds / theirSeconds);
     }
 
+    compareWaveForms(sox, aubioPitch, temp);
+
     // Clap onsets.
     std::printf("\nClap onsets: sox noise clicks (10 ms, logarithmic decay) 250..750 ms apart, 40 per file, in\n"
                 "-60 dBFS noise; a hit is the nearest detection within 50 ms of a click.\n");
@@ -405,6 +496,9 @@ void compareWithAubio()
     const QVector<OnsetSet> sets = {{"peak 0.6", 44100, 0.9, false},
                                     {"peak 0.35", 44100, 0.5, false},
                                     {"peak 0.12", 44100, 0.2, false},
+                                    {"peak 0.2", 44100, 0.33, false},
+                                    {"peak 0.1", 44100, 0.17, false},
+                                    {"peak 0.05", 44100, 0.083, false},
                                     {"peak 0.6 48k", 48000, 0.9, false},
                                     {"with a tone", 44100, 0.9, true}};
     std::printf("%-14s %28s %28s\n", "set", "analyser: hit/miss/false med p99 ms", "aubioonset (hfc)");
@@ -488,17 +582,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bool compare = true;
+    bool benchmarks = true;
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--no-compare")
             compare = false;
+        else if (QByteArray(argv[i]) == "--compare-only")
+            benchmarks = false;
         else
             args.push_back(argv[i]);
     }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (benchmarks) {
+        int count = int(args.size());
+        benchmark::Initialize(&count, args.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     if (compare)
         compareWithAubio();
     return 0;

@@ -1,5 +1,6 @@
 // Generating a melody and a rhythm for a typical level, one seed after another (median and 99th
-// percentile over 1,000 seeds), and loading the generators' content from the database at start-up.
+// percentile over 1,000 seeds), and loading the generators' content from the database at start-up;
+// the share of melodies that break their level's largest interval.
 //   build/<dir>/bench/bin/bench_generators
 #include "core/random.h"
 #include "core/taskresult.h"
@@ -9,6 +10,7 @@
 #include "theory/generators/melodydata.h"
 #include "theory/generators/rhythmfragment.h"
 #include "theory/generators/rhythmgenerator.h"
+#include "theory/interval.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,6 +110,76 @@ void BM_MelodyTypicalLevel(benchmark::State &state)
     });
 }
 BENCHMARK(BM_MelodyTypicalLevel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Melodies over every supplied time signature, rhythm level, bar count and note set, with and without
+// an anacrusis, under five largest intervals: the share of melodies with a move between two sounding
+// notes larger than the level's largest interval, in all, at the last note and after an anacrusis.
+void BM_MelodyIntervalFaults(benchmark::State &state)
+{
+    QStringList problems;
+    if (!content().loadAll(problems)) {
+        state.SkipWithError(qPrintable(problems.join('\n')));
+        return;
+    }
+    static const TTimeSig sigs[] = {TTimeSigClass::ts24, TTimeSigClass::ts34, TTimeSigClass::ts44,
+                                    TTimeSigClass::ts68, TTimeSigClass::ts98, TTimeSigClass::ts128};
+    static const TIntervalName intervals[] = {TIntervalNameClass::intMaj2, TIntervalNameClass::intMaj3,
+                                              TIntervalNameClass::intPer5, TIntervalNameClass::intMin6,
+                                              TIntervalNameClass::intPer8};
+    int made = 0, broken = 0, atLast = 0, afterAnacrusis = 0, withAnacrusis = 0;
+    for (auto _ : state) {
+        for (int seed = 1; seed <= 3 * seeds; ++seed) {
+            seedRandom(unsigned(seed));
+            TMel_Melody m;
+            m.timeSig = sigs[randomInt(6)];
+            m.rhythmLevel = 1 + randomInt(4);
+            m.barCount = TMel_Melody::barCounts().at(randomInt(4));
+            m.anacrusis = randomInt(3) == 0;
+            m.useRests = randomBool();
+            const TMel_NoteSet *set = melodyNoteSets().at(randomInt(melodyNoteSets().count()));
+            m.noteSetNum = set->noteSetNum;
+            if (!set->degrees.find(2, 5) && !set->degrees.find(4, 5))
+                m.anacrusis = false;
+            m.maxInterval = intervals[randomInt(5)];
+            const bool minor = set->tonality == TTonalityClass::tonHarmonicMinor;
+            m.key = TKey(minor ? TTonalityClass::tonHarmonicMinor : TTonalityClass::tonMajor, randomInt(8), randomBool());
+            if (!m.generate().isEmpty())
+                continue;
+            ++made;
+            const bool opening = m.anacrusis && m.bars.count() >= 2;
+            withAnacrusis += opening ? 1 : 0;
+            TMidiPlayNoteList notes;
+            m.toPlayNotes(notes);
+            int previous = -1, sounding = 0, count = 0;
+            for (const TMidiPlayNote &n : notes)
+                count += n.isSounding() ? 1 : 0;
+            const int limit = intervalSemitones(m.maxInterval);
+            const int anacrusisNotes = opening ? m.bars.at(0)->count() : 0;
+            bool any = false, last = false, early = false;
+            int index = 0;
+            for (const TMidiPlayNote &n : notes) {
+                const int at = index++;
+                if (!n.isSounding())
+                    continue;
+                ++sounding;
+                if (previous >= 0 && std::abs(n.noteNum - previous) > limit) {
+                    any = true;
+                    last = last || sounding == count;
+                    early = early || (opening && at <= anacrusisNotes + 1);
+                }
+                previous = n.noteNum;
+            }
+            broken += any ? 1 : 0;
+            atLast += last ? 1 : 0;
+            afterAnacrusis += early ? 1 : 0;
+        }
+    }
+    state.counters["melodies"] = made;
+    state.counters["broken_pct"] = 100.0 * broken / std::max(made, 1);
+    state.counters["at_last_pct"] = 100.0 * atLast / std::max(made, 1);
+    state.counters["after_anacrusis_pct"] = 100.0 * afterAnacrusis / std::max(withAnacrusis, 1);
+}
+BENCHMARK(BM_MelodyIntervalFaults)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A rhythm drill level: 4/4, four bars of crotchets, quavers, semiquavers, dotted notes and rests,
 // with syncopation and triplet quavers.

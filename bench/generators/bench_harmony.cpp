@@ -1,5 +1,6 @@
 // Generating a four-part chord progression for each supplied vocabulary: the median and 99th
-// percentile time of one generation over 1,000 seeds, and the share of generations that fail.
+// percentile time of one generation over 1,000 seeds, the share of generations that fail, and the
+// share of progressions with parallel octaves or fifths by the independent voice-leading checker.
 // Each seed draws a key of the vocabulary's tonality, as a level does; every cadence that suits the
 // vocabulary is allowed. Two levels: the default (4/4, four bars, one cadence) and a long one (4/4,
 // eight bars, four cadences); and the default level of the advanced topics on their vocabularies.
@@ -12,6 +13,7 @@
 #include "theory/timesig.h"
 
 #include "support/testdatabase.h"
+#include "support/voiceleadingcheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -46,6 +49,17 @@ Content &content()
 {
     static Content c;
     return c;
+}
+
+struct Totals {
+    int made = 0;
+    int parallels = 0;
+};
+
+Totals &totals()
+{
+    static Totals t;
+    return t;
 }
 
 QList<int> numbersOf(const THar_SequenceList &list)
@@ -82,9 +96,11 @@ void generateForVocab(benchmark::State &state, int vocabNum, int bars, int caden
 
     std::vector<double> micros;
     int failed = 0;
+    int parallels = 0;
     for (auto _ : state) {
         micros.clear();
         failed = 0;
+        parallels = 0;
         THar_Generator g;
         for (int seed = 1; seed <= seeds; ++seed) {
             seedRandom(unsigned(seed));
@@ -97,10 +113,22 @@ void generateForVocab(benchmark::State &state, int vocabNum, int bars, int caden
             g.setCadences(numbersOf(internals), numbersOf(finals));
             THar_ProgressLog log;
             log.enabled = true;
-            if (!g.generate(log))
-                ++failed;
+            const bool made = g.generate(log);
             const auto end = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            if (!made) {
+                ++failed;
+                continue;
+            }
+            std::vector<velnor::test::FourPartChord> chords;
+            for (const THar_ProgChord *slot : g.newChordList())
+                chords.push_back({slot->voices[0].pitch, slot->voices[1].pitch, slot->voices[2].pitch,
+                                  slot->voices[3].pitch});
+            velnor::test::VoiceLeadingOptions only;
+            only.crossing = false;
+            only.spacing = false;
+            if (!velnor::test::voiceLeadingFaults(chords, only).isEmpty())
+                ++parallels;
         }
     }
     std::sort(micros.begin(), micros.end());
@@ -108,6 +136,9 @@ void generateForVocab(benchmark::State &state, int vocabNum, int bars, int caden
     state.counters["p99_ms"] = micros[size_t(double(micros.size()) * 0.99)] / 1000.0;
     state.counters["max_ms"] = micros.back() / 1000.0;
     state.counters["failed_pct"] = 100.0 * failed / seeds;
+    state.counters["parallels_pct"] = 100.0 * parallels / std::max(seeds - failed, 1);
+    totals().made += seeds - failed;
+    totals().parallels += parallels;
 }
 
 void registerAll()
@@ -148,5 +179,7 @@ int main(int argc, char **argv)
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("progressions with parallel octaves or fifths: %d of %d (%.2f %%)\n", totals().parallels,
+                totals().made, 100.0 * totals().parallels / std::max(totals().made, 1));
     return 0;
 }

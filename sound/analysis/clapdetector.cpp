@@ -14,6 +14,7 @@ void TClapDetector::reset(float sampleRate)
     m_onsetTimes.clear();
     m_onsetLevels.clear();
     m_pending.clear();
+    m_block.clear();
     m_frameStarted = false;
     m_consumed = 0;
     m_lastFrameEnd = 0;
@@ -22,7 +23,7 @@ void TClapDetector::reset(float sampleRate)
 
 float TClapDetector::threshold() const
 {
-    return std::max(m_meanRise * thresholdFactor, minThreshold);
+    return std::max({m_meanRise * thresholdFactor, m_background * backgroundFactor, minThreshold});
 }
 
 void TClapDetector::skip(qint64 count)
@@ -78,9 +79,32 @@ float TClapDetector::fall(int m) const
     return std::max({E[m] - E[m + 1], E[m] - E[m + 2], E[m] - E[m + 3], E[m] - E[m + 4]});
 }
 
+void TClapDetector::updateBackground()
+{
+    // The median of every block of frames (about 2048 samples): a clap fills a few dozen frames of
+    // the 128, so the median is the level between claps, whatever the sizes of the pieces fed in.
+    while (int(m_block.size()) >= backgroundBlock) {
+        TFloat32Vect block(m_block.begin(), m_block.begin() + backgroundBlock);
+        std::nth_element(block.begin(), block.begin() + backgroundBlock / 2, block.end());
+        const float median = block[size_t(backgroundBlock / 2)];
+        m_background = m_backgroundKnown ? 0.8f * m_background + 0.2f * median : median;
+        m_backgroundKnown = true;
+        m_block.erase(m_block.begin(), m_block.begin() + backgroundBlock);
+    }
+    // Before the first whole block, what there is of it: a loud room is loud from the start.
+    if (!m_backgroundKnown && m_block.size() >= 8) {
+        TFloat32Vect part(m_block);
+        std::nth_element(part.begin(), part.begin() + long(part.size() / 2), part.end());
+        m_background = part[part.size() / 2];
+    }
+}
+
 void TClapDetector::process(const float *samples, int count)
 {
+    const size_t before = m_energies.size();
     computeEnergies(samples, count);
+    m_block.insert(m_block.end(), m_energies.begin() + long(std::min(before, m_energies.size())), m_energies.end());
+    updateBackground();
     const int b = int(m_energies.size());
     if (b < 4)
         return;
@@ -105,10 +129,12 @@ void TClapDetector::process(const float *samples, int count)
                     }
                 }
             }
-            if (t > 0.0f) {
+            // The mean is over every frame, rising or not: over positive rises alone it would, in a
+            // quiet room, be the mean of the claps' own rises, and a clap a little weaker than the
+            // others would go unheard.
+            if (t > 0.0f)
                 sum += double(t);
-                ++riseCount;
-            }
+            ++riseCount;
             o = t;
         }
     }

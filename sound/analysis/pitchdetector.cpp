@@ -1,9 +1,11 @@
 #include "sound/analysis/pitchdetector.h"
 
+#include "sound/analysis/fftkernel.h"
 #include "sound/analysis/waveanalysisoptions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 TPitchDetector::TPitchDetector() : m_salience(128, 0.0f)
 {
@@ -30,6 +32,11 @@ void TPitchDetector::stop()
 {
     m_rms = 0.0f;
     m_detectedNote = 0;
+    m_cepstralNote = 0;
+    m_periodNote = 0.0f;
+    m_aperiodicity = 1.0f;
+    m_aboveSilentPeriod = false;
+    m_normalisedDifference.clear();
     m_sampleRate = 0.0f;
 }
 
@@ -85,6 +92,11 @@ int TPitchDetector::detect(const TFloat32Vect &window)
 int TPitchDetector::detect(const float *x, int n)
 {
     m_detectedNote = 0;
+    m_cepstralNote = 0;
+    m_periodNote = 0.0f;
+    m_aperiodicity = 1.0f;
+    m_aboveSilentPeriod = false;
+    m_normalisedDifference.clear();
     m_peakContrast = 0.0f;
     m_neighbourContrast = 0.0f;
     m_bandContrast = 0.0f;
@@ -107,6 +119,12 @@ int TPitchDetector::detect(const float *x, int n)
     float *y = m_prepared.data();
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
+    computePeriod(y, n);
+    // Kept for the partials' powers, which the first difference would tilt.
+    m_plain.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_plain[size_t(i)] = y[i] * m_window[size_t(i)];
+    m_plainSpectrum.clear();
     if (useFirstDifference) {
         float previous = m_differenceState;
         for (int i = 0; i < n; ++i) {
@@ -132,7 +150,157 @@ int TPitchDetector::detect(const float *x, int n)
         m_detectedNote = -1;
         band = m_doubleBand ? band * 2 : band * 10;
     }
+    m_cepstralNote = m_detectedNote;
+    // A clear period in range decides: it is measured to a fraction of a semitone, where the
+    // cepstrum's note bins may round a note to its neighbour. A cepstral note well above the
+    // period's is what hiss over a voice looks like (a voiced "z" or "v"): the period then decides
+    // only for a window that is close to a pure tone, as a sine is.
+    // An organ's quint stop (a partial at one and a half times the key's) makes the sound repeat
+    // an octave below the key, where nothing sounds: the period then names a note no one hears,
+    // and the cepstrum's octave above it stands. A tone without its fundamental repeats at a
+    // silent period too, but its odd partials are as strong as its even ones. Only where the
+    // cepstrum reads the octave above: a low violin or guitar string, whose fundamental is weak
+    // too, is read on its period by both.
+    const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+    const float limit = m_detectedNote > periodic + 1 ? pureToneThreshold : periodThreshold;
+    if (periodic >= 36 && periodic <= 84 && m_aperiodicity <= limit && m_detectedNote != periodic) {
+        if (m_detectedNote == periodic + 12 && isSilentSubOctave(periodic)) {
+            m_aboveSilentPeriod = true;
+        } else {
+            m_detectedNote = periodic;
+            setContrasts(periodic);
+        }
+    }
     return m_detectedNote;
+}
+
+void TPitchDetector::setContrasts(int note)
+{
+    m_peakContrast = peakContrast(note);
+    m_neighbourContrast = neighbourContrast(note);
+    m_bandContrast = bandContrast(note);
+}
+
+float TPitchDetector::partialPower(float frequency)
+{
+    // The strongest bin within 3 % (half a semitone) of the frequency, at least a bin either side.
+    const int n = int(m_plain.size());
+    if (m_plainSpectrum.empty())
+        realPowerSpectrum(m_plain.data(), n, m_plainSpectrum);
+    const float binWidth = m_sampleRate / float(n);
+    const int last = int(m_plainSpectrum.size()) - 1;
+    const int from = std::max(1, int(std::floor(std::min(frequency * 0.97f, frequency - binWidth) / binWidth)));
+    const int to = std::min(last, int(std::ceil(std::max(frequency * 1.03f, frequency + binWidth) / binWidth)));
+    float best = 0.0f;
+    for (int k = from; k <= to; ++k)
+        best = std::max(best, m_plainSpectrum[size_t(k)]);
+    return best;
+}
+
+bool TPitchDetector::isSilentSubOctave(int note)
+{
+    // Partials 1 to 8 of the note from the plain window's spectrum: the first next to silent
+    // (below a hundredth of the even partials' power), the odd ones well below the even ones.
+    const float f = noteToFrequency(float(note));
+    const float first = partialPower(f);
+    float even = 0.0f;
+    float odd = 0.0f;
+    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
+        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+    return even > 0.0f && first < 0.01f * even && odd < 0.3f * even;
+}
+
+void TPitchDetector::computePeriod(const float *y, int n)
+{
+    // d(t) = sum over j < W of (y[j] - y[j + t])^2 with W = n/2, for lags up to the longest period
+    // of the note range: the two energies from running sums, the cross term sum y[j] y[j + t]
+    // (j < W) from one complex transform of the first half and the window together.
+    const int W = n / 2;
+    const int longest = std::min(m_maxLag + 1, n - W);
+    if (n < 8 || !isPowerOfTwo(n) || longest <= m_minLag + 2)
+        return;
+    const int log2n = nearestLog2(n);
+    m_shiftRe.assign(size_t(n), 0.0f);
+    m_shiftIm.assign(y, y + n);
+    std::copy(y, y + W, m_shiftRe.begin());
+    fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, +1);
+    // With Z = A + iX: A[k] = (Z[k] + conj Z[n-k]) / 2, X[k] = (Z[k] - conj Z[n-k]) / 2i; the cross
+    // term is the inverse of conj(A) X. Bin k and n-k are worked out together.
+    for (int k = 0; k <= n / 2; ++k) {
+        const int m = (n - k) % n;
+        const std::complex<float> zk(m_shiftRe[size_t(k)], m_shiftIm[size_t(k)]);
+        const std::complex<float> zm(m_shiftRe[size_t(m)], m_shiftIm[size_t(m)]);
+        const std::complex<float> ak = 0.5f * (zk + std::conj(zm));
+        const std::complex<float> xk = std::complex<float>(0.0f, -0.5f) * (zk - std::conj(zm));
+        const std::complex<float> pk = std::conj(ak) * xk;
+        // Both inputs are real, so the product at n-k is the conjugate of the one at k.
+        m_shiftRe[size_t(k)] = pk.real();
+        m_shiftIm[size_t(k)] = pk.imag();
+        if (m != k) {
+            m_shiftRe[size_t(m)] = pk.real();
+            m_shiftIm[size_t(m)] = -pk.imag();
+        }
+    }
+    fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, -1);
+    m_squareSums.assign(size_t(n + 1), 0.0);
+    for (int i = 0; i < n; ++i)
+        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(y[i]) * double(y[i]);
+    const double first = m_squareSums[size_t(W)];
+    m_normalisedDifference.assign(size_t(longest + 1), 1.0f);
+    double running = 0.0;
+    for (int t = 1; t <= longest; ++t) {
+        const double cross = double(m_shiftRe[size_t(t)]) / double(n);
+        const double d = std::max(0.0, first + m_squareSums[size_t(t + W)] - m_squareSums[size_t(t)] - 2.0 * cross);
+        running += d;
+        m_normalisedDifference[size_t(t)] = running > 0.0 ? float(d * double(t) / running) : 1.0f;
+    }
+    // The first dip below the threshold, followed to its bottom; without one, no period.
+    const float *D = m_normalisedDifference.data();
+    int best = 0;
+    for (int t = std::max(m_minLag, 2); t < longest; ++t)
+        if (D[t] < periodThreshold) {
+            while (t + 1 < longest && D[t + 1] < D[t])
+                ++t;
+            best = t;
+            break;
+        }
+    if (best == 0) {
+        float lowest = 1.0f;
+        for (int t = std::max(m_minLag, 2); t < longest; ++t)
+            lowest = std::min(lowest, D[t]);
+        m_aperiodicity = lowest;
+        return;
+    }
+    const float a = D[best - 1], b = D[best], c = D[best + 1];
+    const float curve = a - 2.0f * b + c;
+    const float shift = curve > 0.0f ? std::clamp(0.5f * (a - c) / curve, -0.5f, 0.5f) : 0.0f;
+    m_aperiodicity = b;
+    m_periodNote = frequencyToNote(m_sampleRate / (float(best) + shift));
+}
+
+bool TPitchDetector::periodNear(float note, float &aperiodicity, float &fractionalNote) const
+{
+    aperiodicity = 1.0f;
+    fractionalNote = 0.0f;
+    const int longest = int(m_normalisedDifference.size()) - 1;
+    if (longest < 3 || note <= 0.0f || m_sampleRate <= 0.0f)
+        return false;
+    const float period = m_sampleRate / noteToFrequency(note);
+    const int from = std::max(2, int(std::floor(period / std::pow(2.0f, 0.5f / 12.0f))));
+    const int to = std::min(longest - 1, int(std::ceil(period * std::pow(2.0f, 0.5f / 12.0f))));
+    if (from > to)
+        return false;
+    const float *D = m_normalisedDifference.data();
+    int best = from;
+    for (int t = from; t <= to; ++t)
+        if (D[t] < D[best])
+            best = t;
+    const float a = D[best - 1], b = D[best], c = D[best + 1];
+    const float curve = a - 2.0f * b + c;
+    const float shift = curve > 0.0f ? std::clamp(0.5f * (a - c) / curve, -0.5f, 0.5f) : 0.0f;
+    aperiodicity = b;
+    fractionalNote = frequencyToNote(m_sampleRate / (float(best) + shift));
+    return true;
 }
 
 void TPitchDetector::computeCepstrum(int band)

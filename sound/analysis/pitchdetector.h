@@ -3,6 +3,14 @@
 // note bins into a salience curve, the best note is chosen (possibly an octave up) and accepted only
 // when it stands out from its surroundings by register-dependent margins. Answers a MIDI note
 // 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge.
+//
+// The cepstrum sees a pitch only as the spacing of several partials. A tone with one or two strong
+// partials (a sine, a whistle, a triangle wave, a flute) shows no such spacing, and one with strong
+// upper partials or inharmonic ones (a bright sawtooth) shows spacings a note or an octave off. So
+// the window's own period is measured as well, by the normalised difference of the window with
+// itself shifted (the YIN method): where the window clearly repeats at a period in the detector's
+// range, that period's note stands, unless nothing sounds at it and the cepstrum reads the octave
+// above (an organ's quint stop).
 #include "sound/analysis/signalvector.h"
 
 struct TWaveAnalysisOptions;
@@ -30,6 +38,19 @@ public:
 
     // Results of the last detect.
     int detectedNote() const { return m_detectedNote; }
+    // The cepstral note of the last detect before the period had its say (-1 when none was trusted).
+    int cepstralNote() const { return m_cepstralNote; }
+    // The note of the window's period, fractional; 0 when the window shows no clear period.
+    float periodNote() const { return m_periodNote; }
+    // The normalised difference at that period: near 0 for a window that repeats exactly, about 1
+    // for noise; 1 when the window was not judged.
+    float aperiodicity() const { return m_aperiodicity; }
+    // The last detect kept the cepstral note an octave above the window's period, where nothing
+    // sounds (an organ's quint stop): the window repeats at twice the note's period.
+    bool aboveSilentPeriod() const { return m_aboveSilentPeriod; }
+    // The lowest normalised difference of the last window within half a semitone of the note's
+    // period, and the fractional note where it lies; false (1 and 0) when the note is out of reach.
+    bool periodNear(float note, float &aperiodicity, float &fractionalNote) const;
     float rms() const { return m_rms; }
     float peakContrast() const { return m_peakContrast; }
     float neighbourContrast() const { return m_neighbourContrast; }
@@ -59,8 +80,16 @@ public:
 
     bool useFirstDifference = true;
     bool useWindow = true;
+    // A window repeats clearly at a period when its normalised difference there is below this, and
+    // is as good as a pure tone below the second.
+    float periodThreshold = 0.15f;
+    float pureToneThreshold = 0.02f;
 
 private:
+    void computePeriod(const float *y, int n);
+    void setContrasts(int note);
+    float partialPower(float frequency);
+    bool isSilentSubOctave(int note);
     void computeCepstrum(int band);
     int computeSalience(int band);
     int octaveCheck(int note) const;
@@ -82,6 +111,17 @@ private:
     TFloat32Vect m_window;
     TFloat32Vect m_cepstrumPower;
     int m_detectedNote = 0;
+    int m_cepstralNote = 0;
+    float m_periodNote = 0.0f;
+    float m_aperiodicity = 1.0f;
+    bool m_aboveSilentPeriod = false;
+    // Cumulative mean normalised difference by lag (0 .. the longest period looked at).
+    TFloat32Vect m_normalisedDifference;
+    TFloat32Vect m_plain;
+    TFloat32Vect m_plainSpectrum;
+    TFloat32Vect m_shiftRe;
+    TFloat32Vect m_shiftIm;
+    std::vector<double> m_squareSums;
     float m_rms = 0.0f;
     float m_peakContrast = 0.0f;
     float m_neighbourContrast = 0.0f;

@@ -171,14 +171,44 @@ void TWaveAnalyser::completeHop()
         analysisStep();
 }
 
-bool TWaveAnalyser::isPeriodic(int note) const
+TWaveAnalyser::Periodicity TWaveAnalyser::periodicity(int note, float refined, float &fractionalNote) const
 {
-    // The refiner measures about four single periods per period of the window (peak to peak and
-    // zero crossing to zero crossing, both polarities). Hissed consonants and other noise that the
-    // cepstrum takes for a high note give few of them, and those few disagree.
+    // Beyond the detector's choice, a note counts only where the window is periodic at it. The
+    // cepstrum also rises over noise: hissed consonants ("s", "sh") give it a peak up high, and
+    // without this check they became notes. Two measures:
+    // - the refiner's single periods, about four per period of the window (peak to peak and zero
+    //   crossing to zero crossing, both polarities) around the note's fundamental: noise gives few
+    //   of them, and those few disagree;
+    // - the window's normalised difference at the note's period, for tones whose fundamental is
+    //   weak or missing, where the refiner's band around the fundamental holds nothing to measure.
+    // A refined pitch more than a semitone from the note measured something else than the note's
+    // fundamental (the start of a tone whose fundamental is missing shows a low thump there). Single
+    // periods enough but spread are a voice gliding or noise: the window's own period is then no
+    // reason to take the note; it speaks only where there was next to nothing to measure.
+    fractionalNote = 0.0f;
     const float period = m_sampleRate / noteToFrequency(float(note));
     const float expected = 4.0f * (float(m_bufferSize) - 2.0f * period) / period;
-    return float(m_refiner.periodCount()) >= minPeriodShare * expected && m_refiner.periodSpread() <= maxPeriodSpread;
+    const bool measured = float(m_refiner.periodCount()) >= minPeriodShare * expected;
+    const bool aroundNote = measured && std::fabs(refined - float(note)) <= 1.0f;
+    if (aroundNote && m_refiner.periodSpread() <= maxPeriodSpread)
+        return PeriodicAroundFundamental;
+    // An organ's quint stop also spreads the single periods (its partial falls between the key's
+    // periods); the detector has then found the window repeating at twice the note's period.
+    if (aroundNote && !m_detector.aboveSilentPeriod())
+        return NotPeriodic;
+    float aperiodicity = 1.0f;
+    if (m_detector.periodNear(float(note), aperiodicity, fractionalNote) && aperiodicity <= m_detector.periodThreshold)
+        return PeriodicWindow;
+    // A note the detector kept an octave above a silent period (an organ's quint stop): the window
+    // repeats at twice the note's period, and that period gives the fraction.
+    if (m_detector.aboveSilentPeriod()
+        && m_detector.periodNear(float(note - 12), aperiodicity, fractionalNote)
+        && aperiodicity <= m_detector.periodThreshold) {
+        fractionalNote += 12.0f;
+        return PeriodicWindow;
+    }
+    fractionalNote = 0.0f;
+    return NotPeriodic;
 }
 
 bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
@@ -186,7 +216,8 @@ bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
     // The median carries a pitch on through steps whose own window has another pitch or none (a
     // consonant, a voice gliding on). Such a step is no evidence of a held note: only a window
     // that shows the pitch itself counts towards one. A sung note, vibrato included, stays within
-    // the tracker's tolerance of its median; speech glides and breaks at every syllable.
+    // the tracker's tolerance of its median; speech glides and breaks at every syllable. Without
+    // this, the smoother's median turned a spoken sentence into notes.
     if (!(smoothedPitch > 0.0f))
         return true;
     return windowPitch > 0.0f && std::fabs(windowPitch - smoothedPitch) <= m_tracker.stabilityTolerance();
@@ -196,18 +227,9 @@ void TWaveAnalyser::analysisStep()
 {
     const int mode = analysisMode;
     const TFloat32Vect &window = m_window.data();
-    int note = 0;
-    float rms = 0.0f;
-    if (mode == PitchMode) {
-        note = m_detector.detect(window);
-        rms = m_detector.rms();
-    } else {
-        double squares = 0.0;
-        for (float v : window)
-            squares += double(v) * double(v);
-        rms = float(std::sqrt(squares / double(std::max<size_t>(window.size(), 1))));
-    }
-    const float soundDB = 20.0f * std::log10(std::max(rms, 1.0f / 32767.0f));
+    // The detector runs in every mode: it measures the level too.
+    const int note = m_detector.detect(window);
+    const float soundDB = 20.0f * std::log10(std::max(m_detector.rms(), 1.0f / 32767.0f));
     const int time = int(float((m_totalSamples - quint64(m_bufferSize / 2)) * 1000) / m_sampleRate);
     const float fall = fallCoefficient * soundDB + (1.0f - fallCoefficient) * m_smoothDB;
     const float rise = riseCoefficient * soundDB + (1.0f - riseCoefficient) * m_smoothDB;
@@ -226,8 +248,15 @@ void TWaveAnalyser::analysisStep()
     float p = float(note);
     if (useRefiner) {
         p = m_refiner.refinePitch(window, note);
-        if (note > 0 && !isPeriodic(note))
-            p = -1.0f;
+        if (note > 0) {
+            float fractional = 0.0f;
+            switch (periodicity(note, p, fractional)) {
+            case NotPeriodic: p = -1.0f; break;
+            // Nothing to measure around a weak or missing fundamental: the period gives the fraction.
+            case PeriodicWindow: p = fractional; break;
+            case PeriodicAroundFundamental: break;
+            }
+        }
     }
     if (p > 0.0f) {
         const int noteNum = int(std::floor(p + 0.5f));

@@ -63,7 +63,8 @@ public:
     float riseCoefficient = 0.95f;
     // A detected note counts only in a periodic window (with the refiner on): at least this share
     // of the single periods expected in the window measured, spread (relative standard deviation)
-    // no more than this.
+    // no more than this; or else the window's normalised difference at the note's period below the
+    // detector's period threshold.
     float minPeriodShare = 0.4f;
     float maxPeriodSpread = 0.08f;
 
@@ -84,7 +85,8 @@ public slots:
 private:
     void completeHop();
     void analysisStep();
-    bool isPeriodic(int note) const;
+    enum Periodicity { NotPeriodic, PeriodicAroundFundamental, PeriodicWindow };
+    Periodicity periodicity(int note, float refined, float &fractionalNote) const;
     bool supportsPitch(float windowPitch, float smoothedPitch) const;
     void stopAnalysis();
 

@@ -388,9 +388,10 @@ void appendTempo(QByteArray &out, quint32 microseconds)
     out.append(char(microseconds >> 16)).append(char(microseconds >> 8)).append(char(microseconds));
 }
 
-void appendEndOfTrack(QByteArray &out)
+void appendEndOfTrack(QByteArray &out, quint32 delta = 0)
 {
-    out.append(char(0)).append(char(0xFF)).append(char(0x2F)).append(char(0));
+    appendVarLen(out, delta);
+    out.append(char(0xFF)).append(char(0x2F)).append(char(0));
 }
 
 } // namespace smffile_detail
@@ -418,6 +419,11 @@ void TSMF::writeTempoTrack(QByteArray &out) const
 bool TSMF::writeTrackEvents(QByteArray &out, int trackId) const
 {
     quint64 previous = 0;
+    quint64 last = 0;
+    // Notes sounding per channel and key. The list marks a rest with a note-off that no note-on
+    // opened (so that the list's end covers a trailing rest); a file holds only note-offs that end a
+    // note, and its End of Track keeps the rest's length.
+    QVector<int> sounding(16 * 128, 0);
     for (const TMidiEvent &event : m_events) {
         if (event.track != trackId || event.type == TMidiEventClass::meCallback)
             continue;
@@ -426,10 +432,22 @@ bool TSMF::writeTrackEvents(QByteArray &out, int trackId) const
         // Rounded, as reading rounds back: cut down, a triplet note at 341 of 256 to the quarter would be
         // written at 319 of 240 instead of 320, a tick early in the file and one tick off when read again.
         const quint64 fileTick = (quint64(qMax(0, event.tick)) * m_division + 128) / 256;
+        last = qMax(last, fileTick);
+        const quint8 status = quint8(event.message & 0xFF);
+        if (event.type == TMidiEventClass::meNoteOn || event.type == TMidiEventClass::meNoteOff) {
+            const int key = (status & 0x0F) * 128 + int((event.message >> 8) & 0x7F);
+            const bool ends = event.type == TMidiEventClass::meNoteOff || ((event.message >> 16) & 0x7F) == 0;
+            if (ends) {
+                if (sounding[key] == 0)
+                    continue;
+                --sounding[key];
+            } else {
+                ++sounding[key];
+            }
+        }
         const quint64 delta = fileTick > previous ? fileTick - previous : 0;
         if (delta > maxVarLen)
             return false;
-        const quint8 status = quint8(event.message & 0xFF);
         // A status that would read back as SysEx or meta would corrupt the track.
         if (event.type != TMidiEventClass::meKeySig && event.type != TMidiEventClass::meTimeSig
             && event.type != TMidiEventClass::meTempo && (status < 0x80 || status == 0xF0 || status == 0xF7 || status == 0xFF))
@@ -452,7 +470,9 @@ bool TSMF::writeTrackEvents(QByteArray &out, int trackId) const
         }
         }
     }
-    appendEndOfTrack(out);
+    if (last - previous > maxVarLen)
+        return false;
+    appendEndOfTrack(out, quint32(last - previous));
     return true;
 }
 

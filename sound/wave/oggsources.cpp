@@ -124,6 +124,8 @@ bool TOggVorbisSource::open(TTaskResult &result)
     const vorbis_info *info = ov_info(&m_decoder->file, 0);
     if (!info)
         return result.set(tr("OggVorbis: Unable to get info for section 0."), TTaskResult::etGeneralError);
+    if (!isSupportedRate(double(info->rate)))
+        return result.set(tr("OggVorbis: Unsupported sample rate %1.").arg(info->rate), TTaskResult::etGeneralError);
     m_channels = unsigned(info->channels);
     m_sampleRate = unsigned(info->rate);
     resizeFrame(m_channels);

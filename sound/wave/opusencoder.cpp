@@ -171,9 +171,15 @@ public:
     {
         int error = 0;
         m_state.reset(speex_resampler_init(spx_uint32_t(channels), from, to, 5, &error));
+        // Reported as the run's failure rather than printed and passed over: the stages above would
+        // read through a resampler that is not there.
         if (!m_state)
-            fail(QObject::tr("Encoder: resampler error: %1").arg(QString::fromUtf8(speex_resampler_strerror(error))));
+            fail(errorText(error));
         m_buffer.assign(size_t(bufferFrames) * channels, 0.0f);
+    }
+    static QString errorText(int error)
+    {
+        return QObject::tr("Encoder: resampler error: %1").arg(QString::fromUtf8(speex_resampler_strerror(error)));
     }
     // Samples of delay in the output; known before the first read.
     int outputLatency() const { return speex_resampler_get_output_latency(m_state.get()); }
@@ -274,6 +280,16 @@ int TOpusEncoder::defaultBitrate(unsigned inputRate, int streams, int coupledStr
     return int(product >> 6);
 }
 
+QString TOpusEncoder::resamplerProblem(int channels, unsigned inputRate, unsigned codingRate)
+{
+    int error = 0;
+    SpeexResamplerState *state = speex_resampler_init(spx_uint32_t(qMax(channels, 0)), inputRate, codingRate, 5, &error);
+    if (!state)
+        return Resampler::errorText(error);
+    speex_resampler_destroy(state);
+    return QString();
+}
+
 QByteArray TOpusEncoder::commentHeader(const QByteArray &vendor)
 {
     const QByteArray comment = "ENCODER=" + encoderName().toUtf8();
@@ -327,6 +343,10 @@ void TOpusEncoder::encode()
     const int channels = int(source->channels());
     if (inputRate == 0 || channels < 1 || channels > 255)
         fail(QObject::tr("Encoder: cannot create encoder"), QObject::tr("%1 channels at %2 Hz").arg(channels).arg(inputRate));
+    // Sources refuse such rates when they open; one that reaches the encoder anyway would keep the
+    // resampler busy for minutes.
+    if (!TPcmSource::isSupportedRate(inputRate))
+        fail(QObject::tr("Encoder: unsupported sample rate %1 Hz").arg(inputRate));
     const int coding = codingRate(inputRate);
     const int frameSize = 960 * coding / 48000;
     const int granulePerFrame = 960;

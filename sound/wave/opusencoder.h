@@ -36,6 +36,10 @@ public:
     static int defaultBitrate(unsigned inputRate, int streams, int coupledStreams);
     // The comment header packet: vendor, one "ENCODER" comment, zero bytes up to the padded length.
     static QByteArray commentHeader(const QByteArray &vendor);
+    // The failure run stops with when speexdsp cannot make the resampler from the input rate to the
+    // coding rate ("Encoder: resampler error: " and speexdsp's reason); empty when it can. The run
+    // does not go on without one: nothing would deliver the samples, the stream would be silence.
+    static QString resamplerProblem(int channels, unsigned inputRate, unsigned codingRate);
 
 signals:
     // Declared for callers that want it; run's return value carries the outcome.

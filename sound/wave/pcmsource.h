@@ -50,6 +50,11 @@ public:
     static TPcmSource *create(QIODevice *device, QObject *parent, bool useSystemDecoder);
     // From the first 40 bytes; the device keeps its position.
     static TPcmFormat detectFormat(QIODevice *device);
+    // The sample rates audio devices use. A file that claims another (a header saying 1 GHz) is
+    // refused when it opens: converting it would hold up playback and encoding for minutes.
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 384000.0;
+    static bool isSupportedRate(double rate) { return rate >= minSampleRate && rate <= maxSampleRate; }
     // "wav", "ogg", "opus", then the system decoder's suffixes; "*." in front with withWildcard.
     static QStringList supportedSuffixes(bool withWildcard);
 

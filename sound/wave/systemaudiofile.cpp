@@ -197,11 +197,17 @@ public:
         auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
         if (!buffer)
             return AVERROR(ENOMEM);
-        m_io = avio_alloc_context(buffer, bufferSize, 0, this, avRead, nullptr, avSeek);
+        // A sequential device (a pipe, a socket, a process) cannot seek: FFmpeg is told so, and takes
+        // the paths that read forward only. Told otherwise, the MP4 reader keeps asking for seeks
+        // that fail and never ends.
+        const bool sequential = m_device->isSequential();
+        m_io = avio_alloc_context(buffer, bufferSize, 0, this, avRead, nullptr, sequential ? nullptr : avSeek);
         if (!m_io) {
             av_free(buffer);
             return AVERROR(ENOMEM);
         }
+        if (sequential)
+            m_io->seekable = 0;
         m_format = avformat_alloc_context();
         if (!m_format)
             return AVERROR(ENOMEM);
@@ -464,8 +470,13 @@ std::unique_ptr<TSystemAudioFile> TSystemAudioFile::open(QIODevice *device, int 
 {
     const qint64 start = device->pos();
     const bool mp4 = isMp4OrAac(device->peek(12));
+    // A sequential device cannot go back; it has not moved when only peeked at.
+    auto rewind = [&]() {
+        if (!device->isSequential())
+            device->seek(start);
+    };
     auto tryFfmpeg = [&]() -> std::unique_ptr<TSystemAudioFile> {
-        device->seek(start);
+        rewind();
         auto file = std::make_unique<TAvFile>(device);
         const int s = file->open();
         if (s != 0) {
@@ -485,7 +496,7 @@ std::unique_ptr<TSystemAudioFile> TSystemAudioFile::open(QIODevice *device, int 
     // AAC behind a tag, for one: what libsndfile refuses may still be a stream FFmpeg reads.
     auto other = tryFfmpeg();
     if (!other)
-        device->seek(start);
+        rewind();
     return other;
 }
 

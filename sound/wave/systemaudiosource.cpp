@@ -140,6 +140,12 @@ bool TSystemAudioSource::open(TTaskResult &result)
         if (!m_file)
             return result.set(tr("Audio decoder: could not open audio file.  Error: %1").arg(status),
                               TTaskResult::etGeneralError, TSystemAudioFile::statusText(status));
+        if (!isSupportedRate(m_file->fileRate())) {
+            const double rate = m_file->fileRate();
+            m_file.reset();
+            return result.set(tr("Audio decoder: unsupported sample rate %1 Hz.").arg(rate, 0, 'f', 0),
+                              TTaskResult::etGeneralError);
+        }
         m_reader = std::make_unique<TConvertingReader>(m_file.get());
         m_fileOpened = true;
     } else {

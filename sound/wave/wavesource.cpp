@@ -200,7 +200,7 @@ bool TWaveSource::readFormatChunk(qint64 size, TTaskResult &result)
         return result.set(tr("Unsupported wav bytes per sample %1.").arg(bytesPerSample), TTaskResult::etGeneralError);
     if (bits > int(8 * bytesPerSample))
         return result.set(tr("Unsupported wav bits per sample %1.").arg(bits), TTaskResult::etGeneralError);
-    if (rate == 0)
+    if (!isSupportedRate(rate))
         return result.set(tr("Unsupported wav sample rate %1.").arg(rate), TTaskResult::etGeneralError);
 
     m_formatTag = tag;

@@ -80,7 +80,8 @@ QStringList version113()
     for (const char *prefix : {"INT_RND_ASC_", "INT_RND_DESC_", "INT_MAJ_ASC_", "INT_MAJ_DESC_", "INT_MIN_ASC_", "INT_MIN_DESC_"})
         for (int i = 0; i < 24; ++i)
             mint << QString("%1%2").arg(prefix).arg(i);
-    QStringList sql{"DROP TABLE L_INTERVAL",
+    // The older database's own interval level table replaces the current one.
+    QStringList sql{"DROP TABLE L_INTERVAL", "DROP TABLE M_INT",
                     "CREATE TABLE A_INTCOM (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, INT_MELODY SMALLINT, INT_UP SMALLINT, "
                     "INT_DOWN SMALLINT, INT_CHORD SMALLINT, " + columns(codes12) + ")",
                     "CREATE TABLE A_INTIMI (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, AS_MELODY_UP SMALLINT, "
@@ -372,7 +373,10 @@ private slots:
     {
         ShellFixture fixture;
         QString error;
-        QVERIFY2(fixture.installDatabase({"DROP TABLE G_MIDIDRUM", "DROP TABLE C_CADENCE_MIDI_FILES"}, &error), qPrintable(error));
+        // The reports' syllabus view names the drums: it and its readers go first.
+        const QStringList sql{"DROP PROCEDURE LIST_SYLLABUSLEVELS", "DROP PROCEDURE LIST_SYLLABUSLEVELS_ALL",
+                              "DROP VIEW VIEW_SYLLABUS", "DROP TABLE G_MIDIDRUM", "DROP TABLE C_CADENCE_MIDI_FILES"};
+        QVERIFY2(fixture.installDatabase(sql, &error), qPrintable(error));
         TVelnorMain window(2);
         QVERIFY(startAndWait(window, fixture));
         QTRY_COMPARE(fixture.boxes().size(), 1);

@@ -437,6 +437,75 @@ private slots:
         record.appendTrack(TMidiPlayTrack(1, 1, 3));
         QCOMPARE(tracksShortestTiedLength(record), 64);
     }
+
+    // The channel operations of play tracks, step by step on a melody with a rest: the channel
+    // reaches every note, a drum channel makes every sounding note the drum of its program, and
+    // nothing else changes a pitch or a program.
+    void playTrackChannels_data()
+    {
+        QTest::addColumn<QStringList>("steps");  // operation and value; "list" steps act on a list of two
+        QTest::addColumn<int>("channel");        // of every note afterwards
+        QTest::addColumn<QList<int>>("pitches"); // note numbers of the notes, rests 0
+        QTest::addColumn<int>("program");
+        const QList<int> melody{60, 0, 62};
+        QTest::newRow("made on a melodic channel") << QStringList() << 3 << melody << 5;
+        QTest::newRow("set channel") << QStringList{"setChannel 7"} << 7 << melody << 5;
+        QTest::newRow("instrument on a melodic channel") << QStringList{"setInstrument 42"} << 3 << melody << 42;
+        QTest::newRow("to the drum channel, then a drum")
+            << QStringList{"setChannel 10", "setInstrument 38"} << 10 << QList<int>{38, 0, 38} << 38;
+        QTest::newRow("channel field applied") << QStringList{"field 4", "applyChannel 0"} << 4 << melody << 5;
+        QTest::newRow("channel 0 leaves the notes") << QStringList{"field 0", "applyChannel 0"} << 3 << melody << 5;
+        QTest::newRow("drum channel applied with its program")
+            << QStringList{"program 40", "field 10", "applyChannel 0"} << 10 << QList<int>{40, 0, 40} << 40;
+        QTest::newRow("drum channel without a program keeps pitches")
+            << QStringList{"program 0", "field 10", "applyChannel 0"} << 10 << melody << 0;
+        QTest::newRow("melodic program reset") << QStringList{"setInstrument 42", "resetProgram 0"} << 3 << melody << 1;
+        QTest::newRow("drum program kept")
+            << QStringList{"setChannel 10", "setInstrument 38", "resetProgram 0"} << 10 << QList<int>{38, 0, 38} << 38;
+        QTest::newRow("list channels applied") << QStringList{"field 9", "list applyTrackChannels"} << 9 << melody << 5;
+        QTest::newRow("list programs reset") << QStringList{"program 30", "list resetTrackPrograms"} << 3 << melody << 1;
+    }
+    void playTrackChannels()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, channel);
+        QFETCH(QList<int>, pitches);
+        QFETCH(int, program);
+        TMidiPlayTrackList list{TMidiPlayTrack(notes("CRD"), 3, 5, 1), TMidiPlayTrack(notes("CRD"), 3, 5, 2)};
+        for (const QString &step : steps) {
+            const QString op = step.section(' ', 0, 0);
+            const QString arg = step.section(' ', 1, 1);
+            for (TMidiPlayTrack &track : list) {
+                const int value = arg.toInt();
+                if (op == "setChannel")
+                    track.setChannel(value);
+                else if (op == "setInstrument")
+                    track.setInstrument(value);
+                else if (op == "field")
+                    track.channel = value;
+                else if (op == "program")
+                    track.program = value;
+                else if (op == "applyChannel")
+                    track.applyChannel();
+                else if (op == "resetProgram")
+                    track.resetProgram();
+            }
+            if (op == "list" && arg == "applyTrackChannels")
+                applyTrackChannels(list);
+            else if (op == "list" && arg == "resetTrackPrograms")
+                resetTrackPrograms(list);
+        }
+        for (const TMidiPlayTrack &track : list) {
+            QCOMPARE(track.program, program);
+            QCOMPARE(track.notes.size(), pitches.size());
+            for (int i = 0; i < pitches.size(); ++i) {
+                QCOMPARE(track.notes.at(i).channel, channel);
+                QCOMPARE(track.notes.at(i).isRest(), pitches.at(i) == 0);
+                if (pitches.at(i) != 0)
+                    QCOMPARE(track.notes.at(i).noteNum, pitches.at(i));
+            }
+        }
+    }
 };
 
 VELNOR_TEST_CLASS(TestPlayNotes);

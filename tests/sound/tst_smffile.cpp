@@ -1,11 +1,13 @@
 // Standard MIDI Files: header and track errors, tick and bar conversion, header events, SysEx, the
 // writer's tracks; and malformed files that must be refused with an error instead of being misread.
 #include "tests/support/testmain.h"
+#include "tests/support/midicsv.h"
 #include "tests/support/testdatabase.h"
 
 #include "smftestutil.h"
 
 #include "core/taskresult.h"
+#include "sound/midi/playstring.h"
 #include "sound/midi/smf.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
@@ -298,6 +300,47 @@ private slots:
         QCOMPARE(ons.at(1).data1(), 67);
         QCOMPARE(ons.at(1).track, 2);
         QCOMPARE(eventsOfType(again, TMidiEventClass::meCallback).size(), 0);
+    }
+
+    // Rests mark themselves in the list with note-offs that no note-on opened; a file holds only the
+    // notes, and its track still lasts to the end of a trailing rest. Checked as midicsv reads it.
+    void restsWriteNoStrayNoteOffs_data()
+    {
+        QTest::addColumn<QString>("notes"); // play string
+        QTest::addColumn<int>("sounding");
+        QTest::addColumn<int>("endTick");   // in ticks of 240 to a quarter
+        QTest::newRow("rest between notes") << "L4CRD" << 2 << 720;
+        QTest::newRow("leading and trailing rests") << "L4RCL2R" << 1 << 960;
+        QTest::newRow("tie over a rest's neighbours") << "L4C_CRL8E" << 2 << 840;
+        QTest::newRow("chord then rest") << "L0CEL4GRC" << 4 << 720;
+        QTest::newRow("rests only") << "L4RR" << 0 << 480;
+    }
+    void restsWriteNoStrayNoteOffs()
+    {
+        QFETCH(QString, notes);
+        QFETCH(int, sounding);
+        QFETCH(int, endTick);
+        if (velnor::test::midiCsvProgram().isEmpty())
+            QSKIP("midicsv is not installed");
+        TMidiPlayNoteList list;
+        parsePlayString(list, notes, true);
+        TSMF smf;
+        smf.setTimeSig(TTimeSigClass::ts44);
+        smf.setTempo(90);
+        smf.setNotes(list, 0);
+        QList<velnor::test::MidiCsvRow> rows;
+        QString error;
+        QVERIFY2(velnor::test::midiCsvRows(smf.toBytes(), rows, error), qPrintable(error));
+        const QStringList unmatched = velnor::test::unmatchedNotes(rows);
+        QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join('\n')));
+        int ons = 0;
+        for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, "Note_on_c"))
+            ons += row.value(2) > 0 ? 1 : 0;
+        QCOMPARE(ons, sounding);
+        const QList<velnor::test::MidiCsvRow> ends = velnor::test::rowsOfType(rows, "End_track");
+        QCOMPARE(ends.size(), 2);
+        QCOMPARE(ends.last().time, qint64(endTick));
+        QCOMPARE(velnor::test::rowsOfType(rows, "Tempo").size(), 1);
     }
 
     void loaders()

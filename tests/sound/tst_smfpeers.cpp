@@ -347,10 +347,11 @@ private slots:
         QByteArray csv;
         QVERIFY2(runProcess(midicsv, {path}, &csv, &error), qPrintable(error));
         QVERIFY(csv.contains("Time_signature, 6, 3, 24, 8"));
-        int noteEvents = 0;
+        // Every note once on and once off; the rest's marks in the list are no events of the file.
+        int notes = 0;
         for (const TMidiEvent &e : smf.events())
-            noteEvents += e.type == TMidiEventClass::meNoteOn || e.type == TMidiEventClass::meNoteOff;
-        QCOMPARE(csv.count("Note_on_c"), noteEvents);
+            notes += e.type == TMidiEventClass::meNoteOn;
+        QCOMPARE(csv.count("Note_on_c"), 2 * notes);
     }
 };
 

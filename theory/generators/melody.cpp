@@ -5,11 +5,14 @@
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/rhythmletters.h"
 #include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
 #include "theory/generators/rhythmgenerator.h"
 #include "theory/interval.h"
 #include "theory/timesig.h"
 
 #include <QCoreApplication>
+
+#include <tuple>
 
 namespace melody_detail {
 
@@ -262,6 +265,16 @@ void TMel_Melody::toPlayNotes(TMidiPlayNoteList &out, int maxNotes, QList<int> *
         shiftOctaves(out, octaveShift);
 }
 
+void TMel_Melody::playTest(TSMF &file, bool countIn, bool metronome, int accent, int beat)
+{
+    TMidiPlayNoteList notes;
+    toPlayNotes(notes);
+    file.setTimeSig(timeSig);
+    file.setNotes(notes, anacrusisTicks);
+    const int metronomeBars = metronome ? bars.count() - (anacrusis ? 1 : 0) : 0;
+    file.addCountInAndMetronome(metronomeBars, countIn ? 1 : 0, accent, beat, true);
+}
+
 void TMel_Melody::firstPlayNote(TMidiPlayNoteList &out)
 {
     toPlayNotes(out);
@@ -311,6 +324,7 @@ QString TMel_Melody::melodyGenerate()
     if (t < TTonalityClass::tonMajor || t > TTonalityClass::tonMajorPentatonic)
         return melodyTr("melodyGenerate: Melodies cannot be generated in the tonality %1.").arg(int(t));
     setGenKey();
+    prepareReach();
     if (hasAnacrusisBar()) {
         const QString text = generate_anacrusis();
         if (!text.isEmpty())
@@ -413,6 +427,7 @@ QString TMel_Melody::generate_notes()
     if (target.isNone())
         return melodyTr("melody.generate_notes: No notes in melody, rhythm only has rests.");
 
+    prepareReach();
     const TTonality t = genKey.keyTonality;
     if (t == TTonalityClass::tonMinorPentatonic)
         return melodyTr("melody.generate_notes: Need to add Minor Pentatonic start note selection.");
@@ -430,6 +445,9 @@ QString TMel_Melody::generate_notes()
 
     if (target.note > 1 || start.bar < target.bar) {
         TMel_Position previous = start;
+        // A rest carries no pitch: after a downbeat rest the next note follows the last anacrusis note.
+        if (hasAnacrusisBar() && bars.noteAt(start)->isRest() && !bars.prevNote(start, false).isNone())
+            previous = bars.prevNote(start, false);
         bool previousStrong = true;
         TMel_Position current = bars.nextNote(start, false);
         // The walk visits each note once at most, so it ends with the bars.
@@ -505,7 +523,8 @@ QString TMel_Melody::setPlanNote(int span, bool atStart)
     QList<const TMel_ScaDeg *> candidates;
     bool referenceFits = false;
     for (const TMel_ScaDeg *d : noteSet->degrees) {
-        if (!tones.findDegree(d->scaleDegree) || ruleBreak(previous, previousDegree, d) != 0)
+        if (!tones.findDegree(d->scaleDegree) || ruleBreak(previous, previousDegree, d) != 0
+            || !reachesTonic(position, *d))
             continue;
         if (reference && reference->scaleDegree == d->scaleDegree && reference->accidental == d->accidental
             && reference->octave == d->octave) {
@@ -519,7 +538,7 @@ QString TMel_Melody::setPlanNote(int span, bool atStart)
     else if (referenceFits)
         setDegree(position, *reference, mark);
     else
-        setLastNote(position);
+        setTowardsTonic(position);
     return QString();
 }
 
@@ -534,7 +553,7 @@ void TMel_Melody::chooseNote(const TMel_Position &previous, const TMel_Position 
         const int choice = weightedChoice(w);
         const TMel_ScaDeg *result = nullptr;
         switch (choice) {
-        case mcRepeat: result = previousDegree; break;
+        case mcRepeat: result = reachesTonic(position, *previousDegree) ? previousDegree : nullptr; break;
         case mcStep: result = stepCandidate(1, previous, *previousDegree); break;
         case mcThird: result = stepCandidate(2, previous, *previousDegree); break;
         case mcFourth: result = stepCandidate(3, previous, *previousDegree); break;
@@ -548,7 +567,7 @@ void TMel_Melody::chooseNote(const TMel_Position &previous, const TMel_Position 
         }
         w[choice] = 0;
     }
-    setLastNote(position);
+    setTowardsTonic(position);
 }
 
 const TMel_ScaDeg *TMel_Melody::stepCandidate(int steps, const TMel_Position &previous,
@@ -564,9 +583,10 @@ const TMel_ScaDeg *TMel_Melody::stepCandidate(int steps, const TMel_Position &pr
     }
     const TMel_ScaDeg *upper = noteSet->degrees.find(up.scaleDegree, up.octave);
     const TMel_ScaDeg *lower = noteSet->degrees.find(down.scaleDegree, down.octave);
-    if (upper && ruleBreak(previous, &previousDegree, upper) != 0)
+    const TMel_Position position = bars.nextNote(previous, false);
+    if (upper && (ruleBreak(previous, &previousDegree, upper) != 0 || !reachesTonic(position, *upper)))
         upper = nullptr;
-    if (lower && ruleBreak(previous, &previousDegree, lower) != 0)
+    if (lower && (ruleBreak(previous, &previousDegree, lower) != 0 || !reachesTonic(position, *lower)))
         lower = nullptr;
     if (upper && lower)
         return randomBool() ? upper : lower;
@@ -580,10 +600,11 @@ const TMel_ScaDeg *TMel_Melody::leapCandidate(const TMel_Position &previous, con
     const TMel_ScaDeg *above = noteSet->degrees.findStep(genKey.keyTonality, 0, &previousDegree);
     const TMel_ScaDeg *below = noteSet->degrees.findStep(genKey.keyTonality, 1, &previousDegree);
     QList<const TMel_ScaDeg *> draws;
+    const TMel_Position position = bars.nextNote(previous, false);
     for (const TMel_ScaDeg *d : noteSet->degrees) {
         if (d == above || d == below || previousDegree.isEqual(d))
             continue;
-        if (ruleBreak(previous, &previousDegree, d) != 0)
+        if (ruleBreak(previous, &previousDegree, d) != 0 || !reachesTonic(position, *d))
             continue;
         const int distance = qAbs(previousDegree.semitonesTo(genKey, *d));
         if (distance > maxSemitones)
@@ -701,21 +722,124 @@ void TMel_Melody::setLastNote(const TMel_Position &position)
     const TMel_ScaDeg *previous = bars.scaDegAt(bars.prevNote(position, false));
     int octave = 5;
     if (previous) {
-        const int o = previous->octave;
-        const TMel_ScaDeg low(1, 0, o);
-        const TMel_ScaDeg high(1, 0, o + 1);
-        const int toLow = qAbs(previous->semitonesTo(genKey, low));
-        const int toHigh = qAbs(previous->semitonesTo(genKey, high));
-        const int nearer = toHigh < toLow ? o + 1 : o;
-        if (inSet(1, nearer))
-            octave = nearer;
-        else if (inSet(1, o))
-            octave = o;
-        else
-            octave = 5;
+        // The tonic of the note set nearest the previous note, the lower one when two are as near.
+        // Only when the set holds none does the melody end outside it, in octave 5.
+        int best = -1;
+        for (const TMel_ScaDeg *d : noteSet ? noteSet->degrees.items : QList<TMel_ScaDeg *>()) {
+            if (d->scaleDegree != 1 || d->accidental != 0)
+                continue;
+            const int distance = qAbs(previous->semitonesTo(genKey, TMel_ScaDeg(1, 0, d->octave)));
+            if (best < 0 || distance < best || (distance == best && d->octave < octave)) {
+                best = distance;
+                octave = d->octave;
+            }
+        }
     }
     note->scaDeg.scaleDegree = 1;
     note->scaDeg.accidental = 0;
     note->scaDeg.octave = octave;
     note->mark = QStringLiteral("LN");
+}
+
+void TMel_Melody::setTowardsTonic(const TMel_Position &position)
+{
+    const TMel_Position previousPosition = bars.prevNote(position, false);
+    const TMel_ScaDeg *previous = bars.scaDegAt(previousPosition);
+    if (!previous || !noteSet) {
+        setLastNote(position);
+        return;
+    }
+    setLastNote(position);
+    TMel_Note *note = bars.noteAt(position);
+    if (!note || qAbs(previous->semitonesTo(genKey, note->scaDeg)) <= maxSemitones || !m_tonicInSet)
+        return;
+    // The nearest tonic is too far: a note of the set within the maximum interval that comes nearer to
+    // one, keeping the melodic rules where it can.
+    const TMel_ScaDeg *best = nullptr;
+    int bestBroken = 0, bestSteps = 0, bestDistance = 0;
+    for (const TMel_ScaDeg *d : noteSet->degrees) {
+        const int distance = qAbs(previous->semitonesTo(genKey, *d));
+        if (distance > maxSemitones || !reachesTonic(position, *d))
+            continue;
+        const int broken = ruleBreak(previousPosition, previous, d) != 0 ? 1 : 0;
+        const int steps = notesToTonic(*d);
+        if (!best || std::make_tuple(broken, steps, distance) < std::make_tuple(bestBroken, bestSteps, bestDistance)) {
+            best = d;
+            bestBroken = broken;
+            bestSteps = steps;
+            bestDistance = distance;
+        }
+    }
+    if (best)
+        setDegree(position, *best, QStringLiteral("LN"));
+}
+
+void TMel_Melody::prepareReach()
+{
+    m_sounding.clear();
+    m_setNotesToTonic.clear();
+    m_tonicInSet = false;
+    if (bars.isEmpty() || bars.at(0)->isEmpty())
+        return;
+    TMel_Position p(1, 1);
+    if (bars.noteAt(p)->isRest())
+        p = bars.nextNote(p, false);
+    for (; !p.isNone(); p = bars.nextNote(p, false))
+        m_sounding.append(p);
+    // Without a maximum interval (the generation step sets it) any note reaches the tonic.
+    if (!noteSet || maxSemitones < 1)
+        return;
+    const int n = noteSet->degrees.count();
+    const int unreachable = 1000;
+    for (int i = 0; i < n; ++i) {
+        const TMel_ScaDeg *d = noteSet->degrees.at(i);
+        const bool tonic = d->scaleDegree == 1 && d->accidental == 0;
+        m_tonicInSet = m_tonicInSet || tonic;
+        m_setNotesToTonic.append(tonic ? 0 : unreachable);
+    }
+    // Moves within the maximum interval, counted out from the tonics.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                if (m_setNotesToTonic.at(j) + 1 < m_setNotesToTonic.at(i)
+                    && qAbs(noteSet->degrees.at(i)->semitonesTo(genKey, *noteSet->degrees.at(j))) <= maxSemitones) {
+                    m_setNotesToTonic[i] = m_setNotesToTonic.at(j) + 1;
+                    changed = true;
+                }
+    }
+}
+
+int TMel_Melody::notesToTonic(const TMel_ScaDeg &degree) const
+{
+    if (!m_tonicInSet || !noteSet)
+        return 0;
+    int best = 1000;
+    for (int i = 0; i < noteSet->degrees.count(); ++i) {
+        const TMel_ScaDeg *d = noteSet->degrees.at(i);
+        if (d->scaleDegree == degree.scaleDegree && d->accidental == degree.accidental && d->octave == degree.octave)
+            return m_setNotesToTonic.value(i, best);
+        if (qAbs(degree.semitonesTo(genKey, *d)) <= maxSemitones)
+            best = qMin(best, m_setNotesToTonic.value(i, best) + 1);
+    }
+    return best;
+}
+
+int TMel_Melody::notesAfter(const TMel_Position &position) const
+{
+    if (m_sounding.isEmpty())
+        return 1000;
+    int count = 0;
+    for (int i = m_sounding.size() - 1; i >= 0; --i) {
+        const TMel_Position &p = m_sounding.at(i);
+        if (p.bar < position.bar || (p.bar == position.bar && p.note <= position.note))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+bool TMel_Melody::reachesTonic(const TMel_Position &position, const TMel_ScaDeg &degree) const
+{
+    return notesToTonic(degree) <= notesAfter(position);
 }

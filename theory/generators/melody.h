@@ -14,6 +14,7 @@
 #include <QString>
 
 class TRhythmGenerator;
+class TSMF;
 
 // One span of the harmonic plan: the chord at its first and at its last note.
 class TMel_PlanItem
@@ -59,6 +60,14 @@ public:
     const TMel_ScaDeg *leapCandidate(const TMel_Position &previous, const TMel_ScaDeg &previousDegree) const;
     int ruleBreak(const TMel_Position &previous, const TMel_ScaDeg *previousDegree, const TMel_ScaDeg *candidate) const;
     void setLastNote(const TMel_Position &position);
+    // The fewest notes after one of this degree until a tonic of the note set, every move within the
+    // maximum interval (0 for a tonic of the set; a large number when no tonic can be reached).
+    int notesToTonic(const TMel_ScaDeg &degree) const;
+    // Sounding notes after the position, up to and including the last one.
+    int notesAfter(const TMel_Position &position) const;
+    // Whether the degree at the position still lets the melody end on a tonic without a move larger
+    // than the maximum interval.
+    bool reachesTonic(const TMel_Position &position, const TMel_ScaDeg &degree) const;
     QString chordNotes(const QString &chord, TMel_ScaDegList &degrees) const;
 
     // ---- anacrusis
@@ -78,10 +87,9 @@ public:
     void toPlayNotes(TMidiPlayNoteList &out, int maxNotes = 0, QList<int> *degrees = nullptr);
     void firstPlayNote(TMidiPlayNoteList &out);
     QString playString();
-    // Writes the melody into a Standard MIDI File with optional count-in and metronome; `accent` and
-    // `beat` are handed on to the file's click operation.
-    template <typename SMF>
-    void playTest(SMF &file, bool countIn, bool metronome, int accent, int beat);
+    // Writes the melody into a MIDI event list with optional count-in and metronome; `accent` and
+    // `beat` are handed on to the list's click operation.
+    void playTest(TSMF &file, bool countIn, bool metronome, int accent, int beat);
     TMel_NoteList *barAt(int index) const { return bars.value(index); }
     static QList<int> barCounts() { return {1, 2, 4, 8}; }
     void clearMelody();
@@ -114,6 +122,8 @@ public:
     // Bounds on the searches that the data could otherwise keep going for ever.
     static const int maxRhythmTries = 1000;
     static const int maxAnacrusisDraws = 1000;
+    // Patterns drawn before the opening falls back to the tonic when none keeps the maximum interval.
+    static const int maxAnacrusisPatterns = 50;
 
 private:
     // With an anacrusis the melody needs its incomplete first bar and at least one full bar.
@@ -124,17 +134,20 @@ private:
     int spanStartingAt(const TMel_Position &p) const;
     int spanEndingAt(const TMel_Position &p) const;
     void setDegree(const TMel_Position &p, const TMel_ScaDeg &degree, const QString &mark);
+    // A note when no choice fits: the nearest tonic when it lies within the maximum interval, else a
+    // note one move nearer to a tonic.
+    void setTowardsTonic(const TMel_Position &position);
+    // The sounding notes up to the last and the notes-to-tonic of every note of the set.
+    void prepareReach();
     QString anacrusisFailure() const;
     void setDownbeatNear(const TMel_ScaDeg &last);
-};
+    // Whether the anacrusis notes and the downbeat move within the maximum interval and the downbeat
+    // leaves the tonic in reach.
+    bool anacrusisFits() const;
+    // Every anacrusis note and the downbeat on one tonic: the opening that fits any limit.
+    void anacrusisOnTonic();
 
-template <typename SMF>
-void TMel_Melody::playTest(SMF &file, bool countIn, bool metronome, int accent, int beat)
-{
-    TMidiPlayNoteList notes;
-    toPlayNotes(notes);
-    file.setBeatUnit(timeSig);
-    file.setNotes(notes, anacrusisTicks);
-    const int metronomeBars = metronome ? bars.count() - (anacrusis ? 1 : 0) : 0;
-    file.addCountInAndMetronome(metronomeBars, countIn ? 1 : 0, accent, beat, true);
-}
+    QList<TMel_Position> m_sounding;
+    QList<int> m_setNotesToTonic; // by index into noteSet->degrees
+    bool m_tonicInSet = false;
+};

@@ -51,15 +51,25 @@ QString TMel_Melody::generate_anacrusis()
     const TMel_NoteList *first = bars.value(0);
     if (!first)
         return QString();
-    QString text;
-    switch (first->count()) {
-    case 1: text = anacrusisOne(); break;
-    case 2: text = anacrusisTwo(); break;
-    case 3: text = anacrusisThree(); break;
-    default: break;
+    // A pattern whose moves are larger than the maximum interval, or whose downbeat leaves the last
+    // note's tonic out of reach, is drawn again; an opening on the tonic fits any limit.
+    const int count = first->count();
+    for (int attempt = 0; count >= 1 && count <= 3; ++attempt) {
+        QString text;
+        switch (count) {
+        case 1: text = anacrusisOne(); break;
+        case 2: text = anacrusisTwo(); break;
+        default: text = anacrusisThree(); break;
+        }
+        if (!text.isEmpty())
+            return text;
+        if (anacrusisFits())
+            break;
+        if (attempt + 1 >= maxAnacrusisPatterns) {
+            anacrusisOnTonic();
+            break;
+        }
     }
-    if (!text.isEmpty())
-        return text;
     for (int i = 0; i < first->count(); ++i) {
         const int degree = first->at(i)->scaDeg.scaleDegree;
         if (degree < 1 || degree > 7)
@@ -290,21 +300,74 @@ void TMel_Melody::setDownbeatNear(const TMel_ScaDeg &last)
         return;
     static const Deg triad[] = {{1, 5}, {3, 5}, {5, 5}, {1, 6}, {5, 4}};
     QList<Deg> nearest;
-    int best = 1000;
-    for (const Deg &g : triad) {
-        if (!inSet(g.degree, g.octave) || (g.degree == last.scaleDegree && g.octave == last.octave))
-            continue;
-        const int distance = qAbs(last.semitonesTo(genKey, TMel_ScaDeg(g.degree, 0, g.octave)));
-        if (distance < best) {
-            best = distance;
-            nearest.clear();
+    // Another tone within the maximum interval that keeps the tonic in reach; failing that the same
+    // tone again; failing both, the nearest other tone.
+    for (int pass = 0; pass < 3 && nearest.isEmpty(); ++pass) {
+        int best = 1000;
+        for (const Deg &g : triad) {
+            const bool same = g.degree == last.scaleDegree && g.octave == last.octave;
+            if (!inSet(g.degree, g.octave) || (same && pass != 1))
+                continue;
+            const TMel_ScaDeg tone(g.degree, 0, g.octave);
+            const int distance = qAbs(last.semitonesTo(genKey, tone));
+            if (pass < 2 && ((maxSemitones > 0 && distance > maxSemitones) || !reachesTonic(TMel_Position(2, 1), tone)))
+                continue;
+            if (distance < best) {
+                best = distance;
+                nearest.clear();
+            }
+            if (distance == best)
+                nearest << g;
         }
-        if (distance == best)
-            nearest << g;
     }
     const Deg chosen = nearest.isEmpty() ? Deg{1, 5} : nearest.at(randomInt(nearest.size()));
     d->scaleDegree = chosen.degree;
     d->octave = chosen.octave;
+}
+
+bool TMel_Melody::anacrusisFits() const
+{
+    const TMel_NoteList *first = bars.value(0);
+    if (!first)
+        return true;
+    QList<TMel_Position> chain;
+    for (int i = 1; i <= first->count(); ++i)
+        chain << TMel_Position(1, i);
+    chain << TMel_Position(2, 1);
+    const TMel_ScaDeg *previous = nullptr;
+    for (const TMel_Position &p : chain) {
+        const TMel_Note *note = bars.noteAt(p);
+        if (!note || note->isRest())
+            continue;
+        if (previous && maxSemitones > 0 && qAbs(previous->semitonesTo(genKey, note->scaDeg)) > maxSemitones)
+            return false;
+        if (!reachesTonic(p, note->scaDeg))
+            return false;
+        previous = &note->scaDeg;
+    }
+    return true;
+}
+
+void TMel_Melody::anacrusisOnTonic()
+{
+    TMel_ScaDeg tonic(1, 0, 5);
+    if (!inSet(1, 5) && noteSet)
+        for (const TMel_ScaDeg *d : noteSet->degrees)
+            if (d->scaleDegree == 1 && d->accidental == 0) {
+                tonic.octave = d->octave;
+                break;
+            }
+    QList<TMel_Position> chain;
+    if (const TMel_NoteList *first = bars.value(0))
+        for (int i = 1; i <= first->count(); ++i)
+            chain << TMel_Position(1, i);
+    chain << TMel_Position(2, 1);
+    for (const TMel_Position &p : chain)
+        if (TMel_ScaDeg *d = bars.scaDegAt(p)) {
+            d->scaleDegree = 1;
+            d->accidental = 0;
+            d->octave = tonic.octave;
+        }
 }
 
 // ---- note changes -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/rhythmletters.h"
 #include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
 #include "theory/musichelpers.h"
 #include "theory/timesig.h"
 
@@ -317,6 +318,15 @@ void TRhythmGenerator::barPlayNotes(TMidiPlayNoteList &out, int barIndex, int no
 {
     if (const TMel_NoteList *bar = bars.value(barIndex))
         barToPlayNotes(out, *bar, noteNumber);
+}
+
+void TRhythmGenerator::toSMF(TSMF &file, bool countIn, bool metronome, int noteNumber, int accent, int beat) const
+{
+    TMidiPlayNoteList notes;
+    appendPlayNotes(notes, noteNumber);
+    file.setTimeSig(timeSig);
+    file.setNotes(notes, anacrusisTicks);
+    file.addCountInAndMetronome(metronome ? bars.count() : 0, countIn ? 1 : 0, accent, beat, true);
 }
 
 QString TRhythmGenerator::playString(int noteNumber) const

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+class TSMF;
+
 class TRhythmGenerator
 {
 public:
@@ -42,8 +44,7 @@ public:
     QString playString(int noteNumber) const;
     QString rhythmText() const;
     QString noteLengthsText() const;
-    template <typename SMF>
-    void toSMF(SMF &file, bool countIn, bool metronome, int noteNumber, int accent, int beat) const;
+    void toSMF(TSMF &file, bool countIn, bool metronome, int noteNumber, int accent, int beat) const;
     TRhythmFragmentChoiceList *choicesOfBar(int barIndex) const { return barChoices.value(barIndex); }
     QString numberedChoicesText() const;
     void setPitches(const TMidiPlayNoteList &pitches);
@@ -89,13 +90,3 @@ private:
     bool usesCompoundColumns() const;
     QList<int> spannedBoundaries(int barIndex, int position) const;
 };
-
-template <typename SMF>
-void TRhythmGenerator::toSMF(SMF &file, bool countIn, bool metronome, int noteNumber, int accent, int beat) const
-{
-    TMidiPlayNoteList notes;
-    appendPlayNotes(notes, noteNumber);
-    file.setBeatUnit(timeSig);
-    file.setNotes(notes, anacrusisTicks);
-    file.addCountInAndMetronome(metronome ? bars.count() : 0, countIn ? 1 : 0, accent, beat, true);
-}

@@ -21,7 +21,8 @@ QString bracedText(const QUuid &uuid)
 }
 
 // The entity tag as the servers send it, reduced to the hash text they mean: the bytes up to a zero
-// byte, without quotes, a weak marker or a "-gzip" ending.
+// byte, without quotes, a weak marker or a "-gzip" ending. A proxy that compresses on the way marks
+// the tag weak ("W/"); the hash it names is still the item's.
 QString entityTagText(const QByteArray &header)
 {
     const int zero = header.indexOf('\0');
@@ -166,6 +167,10 @@ bool TCloudContentFileStore::readFile(const QUuid &uuid, QByteArray &bytes, TTas
             bytes = reply.body;
             return true;
         }
+        // The servers' tag is the hash of the item's bytes. A body whose tag names another hash is not
+        // the item (a transfer cut short or altered on the way, a server's wrong file): returning it
+        // as a success would hand damaged media to the caller, and no later request would repair
+        // it. It counts as a failed download, and the next server is tried.
         const QString tag = entityTagText(reply.entityTag);
         if (tag != hash) {
             result.set(QStringLiteral("Failed to download media"), TTaskResult::etNetworkError,

@@ -79,6 +79,18 @@ bool blankString(const QImage &image, int s)
     return !dark(image, x, 20);
 }
 
+// The box of the dark pixels inside a region, leaving out the string line (the columns around
+// `lineX`); null when there are none.
+QRect darkBox(const QImage &image, const QRect &region, int lineX)
+{
+    QRect box;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (std::abs(x - lineX) > 1 && dark(image, x, y))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
 } // namespace
 
 class TstGuitarTab : public QObject
@@ -167,6 +179,52 @@ private slots:
         // From (20, 70) to (120, 70) with the control point (70, 40): the apex lies at (70, 55).
         QVERIFY(darkNear(wide, 70, 55));
         QVERIFY(!dark(wide, 70, 45));
+    }
+
+    // Every mark sits on its string and in its place to the pixel: centred on the string line, the
+    // dots half way between two fret lines, the marks above the nut between y 12 and 28. A mark
+    // drawn a pixel or two off its place shows at its edges.
+    void markExtents_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("string");
+        QTest::addColumn<QRect>("region"); // where to look: the mark's place and a margin, no lines
+        QTest::addColumn<QRect>("box");    // the mark's extent there
+        for (int s : {1, 3, 6}) {
+            const int x = 140 - 20 * s;
+            // Above the nut nothing else is drawn: the whole square with a margin of 3.
+            QTest::newRow(qPrintable(QStringLiteral("ring on string %1").arg(s)))
+                << "O" << s << QRect(x - 11, 9, 23, 20) << QRect(x - 8, 12, 17, 17);
+            QTest::newRow(qPrintable(QStringLiteral("cross on string %1").arg(s)))
+                << "U" << s << QRect(x - 11, 9, 23, 20) << QRect(x - 8, 12, 17, 17);
+            QTest::newRow(qPrintable(QStringLiteral("dot above the nut on string %1").arg(s)))
+                << "P0" << s << QRect(x - 11, 9, 23, 20) << QRect(x - 8, 12, 17, 17);
+            // In a fret's space, clear of the fret lines (y 20f+10 and 20f+30, each shading the
+            // pixel row beside it) and of the neighbouring strings (x -/+ 20).
+            for (int fret : {1, 3, 4})
+                QTest::newRow(qPrintable(QStringLiteral("dot at fret %1 on string %2").arg(fret).arg(s)))
+                    << QStringLiteral("P%1").arg(fret) << s << QRect(x - 11, 20 * fret + 11, 23, 18)
+                    << QRect(x - 8, 20 * fret + 12, 17, 17);
+        }
+    }
+    void markExtents()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, string);
+        QFETCH(QRect, region);
+        QFETCH(QRect, box);
+        TGuitarTab tab;
+        tab.setCode(string, code);
+        const QRect found = darkBox(render(tab), region, 140 - 20 * string);
+        // Antialiasing may leave an edge pixel light: one pixel of slack on each side, no more.
+        const bool close = std::abs(found.left() - box.left()) <= 1 && std::abs(found.right() - box.right()) <= 1
+                           && std::abs(found.top() - box.top()) <= 1 && std::abs(found.bottom() - box.bottom()) <= 1;
+        QVERIFY2(close, qPrintable(QStringLiteral("%1,%2 %3x%4 for %5,%6 %7x%8")
+                                       .arg(found.x()).arg(found.y()).arg(found.width()).arg(found.height())
+                                       .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        // Centred: as far left of the string line as right of it.
+        const int x = 140 - 20 * string;
+        QVERIFY2(std::abs((x - found.left()) - (found.right() - x)) <= 1, qPrintable(code));
     }
 
     void properties()

@@ -434,6 +434,39 @@ private slots:
         QVERIFY(!harp->loadSample(harp->NUMBER_WAVE_FILES + 1, bytes));
     }
 
+    // Fixed do names the notes themselves: do is C in every key, each letter has its syllable, a sharp
+    // or flat adds " #" or " b" to it, and the forms no fixed-do table uses (C flat, E sharp, F flat,
+    // B sharp) have none. Written out here from the note names, and read through the set as drills
+    // read it: by degree and form, and by note once do is fixed to a key.
+    void fixedDoDefaults()
+    {
+        const char *const letters = "CDEFGAB";
+        const char *const syllables[7] = {"Do", "Re", "Mi", "Fa", "Sol", "La", "Si"};
+        const QStringList unused{"Cb", "E#", "Fb", "B#"};
+        TSolfegeSyllables set;
+        set.doStyle = TSolfegeSyllables::FixedDo;
+        for (const TKey &key : {TKey(TTonalityClass::tonMajor, 0, true), TKey(TTonalityClass::tonMajor, 3, false),
+                                TKey(TTonalityClass::tonMajor, 4, true), TKey::aMinor()}) {
+            set.setKey(key, TPitch(TNoteNameClass::nnG, 5), true, 0, 0, TScaDeg(1, 0));
+            QCOMPARE(set.doNote, TNoteNameClass::nnC);
+            for (int d = 1; d <= 7; ++d)
+                for (int form = 0; form < 3; ++form) {
+                    const QString name = QString(QLatin1Char(letters[d - 1])) + (form == 1 ? "#" : form == 2 ? "b" : "");
+                    const QString expected = unused.contains(name)
+                                                 ? QString()
+                                                 : QString::fromLatin1(syllables[d - 1]) + (form == 1 ? " #" : form == 2 ? " b" : "");
+                    QCOMPARE(set.syllable(false, d, TSolfegeSyllables::Form(form)), expected);
+                    QCOMPARE(set.syllable(d, form), expected);
+                    if (expected.isEmpty())
+                        continue;
+                    // The note the syllable stands for, and the syllable of that note.
+                    const TNoteName note = set.degreeNote(d, form);
+                    QCOMPARE(noteNameText(note), name);
+                    QCOMPARE(set.syllableForNote(note), expected);
+                }
+        }
+    }
+
     void solfegeSyllables()
     {
         TSolfegeSyllables set;
@@ -496,6 +529,95 @@ private slots:
         QVERIFY(term.validate().startsWith("You must fill in all the answer fields"));
         term.QUESTION = QStringLiteral("   ");
         QCOMPARE(term.validate(), QStringLiteral("You must fill in the term question text!"));
+    }
+
+    void conceptRules_data()
+    {
+        QTest::addColumn<QList<int>>("ratings");
+        QTest::addColumn<QString>("message"); // empty: valid
+        const QString q = QStringLiteral("What is a cadence?");
+        QTest::newRow("valid") << QList<int>{1, 2, 2, 2, 3, 3, 4, 4} << QString();
+        QTest::newRow("valid in any order") << QList<int>{4, 3, 2, 1, 2, 3, 4, 2} << QString();
+        QTest::newRow("two correct") << QList<int>{1, 1, 2, 2, 3, 3, 4, 4}
+                                     << "You must have one, and only one, answer at rating 1 for the following concept: \n\n" + q;
+        QTest::newRow("none correct") << QList<int>{2, 2, 2, 2, 3, 3, 4, 4}
+                                      << "You must have one, and only one, answer at rating 1 for the following concept: \n\n" + q;
+        QTest::newRow("no rating 4") << QList<int>{1, 2, 2, 2, 2, 3, 3, 3}
+                                     << "You must ensure that there is at least one answer for each rating level for the following concept: \n\n" + q;
+        QTest::newRow("no rating 2") << QList<int>{1, 3, 3, 3, 3, 4, 4, 4}
+                                     << "You must ensure that there is at least one answer for each rating level for the following concept: \n\n" + q;
+        QTest::newRow("rating 0") << QList<int>{0, 1, 2, 2, 3, 3, 4, 4}
+                                  << "You must fill in all the rating fields for the following concept: \n\n" + q;
+        QTest::newRow("rating 5") << QList<int>{1, 2, 2, 2, 3, 3, 4, 5}
+                                  << "You must fill in all the rating fields for the following concept: \n\n" + q;
+    }
+    void conceptRules()
+    {
+        QFETCH(QList<int>, ratings);
+        QFETCH(QString, message);
+        TConcept concept;
+        concept.question = QStringLiteral("What is a cadence?");
+        for (int i = 0; i < 8; ++i) {
+            concept.answers[i] = QStringLiteral("answer %1").arg(i);
+            concept.ratings[i] = ratings.at(i);
+        }
+        QCOMPARE(concept.validate(), message);
+        if (message.isEmpty()) {
+            // The correct answer is the one rated 1, wherever it stands.
+            QCOMPARE(concept.correctAnswer(), QStringLiteral("answer %1").arg(ratings.indexOf(1)));
+            QCOMPARE(concept.randomAnswerIndex(1), ratings.indexOf(1));
+            QCOMPARE(concept.ratings[concept.randomAnswerIndex(4)], 4);
+        }
+        // An empty answer, even with every rating right, comes first; an empty question before all.
+        for (int i : {0, 7}) {
+            const QString kept = concept.answers[i];
+            concept.answers[i] = QStringLiteral(" \t");
+            QCOMPARE(concept.validate(), "You must fill in all the answer fields for the following concept: \n\n" + concept.question);
+            concept.answers[i] = kept;
+        }
+        concept.question = QStringLiteral("   ");
+        QCOMPARE(concept.validate(), QStringLiteral("You must fill in the concept question text!"));
+    }
+
+    // A question counts twice whatever its case, unless the other one is deleted; a question is no
+    // duplicate of itself.
+    void duplicateQuestions_data()
+    {
+        QTest::addColumn<QStringList>("questions"); // a leading "-" marks a deleted row
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("duplicate");
+        QTest::newRow("none") << QStringList{"Tempo", "Timbre", "Texture"} << 0 << -1;
+        QTest::newRow("same text") << QStringList{"Tempo", "Timbre", "Tempo"} << 0 << 2;
+        QTest::newRow("other case") << QStringList{"Tempo", "TEMPO"} << 1 << 0;
+        QTest::newRow("mixed case") << QStringList{"what is a Cadence?", "Timbre", "What Is A cadence?"} << 2 << 0;
+        QTest::newRow("deleted other") << QStringList{"Tempo", "-tempo"} << 0 << -1;
+        QTest::newRow("deleted other, a live one later") << QStringList{"Tempo", "-tempo", "TEMPO"} << 0 << 2;
+        QTest::newRow("spaces count") << QStringList{"Tempo", "Tempo "} << 0 << -1;
+        QTest::newRow("index below") << QStringList{"Tempo", "Tempo"} << -1 << -1;
+        QTest::newRow("index beyond") << QStringList{"Tempo", "Tempo"} << 2 << -1;
+    }
+    void duplicateQuestions()
+    {
+        QFETCH(QStringList, questions);
+        QFETCH(int, index);
+        QFETCH(int, duplicate);
+        TConceptList concepts;
+        TTermList terms;
+        for (QString q : questions) {
+            const bool deleted = q.startsWith(QLatin1Char('-'));
+            if (deleted)
+                q.remove(0, 1);
+            auto *concept = new TConcept;
+            concept->question = q;
+            concept->deleted = deleted;
+            concepts.append(concept);
+            auto *term = new TTerm;
+            term->QUESTION = q;
+            term->deleted = deleted;
+            terms.append(term);
+        }
+        QCOMPARE(concepts.duplicateQuestionIndex(index), duplicate);
+        QCOMPARE(terms.duplicateQuestionIndex(index), duplicate);
     }
 
     void termsTranslateAndSave()

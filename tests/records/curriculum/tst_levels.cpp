@@ -501,9 +501,9 @@ private slots:
         QVERIFY(main->hasCountry("US"));
         const TLevelList *intervals = main->topicLevels(114);
         QVERIFY(intervals);
-        QCOMPARE(intervals->count(), 6);
+        QCOMPARE(intervals->count(), 13);
         QCOMPARE(intervals->at(0)->LEVEL_NAME, QString("Major and Minor Seconds"));
-        QCOMPARE(main->topicsWithLevels({}), (QList<int>{111, 112, 113, 114, 123, 137}));
+        QCOMPARE(main->topicsWithLevels({}), (QList<int>{111, 112, 113, 114, 115, 117, 123, 137}));
         QCOMPARE(list.syllabusName(15), QString("Music Theory"));
         QVERIFY(list.findLevel(150001));
 
@@ -546,7 +546,7 @@ private slots:
         TSyllabusList all;
         VERIFY_OK(result, all.loadFrom(result, db, &topics, false, roAll, 15));
         QCOMPARE(all.count(), 1);
-        QCOMPARE(all.find(15)->topicLevels(114)->count(), 6);
+        QCOMPARE(all.find(15)->topicLevels(114)->count(), 13);
         VERIFY_RUN(db, QString("DELETE FROM G_TOPIC_GROUPS WHERE APP_NUM = 2 AND GROUP_NUM = %1 AND TOPIC_NUM = 114").arg(otherGroup));
 
         // Edition 1 has no music-theory topic groups: no levels.
@@ -597,7 +597,7 @@ private slots:
         QCOMPARE(copy->SYLLABUS_NAME, QString("Copy of Music Theory"));
         QVERIFY(copy->drillOptions.drillOptionsNum > 0);
         QVERIFY(copy->drillOptions.drillOptionsNum != 15);
-        QCOMPARE(copy->topicLevels(114)->count(), 6);
+        QCOMPARE(copy->topicLevels(114)->count(), 13);
         QVERIFY(copy->topicLevels(114)->at(0)->LEVEL_DEF_NUM >= 1000000);
         QCOMPARE(velnor::test::count(db, QString("select count(*) from G_DRILL_SOLFEGE where DRILL_OPTIONS_NUM = %1")
                                               .arg(copy->drillOptions.drillOptionsNum)),

@@ -4,6 +4,7 @@
 #include "reportkit/reporterror.h"
 #include "reports/reportparams.h"
 #include "reports/reportsqldatasourcevn.h"
+#include "reports/reporttypes.h"
 
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -63,18 +64,22 @@ private:
     TestDatabase m_db;
     QSqlDatabase db;
 
-    TReportParams params(int type)
+    // The report as the student's course and test pages ask for it: every attempt, lesson and
+    // display entries shown, regular tests graded on the attempted questions.
+    void fill(TReportParams &p, int type)
     {
-        TReportParams p;
         p.reportType = type;
-        p.edition = 2;
+        p.appNum = 2;
         p.country = QStringLiteral("US");
-        p.userNumber = 1000100;
+        p.userNum = 1000100;
         p.studentView = true;
+        p.setTestAttemptType(TReportParams::akAll, 0, true);
+        p.setCourseAttemptType(TReportParams::akAll, 0);
+        p.hideLessonEntries = false;
+        p.incompleteGrading = 0;
         TTaskResult result;
         if (!p.buildReportSql(result))
             qWarning("report SQL: %s", qPrintable(result.fullText()));
-        return p;
     }
 
 private slots:
@@ -83,6 +88,8 @@ private slots:
         VERIFY_OPEN(m_db, db);
         TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
         TProgramSettings::instance()->setAppNum(2);
+        TTaskResult loaded;
+        VERIFY_OK(loaded, TReportTypeList::instance().load(loaded, db));
         VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000100, 'STUDENT', 1)");
         // A course of four entries and a test of two drill entries, both offered to class 1.
         VERIFY_RUN(db, "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000001, 'Course', 0, 2)");
@@ -130,7 +137,8 @@ private slots:
     void placeholdersWithPercentSigns()
     {
         QFETCH(int, type);
-        TReportParams p = params(type);
+        TReportParams p;
+        fill(p, type);
         p.firstNamePlaceholder = QStringLiteral("%1");
         p.lastNamePlaceholder = QStringLiteral("50% %2 it's");
         TTaskResult result;
@@ -146,7 +154,8 @@ private slots:
         TCourseList courses;
         VERIFY_OK(result, courses.load(result, db, 2, "US", 0, 1000100, 0));
         QCOMPARE(courses.count(), 2);
-        TReportParams p = params(16);
+        TReportParams p;
+        fill(p, 16);
         VERIFY_OK(result, courses.loadCourseEntrySummaries(result, db, p));
         const TCourse *course = courses.find(1000001);
         QCOMPARE(course->entrySummaries.size(), 4);
@@ -170,7 +179,8 @@ private slots:
         TCourseList tests;
         VERIFY_OK(result, tests.load(result, db, 2, "US", 0, 1000100, 1));
         QCOMPARE(tests.count(), 1);
-        TReportParams p = params(5);
+        TReportParams p;
+        fill(p, 5);
         VERIFY_OK(result, tests.loadTestEntrySummaries(result, db, p));
         const TCourse *test = tests.find(1000002);
         QCOMPARE(test->entrySummaries.size(), 2);
@@ -188,7 +198,8 @@ private slots:
         TTaskResult result;
         TCourseList courses;
         VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
-        TReportParams p = params(17);
+        TReportParams p;
+        fill(p, 17);
         VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         const TCourse *course = courses.find(1000001);
         QCOMPARE(course->attempts.size(), 3);
@@ -211,7 +222,8 @@ private slots:
         TCourseList courses;
         VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
         ReadingHandler adding(courses, db, true);
-        TReportParams p = params(17);
+        TReportParams p;
+        fill(p, 17);
         VERIFY_OK(result, courses.loadCourseResults(result, db, p, &adding));
         QCOMPARE(adding.asked, QList<int>{1000003});
         QCOMPARE(adding.kinds, QList<int>{0});
@@ -231,7 +243,8 @@ private slots:
     {
         TTaskResult result;
         TCourseList tests;
-        TReportParams p = params(11);
+        TReportParams p;
+        fill(p, 11);
         ReadingHandler adding(tests, db, true);
         VERIFY_OK(result, tests.loadTestResults(result, db, p, &adding));
         QCOMPARE(adding.kinds, QList<int>{1});
@@ -249,7 +262,8 @@ private slots:
     {
         TTaskResult result;
         TCourseList tests;
-        TReportParams p = params(11);
+        TReportParams p;
+        fill(p, 11);
         p.sql = QStringLiteral("select * from NO_SUCH_PROCEDURE");
         QVERIFY(!tests.loadTestResults(result, db, p, nullptr));
         QCOMPARE(result.code, 16);
@@ -267,8 +281,9 @@ private slots:
         TTaskResult result;
         TCourseList courses;
         VERIFY_OK(result, courses.load(result, db, 2, "US", 1000001, 0, 0));
-        TReportParams p = params(17);
-        p.userNumber = 4242;
+        TReportParams p;
+        fill(p, 17);
+        p.userNum = 4242;
         VERIFY_OK(result, p.buildReportSql(result));
         VERIFY_OK(result, courses.loadCourseResults(result, db, p, nullptr));
         QVERIFY(courses.find(1000001)->attempts.isEmpty());
@@ -278,7 +293,8 @@ private slots:
     {
         RKReportError error;
         RKReportSQLDataSourceVN source;
-        TReportParams p = params(5);
+        TReportParams p;
+        fill(p, 5);
         source.setId("probe");
         source.setErrorHandler(&error);
         source.setQuery(&p, db.connectionName());

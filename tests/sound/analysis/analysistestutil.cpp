@@ -4,14 +4,13 @@
 #include "sound/wave/wavesystemnull.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
 
-#include <atomic>
 #include <cmath>
 #include <random>
 
@@ -122,7 +121,7 @@ bool runTool(const QString &program, const QStringList &arguments, QString &erro
     return true;
 }
 
-bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error)
+bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error, int channel)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -160,10 +159,14 @@ bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString
                 error = QStringLiteral("data before format");
                 return false;
             }
+            if (channel < 0 || channel >= channels) {
+                error = QStringLiteral("no channel %1 in %2").arg(channel).arg(channels);
+                return false;
+            }
             const int frames = int(size) / (bytes * channels);
             samples.resize(frames);
             for (int i = 0; i < frames; ++i) {
-                const char *s = body + qint64(i) * bytes * channels;
+                const char *s = body + (qint64(i) * channels + channel) * bytes;
                 float v = 0.0f;
                 if (format == 3 && bits == 32)
                     v = qFromLittleEndian<float>(s);
@@ -239,30 +242,42 @@ bool analyseFile(TWaveAnalyser &analyser, const QString &path, QString &error)
         error = result.fullText();
         return false;
     }
-    std::atomic<bool> delivered{false};
-    QObject::connect(&input, &TWaveInputNull::samplesDelivered, &input, [&] { delivered = true; },
-                     Qt::DirectConnection);
     analyser.connectInput(&input);
-    // Queued after the analyser's own connection: set once the analyser has handled the stop.
+    // Each wait ends on an event queued behind the buffers, so it ends once they have been analysed:
+    // the input's "all delivered" (sent from its thread), then the stop the analyser has handled.
+    // The bound only stops a test whose input hangs; it is not a measure of speed.
+    const int hangBoundMs = 600000;
+    bool delivered = false;
     bool analysed = false;
-    QObject::connect(&input, &TWaveInput::recordingStopped, &analyser, [&] { analysed = true; }, Qt::QueuedConnection);
+    QEventLoop loop;
+    QObject::connect(&input, &TWaveInputNull::samplesDelivered, &loop, [&] {
+        delivered = true;
+        loop.quit();
+    }, Qt::QueuedConnection);
+    QObject::connect(&input, &TWaveInput::recordingStopped, &loop, [&] {
+        analysed = true;
+        loop.quit();
+    }, Qt::QueuedConnection);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     error = input.open();
     if (error.isEmpty())
         error = input.start();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        analyser.disconnectInput(&input);
         return false;
-    QElapsedTimer timer;
-    timer.start();
-    // The buffers queue up for this thread meanwhile; the wait is bounded by a generous minute.
-    while (!delivered && timer.elapsed() < 60000)
-        QThread::msleep(1);
+    }
+    bound.start(hangBoundMs);
+    if (!delivered)
+        loop.exec();
     input.stop();
     input.close();
-    while (!analysed && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (delivered && !analysed && bound.isActive())
+        loop.exec();
     analyser.disconnectInput(&input);
-    if (!analysed) {
-        error = QStringLiteral("the file input did not deliver %1 in time").arg(path);
+    if (!delivered || !analysed) {
+        error = QStringLiteral("the file input did not deliver %1").arg(path);
         return false;
     }
     return true;

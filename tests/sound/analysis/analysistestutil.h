@@ -29,8 +29,8 @@ TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate
 QString findTool(const QString &name);
 // Runs a tool; false with the reason (and its error output) in error.
 bool runTool(const QString &program, const QStringList &arguments, QString &error, int timeoutMs = 120000);
-// Mono (or the first channel of) 16-bit, 24-bit, 32-bit integer or 32-bit float WAVE data.
-bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error);
+// One channel (the first by default) of 16-bit, 24-bit, 32-bit integer or 32-bit float WAVE data.
+bool readWave(const QString &path, TWaveMono &samples, uint &sampleRate, QString &error, int channel = 0);
 
 // A wave input that the test drives from its own thread, step by step: begin and end a take, and
 // hand it samples, which it emits in buffers of the given size.

@@ -67,27 +67,24 @@ private slots:
 
 public:
     // A harmonic tone of sox sines: partial k at frequency k times the given sweep ("f" or "f1/f2",
-    // exponential) with the given gain. sox's own sawtooth and square are not used: the sawtooth
-    // carries faint subharmonic spurs that a log spectrum magnifies, the square only odd partials.
+    // exponential) with the given gain, each partial on a channel of its own, mixed into one by one
+    // sox call. sox's own sawtooth and square are not used here: the sawtooth carries faint
+    // subharmonic spurs that a log spectrum magnifies, the square only odd partials (the wave-form
+    // tests take those on).
     bool makeTone(int rate, double seconds, double f1, double f2, const QVector<double> &gains, TWaveMono &samples,
                   uint &fileRate)
     {
-        QStringList parts;
-        for (int k = 1; k <= gains.size(); ++k) {
-            const QString sweep = f2 > 0.0 ? QStringLiteral("%1/%2").arg(f1 * k).arg(f2 * k) : QString::number(f1 * k);
-            TWaveMono unused;
-            uint unusedRate = 0;
-            QString part;
-            if (!makeWithSox({"-n", "-r", QString::number(rate), "-b", "16", "-c", "1"},
-                             {"synth", QString::number(seconds), "sine", sweep}, unused, unusedRate, part))
-                return false;
-            parts << "-v" << QString::number(gains[k - 1]) << part;
-        }
         const QString file = path(QStringLiteral("tone"));
+        QStringList args = {"-r", QString::number(rate), "-c", QString::number(gains.size()), "-n", "-b", "16", "-c", "1",
+                            file, "synth", QString::number(seconds)};
+        QStringList mix;
+        for (int k = 1; k <= gains.size(); ++k) {
+            args << "sine" << (f2 > 0.0 ? QStringLiteral("%1/%2").arg(f1 * k).arg(f2 * k) : QString::number(f1 * k));
+            mix << QStringLiteral("%1v%2").arg(k).arg(gains[k - 1]);
+        }
+        args << "remix" << mix.join(QLatin1Char(','));
         QString error;
-        if (!runTool(sox, (gains.size() > 1 ? QStringList{"-m"} : QStringList()) + parts + QStringList{"-b", "16", file},
-                     error)
-            || !readWave(file, samples, fileRate, error)) {
+        if (!runTool(sox, args, error) || !readWave(file, samples, fileRate, error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -181,9 +178,18 @@ private slots:
     {
         QTest::addColumn<int>("rate");
         QTest::addColumn<bool>("jitter");
-        QTest::newRow("44100 regular") << 44100 << false;
-        QTest::newRow("44100 jittered") << 44100 << true;
-        QTest::newRow("48000 jittered") << 48000 << true;
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("noise"); // RMS of a white-noise floor under the clicks, 0 for none
+        QTest::newRow("44100 regular") << 44100 << false << 0.9 << 0.0;
+        QTest::newRow("44100 jittered") << 44100 << true << 0.9 << 0.0;
+        QTest::newRow("48000 jittered") << 48000 << true << 0.9 << 0.0;
+        // Claps peaking at a fifth, a tenth and a twentieth of full scale, alone and over a room's
+        // noise at -60 dBFS: the threshold follows the level of the input.
+        QTest::newRow("peak 0.2") << 44100 << true << 0.33 << 0.0;
+        QTest::newRow("peak 0.1") << 44100 << true << 0.17 << 0.0;
+        QTest::newRow("peak 0.05") << 44100 << true << 0.083 << 0.0;
+        QTest::newRow("peak 0.05 in noise") << 44100 << true << 0.083 << 0.001;
+        QTest::newRow("peak 0.1 in noise 48000") << 48000 << true << 0.17 << 0.001;
     }
     void clapOnsetsOnTime()
     {
@@ -191,6 +197,8 @@ private slots:
             QSKIP("sox is not installed: no clicks to analyse");
         QFETCH(int, rate);
         QFETCH(bool, jitter);
+        QFETCH(double, volume);
+        QFETCH(double, noise);
         // Ten-millisecond noise clicks with a logarithmic fade, placed by padding between repeats.
         std::mt19937 gen(unsigned(rate) + (jitter ? 1 : 0));
         std::uniform_real_distribution<double> spread(-0.12, 0.12);
@@ -211,9 +219,25 @@ private slots:
         QString file;
         QVERIFY(makeWithSox({"-R", "-n", "-r", QString::number(rate), "-b", "16", "-c", "1"},
                             QStringList{"synth", QString::number(click), "whitenoise", "fade", "l", "0",
-                                        QString::number(click), QString::number(click), "vol", "0.9", "repeat", "11"}
+                                        QString::number(click), QString::number(click), "vol",
+                                        QString::number(volume), "repeat", "11"}
                                 + pads,
                             samples, fileRate, file));
+        if (noise > 0.0) {
+            // A floor of white noise from sox, mixed under the clicks.
+            TWaveMono floor;
+            uint floorRate = 0;
+            QString floorFile;
+            const QString clicks = file;
+            QVERIFY(makeWithSox({"-n", "-r", QString::number(rate), "-b", "16", "-c", "1"},
+                                {"synth", QString::number(samples.size() / double(rate)), "whitenoise", "vol",
+                                 QString::number(noise * std::sqrt(3.0))},
+                                floor, floorRate, floorFile));
+            const QString mixed = path(QStringLiteral("mixed"));
+            QString error;
+            QVERIFY2(runTool(sox, {"-m", "-v", "1", clicks, "-v", "1", floorFile, "-b", "16", mixed}, error), qPrintable(error));
+            lastFile = mixed;
+        }
         TWaveAnalyser a;
         a.analysisMode = TWaveAnalyser::ClapMode;
         AnalyserLog log(&a);

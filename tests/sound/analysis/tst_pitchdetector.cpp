@@ -1,5 +1,6 @@
-// The cepstral pitch detector on tones made in code: harmonic tones across the singing range, pure
-// sines and noise that it must not trust, the quiet gate, and its range, width and band settings.
+// The pitch detector on tones made in code: harmonic tones across the singing range, pure sines that
+// the cepstrum alone cannot read and the window's period names, noise that it must not trust, the
+// quiet gate, and its range, width and band settings.
 #include "tests/support/testmain.h"
 
 #include "analysistestutil.h"
@@ -76,9 +77,9 @@ private slots:
         QTest::addColumn<int>("lowest");
         QTest::addColumn<int>("partialCount");
         // Three partials carry too little cepstral peak below 39 (the fundamental sits at the 70 Hz
-        // low cut); a voice-like tone with ten partials is found down to 36.
-        QTest::newRow("3 partials 44100") << 44100.0f << 39 << 3;
-        QTest::newRow("3 partials 48000") << 48000.0f << 39 << 3;
+        // low cut), but the window's period names those notes too.
+        QTest::newRow("3 partials 44100") << 44100.0f << 36 << 3;
+        QTest::newRow("3 partials 48000") << 48000.0f << 36 << 3;
         QTest::newRow("10 partials 44100") << 44100.0f << 36 << 10;
         QTest::newRow("10 partials 48000") << 48000.0f << 36 << 10;
     }
@@ -108,14 +109,42 @@ private slots:
     {
         TPitchDetector d;
         d.setup(4096, 44100.0f);
-        // A pure sine has almost no cepstral peak.
-        QCOMPARE(d.detect(sine(440.0, 44100.0, 4096, 0.3)), -1);
         QCOMPARE(d.detect(whiteNoise(4096, 0.5, 7)), -1);
+        QVERIFY(d.aperiodicity() > 0.5f);
+        QCOMPARE(d.periodNote(), 0.0f);
         // One band only: rejected after a single attempt.
         TWaveAnalysisOptions options;
         options.doubleBand = 0;
         d.setOptions(options);
         QCOMPARE(d.detect(whiteNoise(4096, 0.5, 8)), -1);
+    }
+
+    // A pure sine has almost no cepstral peak: the cepstrum alone trusts nothing (or a note far off),
+    // and the window's clear period names the note, its fraction to a cent or so.
+    void pureSinesByTheirPeriod_data()
+    {
+        QTest::addColumn<double>("note");
+        QTest::addColumn<float>("sampleRate");
+        for (double note : {36.0, 45.0, 57.3, 69.0, 72.0, 79.6, 84.0})
+            for (float rate : {44100.0f, 48000.0f})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(note).arg(rate))) << note << rate;
+    }
+    void pureSinesByTheirPeriod()
+    {
+        QFETCH(double, note);
+        QFETCH(float, sampleRate);
+        TPitchDetector d;
+        d.setup(4096, sampleRate);
+        const double frequency = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+        QCOMPARE(d.detect(sine(frequency, sampleRate, 4096, 0.3)), int(std::floor(note + 0.5)));
+        QVERIFY(d.aperiodicity() < 0.05f);
+        QVERIFY2(std::fabs(d.periodNote() - note) < 0.03, qPrintable(QString::number(d.periodNote())));
+        float aperiodicity = 1.0f, fractional = 0.0f;
+        QVERIFY(d.periodNear(float(std::floor(note + 0.5)), aperiodicity, fractional));
+        QVERIFY(std::fabs(fractional - note) < 0.03);
+        // An octave up the window does not repeat.
+        QVERIFY(d.periodNear(float(std::floor(note + 0.5) + 12.0), aperiodicity, fractional) || note + 12 > 90);
+        QVERIFY(aperiodicity > 0.5f || note + 12 > 90);
     }
 
     void noteRangeCanNarrowAndWidenAgain()

@@ -234,16 +234,54 @@ private slots:
     {
         TClapDetector d;
         d.reset(44100.0f);
-        QCOMPARE(d.threshold(), 0.01f);
+        QCOMPARE(d.threshold(), d.minThreshold);
         const TFloat32Vect noise = whiteNoise(2048 * 30, 0.9, 3);
         feed(d, noise, 2048);
         QCOMPARE(d.meanCount(), 20);
-        QVERIFY(d.threshold() > 0.01f);
-        QCOMPARE(d.threshold(), d.meanRise() * 20.0f);
+        QVERIFY(d.threshold() > 1000.0f * d.minThreshold);
+        QCOMPARE(d.threshold(), std::max(d.meanRise() * 20.0f, d.backgroundEnergy() * 100.0f));
         // The learned rise survives a new recording.
         const float learned = d.meanRise();
         d.reset(44100.0f);
         QCOMPARE(d.meanRise(), learned);
+    }
+
+    // Claps of every loudness from a twentieth of full scale up, in silence and over steady noise,
+    // are found one for one; steady noise alone, quiet or loud, gives none.
+    void clapsAtEveryLevel_data()
+    {
+        QTest::addColumn<double>("peak");  // 0: no claps
+        QTest::addColumn<double>("noise"); // RMS of the white-noise floor
+        for (double noise : {0.0, 0.001, 0.003})
+            for (double peak : {0.05, 0.1, 0.2, 0.9})
+                QTest::newRow(qPrintable(QStringLiteral("peak %1 noise %2").arg(peak).arg(noise))) << peak << noise;
+        QTest::newRow("noise -60 dB alone") << 0.0 << 0.001;
+        QTest::newRow("noise -40 dB alone") << 0.0 << 0.01;
+        QTest::newRow("noise -20 dB alone") << 0.0 << 0.1;
+        QTest::newRow("noise -10 dB alone") << 0.0 << 0.3;
+    }
+    void clapsAtEveryLevel()
+    {
+        QFETCH(double, peak);
+        QFETCH(double, noise);
+        const float rate = 44100.0f;
+        TFloat32Vect signal = noise > 0.0 ? whiteNoise(int(rate * 6), noise, 17) : TFloat32Vect(size_t(rate * 6), 0.0f);
+        QVector<int> starts;
+        if (peak > 0.0)
+            for (int ms = 700; ms < 5800; ms += 450)
+                starts << ms;
+        for (int i = 0; i < starts.size(); ++i)
+            addBurst(signal, qint64(starts[i]) * qint64(rate) / 1000, rate, peak, 10.0, unsigned(i + 11));
+        TClapDetector d;
+        d.reset(rate);
+        feed(d, signal, 2048);
+        const QVector<int> times = clapTimes(d);
+        QStringList found;
+        for (int t : times)
+            found << QString::number(t);
+        QVERIFY2(times.size() == starts.size(), qPrintable(found.join(' ')));
+        for (int i = 0; i < starts.size(); ++i)
+            QVERIFY2(std::abs(times[i] - starts[i]) <= 5, qPrintable(QStringLiteral("%1 for %2").arg(times[i]).arg(starts[i])));
     }
 
     void clapsHandedOutOnce()

@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(levelLog.levels.size(), pitchLog.levels.size());
         for (int i = 0; i < levelLog.levels.size(); ++i)
             QVERIFY(std::fabs(levelLog.levels[i].db - pitchLog.levels[i].db) < 1e-3f);
+
+        // The detector runs in every mode, as it measures the level: at every step it holds the
+        // tone's note (the click aside) and the level comes from its RMS, in clap and level modes too.
+        for (int mode : {int(TWaveAnalyser::PitchMode), int(TWaveAnalyser::ClapMode), int(TWaveAnalyser::LevelOnly)}) {
+            TWaveAnalyser a;
+            a.analysisMode = mode;
+            int onNote = 0, steps = 0;
+            connect(&a, &TWaveAnalyser::soundDetected, this, [&](int, float db, float) {
+                ++steps;
+                onNote += a.detector().detectedNote() == 60 ? 1 : 0;
+                QVERIFY(std::fabs(20.0f * std::log10(a.detector().rms()) - db) < 1e-3f);
+            });
+            analyse(a, samples, 44100);
+            QCOMPARE(steps, pitchLog.levels.size());
+            QVERIFY2(onNote >= steps - 3, qPrintable(QStringLiteral("mode %1: %2 of %3").arg(mode).arg(onNote).arg(steps)));
+        }
     }
 
     void refinedPitchIsSplitIntoNoteAndError_data()

@@ -233,6 +233,41 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), 100);
     }
 
+    // A rate no audio device uses is refused before any work: at 1 GHz the resampler alone would run
+    // for minutes. Nothing is written.
+    void absurdRateRefused_data()
+    {
+        QTest::addColumn<unsigned>("rate");
+        QTest::newRow("1 GHz") << 1000000000u;
+        QTest::newRow("384001") << 384001u;
+        QTest::newRow("7999") << 7999u;
+    }
+    void absurdRateRefused()
+    {
+        QFETCH(unsigned, rate);
+        TRawSource source(QVector<float>(64, 0.1f), rate, 1);
+        TTaskResult result;
+        QVERIFY(source.open(result));
+        QByteArray bytes;
+        QBuffer output(&bytes);
+        TOpusEncoder encoder(&output, &source);
+        QVERIFY(!encoder.run(result));
+        QCOMPARE(result.code, int(TTaskResult::etGeneralError));
+        QCOMPARE(result.message, QStringLiteral("Encoder: unsupported sample rate %1 Hz").arg(rate));
+        QVERIFY(bytes.isEmpty());
+    }
+
+    // A resampler speexdsp cannot make stops the run with the reason: the run does not go on with
+    // nothing to deliver its samples. Every rate the encoder takes has one.
+    void resamplerProblems()
+    {
+        QVERIFY(TOpusEncoder::resamplerProblem(1, 0, 48000).startsWith(QStringLiteral("Encoder: resampler error: ")));
+        QVERIFY(TOpusEncoder::resamplerProblem(0, 44100, 48000).startsWith(QStringLiteral("Encoder: resampler error: ")));
+        for (unsigned rate : {8000u, 11025u, 22050u, 44100u, 96000u, 192000u, 384000u})
+            for (int channels : {1, 2, 8})
+                QCOMPARE(TOpusEncoder::resamplerProblem(channels, rate, unsigned(TOpusEncoder::codingRate(rate))), QString());
+    }
+
     void unopenableOutput()
     {
         TRawSource source(sine(440, 0.3, 48000, 960), 48000, 1);

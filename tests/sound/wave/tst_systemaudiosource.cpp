@@ -8,9 +8,11 @@
 
 #include "core/taskresult.h"
 #include "sound/wave/systemaudiosource.h"
+#include "sound/wave/wavesource.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QtTest/QTest>
 
 using namespace wavetest;
@@ -213,6 +215,115 @@ private slots:
         QVERIFY(result.message.startsWith("Audio decoder: could not open audio file.  Error: -"));
         QCOMPARE(buffer.pos(), qint64(0));
         QCOMPARE(int(TPcmSource::detectFormat(&buffer)), int(pfMp4Audio));
+    }
+
+    // A header that claims an absurd rate (1 GHz) is refused at once, in either byte order, and so
+    // are rates below 8 kHz and above 384 kHz; the bounds themselves play.
+    void absurdRatesRefused_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<quint32>("rate");
+        QTest::addColumn<bool>("opens");
+        for (bool big : {false, true}) {
+            const char *order = big ? "RIFX" : "RIFF";
+            QTest::newRow(qPrintable(QStringLiteral("%1 1 GHz").arg(order))) << big << quint32(1000000000) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 7999").arg(order))) << big << quint32(7999) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 384001").arg(order))) << big << quint32(384001) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 8000").arg(order))) << big << quint32(8000) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 384000").arg(order))) << big << quint32(384000) << true;
+        }
+    }
+    void absurdRatesRefused()
+    {
+        QFETCH(bool, bigEndian);
+        QFETCH(quint32, rate);
+        QFETCH(bool, opens);
+        // A 16-bit mono header of 44 bytes and 17 bytes of samples: 61 bytes in all.
+        QByteArray bytes(bigEndian ? "RIFX" : "RIFF");
+        auto put32 = [&](quint32 v) {
+            char b[4];
+            if (bigEndian)
+                qToBigEndian<quint32>(v, b);
+            else
+                qToLittleEndian<quint32>(v, b);
+            bytes.append(b, 4);
+        };
+        auto put16 = [&](quint16 v) {
+            char b[2];
+            if (bigEndian)
+                qToBigEndian<quint16>(v, b);
+            else
+                qToLittleEndian<quint16>(v, b);
+            bytes.append(b, 2);
+        };
+        put32(53);
+        bytes.append("WAVEfmt ");
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(rate);
+        put32(rate * 2);
+        put16(2);
+        put16(16);
+        bytes.append("data");
+        put32(17);
+        bytes.append(QByteArray(17, '\x01'));
+        QCOMPARE(bytes.size(), 61);
+        QBuffer buffer(&bytes);
+        TTaskResult result;
+        TSystemAudioSource source(&buffer, pfUnknown);
+        QCOMPARE(source.open(result), opens);
+        if (!opens) {
+            QCOMPARE(result.code, int(TTaskResult::etGeneralError));
+            QCOMPARE(result.message, QStringLiteral("Audio decoder: unsupported sample rate %1 Hz.").arg(rate));
+        }
+        if (!bigEndian) {
+            // The program's own WAVE reader refuses the same.
+            buffer.close();
+            TWaveSource wave(&buffer);
+            TTaskResult waveResult;
+            QCOMPARE(wave.open(waveResult), opens);
+            if (!opens)
+                QCOMPARE(waveResult.message, QStringLiteral("Unsupported wav sample rate %1.").arg(rate));
+        }
+    }
+
+    // An MP4 file on a device that reads forward only: FFmpeg is told it cannot seek, and the probe
+    // ends, with the sound when the file's index comes first and with an error when it comes last.
+    void sequentialMp4EndsItsProbe_data()
+    {
+        QTest::addColumn<bool>("indexFirst");
+        QTest::newRow("index first") << true;
+        QTest::newRow("index last") << false;
+    }
+    void sequentialMp4EndsItsProbe()
+    {
+        QFETCH(bool, indexFirst);
+        if (!haveTool("ffmpeg"))
+            QSKIP("ffmpeg is not installed");
+        const QString file = m_dir.filePath(indexFirst ? "first.m4a" : "last.m4a");
+        QString error;
+        QStringList args = {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "1", "-c:a", "aac"};
+        if (indexFirst)
+            args << "-movflags" << "+faststart";
+        QVERIFY2(run("ffmpeg", args + QStringList{file}, &error), qPrintable(error));
+        SequentialBuffer device(fileBytes(file));
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        TSystemAudioSource source(&device, pfMp4Audio);
+        TTaskResult result;
+        const bool opened = source.open(result);
+        if (indexFirst) {
+            QVERIFY2(opened, qPrintable(result.fullText()));
+            QVERIFY(source.totalFrames() > 40000);
+            QVector<float> samples = readAll(&source, result);
+            QVERIFY(samples.size() > 40000);
+        } else if (!opened) {
+            QVERIFY2(result.message.startsWith("Audio decoder:"), qPrintable(result.fullText()));
+        } else {
+            // Whatever it makes of the samples it cannot reach, reading comes to an end.
+            readAll(&source, result);
+        }
     }
 
     void unreadableData()

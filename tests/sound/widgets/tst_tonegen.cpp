@@ -199,10 +199,10 @@ void TestToneGen::durationAndVolumeClamped()
                                     : gen.sustain();
     };
     {
+        // Gone at the end of the block, the answerer answers no later box.
         velnor::test::MessageBoxAnswerer answerer(QMessageBox::Ok);
         apply();
         QCOMPARE(answerer.answered(), !message.isEmpty());
-        // An unused answerer stops with its scope: it answers no later box.
         if (!message.isEmpty()) {
             QCOMPARE(answerer.title(), QStringLiteral("ToneGen"));
             QCOMPARE(answerer.text(), message);
@@ -306,10 +306,12 @@ void TestToneGen::deviceChanges()
     // A new device is taken.
     waves()->addDevice(false, QStringLiteral("USB speakers"));
     QTRY_COMPARE(gen.outputDeviceName(), QStringLiteral("USB speakers"));
-    // Removing another device changes nothing; removing the selected one goes to the default.
+    // Removing another device changes nothing (once the change has been announced); removing the
+    // selected one goes to the default.
     gen.selectOutputDevice(1);
+    QSignalSpy announced(TWaveSystem::instance(), &TWaveSystem::waveOutDeviceChanged);
     waves()->removeDevice(false, QStringLiteral("USB speakers"));
-    QTest::qWait(20);
+    QTRY_VERIFY(!announced.isEmpty());
     QCOMPARE(gen.outputDeviceName(), selected);
     waves()->addDevice(false, QStringLiteral("HDMI"));
     QTRY_COMPARE(gen.outputDeviceName(), QStringLiteral("HDMI"));

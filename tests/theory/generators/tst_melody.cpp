@@ -4,12 +4,13 @@
 #include "tests/support/dbtestutil.h"
 #include "tests/support/testmain.h"
 #include "tests/theory/generators/generatorfixture.h"
-#include "tests/theory/generators/recordingfile.h"
+#include "tests/support/midicsv.h"
 
 #include "core/random.h"
 #include "sound/midi/notelistqueries.h"
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/rhythmletters.h"
+#include "sound/midi/smf.h"
 #include "theory/generators/melody.h"
 #include "theory/generators/rhythmgenerator.h"
 #include "theory/interval.h"
@@ -644,6 +645,15 @@ private slots:
                 const TMel_Note *note = m.bars.noteAt(p);
                 const TMel_ScaDeg &d = note->scaDeg;
                 QVERIFY2(d.scaleDegree >= 1 && d.scaleDegree <= 7, qPrintable(where));
+                // Every move between two sounding notes keeps the level's largest interval: after an
+                // anacrusis, at the last note and at every fallback alike.
+                if (previous)
+                    QVERIFY2(std::abs(pitchOf(d, minor) - pitchOf(*previous, minor)) <= maxSemitones,
+                             qPrintable(QStringLiteral("%1: %2 to %3 at %4,%5 (%6)")
+                                            .arg(where, previous->text(), d.text())
+                                            .arg(p.bar)
+                                            .arg(p.note)
+                                            .arg(note->mark)));
                 if (!withAnacrusis)
                     QVERIFY2(set->degrees.find(d.scaleDegree, d.octave), qPrintable(where + " " + d.text()));
                 if (!note->mark.isEmpty()) {
@@ -682,13 +692,17 @@ private slots:
                 }
             QCOMPARE(play.size(), count);
             QCOMPARE(degrees.size(), count);
-            int low = 128, high = -1;
+            int low = 128, high = -1, before = -1;
             for (int i = 0; i < count; ++i) {
                 QCOMPARE(play.at(i).isRest(), restsAt.at(i));
                 if (restsAt.at(i)) {
                     QCOMPARE(degrees.at(i), 0);
                     continue;
                 }
+                // The sounding notes as they are played, in the key and the clef's octave.
+                if (before >= 0)
+                    QVERIFY2(std::abs(play.at(i).noteNum - before) <= maxSemitones, qPrintable(where));
+                before = play.at(i).noteNum;
                 low = qMin(low, play.at(i).noteNum);
                 high = qMax(high, play.at(i).noteNum);
                 // The note spells its degree in the key.
@@ -1097,18 +1111,59 @@ private slots:
         m.maxInterval = TIntervalNameClass::intPer5;
         m.anacrusis = true;
         QCOMPARE(m.generate(), QString());
-        velnor::test::RecordingFile file;
+        TMidiPlayNoteList played;
+        m.toPlayNotes(played);
+        int sounding = 0;
+        for (const TMidiPlayNote &n : played)
+            sounding += n.isSounding() ? 1 : 0;
+        // The list: the melody after a bar of count-in, over a metronome of the four full bars.
+        TSMF file;
         m.playTest(file, true, true, 60, 60);
-        QCOMPARE(file.beatUnit, TTimeSigClass::ts44);
+        QCOMPARE(file.timeSig(), TTimeSigClass::ts44);
         QCOMPARE(file.anacrusisTicks, m.anacrusisTicks);
-        QCOMPARE(file.metronome, 4);
-        QCOMPARE(file.countIn, 1);
-        QCOMPARE(file.accentNote, 60);
-        QVERIFY(!file.notes.isEmpty());
-        velnor::test::RecordingFile plain;
+        QCOMPARE(file.countInTicks, 1024);
+        TSMF plain;
         m.playTest(plain, false, false, 60, 60);
-        QCOMPARE(plain.metronome, 0);
-        QCOMPARE(plain.countIn, 0);
+        QCOMPARE(plain.countInTicks, 0);
+        // The files as another program reads them.
+        if (velnor::test::midiCsvProgram().isEmpty())
+            QSKIP("midicsv is not installed");
+        for (TSMF *written : {&file, &plain}) {
+            QList<velnor::test::MidiCsvRow> rows;
+            QString error;
+            QVERIFY2(velnor::test::midiCsvRows(written->toBytes(), rows, error), qPrintable(error));
+            QCOMPARE(rows.first().values.value(2).toInt(), 240);
+            const QStringList unmatched = velnor::test::unmatchedNotes(rows);
+            QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join('\n')));
+            const QList<velnor::test::MidiCsvRow> meters = velnor::test::rowsOfType(rows, "Time_signature");
+            QVERIFY(!meters.isEmpty());
+            QCOMPARE(meters.first().value(0), 4);
+            QCOMPARE(meters.first().value(1), 2);
+            int melody = 0, clicks = 0;
+            qint64 firstNote = -1;
+            for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, "Note_on_c")) {
+                if (row.value(2) == 0)
+                    continue;
+                if (row.value(0) == 9) {
+                    ++clicks;
+                    continue;
+                }
+                QCOMPARE(row.value(0), 0);
+                if (firstNote < 0)
+                    firstNote = row.time;
+                ++melody;
+            }
+            QCOMPARE(melody, sounding);
+            if (written == &file) {
+                QCOMPARE(clicks, 4 + 4 * 4);
+                // After the count-in, less the anacrusis, in ticks of 240 to a quarter note.
+                const int firstTick = m.bars.at(0)->at(0)->isRest() ? -1 : (1024 - m.anacrusisTicks) * 240 / 256;
+                if (firstTick >= 0)
+                    QCOMPARE(firstNote, qint64(firstTick));
+            } else {
+                QCOMPARE(clicks, 0);
+            }
+        }
         TMidiPlayNoteList first;
         m.firstPlayNote(first);
         QCOMPARE(first.size(), 1);

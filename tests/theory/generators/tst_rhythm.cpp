@@ -4,13 +4,14 @@
 #include "tests/support/dbtestutil.h"
 #include "tests/support/testmain.h"
 #include "tests/theory/generators/generatorfixture.h"
-#include "tests/theory/generators/recordingfile.h"
+#include "tests/support/midicsv.h"
 
 #include "core/random.h"
 #include "sound/midi/notelistqueries.h"
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/rhythmletters.h"
 #include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
 #include "theory/generators/melodicinterval.h"
 #include "theory/generators/rhythmgenerator.h"
 #include "theory/musichelpers.h"
@@ -590,16 +591,52 @@ private slots:
         QVERIFY(g.playString(38).contains(QStringLiteral("N38")));
         QCOMPARE(g.numberedChoicesText().count(QStringLiteral("| ")), 1);
         QCOMPARE(g.choicesOfBar(1), g.barChoices.at(1));
-        velnor::test::RecordingFile file;
-        g.toSMF(file, true, false, 38, 76, 77);
-        QCOMPARE(file.beatUnit, TTimeSigClass::ts24);
-        QCOMPARE(file.countIn, 1);
-        QCOMPARE(file.metronome, 0);
-        QCOMPARE(file.accentNote, 76);
-        QCOMPARE(file.beatNote, 77);
-        QCOMPARE(file.notes.size(), count);
-        g.toSMF(file, false, true, 38, 76, 77);
-        QCOMPARE(file.metronome, 2);
+        int drumNotes = 0;
+        for (const TMidiPlayNote &n : drum)
+            drumNotes += n.isSounding() ? 1 : 0;
+        // The MIDI file as another program reads it: the rhythm on drum note 38 after a count-in bar
+        // (accent, beat), or under a metronome of both bars; every note ended, rests included.
+        struct Case {
+            bool countIn, metronome;
+            QList<int> clicks;
+            qint64 firstRhythmNote;
+        };
+        const QList<Case> cases = {{true, false, {76, 77}, 480}, {false, true, {76, 77, 76, 77}, 0}};
+        for (const Case &c : cases) {
+            TSMF file;
+            g.toSMF(file, c.countIn, c.metronome, 38, 76, 77);
+            QCOMPARE(file.timeSig(), TTimeSigClass::ts24);
+            if (velnor::test::midiCsvProgram().isEmpty())
+                QSKIP("midicsv is not installed");
+            QList<velnor::test::MidiCsvRow> rows;
+            QString error;
+            QVERIFY2(velnor::test::midiCsvRows(file.toBytes(), rows, error), qPrintable(error));
+            const QStringList unmatched = velnor::test::unmatchedNotes(rows);
+            QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join('\n')));
+            const QList<velnor::test::MidiCsvRow> meters = velnor::test::rowsOfType(rows, "Time_signature");
+            QVERIFY(!meters.isEmpty());
+            QCOMPARE(meters.first().value(0), 2);
+            QCOMPARE(meters.first().value(1), 2);
+            QList<int> clicks;
+            int rhythm = 0;
+            qint64 first = -1;
+            for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, "Note_on_c")) {
+                if (row.value(2) == 0)
+                    continue;
+                QCOMPARE(row.value(0), 9);
+                if (row.value(1) == 38) {
+                    if (first < 0)
+                        first = row.time;
+                    ++rhythm;
+                } else {
+                    clicks << row.value(1);
+                }
+            }
+            QCOMPARE(rhythm, drumNotes);
+            QCOMPARE(clicks, c.clicks);
+            if (!g.bars.at(0)->at(0)->isRest())
+                QCOMPARE(first, c.firstRhythmNote);
+        }
 
         TRhythmGenerator quarters;
         quarters.timeSig = TTimeSigClass::ts44;
@@ -639,6 +676,121 @@ private slots:
                     if (!n->isRest())
                         QVERIFY(n->pitch.noteName != TNoteNameClass::nnNone);
         }
+    }
+
+    // The pitch rules of a replaced fragment, one case a row: the bar is built from fragments with
+    // pitches ("-" a rest), fragment `position` is replaced, and the bar's pitches and rhythm after it
+    // are compared.
+    void replacedFragmentKeepsPitches_data()
+    {
+        QTest::addColumn<QStringList>("fragments");
+        QTest::addColumn<QString>("pitches");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("rhythm");
+        // Old sounding notes keep their pitches; new notes left over take the last pitch met.
+        QTest::newRow("more notes") << QStringList{"C", "QQ", "C"} << "D E F C" << 1 << "SSQ" << "D E F F C" << "CSSQC";
+        // An old rest meeting a new note takes the pitch sounding before it.
+        QTest::newRow("rest becomes a note") << QStringList{"C", "qQ", "C"} << "D - F C" << 1 << "QQ" << "D D F C" << "CQQC";
+        // ... or, with nothing sounding before, the pitch of the next old note when that sounds ...
+        QTest::newRow("rest first, next sounds") << QStringList{"qQ", "C"} << "- G C" << 0 << "QQ" << "G G C" << "QQC";
+        // ... else C; only sounding old notes set the pitch that follows.
+        QTest::newRow("rest first, next a rest") << QStringList{"qq", "C"} << "- - E" << 0 << "QQ" << "C E E" << "QQC";
+        // Old notes left over go; at the end of the bar their pitch moves to the note before them.
+        QTest::newRow("fewer notes, last fragment") << QStringList{"C", "SSQ"} << "D E F G" << 1 << "C" << "D G" << "CC";
+        QTest::newRow("fewer notes, inside") << QStringList{"SSQ", "C"} << "E F G D" << 0 << "C" << "E D" << "CC";
+        // A new rest keeps the old note's pitch out of the sound, and the next note keeps its own.
+        QTest::newRow("note meets a new rest") << QStringList{"C", "QQ"} << "D E F" << 1 << "qQ" << "D - F" << "CqQ";
+    }
+    void replacedFragmentKeepsPitches()
+    {
+        QFETCH(QStringList, fragments);
+        QFETCH(QString, pitches);
+        QFETCH(int, position);
+        QFETCH(QString, replacement);
+        QFETCH(QString, expected);
+        QFETCH(QString, rhythm);
+        TRhythmFragmentList owned(true);
+        auto fragment = [&](const QString &text) {
+            auto *f = new TRhythmFragment;
+            f->number = owned.count() + 1;
+            f->rhythm = text;
+            f->derive();
+            owned.append(f);
+            return f;
+        };
+        TRhythmGenerator g;
+        auto *bar = new TMel_NoteList;
+        auto *choices = new TRhythmFragmentChoiceList(true);
+        for (int i = 0; i < fragments.size(); ++i) {
+            TRhythmFragment *f = fragment(fragments.at(i));
+            choices->append(new TRhythmFragmentChoice(f, 0, 1));
+            bar->appendPlayNotes(f->notes, i);
+        }
+        const QStringList names = pitches.split(' ');
+        QCOMPARE(names.size(), bar->count());
+        for (int i = 0; i < bar->count(); ++i) {
+            TNoteName name = TNoteNameClass::nnNone;
+            if (names.at(i) != "-")
+                QVERIFY(noteNameFromText(names.at(i), name));
+            bar->at(i)->pitch = TPitch(name, 5);
+        }
+        g.bars.append(bar);
+        g.barChoices.append(choices);
+        TRhythmFragmentChoice replacementChoice(fragment(replacement), 0, 1);
+        g.replaceChoice(0, position, &replacementChoice);
+        QCOMPARE(g.barChoices.at(0)->at(position), &replacementChoice);
+        QStringList after;
+        TMidiPlayNoteList played;
+        for (const TMel_Note *n : bar->items) {
+            after << (n->isRest() ? QStringLiteral("-") : noteNameText(n->pitch.noteName));
+            TMidiPlayNote p;
+            static_cast<TDuration &>(p) = n->duration;
+            played << p;
+        }
+        QCOMPARE(after.join(' '), expected);
+        QCOMPARE(notesToRhythmLetters(played), rhythm);
+        // The choice list does not own the replacement.
+        g.barChoices.at(0)->items[position] = nullptr;
+    }
+
+    // A bar made anew keeps the old bar's pitches note for note; when the old bar had more notes, the
+    // new bar's last note takes the old bar's last pitch; when fewer, the new notes after them repeat
+    // the last one.
+    void regeneratedBarKeepsPitches()
+    {
+        int checked = 0;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            seedRandom(seed);
+            TRhythmGenerator g;
+            g.timeSig = TTimeSigClass::ts44;
+            g.barCount = 1;
+            g.durations = {TDuration(4), TDuration(8), TDuration(2)};
+            QVERIFY(g.generate());
+            TMidiPlayNoteList pitches;
+            parsePlayString(pitches, QStringLiteral("O5CDEFGABCDEFG"), true);
+            g.setPitches(pitches);
+            QStringList old;
+            for (const TMel_Note *n : g.bars.at(0)->items)
+                old << noteNameText(n->pitch.noteName);
+            const TMel_NoteList *before = g.bars.at(0);
+            g.regenerateBar(0);
+            const TMel_NoteList *now = g.bars.at(0);
+            if (now == before)
+                continue;
+            ++checked;
+            QStringList fresh;
+            for (const TMel_Note *n : now->items)
+                fresh << noteNameText(n->pitch.noteName);
+            QStringList expected;
+            for (int i = 0; i < fresh.size(); ++i)
+                expected << old.value(std::min(i, old.size() - 1));
+            if (old.size() > fresh.size())
+                expected.last() = old.last();
+            QCOMPARE(fresh, expected);
+        }
+        QVERIFY(checked > 10);
     }
 
     void regenerationGivesUp()

@@ -74,11 +74,13 @@ std::array<TPitchRange, 4> THar_VLParams::defaultNiceRanges()
             TPitchRange(TPitch(N::nnBfl, 4), TPitch(N::nnA, 5)), TPitchRange(TPitch(N::nnF, 5), TPitch(N::nnE, 6))};
 }
 
+// The usual full ranges of four-part writing (the soprano from middle C), so that every comfortable
+// range lies inside its full range.
 std::array<TPitchRange, 4> THar_VLParams::defaultMaxRanges()
 {
     using N = TNoteNameClass;
     return {TPitchRange(TPitch(N::nnE, 3), TPitch(N::nnC, 5)), TPitchRange(TPitch(N::nnC, 4), TPitch(N::nnG, 5)),
-            TPitchRange(TPitch(N::nnG, 4), TPitch(N::nnC, 6)), TPitchRange(TPitch(N::nnG, 5), TPitch(N::nnG, 6))};
+            TPitchRange(TPitch(N::nnG, 4), TPitch(N::nnC, 6)), TPitchRange(TPitch(N::nnC, 5), TPitch(N::nnG, 6))};
 }
 
 int THar_VLParams::pitchClassOf(const TScaDeg &degree) const
@@ -364,6 +366,8 @@ void THar_Generator::toSMF(TSMF &smf) const
 {
     smf.clear();
     smf.setTimeSig(params.timeSig);
+    // A file without a tempo plays at whatever its reader assumes; it gets the player's own default.
+    smf.setTempo(defaultTempo);
     for (int voice = 0; voice < 4; ++voice) {
         TMidiPlayNoteList notes;
         voiceNotes(notes, voice);

@@ -81,8 +81,11 @@ static bool consecutivesFail(const THar_ProgChord *cur, const THar_ProgChord *pr
             const bool outer = (k == 0 && j == 3) || (k == 3 && j == 0);
             if (now == 7 && direction(pitchOf(prev, k), pitchOf(cur, k)) != direction(pitchOf(prev, j), pitchOf(cur, j)) && !outer)
                 continue;
-            if (cur->voices[size_t(k)].fromSequence || cur->voices[size_t(j)].fromSequence
-                || prev->voices[size_t(k)].fromSequence || prev->voices[size_t(j)].fromSequence)
+            // Only two lines a stored sequence prescribes together are let through (the supplied data
+            // is checked for parallels between them). A free voice beside a sequence's line, or a
+            // line joining the chords around the sequence, keeps the rule like any other voice.
+            if (cur->voices[size_t(k)].fromSequence && cur->voices[size_t(j)].fromSequence
+                && prev->voices[size_t(k)].fromSequence && prev->voices[size_t(j)].fromSequence)
                 continue;
             return true;
         }

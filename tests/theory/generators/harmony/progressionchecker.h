@@ -150,7 +150,7 @@ private:
                 if (a == 7 && !bassSoprano
                     && sign(c.v[k].pitch - p.v[k].pitch) != sign(c.v[j].pitch - p.v[j].pitch))
                     continue;
-                if (c.v[k].fromSequence || c.v[j].fromSequence || p.v[k].fromSequence || p.v[j].fromSequence)
+                if (c.v[k].fromSequence && c.v[j].fromSequence && p.v[k].fromSequence && p.v[j].fromSequence)
                     continue;
                 return true;
             }

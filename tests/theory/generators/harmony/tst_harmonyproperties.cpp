@@ -1,12 +1,17 @@
 // The chord-progression generator over many seeds and every supplied vocabulary, key and tonality:
 // every progression it reports is checked by the rule checker written apart from it (four voices in
-// range, constructions, spacing, marks, the rules of four-part writing), ends with a final cadence
-// and names its chords; every generation it reports as failed is counted.
+// range, constructions, spacing, marks, the rules of four-part writing), by the voice-leading
+// checker of the test support that knows nothing of the generator (parallel octaves and fifths,
+// crossings, spacing), ends with a final cadence and names its chords; every generation it reports
+// as failed is counted.
+#include "tests/support/midicsv.h"
 #include "tests/support/testmain.h"
+#include "tests/support/voiceleadingcheck.h"
 #include "tests/theory/generators/generatorfixture.h"
 #include "tests/theory/generators/harmony/progressionchecker.h"
 
 #include "core/random.h"
+#include "sound/midi/smf.h"
 #include "theory/generators/harmony/hargenerator.h"
 
 #include <QtTest/QTest>
@@ -147,6 +152,20 @@ QStringList problems(const THar_Generator &g, const Request &r)
     if (!out.isEmpty())
         return out;
 
+    // The rules every four-part progression keeps, whatever made it: the alto may dip below the
+    // tenor (as the level allows), nothing else crosses; the generator's spacing limits.
+    std::vector<velnor::test::FourPartChord> pitches;
+    for (const CheckedSlot &slot : slotList)
+        pitches.push_back({slot.v[0].pitch, slot.v[1].pitch, slot.v[2].pitch, slot.v[3].pitch});
+    velnor::test::VoiceLeadingOptions options;
+    options.tenorAltoCrossing = true;
+    options.maxBassTenor = g.vlParams.maxBassTenor;
+    options.maxTenorAlto = g.vlParams.maxTenorAlto;
+    options.maxAltoSoprano = g.vlParams.maxAltoSop;
+    const QList<velnor::test::VoiceLeadingFault> faults = velnor::test::voiceLeadingFaults(pitches, options);
+    if (!faults.isEmpty())
+        out << velnor::test::voiceLeadingReport(faults).split(QLatin1Char('\n'));
+
     const RuleChecker rules(slotList, tonality, g.vlParams.maxAltoBelowTenor);
     for (int i = 0; i < int(slotList.size()); ++i)
         if (const int code = rules.firstBroken(i))
@@ -284,6 +303,108 @@ private slots:
         for (const QString &f : failures)
             qInfo("  %s", qPrintable(f));
         QVERIFY2(failed * 20 <= made + failed, qPrintable(failures.join('\n')));
+    }
+
+    // Many seeds of every vocabulary at the default level: the voice-leading checker finds no
+    // parallel octaves or fifths, also where a stored sequence's lines meet the chords around them.
+    void manySeedsEveryVocabulary()
+    {
+        int made = 0, failed = 0, turn = 0, withLines = 0;
+        QStringList failures;
+        for (const THar_Vocab *vocab : THarData::instance().vocabs)
+            for (int tonality = 1; tonality <= 2; ++tonality) {
+                if (!vocab->fitsTonality(tonality))
+                    continue;
+                for (int i = 0; i < 24; ++i) {
+                    Request r;
+                    r.vocab = vocab;
+                    r.tonality = tonality;
+                    r.signature = (turn % 15) - 7;
+                    r.cadences = 1 + turn % 2;
+                    const unsigned seed = velnor::test::testSeed() + 104729u * unsigned(++turn);
+                    seedRandom(seed);
+                    THar_Generator g;
+                    setUp(g, r);
+                    THar_ProgressLog log;
+                    if (!g.generate(log)) {
+                        ++failed;
+                        failures << describe(r);
+                        continue;
+                    }
+                    ++made;
+                    for (const CheckedSlot &slot : velnor::test::checkedSlots(g))
+                        if (!slot.marks.isEmpty()) {
+                            ++withLines;
+                            break;
+                        }
+                    const QStringList wrong = problems(g, r);
+                    if (!wrong.isEmpty())
+                        QFAIL(qPrintable(describe(r) + QStringLiteral(", seed %1:\n  ").arg(seed) + wrong.join("\n  ")
+                                         + "\n  " + g.chordsText()));
+                }
+            }
+        qInfo("%d progressions made (%d with sequence lines), %d generations failed", made, withLines, failed);
+        QVERIFY(withLines > made / 4);
+        QVERIFY2(failed * 20 <= made + failed, qPrintable(failures.join('\n')));
+    }
+
+    // A progression's MIDI file as another program reads it: the time signature and the default
+    // tempo, one track per voice with every note of the voice, every note ended.
+    void progressionFile()
+    {
+        if (velnor::test::midiCsvProgram().isEmpty())
+            QSKIP("midicsv is not installed");
+        for (TTimeSig meter : {TTimeSigClass::ts44, TTimeSigClass::ts34}) {
+            Request r;
+            r.vocab = THarData::instance().vocabs.find(10005);
+            QVERIFY(r.vocab);
+            r.timeSig = meter;
+            seedRandom(velnor::test::testSeed());
+            THar_Generator g;
+            setUp(g, r);
+            THar_ProgressLog log;
+            QVERIFY(g.generate(log));
+            TSMF smf;
+            g.toSMF(smf);
+            QList<velnor::test::MidiCsvRow> rows;
+            QString error;
+            QVERIFY2(velnor::test::midiCsvRows(smf.toBytes(), rows, error), qPrintable(error));
+            const QStringList unmatched = velnor::test::unmatchedNotes(rows);
+            QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join('\n')));
+            const QList<velnor::test::MidiCsvRow> tempos = velnor::test::rowsOfType(rows, "Tempo");
+            QCOMPARE(tempos.size(), 1);
+            // 90 crotchets a minute.
+            QCOMPARE(tempos.first().value(0), 666667);
+            const QList<velnor::test::MidiCsvRow> meters = velnor::test::rowsOfType(rows, "Time_signature");
+            QCOMPARE(meters.size(), 1);
+            QCOMPARE(meters.first().value(0), meter == TTimeSigClass::ts44 ? 4 : 3);
+            QCOMPARE(velnor::test::rowsOfType(rows, "Start_track").size(), 5);
+            for (int voice = 0; voice < 4; ++voice) {
+                TMidiPlayNoteList notes;
+                g.voiceNotes(notes, voice);
+                int sounding = 0;
+                for (const TMidiPlayNote &n : notes)
+                    sounding += n.isSounding() ? 1 : 0;
+                int written = 0;
+                for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, "Note_on_c"))
+                    written += row.track == voice + 2 && row.value(2) > 0 ? 1 : 0;
+                QCOMPARE(written, sounding);
+            }
+        }
+    }
+
+    // The comfortable range of every voice lies inside its full range.
+    void rangesAgree()
+    {
+        const std::array<TPitchRange, 4> nice = THar_VLParams::defaultNiceRanges();
+        const std::array<TPitchRange, 4> full = THar_VLParams::defaultMaxRanges();
+        for (int v = 0; v < 4; ++v) {
+            QVERIFY2(full[size_t(v)].low.noteNumber() <= nice[size_t(v)].low.noteNumber(), qPrintable(QString::number(v)));
+            QVERIFY2(nice[size_t(v)].high.noteNumber() <= full[size_t(v)].high.noteNumber(), qPrintable(QString::number(v)));
+        }
+        // The soprano from middle C to the G an octave and a fifth above.
+        QCOMPARE(full[3].low.noteNumber(), 60);
+        QCOMPARE(full[3].high.noteNumber(), 79);
     }
 
     // The advanced levels: the default vocabularies with their advanced chords; every progression

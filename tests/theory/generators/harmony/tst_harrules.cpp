@@ -162,7 +162,11 @@ private slots:
         QTest::newRow("3 bass-soprano fifths in contrary motion") << 3 << "48 55 64 67|53 57 65 60" << "" << false << true;
         QTest::newRow("3 tenor-alto fifths in contrary motion") << 3 << "48 55 62 72|48 50 69 71" << "" << false << false;
         QTest::newRow("3 parallel octaves") << 3 << "48 55 64 67|48 57 65 69" << "" << false << true;
-        QTest::newRow("3 octaves with a sequence note") << 3 << "48 55 64 67*|48 57 65 69*" << "" << false << false;
+        // A free voice beside a sequence's line keeps the rule; two lines of one sequence are the
+        // data's own (checked apart).
+        QTest::newRow("3 octaves beside a sequence line") << 3 << "48 55 64 67*|48 57 65 69*" << "" << false << true;
+        QTest::newRow("3 octaves into a sequence's first chord") << 3 << "48 55 64 67|48 57* 65 69*" << "" << false << true;
+        QTest::newRow("3 octaves between two sequence lines") << 3 << "48 55* 64 67*|48 57* 65 69*" << "" << false << false;
         QTest::newRow("3 first slot") << 3 << "48 55 64 67" << "" << false << false;
 
         QTest::newRow("4 outer voices in parallel six slots")

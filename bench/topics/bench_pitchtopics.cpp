@@ -1,0 +1,121 @@
+// Question generation of the pitch topics on their largest supplied levels: the median and 99th
+// percentile time of one generation over 1,000 seeds per topic.
+//   build/<dir>/bench/bin/bench_pitchtopics
+#include "core/random.h"
+#include "core/taskresult.h"
+#include "database/topiclevelbatch.h"
+#include "records/catalogue/scale.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/registeredtopic.h"
+#include "topics/framework/topiclevel.h"
+
+#include "support/benchmain.h"
+#include "support/testdatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int seeds = 1000;
+
+struct Content {
+    Content()
+    {
+        connection = database.open();
+        TTaskResult result;
+        loaded = TScaleList::instance()->load(result, connection) && TScaleHomeKeyList::instance()->load(result, connection);
+    }
+    velnor::test::TestDatabase database;
+    QSqlDatabase connection;
+    bool loaded = false;
+};
+
+Content &content()
+{
+    static Content c;
+    return c;
+}
+
+void timeLevel(benchmark::State &state, int topicNumber, const QString &table, int levelNumber)
+{
+    if (!content().loaded) {
+        state.SkipWithError("catalogues not loaded");
+        return;
+    }
+    auto *topic = dynamic_cast<TRegisteredTopic *>(findTopicInList(TRegisteredTopic::registry(), topicNumber).data());
+    std::unique_ptr<TTopicLevel> level(topic ? topic->createLevel() : nullptr);
+    if (!level) {
+        state.SkipWithError("topic not registered");
+        return;
+    }
+    level->levelDefNum = levelNumber;
+    TTaskResult result;
+    TTopicLevelBatch batch(content().connection);
+    batch.addLevel(levelNumber, topicNumber, table);
+    if (!batch.load(result, false) || !level->read(result, batch, table, TPitchRange())) {
+        state.SkipWithError(qPrintable(result.fullText()));
+        return;
+    }
+    std::unique_ptr<TDrill> drill(topic->createDrill(nullptr));
+    drill->useTopicLevel(level.get(), {});
+    std::vector<double> micros;
+    micros.reserve(seeds);
+    for (auto _ : state) {
+        micros.clear();
+        for (int seed = 1; seed <= seeds; ++seed) {
+            seedRandom(unsigned(seed));
+            const auto start = std::chrono::steady_clock::now();
+            const QString error = drill->generateQuestion();
+            const auto end = std::chrono::steady_clock::now();
+            if (!error.isEmpty()) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+    }
+    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
+    state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
+    state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+}
+
+void BM_Intervals(benchmark::State &state)
+{
+    timeLevel(state, 114, QStringLiteral("M_INT"), 151006);
+}
+BENCHMARK(BM_Intervals)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Scales(benchmark::State &state)
+{
+    timeLevel(state, 112, QStringLiteral("M_SCA"), 151101);
+}
+BENCHMARK(BM_Scales)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_JazzScales(benchmark::State &state)
+{
+    timeLevel(state, 115, QStringLiteral("M_JAZSCA"), 151202);
+}
+BENCHMARK(BM_JazzScales)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ScaleHomeKeys(benchmark::State &state)
+{
+    timeLevel(state, 117, QStringLiteral("M_SCAHOMKEY"), 151304);
+}
+BENCHMARK(BM_ScaleHomeKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    return velnor::test::runBenchmarks<QApplication>(argc, argv);
+}

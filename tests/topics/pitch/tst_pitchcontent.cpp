@@ -1,0 +1,393 @@
+// The supplied levels of the pitch topics and practice with them: every level loads, passes its check
+// and asks every question type it allows; practice through the real drill windows and the question
+// runner answers questions right and wrong with the windows' own buttons, builds the result page and
+// writes the day's statistics.
+#include "pitchtestutil.h"
+
+#include "support/settingsscope.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include "database/resourcefiles.h"
+#include "records/curriculum/syllabus.h"
+#include "records/curriculum/syllabuslist.h"
+#include "records/schoolclass.h"
+#include "runtime/activitytoolbar.h"
+#include "runtime/course/coursefixture.h"
+#include "runtime/levelchooser.h"
+#include "runtime/practice/practiserunner.h"
+#include "runtime/question/professoradvice.h"
+#include "runtime/question/questionrunner.h"
+#include "runtime/question/resultpage.h"
+#include "runtime/question/retryform.h"
+#include "sound/front/audiosystem.h"
+#include "topics/framework/topicmanager.h"
+#include "topics/pitch/intervals/intdrill.h"
+#include "topics/pitch/intervals/intdrillform.h"
+#include "topics/pitch/scalehomekeys/homkeydrill.h"
+#include "topics/pitch/scalehomekeys/homkeydrillform.h"
+#include "topics/pitch/scales/scadrill.h"
+#include "topics/pitch/scales/scadrillform.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSqlRecord>
+#include <QTimer>
+
+using namespace pitchtest;
+
+namespace {
+
+const char *mainTable(int topic)
+{
+    switch (topic) {
+    case 114: return "M_INT";
+    case 112: return "M_SCA";
+    case 115: return "M_JAZSCA";
+    default: return "M_SCAHOMKEY";
+    }
+}
+
+// The question type of a pitch drill and the types its level allows.
+int questionTypeOf(TDrill *drill)
+{
+    if (auto *d = qobject_cast<TMIntDrill *>(drill))
+        return d->questionType;
+    if (auto *d = qobject_cast<TMScaDrill *>(drill))
+        return d->questionType;
+    if (auto *d = qobject_cast<TMScaHomKeyDrill *>(drill))
+        return d->questionType;
+    return -1;
+}
+
+class Session : public coursetest::TestSession
+{
+public:
+    using coursetest::TestSession::TestSession;
+    QSharedPointer<TClass> currentClass() const override { return QSharedPointer<TClass>(); }
+    QSharedPointer<TClass> currentClass() override { return QSharedPointer<TClass>(); }
+    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
+};
+
+// The level choice: syllabus 15 and the level the test names.
+class Chooser : public QWidget
+{
+    Q_OBJECT
+public:
+    Chooser(TDrill *drill, TAppSession *session) : m_drill(drill), m_session(session) {}
+    static int level;
+signals:
+    void finished(int code);
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        QTimer::singleShot(0, this, [this] {
+            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
+            m_drill->setSyllabus(*syllabus);
+            m_drill->loadSyllabusLevels(*syllabus);
+            TTaskResult result;
+            if (!m_drill->readTopicLevel(result, m_session->mainDatabase()))
+                qWarning("%s", qPrintable(result.fullText()));
+            m_drill->setCurrentLevelByNum(level);
+            hide();
+            emit finished(1);
+        });
+    }
+
+private:
+    TDrill *m_drill;
+    TAppSession *m_session;
+};
+int Chooser::level = 0;
+
+// Answers the modal windows of a practice run: message boxes with OK, the result window and any
+// other dialog by closing it, counting the result windows.
+class ModalHand : public QObject
+{
+public:
+    ModalHand()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : void(box->close());
+            } else if (auto *dialog = qobject_cast<QDialog *>(w)) {
+                if (auto *page = dialog->findChild<TResultForm *>()) {
+                    // Continue, as the student goes on to the next question.
+                    ++results;
+                    pages << page->grab();
+                    page->continueButton()->click();
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList boxes;
+    int results = 0;
+    QList<QPixmap> pages;
+
+private:
+    QTimer m_timer;
+};
+
+// Chooses the right answer, or a wrong one, with the window's own buttons.
+bool chooseAnswer(TDrillForm *form, bool right)
+{
+    if (auto *f = qobject_cast<TMIntDrillForm *>(form)) {
+        auto *d = static_cast<TMIntDrill *>(f->drill);
+        const TMidiPlayNoteList &n = d->questionNotes;
+        const int answer = intervalOf(n.at(0), n.at(1));
+        for (int c : d->choices)
+            if ((c == answer) == right)
+                if (QRadioButton *b = f->buttonForInterval(c)) {
+                    b->click();
+                    return true;
+                }
+        return false;
+    }
+    if (auto *f = qobject_cast<TMScaDrillForm *>(form)) {
+        auto *d = static_cast<TMScaDrill *>(f->drill);
+        for (int i = 0; i < d->choices.size(); ++i)
+            if ((f->answers[i]->text() == d->scale->displayName()) == right) {
+                f->answers[i]->click();
+                return true;
+            }
+        return false;
+    }
+    if (auto *f = qobject_cast<TMScaHomKeyDrillForm *>(form)) {
+        auto *d = static_cast<TMScaHomKeyDrill *>(f->drill);
+        f->answers[right ? d->correctChoice : (d->correctChoice + 1) % 6]->click();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPitchContent : public QObject
+{
+    Q_OBJECT
+
+    velnor::test::TestDatabase tdb;
+    QSqlDatabase db;
+
+    QString stats(int level)
+    {
+        QSqlQuery q(db);
+        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1").arg(level));
+        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QString("<none>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("VELNOR_WAVE_SYSTEM", "null");
+        qputenv("DISABLE_FLUIDSYNTH", "1");
+        qputenv("DISABLE_ALSA_MIDI", "1");
+        VERIFY_OPEN(tdb, db);
+        TTaskResult result;
+        VERIFY_OK(result, loadCatalogues(db, result));
+        TTopicManager::installInSession();
+        // The staff draws with the music font of the build's share folder.
+        const QByteArray share = qgetenv("VELNOR_SHARE_DIR");
+        if (!share.isEmpty())
+            setResourceFolder(QString::fromLocal8Bit(share));
+    }
+
+    // Each drill window with a question and its result page after a wrong answer, written as PNG files
+    // for a look (under Xvfb when run by hand).
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("topicNumber");
+        QTest::addColumn<int>("levelNumber");
+        QTest::addColumn<int>("questionType");
+        QTest::newRow("intervals-identify") << 114 << 150016 << 0;
+        QTest::newRow("intervals-enter") << 114 << 151003 << 1;
+        QTest::newRow("intervals-inverse") << 114 << 151004 << 2;
+        QTest::newRow("scales-clickin") << 112 << 151101 << 0;
+        QTest::newRow("scales-fix") << 112 << 151101 << 1;
+        QTest::newRow("scales-identify") << 112 << 151101 << 2;
+        QTest::newRow("homekeys-scale") << 117 << 151304 << 1;
+        QTest::newRow("homekeys-degree") << 117 << 151304 << 2;
+    }
+
+    void screenshots()
+    {
+        QFETCH(int, topicNumber);
+        QFETCH(int, levelNumber);
+        QFETCH(int, questionType);
+        TRegisteredTopic *topic = registeredTopic(topicNumber);
+        std::unique_ptr<TTopicLevel> level(topic->createLevel());
+        level->levelDefNum = levelNumber;
+        TTaskResult result;
+        TTopicLevelBatch batch(db);
+        batch.addLevel(levelNumber, topicNumber, mainTable(topicNumber));
+        VERIFY_OK(result, batch.load(result, false));
+        VERIFY_OK(result, level->read(result, batch, mainTable(topicNumber), TPitchRange()));
+        std::unique_ptr<TDrill> drill(topic->createDrill(nullptr));
+        drill->useTopicLevel(level.get(), {});
+        std::unique_ptr<QWidget> window(topic->createDrillForm(drill.get(), nullptr));
+        auto *form = qobject_cast<TDrillForm *>(window.get());
+        QVERIFY(form);
+        for (int i = 0; i < 200; ++i) {
+            VERIFY_OK(result, form->startQuestion(result));
+            if (questionTypeOf(drill.get()) == questionType)
+                break;
+        }
+        QCOMPARE(questionTypeOf(drill.get()), questionType);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QString dir = QStringLiteral(VELNOR_PITCH_GRAB_DIR);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(form->grab().save(dir + "/" + name + "-question.png"));
+        if (!chooseAnswer(form, false)) {
+            // Staff questions: the answer as it stands (the given note, or the written scale).
+        }
+        form->storeAnswer();
+        drill->checkAnswer();
+        auto *page = static_cast<TResultForm *>(drill->buildResultForm(nullptr));
+        QVERIFY(page);
+        page->prepareToShow();
+        page->resize(640, 480);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(page->grab().save(dir + "/" + name + "-result.png"));
+        page->hide();
+    }
+
+    // The parent scales of the home key questions are in the catalogue.
+    void parentScalesExist()
+    {
+        for (int number : {1, 2, 3})
+            QVERIFY(TScaleList::instance()->findScale(number));
+    }
+
+    void everySuppliedLevelAsksItsQuestions_data()
+    {
+        QTest::addColumn<int>("topicNumber");
+        QTest::addColumn<int>("levelNumber");
+        for (int topic : {114, 112, 115, 117}) {
+            const QList<int> levels = suppliedLevels(db, topic);
+            QVERIFY(levels.size() >= 2);
+            for (int level : levels)
+                QTest::newRow(qPrintable(QString("%1/%2").arg(topic).arg(level))) << topic << level;
+        }
+    }
+
+    void everySuppliedLevelAsksItsQuestions()
+    {
+        QFETCH(int, topicNumber);
+        QFETCH(int, levelNumber);
+        TRegisteredTopic *topic = registeredTopic(topicNumber);
+        QVERIFY(topic);
+        std::unique_ptr<TTopicLevel> level(topic->createLevel());
+        level->levelDefNum = levelNumber;
+        TTaskResult result;
+        TTopicLevelBatch batch(db);
+        batch.addLevel(levelNumber, topicNumber, mainTable(topicNumber));
+        VERIFY_OK(result, batch.load(result, false));
+        VERIFY_OK(result, level->read(result, batch, mainTable(topicNumber), TPitchRange()));
+        QCOMPARE(level->check(), QString());
+        std::unique_ptr<TDrill> drill(topic->createDrill(nullptr));
+        drill->useTopicLevel(level.get(), {});
+        QSet<int> types;
+        for (int i = 0; i < 150; ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            types << questionTypeOf(drill.get());
+        }
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QString("select * from %1 where LEVEL_DEF_NUM = %2").arg(mainTable(topicNumber)).arg(levelNumber)));
+        QVERIFY(q.next());
+        int allowed = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const int column = q.record().indexOf(QString("QUESTION_%1").arg(i));
+            if (column >= 0)
+                allowed += q.value(column).toInt();
+        }
+        QCOMPARE(types.size(), allowed);
+    }
+
+    // Practice of each topic: one question answered right and one wrong through the window's buttons,
+    // a result page for each, and the day's statistics written.
+    void practiceWritesStatistics_data()
+    {
+        QTest::addColumn<int>("topicNumber");
+        QTest::addColumn<int>("levelNumber");
+        QTest::newRow("intervals") << 114 << 150012;
+        QTest::newRow("scales") << 112 << 151102;
+        QTest::newRow("jazz scales") << 115 << 151201;
+        QTest::newRow("home keys") << 117 << 151301;
+    }
+
+    void practiceWritesStatistics()
+    {
+        QFETCH(int, topicNumber);
+        QFETCH(int, levelNumber);
+        const int student = 5400 + topicNumber;
+        VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'p%1', '', '')").arg(student));
+        velnor::test::SettingsScope settings;
+        settings->midiOutput = false;
+        settings->databaseCloud = false;
+        Session session(db, student);
+        auto *syllabus = new TSyllabus;
+        syllabus->SYLLABUS_NUM = 15;
+        syllabus->SYLLABUS_NAME = QStringLiteral("Standard");
+        session.syllabi->append(syllabus);
+        TLevelList *list = syllabus->ensureTopicLevels(topicNumber, TTopicManager::of(session).data());
+        QVERIFY(list);
+        for (int number : suppliedLevels(db, topicNumber)) {
+            auto *level = new TLevel;
+            TTaskResult result;
+            VERIFY_OK(result, level->readByNumber(result, db, number, false));
+            list->append(level);
+        }
+        Chooser::level = levelNumber;
+        levelchooser::setFactory([](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
+            return new Chooser(drill, s);
+        });
+        QWidget mainWindow;
+        auto *toolBar = new TActivityToolBar(&mainWindow);
+        coursetest::ManualClock clock;
+        ModalHand hand;
+        {
+            TPractiseRunner runner(&session, &mainWindow, &mainWindow, nullptr, toolBar);
+            runner.setParent(nullptr);
+            runner.setClock(&clock);
+            QSignalSpy finished(&runner, &TAsyncTask::taskFinished);
+            VERIFY_OK(runner.result, runner.start(15, topicNumber));
+            QTRY_VERIFY(runner.questionRunner()->currentForm());
+            for (bool right : {true, false}) {
+                TDrillForm *form = runner.questionRunner()->currentForm();
+                QVERIFY(form);
+                QVERIFY2(questionTypeOf(form->drill) >= 0 && !form->drill->questionDescription.isEmpty(),
+                         qPrintable(hand.boxes.join('\n')));
+                QVERIFY(chooseAnswer(form, right));
+                const int results = hand.results;
+                form->submitAnswer();
+                QTRY_COMPARE(hand.results, results + 1);
+                QCOMPARE(runner.drill()->correct, right);
+                clock.advance(1000);
+            }
+            runner.questionRunner()->currentForm()->close();
+            QTRY_COMPARE(finished.count(), 1);
+        }
+        levelchooser::setFactory({});
+        QCOMPARE(hand.results, 2);
+        QCOMPARE(stats(levelNumber), QString("2,1"));
+    }
+};
+
+VELNOR_TEST_CLASS(TestPitchContent);
+#include "tst_pitchcontent.moc"
