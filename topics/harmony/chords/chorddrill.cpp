@@ -1,6 +1,7 @@
 #include "topics/harmony/chords/chorddrill.h"
 
 #include "core/random.h"
+#include "notation/notationscore.h"
 #include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "sound/midi/chordpatterns.h"
@@ -271,6 +272,8 @@ IDrillResultPage *TMChoDrill::buildResultForm(QWidget *parent)
 
     TResultForm *page = TResultForm::instance(this, parent);
     page->showTwoScorePage();
+    page->scoreTwoTop()->score()->timeSigDraw = false;
+    page->scoreTwoBottom()->score()->timeSigDraw = false;
     page->setScoreTwoCaptionsSmall(false);
     const QString lower = questionType == 0
                               ? (chosenIndex >= 0 && chosenIndex < drawnChords.size()

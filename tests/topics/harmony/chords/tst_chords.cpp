@@ -488,6 +488,7 @@ private slots:
         TMidiPlayNoteList chord = drill->questionNotes;
         makeChord(chord, false, true, 1);
         score->part(0)->addPlayNotes(chord, score, 0, sdEither, true);
+        form->notation->refresh();
         form->notationClicked();
         QVERIFY(form->isAnswerComplete().isEmpty());
         drill->checkAnswer();
@@ -499,6 +500,7 @@ private slots:
         wrong.last().setNoteNumber(wrong.last().noteNum + 1, true);
         makeChord(wrong, false, true, 1);
         score->part(0)->addPlayNotes(wrong, score, 0, sdEither, true);
+        form->notation->refresh();
         form->notationClicked();
         drill->checkAnswer();
         QVERIFY(!drill->correct);
