@@ -3,6 +3,7 @@
 //   build/<dir>/bench/bin/bench_topicsharmony
 #include "core/random.h"
 #include "core/taskresult.h"
+#include "database/topiclevelbatch.h"
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/level.h"
 #include "topics/framework/topicmanager.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,10 +51,20 @@ void BM_ChordQuestion(benchmark::State &state)
         return;
     }
     auto *drill = qobject_cast<TMChoDrill *>(c.manager.createDrill(level.TOPIC_NUM, &c.owner));
-    if (!drill || !drill->readSingleLevel(c.connection, level).isEmpty()) {
+    std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
+    if (!drill || !topicLevel) {
+        state.SkipWithError("no chord topic");
+        return;
+    }
+    // The level's rows read from this connection, as the framework reads them.
+    topicLevel->setLevel(level);
+    TTopicLevelBatch batch(c.connection);
+    batch.addLevel(levelNumber, level.TOPIC_NUM, drill->topic->DATABASE_NAME);
+    if (!batch.load(result, false) || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
         state.SkipWithError("the level did not load");
         return;
     }
+    drill->useTopicLevel(topicLevel.get(), {});
     std::vector<double> micros;
     for (auto _ : state) {
         micros.clear();
