@@ -503,7 +503,7 @@ private slots:
         QVERIFY(intervals);
         QCOMPARE(intervals->count(), 13);
         QCOMPARE(intervals->at(0)->LEVEL_NAME, QString("Major and Minor Seconds"));
-        QCOMPARE(main->topicsWithLevels({}), (QList<int>{111, 112, 113, 114, 115, 117, 123, 137}));
+        QCOMPARE(main->topicsWithLevels({}), (QList<int>{111, 112, 113, 114, 115, 117, 123, 124, 127, 137}));
         QCOMPARE(list.syllabusName(15), QString("Music Theory"));
         QVERIFY(list.findLevel(150001));
 
