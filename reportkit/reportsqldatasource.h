@@ -6,7 +6,7 @@
 // its own named connectionName() ("connID_sourceId") from the definition's driver, host, database,
 // user, password and port, and removes it again on close.
 //
-// Statement: evaluate() builds it from the specification text with its "$P{" and then "$D{"
+// Statement: evaluate() builds it from the source text with its "$P{" and then "$D{"
 // references replaced. Only one SELECT or WITH statement runs (leading white space and comments
 // skipped); anything else is refused with "Not a valid SQL statement: %1". "{ID}" and "{PK}" stand
 // for the foreign key value of a child source, which is bound to the query as a value (inside a
@@ -43,7 +43,7 @@ public:
     // "forceUpdateOnStepBackRel" and (read only) "recordFilter".
     bool read(RKReportXMLReader *reader) override;
     bool write(RKReportXMLWriter *writer) const override;
-    // False when open already or when the specification text is empty.
+    // False when open already or when the source text is empty.
     bool open() override;
     bool close() override;
     bool first() override;

@@ -246,7 +246,7 @@ private slots:
 
     void openingErrors()
     {
-        // An empty specification fails without a message; a second open keeps the first query.
+        // An empty source text fails without a message; a second open keeps the first query.
         auto s = source(QString());
         QVERIFY(!s->open());
         QVERIFY(m_error.isOK());

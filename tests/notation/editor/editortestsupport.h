@@ -31,7 +31,7 @@ inline QString loadCatalogues(velnor::test::TestDatabase &db)
     return ok ? QString() : r.fullText();
 }
 
-// Voice 0 of part p, bar b gets the events of the spec ("4C5 4D5 2E5").
+// Voice 0 of part p, bar b gets the events of a play string ("4C5 4D5 2E5").
 inline void fillMeasure(TNotationScore &score, int p, int b, const QString &spec)
 {
     score.alignBarsAndParts();
