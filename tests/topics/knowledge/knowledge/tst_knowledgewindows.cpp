@@ -449,7 +449,8 @@ private slots:
         auto *page = static_cast<TResultForm *>(run.drill->buildResultForm(nullptr));
         QVERIFY(page);
         page->prepareToShow();
-        page->resize(640, 480);
+        // At least the size the page takes for its content, as the result window shows it.
+        page->resize(page->sizeHint().expandedTo(QSize(640, 480)));
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
         QVERIFY(page->grab().save(dir + "/" + name + "-result.png"));
