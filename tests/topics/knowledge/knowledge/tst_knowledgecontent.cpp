@@ -390,6 +390,35 @@ private slots:
         QCOMPARE(library.checkLibraryQuestions(true), QString());
     }
 
+    // An ornament alone in its group takes its three wrong examples from other groups, never twice the
+    // same.
+    void loneOrnamentTakesOtherGroups()
+    {
+        auto *lone = new TOrnament(*TOrnamentList::instance().findOrnament(1));
+        lone->ORNAMENT_NUM = 9001;
+        lone->ORNAMENT_GROUP = 99;
+        TOrnamentList &catalogue = TOrnamentList::instance();
+        catalogue.append(lone);
+        TMOrnLevel level;
+        level.questionTypes[0] = true;
+        level.ornaments.append(lone);
+        auto drill = drillOn<TMOrnDrill>(152, &level);
+        bool ok = true;
+        for (int i = 0; i < 50 && ok; ++i) {
+            ok = drill->generateQuestion().isEmpty() && drill->examples[drill->correctIndex] == lone;
+            QSet<int> numbers;
+            for (int slot = 0; slot < 4; ++slot) {
+                numbers.insert(drill->examples[slot]->ORNAMENT_NUM);
+                if (slot != drill->correctIndex)
+                    ok = ok && drill->examples[slot]->ORNAMENT_GROUP != 99;
+            }
+            ok = ok && numbers.size() == 4;
+        }
+        catalogue.takeAt(catalogue.indexOf(lone));
+        delete lone;
+        QVERIFY(ok);
+    }
+
     // The ornament check reports the last rule that fails.
     void ornamentCheck_data()
     {

@@ -19,6 +19,8 @@
 #include "topics/knowledge/terms/tereditor.h"
 #include "ui/widgets/tlistwidget.h"
 
+#include <QListWidgetItem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -265,6 +267,57 @@ private slots:
         e->rbTermsAll->click();
         QVERIFY(!e->lbTermFilter->isEnabled());
         QCOMPARE(asSet(e->selectAvailable->selectedValues()), QSet<int>({12, 10}));
+    }
+
+    // Names with note-value markup read in the interface's naming while no drill is set, and in the
+    // drill options' naming once a level of a drill is shown.
+    void editorsWriteMarkupInTheirNaming()
+    {
+        velnor::test::SettingsScope settings;
+        settings->langRhythm = 0; // British
+        auto *symbol = new TSymbol(*TSymbolList::instance().findSymbol(13));
+        symbol->SYMBOL_NUM = 9002;
+        symbol->text = QStringLiteral("A [[duration=4]] symbol");
+        auto *concept = new TConcept(*TConceptList::instance()->findConcept(1));
+        concept->CONCEPT_NUM = 9003;
+        concept->question = QStringLiteral("How long is a [[duration=8]]?");
+        TSymbolList::instance().append(symbol);
+        TConceptList::instance()->append(concept);
+        auto textOf = [](TSelectAvailable *select, int value) {
+            for (int row = 0; row < select->availableList()->count(); ++row)
+                if (select->availableValueAt(row) == value)
+                    return select->availableList()->item(row)->text().toLower();
+            return QString();
+        };
+        QString symbolUk, symbolUs, conceptUk, conceptUs;
+        {
+            TMSymLevelEditor symbols;
+            TMConLevelEditor concepts;
+            symbolUk = textOf(symbols.selectAvailable, 9002);
+            conceptUk = textOf(concepts.selectAvailable, 9003);
+            TTaskResult result;
+            std::unique_ptr<TTopicLevel> symLevel = readLevel(db, 160000, 131, result);
+            std::unique_ptr<TTopicLevel> conLevel = readLevel(db, 160200, 133, result);
+            std::unique_ptr<TDrill> symDrill(registeredTopic(131)->createDrill(nullptr));
+            std::unique_ptr<TDrill> conDrill(registeredTopic(133)->createDrill(nullptr));
+            symDrill->useTopicLevel(symLevel.get(), {});
+            conDrill->useTopicLevel(conLevel.get(), {});
+            symDrill->options.rhythmUSFlag = conDrill->options.rhythmUSFlag = true;
+            symbols.setLevel(symDrill.get());
+            symbols.levelToControls();
+            concepts.setLevel(conDrill.get());
+            concepts.levelToControls();
+            symbolUs = textOf(symbols.selectAvailable, 9002);
+            conceptUs = textOf(concepts.selectAvailable, 9003);
+        }
+        TSymbolList::instance().takeAt(TSymbolList::instance().indexOf(symbol));
+        TConceptList::instance()->takeAt(TConceptList::instance()->indexOf(concept));
+        delete symbol;
+        delete concept;
+        QVERIFY2(symbolUk.contains("crotchet"), qPrintable(symbolUk));
+        QVERIFY2(symbolUs.contains("quarter"), qPrintable(symbolUs));
+        QVERIFY2(conceptUk.contains("quaver"), qPrintable(conceptUk));
+        QVERIFY2(conceptUs.contains("eighth"), qPrintable(conceptUs));
     }
 
     // The concepts editor lists every catalogue concept; the ornaments editor every catalogue ornament,
