@@ -404,8 +404,13 @@ QString validateWithSchema(const QByteArray &plainDocument, bool *skipped)
 
 QByteArray decodeFile(const QByteArray &fileBytes, QString *error)
 {
-    static const QRegularExpression lowerHex(QStringLiteral("^(?:[0-9a-f]{2})+$"));
-    if (!lowerHex.match(QString::fromLatin1(fileBytes)).hasMatch()) {
+    // Checked byte by byte: a pattern match over a whole large file runs out of matcher stack.
+    bool hex = !fileBytes.isEmpty() && fileBytes.size() % 2 == 0;
+    for (int i = 0; hex && i < fileBytes.size(); ++i) {
+        const char c = fileBytes.at(i);
+        hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    }
+    if (!hex) {
         *error = QStringLiteral("the file is not lower-case hexadecimal text of whole bytes");
         return QByteArray();
     }
