@@ -209,6 +209,84 @@ foreach(_row ${_cletra_levels})
   endforeach()
 endforeach()
 
+# ---------------------------------------------------------------------------------------------------
+# Key signatures (111): four question flags and the clef columns; the keys in L_KEY rows.
+string(APPEND _sql "\nCREATE TABLE M_KEYSIG (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  QUESTION_1 SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  QUESTION_2 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_3 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_4 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TREBLE SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  CLEF_ALTO SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TENOR SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_BASS SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CONSTRAINT PK_M_KEYSIG PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n\n")
+
+# Questions: W which key, J relative major, N relative minor, E enter the signature. Clefs: T treble,
+# A alto, N tenor, B bass. Keys: signed accidental counts (sharps positive) of the major and of the
+# minor keys ("-" for none).
+#  level  | seq | questions | clefs | major keys | minor keys | name | description
+set(_keysig_levels
+  "150001|1|W|TB|0,1,-1,2,-2|-|Major Keys up to 2 Sharps or Flats|Name the major key of signatures with up to two sharps or flats."
+  "150002|2|W|TB|0,1,-1,2,-2,3,-3,4,-4|-|Major Keys up to 4 Sharps or Flats|Name the major key of signatures with up to four sharps or flats."
+  "150003|3|W|TB|-|0,1,-1,2,-2,3,-3,4,-4|Minor Keys up to 4 Sharps or Flats|Name the minor key of signatures with up to four sharps or flats."
+  "158301|4|N|T|0,1,-1,2,-2,3,-3,4,-4|-|Relative Minors|Name the relative minor of major keys with up to four sharps or flats."
+  "158302|5|J|T|-|0,1,-1,2,-2,3,-3,4,-4|Relative Majors|Name the relative major of minor keys with up to four sharps or flats."
+  "158303|6|E|TB|0,1,-1,2,-2,3,-3,4,-4|-|Writing Major Key Signatures|Write the key signatures of major keys with up to four sharps or flats."
+  "150004|7|W|TB|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|All Major and Minor Keys|Name the major and minor keys of all signatures up to seven sharps or flats."
+  "158304|8|WJNE|TANB|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|Key Signatures in All Clefs|Read, write and relate every key signature in all four clefs."
+)
+
+function(_key_rows out level tonality list)
+  set(_rows "")
+  if(NOT list STREQUAL "-")
+    string(REPLACE "," ";" _counts "${list}")
+    foreach(_k ${_counts})
+      if(_k LESS 0)
+        math(EXPR _n "0 - ${_k}")
+        set(_sharp 0)
+      else()
+        set(_n ${_k})
+        set(_sharp 1)
+      endif()
+      string(APPEND _rows "INSERT INTO L_KEY (LEVEL_DEF_NUM, TONALITY, ACCIDENTALS, SHARPS) VALUES (${level}, ${tonality}, ${_n}, ${_sharp});\n")
+    endforeach()
+  endif()
+  set(${out} "${_rows}" PARENT_SCOPE)
+endfunction()
+
+foreach(_row ${_keysig_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _q)
+  list(GET _f 3 _c)
+  list(GET _f 4 _major)
+  list(GET _f 5 _minor)
+  list(GET _f 6 _name)
+  list(GET _f 7 _desc)
+  _flag(_q1 "${_q}" W)
+  _flag(_q2 "${_q}" J)
+  _flag(_q3 "${_q}" N)
+  _flag(_q4 "${_q}" E)
+  _flag(_ct "${_c}" T)
+  _flag(_ca "${_c}" A)
+  _flag(_cn "${_c}" N)
+  _flag(_cb "${_c}" B)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 111, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_KEYSIG (LEVEL_DEF_NUM, QUESTION_1, QUESTION_2, QUESTION_3, QUESTION_4, CLEF_TREBLE, "
+    "CLEF_ALTO, CLEF_TENOR, CLEF_BASS) VALUES (${_num}, ${_q1}, ${_q2}, ${_q3}, ${_q4}, ${_ct}, ${_ca}, ${_cn}, ${_cb});\n")
+  _key_rows(_rows ${_num} 1 "${_major}")
+  string(APPEND _sql "${_rows}")
+  _key_rows(_rows ${_num} 2 "${_minor}")
+  string(APPEND _sql "${_rows}")
+endforeach()
+
 file(WRITE "${OUT}" "${_sql}")
 if(CHECK)
   file(READ "${CHECK}" _committed)
