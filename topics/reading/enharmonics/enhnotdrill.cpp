@@ -1,7 +1,9 @@
 #include "topics/reading/enharmonics/enhnotdrill.h"
 
 #include "core/random.h"
+#include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
+#include "notation/notationvoice.h"
 #include "notation/notationscore.h"
 #include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
@@ -198,4 +200,90 @@ IDrillResultPage *TMEnhNotDrill::buildResultForm(QWidget *parent)
     if (!correct)
         page->setUserAnswerNotation(page->scoreOne(), 2);
     return page;
+}
+
+bool TMEnhNotDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMEnhNotAssessor *>(assessorObject);
+    if (!assessor)
+        return false;
+    assessor->questionType = questionType;
+    assessor->questionNote = questionPitchOf(questionNotes);
+    question.instructions = questionText;
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->barRestsDraw = false;
+    score->timeSigDraw = false;
+    score->justified = bkSingleMiddle;
+    score->defaultClefType = questionClef;
+    TNotationPart *part = score->addPart();
+    part->setClefType(questionClef);
+    assessor->notation = QSharedPointer<TNotationScore>::create();
+    assessor->notation->defaultClefType = questionClef;
+    assessor->notation->addPart()->setClefType(questionClef);
+    if (questionType == eqEnterEquivalent) {
+        score->addBar(-1);
+        score->alignBarsAndParts();
+        part->editable = true;
+        score->setMouseMode(mmEditingNotes, true);
+        question.submitEnabled = true;
+    } else {
+        part->addPlayNotes(questionNotes, score.data(), 0, sdEither, true);
+        auto choices = QSharedPointer<TDrillChoices>::create();
+        choices->fixed = 3;
+        for (int i = 0; i < choiceCount; ++i) {
+            choices->list << answerTexts[i];
+            assessor->values << int(answerNotes[i]);
+        }
+        question.choices = choices;
+        assessor->choices = choices;
+        assessor->choice = -1;
+        for (int i = 0; i < choiceCount && assessor->choice < 0; ++i)
+            if (answerNotes[i] == correctAnswer)
+                assessor->choice = i;
+    }
+    question.notation = score;
+    return true;
+}
+
+bool TMEnhNotAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    auto text = [](const char *t) { return QCoreApplication::translate("TMEnhNotAssessor", t); };
+    TNoteName right = TNoteNameClass::nnNone;
+    TNoteName chosen = TNoteNameClass::nnNone;
+    TPitch entered = TPitch::none();
+    if (questionType == eqEnterEquivalent) {
+        if (!answer.notation || answer.notation->partCount() != 1 || answer.notation->part(0)->measureCount() != 1)
+            return result.set(text("Invalid user answer notation"), 6);
+        const TNotationPart *part = answer.notation->part(0);
+        const TNotationMeasure *measure = part->measureAt(0);
+        TMidiPlayNoteList notes;
+        part->toPlayNotes(notes, 0);
+        const bool oneNote = measure->voiceCount() == 1 && measure->voiceAt(0)->eventCount() == 1 && !notes.isEmpty()
+                             && !notes.first().isRest();
+        if (!oneNote) {
+            feedback.correct = false;
+            feedback.message = text("You did not enter a note!");
+            return true;
+        }
+        entered = notes.first().pitch();
+        feedback.correct = entered.noteNumber() % 12 == questionNote.noteNumber() % 12;
+    } else if (questionType == eqNameEquivalent) {
+        if (answer.choice < 0 || answer.choice >= values.size() || choice < 0 || choice >= values.size())
+            return result.set(text("Invalid user answer"), 6);
+        feedback.correct = answer.choice == choice;
+        right = TNoteName(values.at(choice));
+        chosen = TNoteName(values.at(answer.choice));
+    } else {
+        return result.set(text("Unhandled question type %1").arg(questionType), 6);
+    }
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->timeSigDraw = false;
+    score->barRestsDraw = false;
+    score->defaultClefType = notation && notation->partCount() > 0 ? notation->part(0)->clefType : int(TClefTypeClass::ctTreble);
+    TMEnhNotDrill::buildResultScore(questionType, questionNote, allowDoubleFlat, allowDoubleSharp, feedback.correct,
+                                    right, chosen, entered, score.data());
+    for (int i = 0; i < score->partCount(); ++i)
+        score->part(i)->setClefType(score->defaultClefType);
+    feedback.questionNotation = score;
+    return true;
 }

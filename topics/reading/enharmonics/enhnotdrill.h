@@ -4,9 +4,25 @@
 #include "sound/midi/midiplaynote.h"
 #include "theory/notename.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 #include "topics/reading/enharmonics/enhnottopic.h"
 
 class TNotationScore;
+
+// Judges a stored answer from the question's properties, without the drill.
+class TMEnhNotAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+    Q_PROPERTY(bool allowDoubleFlat MEMBER allowDoubleFlat)
+    Q_PROPERTY(bool allowDoubleSharp MEMBER allowDoubleSharp)
+    Q_PROPERTY(TPitch questionNote MEMBER questionNote)
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+
+    bool allowDoubleFlat = false;
+    bool allowDoubleSharp = false;
+    TPitch questionNote = TPitch::none();
+};
 
 class TMEnhNotDrill : public TDrill
 {
@@ -20,6 +36,7 @@ public:
     QString drillInfo() override { return QString(); }
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     void reset();
     void generateEnterQuestion();

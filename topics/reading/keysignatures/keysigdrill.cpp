@@ -1,6 +1,7 @@
 #include "topics/reading/keysignatures/keysigdrill.h"
 
 #include "core/random.h"
+#include "notation/notationentry.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -283,4 +284,117 @@ IDrillResultPage *TMKeySigDrill::buildResultForm(QWidget *parent)
     top->refresh();
     bottom->refresh();
     return page;
+}
+
+namespace {
+// One staff of the clef with the key's signature in one measure.
+QSharedPointer<TNotationScore> keyScore(int clef, const TKeySignature &signature)
+{
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->defaultClefType = clef;
+    score->barRestsDraw = false;
+    score->timeSigDraw = false;
+    score->justified = bkSingleLeft;
+    score->addBar(-1);
+    TNotationPart *part = score->addPart();
+    part->setClefType(clef);
+    part->setKeySignature(signature);
+    if (part->measureCount() == 0)
+        part->addMeasure(-1);
+    score->alignBarsAndParts();
+    return score;
+}
+} // namespace
+
+bool TMKeySigDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMKeySigAssessor *>(assessorObject);
+    if (!assessor)
+        return false;
+    assessor->questionType = questionType;
+    assessor->questionValue = questionKey.toCode();
+    question.instructions = questionText;
+    if (questionType != kqEnterKey) {
+        auto choices = QSharedPointer<TDrillChoices>::create();
+        choices->fixed = 2;
+        for (const TKey &key : answerChoices) {
+            choices->list << key.name();
+            assessor->values << key.toCode();
+        }
+        question.choices = choices;
+        assessor->choices = choices;
+        assessor->choice = correctChoice;
+    }
+    assessor->notation = keyScore(questionClef, questionKey.keySignature);
+    if (questionType == kqWhichKey || questionType == kqEnterKey) {
+        auto shown = keyScore(questionClef, questionKey.keySignature);
+        if (questionType == kqEnterKey) {
+            TNotationPart *part = shown->part(0);
+            part->editable = true;
+            part->setKeySignature(TKeySignature());
+            if (TNotationKeySig *symbol = part->measureAt(0)->keySigSymbol) {
+                symbol->setAccidentals(0, kkSharps);
+                symbol->editMode = emEditable;
+            }
+            shown->setMouseMode(mmEditingKeySig, true);
+            question.submitEnabled = true;
+        }
+        question.notation = shown;
+    }
+    return true;
+}
+
+bool TMKeySigAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    auto text = [](const char *t) { return QCoreApplication::translate("TDrillAssessor", t); };
+    const TKey questionKey = TKey::fromCode(questionValue);
+    if (questionType != kqEnterKey) {
+        if (!choices || answer.choice < 0 || answer.choice >= values.size() || choice < 0 || choice >= values.size())
+            return result.set(text("Invalid user answer"), 6);
+        feedback.correct = answer.choice == choice;
+        const TKey right = TKey::fromCode(values.at(choice));
+        const TKey chosen = TKey::fromCode(values.at(answer.choice));
+        if (questionType == kqWhichKey) {
+            feedback.questionCaption = text("The key was %1.").arg(right.name());
+            feedback.questionNotation = notation;
+            if (!feedback.correct) {
+                feedback.answerCaption = chosen.name();
+                const int clef = notation && notation->partCount() > 0 ? notation->part(0)->clefType
+                                                                         : int(TClefTypeClass::ctTreble);
+                feedback.answerNotation = keyScore(clef, chosen.keySignature);
+            }
+        } else {
+            feedback.questionCaption = (questionType == kqRelMajor ? text("The relative major of %1 is %2.")
+                                                                    : text("The relative minor of %1 is %2."))
+                                           .arg(questionKey.name(), right.name());
+            if (!feedback.correct)
+                feedback.answerCaption = chosen.name();
+        }
+        return true;
+    }
+    TNotationKeySig *entered = nullptr;
+    if (answer.notation && answer.notation->partCount() == 1 && answer.notation->part(0)->measureCount() == 1)
+        entered = answer.notation->part(0)->measureAt(0)->keySigSymbol;
+    if (!entered)
+        return result.set(text("Invalid user answer notation"), 6);
+    feedback.questionCaption = questionKey.name();
+    feedback.answerNotation = answer.notation;
+    feedback.questionNotation = notation;
+    int expected = 0;
+    int incorrect = 0;
+    feedback.correct = entered->checkAgainst(questionKey.keySignature, expected, incorrect);
+    feedback.complexExpected = expected;
+    feedback.complexIncorrect = incorrect;
+    feedback.complexCorrect = expected - incorrect;
+    if (feedback.correct) {
+        feedback.answerNotation.reset();
+        return true;
+    }
+    feedback.message = text("Your answer did not match the key signature of %1.").arg(questionKey.name());
+    const int sharps = entered->matchesKeySignature(kkSharps);
+    const int flats = sharps < 0 ? entered->matchesKeySignature(kkFlats) : -1;
+    if (sharps >= 0 || flats >= 0)
+        feedback.answerCaption = text("Your answer matched the key signature of %1.")
+                                     .arg(TKey(questionKey.keyTonality, sharps >= 0 ? sharps : flats, sharps >= 0).name());
+    return true;
 }

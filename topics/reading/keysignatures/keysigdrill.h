@@ -4,7 +4,16 @@
 #include "notation/notationsigns.h"
 #include "theory/key.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 #include "topics/reading/keysignatures/keysigtopic.h"
+
+// Judges a stored answer from the question's properties, without the drill.
+class TMKeySigAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+};
 
 class TMKeySigDrill : public TDrill
 {
@@ -18,6 +27,7 @@ public:
     QString drillInfo() override;
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     void reset();
     QString generateWhichKey();

@@ -263,6 +263,60 @@ private slots:
         QCOMPARE(runs.value(2), 2);
     }
 
+    void assessorJudgesStoredAnswers()
+    {
+        TTaskResult result;
+        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
+        auto drill = drillOn(level.get());
+        bool named = false, entered = false;
+        for (int i = 0; i < 200 && !(named && entered); ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            TMEnhNotAssessor assessor;
+            TDrillQuestion question;
+            QVERIFY(drill->prepareAssessment(question, &assessor));
+            QCOMPARE(question.instructions, drill->questionText);
+            if (drill->questionType == eqNameEquivalent) {
+                named = true;
+                QCOMPARE(question.choices->list.size(), 6);
+                QCOMPARE(TNoteName(assessor.values.at(assessor.choice)), drill->correctAnswer);
+                for (int c = 0; c < 6; ++c) {
+                    TDrillUserAnswer answer;
+                    answer.choice = c;
+                    TDrillFeedback feedback;
+                    QVERIFY(assessor.assess(answer, feedback, result));
+                    QCOMPARE(feedback.correct, c == assessor.choice);
+                    QVERIFY(feedback.questionNotation);
+                }
+                TDrillUserAnswer bad;
+                bad.choice = 6;
+                TDrillFeedback feedback;
+                QVERIFY(!assessor.assess(bad, feedback, result));
+                QCOMPARE(result.code, 6);
+                result.clear();
+            } else {
+                entered = true;
+                QVERIFY(question.submitEnabled);
+                TDrillUserAnswer answer;
+                answer.notation = QSharedPointer<TNotationScore>::create();
+                TNotationPart *part = answer.notation->addPart();
+                part->addMeasure(-1);
+                TDrillFeedback empty;
+                QVERIFY(assessor.assess(answer, empty, result));
+                QVERIFY(!empty.correct);
+                QCOMPARE(empty.message, QStringLiteral("You did not enter a note!"));
+                const int number = drill->questionNotes.first().noteNum;
+                TMidiPlayNoteList notes;
+                const TNoteName other = enharmonicSpellings(number).last();
+                appendNote(notes, other, octaveFor(number, other), 1, false, 0);
+                part->addPlayNotes(notes, answer.notation.data(), 0, sdEither, true);
+                TDrillFeedback feedback;
+                QVERIFY(assessor.assess(answer, feedback, result));
+                QVERIFY(feedback.correct);
+            }
+        }
+        QVERIFY(named && entered);
+    }
+
     void editorKeepsAndStoresLevels()
     {
         for (int number : suppliedLevels(db)) {

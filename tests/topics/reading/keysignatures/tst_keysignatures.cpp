@@ -318,6 +318,52 @@ private slots:
         QCOMPARE(drill->answerComplexCorrect, 3);
     }
 
+    void assessorJudgesStoredAnswers()
+    {
+        TTaskResult result;
+        std::unique_ptr<TMKeySigLevel> level = readLevel(result, db, suppliedLevels(db).last());
+        auto drill = drillOn(level.get());
+        QSet<int> seen;
+        for (int i = 0; i < 300 && seen.size() < 4; ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            seen << drill->questionType;
+            TMKeySigAssessor assessor;
+            TDrillQuestion question;
+            QVERIFY(drill->prepareAssessment(question, &assessor));
+            QCOMPARE(TKey::fromCode(assessor.questionValue), drill->questionKey);
+            if (drill->questionType != kqEnterKey) {
+                QCOMPARE(assessor.values.size(), 4);
+                for (int c = 0; c < 4; ++c) {
+                    TDrillUserAnswer answer;
+                    answer.choice = c;
+                    TDrillFeedback feedback;
+                    QVERIFY(assessor.assess(answer, feedback, result));
+                    QCOMPARE(feedback.correct, c == drill->correctChoice);
+                    QVERIFY(feedback.questionCaption.contains(drill->answerKey.name()));
+                    QCOMPARE(feedback.answerCaption.isEmpty(), feedback.correct);
+                }
+                continue;
+            }
+            QVERIFY(question.submitEnabled);
+            TDrillUserAnswer answer;
+            answer.notation = question.notation;
+            TNotationKeySig *symbol = answer.notation->part(0)->measureAt(0)->keySigSymbol;
+            QVERIFY(symbol);
+            const TKeySignature wanted = drill->questionKey.keySignature;
+            symbol->setAccidentals(wanted.accidentals, wanted.sharps || wanted.accidentals == 0 ? kkSharps : kkFlats);
+            TDrillFeedback feedback;
+            QVERIFY(assessor.assess(answer, feedback, result));
+            QVERIFY(feedback.correct);
+            QCOMPARE(feedback.complexCorrect, feedback.complexExpected);
+            TDrillUserAnswer none;
+            TDrillFeedback bad;
+            QVERIFY(!assessor.assess(none, bad, result));
+            QCOMPARE(result.code, 6);
+            result.clear();
+        }
+        QCOMPARE(seen.size(), 4);
+    }
+
     void editorKeepsAndStoresLevels()
     {
         for (int number : suppliedLevels(db)) {
