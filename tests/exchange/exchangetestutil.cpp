@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -404,13 +406,12 @@ QString validateWithSchema(const QByteArray &plainDocument, bool *skipped)
 
 QByteArray decodeFile(const QByteArray &fileBytes, QString *error)
 {
-    // Checked byte by byte: a pattern match over a whole large file runs out of matcher stack.
-    bool hex = !fileBytes.isEmpty() && fileBytes.size() % 2 == 0;
-    for (int i = 0; hex && i < fileBytes.size(); ++i) {
-        const char c = fileBytes.at(i);
-        hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    }
-    if (!hex) {
+    // A plain scan: a regular expression over a large export runs out of match stack.
+    const bool lowerHex = !fileBytes.isEmpty() && fileBytes.size() % 2 == 0
+                          && std::all_of(fileBytes.begin(), fileBytes.end(), [](char c) {
+                                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                             });
+    if (!lowerHex) {
         *error = QStringLiteral("the file is not lower-case hexadecimal text of whole bytes");
         return QByteArray();
     }
