@@ -31,6 +31,7 @@ class RKReportDataSource;
 class RKReportDef;
 class RKReportDirector;
 class RKReportBarcodeItem;
+class RKReportGraphItem;
 class RKReportGroup;
 class RKReportImageItem;
 class RKReportTextItem;
@@ -93,6 +94,8 @@ public:
     virtual bool evaluateTextItem(RKReportTextItem *item, QString *out);
     // Reads the image item's column into its value and reloads the picture when the value changed.
     virtual bool evaluateImageItem(RKReportImageItem *item);
+    // Reads the graph item's column into its value; a column graph hands the value to its renderer.
+    virtual bool evaluateGraphItem(RKReportGraphItem *item);
     // The barcode's value for the row ("exp", "tpl", "par" or column); regenerates it when changed.
     virtual bool evaluateBarcodeItem(RKReportBarcodeItem *item);
     // Reads through the item's binding once it has one; a reference with a function or row number is

@@ -7,6 +7,7 @@
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportimageitem.h"
 #include "reportkit/reportlabelitem.h"
@@ -436,5 +437,18 @@ bool RKReportEvaluator::evaluateBarcodeItem(RKReportBarcodeItem *item)
     d->setValue(value);
     if (value != previous)
         item->generateBarcode();
+    return true;
+}
+
+bool RKReportEvaluator::evaluateGraphItem(RKReportGraphItem *item)
+{
+    if (!item)
+        return false;
+    RKReportItemData *d = item->itemData();
+    QVariant value = d->value();
+    if (evaluateDataSourceValue(item->text(), value))
+        d->setValue(value);
+    if (d->resource == RKReportItem::DataSourceResource)
+        item->graphData()->itemData = d->value().toString();
     return true;
 }

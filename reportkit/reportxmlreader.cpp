@@ -6,6 +6,7 @@
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportfactories.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportimageitem.h"
 #include "reportkit/reportitem.h"
@@ -318,6 +319,8 @@ RKReportItem *RKReportXMLReader::createItem(const QString &tagName)
         return new RKReportImageItem(m_definition);
     if (tagName == QLatin1String("barcode"))
         return new RKReportBarcodeItem(m_definition);
+    if (tagName == QLatin1String("graph"))
+        return new RKReportGraphItem(m_definition);
     if (tagName == QLatin1String("table"))
         return new RKReportTableItem(m_definition);
     return nullptr;

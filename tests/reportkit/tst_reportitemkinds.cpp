@@ -4,6 +4,7 @@
 #include "reportkit/report.h"
 #include "reportkit/reportbarcodeitem.h"
 #include "reportkit/reportdef.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportimageitem.h"
 #include "reportkit/reportlabelitem.h"
 #include "reportkit/reportmodeldatasource.h"
@@ -951,6 +952,98 @@ private slots:
         QCOMPARE(nothing.errorText(), QString("Barcode error"));
         painter.end();
         QCOMPARE(zero.pixel(2, 2), QColor(Qt::white).rgb());
+    }
+
+    // ---- graph items
+
+    void graphItemsUseTheirRenderer()
+    {
+        struct Recorder : RKReportAbstractItemRendering
+        {
+            void paintItem(QPainter *, RKReportOutput *, const QRectF &rect, const QString &data) override
+            {
+                painted << QString("%1:%2:%3:%4")
+                               .arg(id(), data)
+                               .arg(std::lround(rect.height() / 10.0))
+                               .arg(dataSource() ? dataSource()->id() : "-");
+            }
+            QString dataSourceId() const override { return "ds"; }
+            QStringList painted;
+        };
+        Recorder byType;
+        byType.setId(3);
+        Recorder byClass;
+        byClass.setId("chart");
+        report->reportDef()->setItemRenderers({{"3", &byType}, {"chart", &byClass}});
+        const QString items =
+            "<graph id=\"g1\" posX=\"0\" posY=\"0\" width=\"20\" height=\"4\" typeId=\"3\" classID=\"chart\">"
+            "fixed</graph>"
+            "<graph id=\"g2\" posX=\"20\" posY=\"0\" width=\"20\" height=\"4\" classID=\"chart\" "
+            "resource=\"datasource\">ds.col0</graph>"
+            "<graph id=\"g3\" posX=\"40\" posY=\"0\" width=\"20\" height=\"4\" classID=\"nobody\">x</graph>"
+            "<graph id=\"g4\" posX=\"60\" posY=\"0\" width=\"20\" height=\"4\" classID=\"chart\" "
+            "hasParameters=\"true\"><par id=\"row\" type=\"string\">$V{currentrow}</par></graph>";
+        const QString xml = kindsDefinition("<datasource id=\"ds\" type=\"txt\">alpha\nbeta</datasource>",
+                                            kindsDetail(items));
+
+        // A painting output hands each row to the renderer; an item without one is only announced.
+        QImage page(400, 400, QImage::Format_RGB32);
+        struct PaintingOutput : KindsRecordingOutput
+        {
+            explicit PaintingOutput(QPainter *p)
+            {
+                setOutputType(ImageOutput);
+                setPainter(p);
+            }
+        };
+        PaintingOutput painting(new QPainter(&page)); // the output owns its painter
+        report->setReportDef(xml);
+        report->setOutput(&painting, false);
+        QVERIFY2(report->runReport() && !report->hasError(), qPrintable(report->lastErrorMsg()));
+        QCOMPARE(byType.painted, (QStringList{"3:fixed:4:ds", "3:fixed:4:ds"}));
+        QCOMPARE(byClass.painted, (QStringList{"chart:alpha:4:ds", "chart::4:ds", "chart:beta:4:ds", "chart::4:ds"}));
+        QCOMPARE(painting.records.size(), 8);
+
+        // Written back: the parameters replace the text.
+        RKReportDef def;
+        RKReportXMLDefReader reader(&def);
+        QVERIFY(reader.read(nullptr, xml));
+        const QString written = kindsWrite(def);
+        QVERIFY(written.contains("hasParameters=\"true\""));
+        QVERIFY(written.contains(">fixed</graph>"));
+        QVERIFY(written.contains(">ds.col0</graph>"));
+        QVERIFY(kindsGrammarErrors(written).isEmpty());
+    }
+
+    void widgetRendererScalesToTheOutput()
+    {
+        KindsRecordingOutput output;
+        output.unitConverter().setDpi(output.unitConverter().screenDpi() * 3);
+        QCOMPARE(RKReportWidgetRenderer::scaleFor(&output), 3);
+        output.unitConverter().setDpi(output.unitConverter().screenDpi() / 2.0);
+        QCOMPARE(RKReportWidgetRenderer::scaleFor(&output), 1);
+
+        QWidget widget;
+        widget.resize(100, 50);
+        widget.setAutoFillBackground(true);
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        widget.setPalette(palette);
+        RKReportWidgetRenderer renderer;
+        renderer.setWidget(&widget);
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        KindsRecordingOutput imageOutput;
+        imageOutput.setOutputType(RKReportOutput::ImageOutput);
+        imageOutput.unitConverter().setDpi(imageOutput.unitConverter().screenDpi() * 2);
+        renderer.paintItem(&painter, &imageOutput, QRectF(0, 0, 400, 400), QString());
+        painter.end();
+        // Kept in proportion: 200 x 100 widget pixels, painted twice as large.
+        QCOMPARE(QColor(image.pixel(390, 190)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(200, 210)), QColor(Qt::white));
+        QCOMPARE(widget.size(), QSize(100, 50));
     }
 };
 
