@@ -434,7 +434,7 @@ bool RKReportDirector::runReport(bool printPageHeader, bool printPageFooter)
     if (m_reportFooterPending && !hasError()) {
         pageHeader();
         reportFooter();
-        if (m_reportFooterPending)
+        if (m_reportFooterPending && !hasError())
             setError(tr("Report footer is too large."));
         if (printPageFooter)
             pageFooter();
@@ -609,7 +609,7 @@ void RKReportDirector::reportHeader()
     if (m_reportHeaderPending && !hasError()) {
         if (renderSection(section, nullptr))
             m_reportHeaderPending = false;
-        else
+        else if (!hasError())
             setError(tr("Report header is too large."));
     }
 }
@@ -624,7 +624,7 @@ void RKReportDirector::reportFooter()
     if (m_finished && m_reportFooterPending && !hasError()) {
         if (renderSection(section, nullptr))
             m_reportFooterPending = false;
-        else
+        else if (!hasError())
             setError(tr("Report footer is too large."));
     }
 }

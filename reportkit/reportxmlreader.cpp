@@ -3,6 +3,7 @@
 #include "reportkit/reportlabelitem.h"
 
 #include "reportkit/reportbarcodeitem.h"
+#include "reportkit/reportcrosstabitem.h"
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportfactories.h"
@@ -319,6 +320,8 @@ RKReportItem *RKReportXMLReader::createItem(const QString &tagName)
         return new RKReportImageItem(m_definition);
     if (tagName == QLatin1String("barcode"))
         return new RKReportBarcodeItem(m_definition);
+    if (tagName == QLatin1String("crosstab"))
+        return new RKReportCrossTabItem(m_definition);
     if (tagName == QLatin1String("graph"))
         return new RKReportGraphItem(m_definition);
     if (tagName == QLatin1String("table"))

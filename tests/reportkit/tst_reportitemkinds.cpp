@@ -4,6 +4,7 @@
 #include "reportkit/report.h"
 #include "reportkit/reportbarcodeitem.h"
 #include "reportkit/reportdef.h"
+#include "reportkit/reportpivottablemodel.h"
 #include "reportkit/reportgraphitem.h"
 #include "reportkit/reportimageitem.h"
 #include "reportkit/reportlabelitem.h"
@@ -1044,6 +1045,156 @@ private slots:
         QCOMPARE(QColor(image.pixel(390, 190)), QColor(Qt::red));
         QCOMPARE(QColor(image.pixel(200, 210)), QColor(Qt::white));
         QCOMPARE(widget.size(), QSize(100, 50));
+    }
+
+    // ---- pivot model and cross table
+
+    void pivotModelAggregates_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QVariant>("shown");
+        QTest::newRow("count") << 0 << QVariant(2);
+        QTest::newRow("sum") << 1 << QVariant(8.0);
+        QTest::newRow("average") << 2 << QVariant(4.0);
+        QTest::newRow("population deviation") << 3 << QVariant(2.0);
+        QTest::newRow("minimum") << 4 << QVariant(2.0);
+        QTest::newRow("maximum") << 5 << QVariant(6.0);
+    }
+    void pivotModelAggregates()
+    {
+        QFETCH(int, code);
+        RKReportPivotTableModel model;
+        model.setAggregation(code);
+        model.addValue("ann", 1, 2.0);
+        model.addValue("bob", 2, 5.0);
+        model.addValue("ann", 1, 6.0);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.columnCount(), 2);
+        QTEST(model.data(model.index(0, 0)), "shown");
+        // A pair that never received a value.
+        QCOMPARE(model.data(model.index(1, 0)).toDouble(), 0.0);
+        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QString("bob"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toInt(), 2);
+        QVERIFY(!model.data(model.index(2, 0)).isValid());
+    }
+
+    void pivotModelEdits()
+    {
+        RKReportPivotTableModel model;
+        model.setAggregation(RKReportPivotTableModel::Average);
+        model.addValue("a", "x", 3.0);
+        QVERIFY(model.setData(model.index(0, 0), 9.0));
+        QCOMPARE(model.data(model.index(0, 0)).toDouble(), 0.0); // its count is 0
+        QVERIFY(model.setHeaderData(0, Qt::Horizontal, "new"));
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.setHeaderData(0, Qt::Horizontal, "new"));
+        QCOMPARE(model.rowCount(), 2);
+    }
+
+    void crossTablePrintsTransposedWithTotals()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QStringList lines{"NAME;MATH;ART;NOTE"};
+        for (int i = 1; i <= 7; ++i)
+            lines << QString("kid%1;%2;%3;x").arg(i).arg(i).arg(10 * i);
+        const QString cells = "<cell ct=\"2\" dt=\"0\"><text>Total</text></cell>"
+                              "<cell ct=\"6\" dt=\"0\"><text>Sum</text></cell>";
+        const QString items = QString("<crosstab id=\"ct\" posX=\"0\" posY=\"0\" width=\"80\" height=\"20\" "
+                                      "datasource=\"ds\" colWidth=\"18\" rowHeight=\"6\" columnTitleSource=\"NAME\" "
+                                      "hiddenColumns=\"NOTE\" tableSpacing=\"4\">%1</crosstab>")
+                                  .arg(cells);
+        const QString xml = kindsDefinition("<datasource id=\"ds\" type=\"txt\" columnDelimiter=\"semicolon\" "
+                                            "hasColumnHeader=\"true\">" + lines.join('\n') + "</datasource>",
+                                            "<reportheader id=\"RH\" height=\"5\">" + items + "</reportheader>" +
+                                                kindsDetail(QString(), "height=\"1\""));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("cross.pdf");
+        report->setReportDef(xml);
+        report->runReportToPdf(pdf);
+        QVERIFY2(!report->hasError(), qPrintable(report->lastErrorMsg()));
+        const QString text = kindsTool("pdftotext", {"-layout", pdf, "-"});
+        // 80 mm of page width take the header column and three records a block: three blocks, the
+        // side summary and the grand total only in the last one.
+        QCOMPARE(text.count("MATH"), 3);
+        QCOMPARE(text.count("Total"), 1);
+        QCOMPARE(text.count("NOTE"), 0);
+        for (int i = 1; i <= 7; ++i)
+            QCOMPARE(text.count(QString("kid%1").arg(i)), 1);
+        const QRegularExpression math("MATH((?:\\s+[\\d.]+)+)");
+        QStringList mathValues;
+        for (auto it = math.globalMatch(text); it.hasNext();)
+            mathValues << it.next().captured(1).split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(mathValues, (QStringList{"1", "2", "3", "4", "5", "6", "7", "28"}));
+        const QRegularExpression sum("Sum((?:\\s+[\\d.]+)+)");
+        QStringList sums;
+        for (auto it = sum.globalMatch(text); it.hasNext();)
+            sums << it.next().captured(1).split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(sums, (QStringList{"11", "22", "33", "44", "55", "66", "77", "308"}));
+    }
+
+    void crossTablePivotSorted()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const QString rows = "CLASS;TERM;SCORE\nb;t1;5\na;t2;4\na;t1;3\na;t1;7";
+        const QString items =
+            "<crosstab id=\"ct\" posX=\"0\" posY=\"0\" width=\"80\" height=\"20\" datasource=\"ds\" colWidth=\"15\" "
+            "rowHeight=\"6\" isPivot=\"1\" ptSort=\"1\" ptAgg=\"1\" ptRow=\"CLASS\" ptColumn=\"TERM\" "
+            "ptValue=\"SCORE\" showSideSummary=\"0\" showBottomSummary=\"0\"/>";
+        const QString xml = kindsDefinition("<datasource id=\"ds\" type=\"txt\" columnDelimiter=\"semicolon\" "
+                                            "hasColumnHeader=\"true\">" + rows + "</datasource>",
+                                            "<reportheader id=\"RH\" height=\"5\">" + items + "</reportheader>" +
+                                                kindsDetail(QString(), "height=\"1\""));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("pivot.pdf");
+        report->setReportDef(xml);
+        report->runReportToPdf(pdf);
+        QVERIFY2(!report->hasError(), qPrintable(report->lastErrorMsg()));
+        const QString text = kindsTool("pdftotext", {"-layout", pdf, "-"});
+        // Class keys become columns; the later "a/t1" replaces the earlier; "b/t2" never occurs: 0.
+        const auto row = [&text](const QString &title) {
+            const QRegularExpression re(title + "((?:\\s+[\\d.]+)+)");
+            return re.match(text).captured(1).split(' ', Qt::SkipEmptyParts);
+        };
+        QVERIFY2(text.contains(QRegularExpression("a\\s+b")), qPrintable(text));
+        QCOMPARE(row("t1"), (QStringList{"7", "5"}));
+        QCOMPARE(row("t2"), (QStringList{"4", "0"}));
+    }
+
+    void crossTablesThatCannotPrintEnd_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("message");
+        const QString wide = "<crosstab id=\"ct\" posX=\"0\" posY=\"0\" width=\"80\" height=\"20\" datasource=\"ds\" "
+                             "colWidth=\"90\" rowHeight=\"6\"/>";
+        QTest::newRow("no column fits") << "<reportheader id=\"RH\" height=\"5\">" + wide + "</reportheader>"
+                                        << QString();
+        QTest::newRow("in zones") << "<reportheader id=\"RH\" height=\"5\" autoHeight=\"true\">" + wide +
+                                         "</reportheader>"
+                                  << "Cross-Tab item is unsupported in zones.";
+    }
+    void crossTablesThatCannotPrintEnd()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, message);
+        const QString xml = kindsDefinition("<datasource id=\"ds\" type=\"txt\">1\n2\n3</datasource>",
+                                            section + kindsDetail(QString(), "height=\"1\""));
+        QImage page(800, 1000, QImage::Format_RGB32);
+        struct PaintingOutput : KindsRecordingOutput
+        {
+            explicit PaintingOutput(QPainter *p)
+            {
+                setOutputType(ImageOutput);
+                setPainter(p);
+            }
+        } painting(new QPainter(&page));
+        report->setReportDef(xml);
+        report->setOutput(&painting, false);
+        const bool ran = report->runReport();
+        QCOMPARE(report->lastErrorMsg(), message);
+        QCOMPARE(ran && !report->hasError(), message.isEmpty());
+        QVERIFY(painting.page < 5);
     }
 };
 
