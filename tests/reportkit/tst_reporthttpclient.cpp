@@ -47,8 +47,11 @@ private slots:
         QFETCH(QList<HttpResponse>, replies);
         HttpServer server;
         QVERIFY(server.listen());
-        for (const HttpResponse &reply : replies)
-            server.enqueue(reply);
+        // The first reply answers the start address, the second any other: a client that opens a
+        // second connection cannot take them out of order.
+        server.setHandler([replies](const HttpRequest &request) {
+            return request.path() == "/start" || replies.size() < 2 ? replies.first() : replies.at(1);
+        });
         RKReportHttpClient client;
         QSignalSpy finished(&client, &RKReportHttpClient::finished);
         client.downloadSync(server.url("/start"));

@@ -3,6 +3,7 @@
 // into a recording output (what is drawn where) and into PDF files read back with poppler's tools.
 #include "reportkit/report.h"
 #include "reportkit/reportbarcodeitem.h"
+#include "reportkit/reportcrosstabitem.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportpivottablemodel.h"
 #include "reportkit/reportgraphitem.h"
@@ -1195,6 +1196,54 @@ private slots:
         QCOMPARE(report->lastErrorMsg(), message);
         QCOMPARE(ran && !report->hasError(), message.isEmpty());
         QVERIFY(painting.page < 5);
+    }
+
+    void tableCrossTableBarcodeAndGraphRoundTrip()
+    {
+        const QString items =
+            "<table id=\"tb\" posX=\"0\" posY=\"0\" width=\"80\" height=\"10\" datasource=\"ds\" model=\"m\" "
+            "tableView=\"v\" tableSpacing=\"1.5\" cellSpacing=\"2\" cellPadding=\"3\" elidedMode=\"1\" "
+            "showBorder=\"0\" showHeaderH=\"1\" showHeaderV=\"0\" hiddenRows=\"2,5\" hiddenCols=\"1\"/>"
+            "<crosstab id=\"ct\" posX=\"0\" posY=\"0\" width=\"80\" height=\"10\" datasource=\"ds\" colWidth=\"0\" "
+            "rowHeight=\"-2\" showSideSummary=\"0\" columnTitleSource=\"A\" hiddenColumns=\"B,C\" isPivot=\"1\" "
+            "ptAgg=\"3\" ptSort=\"1\" ptRow=\"A\" ptColumn=\"B\" ptValue=\"C\" dataColumnWidth=\"30\">"
+            "<cell ct=\"4\" dt=\"1\" formatting=\"1\" precision=\"2\" fillChar=\"*\" foreColor=\"#00ff00\" "
+            "bgMode=\"1\" fillStyle=\"solid\" fillColor=\"#eeeeee\"><text>NB</text><border pos=\"2\" enabled=\"1\" "
+            "lineColor=\"#ff0000\" lineStyle=\"dot\" lineWidth=\"0.4\"/></cell><cell ct=\"12\"/></crosstab>"
+            "<barcode id=\"bc\" posX=\"0\" posY=\"0\" width=\"40\" height=\"20\" barcodeType=\"20\" code=\"X1\" "
+            "heightRatio=\"30\" borderType=\"2\" borderWidth=\"1\" showText=\"false\" resource=\"tpl\">"
+            "$D{ds.A}</barcode>"
+            "<graph id=\"gr\" posX=\"0\" posY=\"0\" width=\"20\" height=\"20\" classID=\"pie\">data</graph>";
+        const QString xml = kindsDefinition("<datasource id=\"ds\" type=\"txt\" hasColumnHeader=\"true\">A\tB\tC"
+                                            "</datasource>",
+                                            kindsDetail(items));
+        RKReportDef def;
+        RKReportXMLDefReader reader(&def);
+        QVERIFY(reader.read(nullptr, xml));
+        const QString written = kindsWrite(def);
+        const QString complaint = kindsGrammarErrors(written);
+        QVERIFY2(complaint.isEmpty(), qPrintable(complaint + written));
+        RKReportDef again;
+        RKReportXMLDefReader rereader(&again);
+        QVERIFY(rereader.read(nullptr, written));
+        QCOMPARE(kindsWrite(again), written);
+        const QList<RKReportItem *> read = def.details().first()->items();
+        auto *table = static_cast<RKReportTableItem *>(read.at(0));
+        QCOMPARE(table->hiddenRowsText(), QString("2,5"));
+        QCOMPARE(table->dataSource(), def.dataSource("ds"));
+        auto *cross = static_cast<RKReportCrossTabItem *>(read.at(1));
+        QCOMPARE(cross->crossData()->colWidth, 24.0); // 0 reads as the default
+        QCOMPARE(cross->crossData()->rowHeight, -2.0);
+        QCOMPARE(cross->hiddenColumnsText(), QString("B,C"));
+        QCOMPARE(cross->cell(4).text, QString("NB"));
+        QCOMPARE(cross->cell(4).fillChar, '*');
+        QVERIFY(cross->cell(4).borders[2].enabled);
+        QCOMPARE(cross->cell(4).cellType, 4);
+        QVERIFY(written.contains("<text>NB</text>"));
+        QVERIFY(written.contains("showText=\"false\""));
+        QVERIFY(written.contains(">$D{ds.A}</barcode>"));
+        QVERIFY(written.contains("classID=\"pie\""));
+        QVERIFY(!written.contains("cellPadding=\"3\"")); // the table reads it only
     }
 };
 
