@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <QVariant>
 
 class QWidget;
@@ -59,6 +60,9 @@ public:
     QString customData() const { return m_customData; }
     void setEvaluator(RKReportEvaluator *evaluator) { m_evaluator = evaluator; }
     RKReportEvaluator *evaluator() const { return m_evaluator; }
+    // The application's own document, printed by text items of resource "internal"; not owned.
+    void setDocument(QTextDocument *document) { m_document = document; }
+    QTextDocument *document() const { return m_document; }
     void setCopies(int copies) { m_copies = copies; }
     int copies() const { return m_copies; }
     void setPrinterMode(int mode) { m_printerMode = mode; }
@@ -158,6 +162,7 @@ private:
     bool m_processEvents = false;
     int m_printerMode = 2;
     RKReportEvaluator *m_evaluator = nullptr;
+    QPointer<QTextDocument> m_document;
     QWidget *m_parentWidget = nullptr;
     QColor m_alternateRowColor{220, 220, 220};
     RKReportSource *m_source = nullptr;

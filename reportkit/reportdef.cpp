@@ -311,6 +311,7 @@ void RKReportDef::clearDataSources(bool keepCustom)
 
 void RKReportDef::clear(bool renderers, bool parameters, bool userFunctions, bool stringLists, bool keepCustom)
 {
+    m_zintMissing = false;
     m_fieldItems.clear();
     m_evaluatedItems.clear();
     qDeleteAll(m_variables);

@@ -164,6 +164,9 @@ public:
     QString zintPath() const { return m_zintPath; }
     void setZintPath(const QString &path) { m_zintPath = path; }
     void emitZintNotFound() { emit zintNotFound(); }
+    // Set once the generator failed to start: later barcodes of the run do not try again.
+    bool zintMissing() const { return m_zintMissing; }
+    void setZintMissing(bool missing) { m_zintMissing = missing; }
 
     // Empties the item lists, deletes variables and sections, clears the data sources (keepCustom) and,
     // as flagged, the renderers, parameters, user functions and string lists. Scripts, item models and
@@ -206,4 +209,5 @@ private:
     QString m_defaultDataSourceID;
     QString m_defaultConnectionID;
     QString m_zintPath;
+    bool m_zintMissing = false;
 };

@@ -6,17 +6,22 @@
 #include "reportkit/reportdef.h"
 #include "reportkit/reportevaluator.h"
 #include "reportkit/reportgroup.h"
+#include "reportkit/reportimageitem.h"
 #include "reportkit/reportitem.h"
 #include "reportkit/reportoutput.h"
 #include "reportkit/reportsection.h"
+#include "reportkit/reporttextitem.h"
 #include "reportkit/reportvariable.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextCodec>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <memory>
@@ -45,11 +50,33 @@ public:
     double sectionHeight();
     void prepareItems();
 
+    // Zones of an autoHeight section: its printable items grouped by zone id, stacked in id order.
+    struct Zone
+    {
+        int id = 0;
+        double top = 0;
+        double bottom = 0;
+        bool counted = false;
+        bool fits = false;
+        double accumulated = 0;
+        QList<RKReportItem *> items;
+    };
+    bool layoutZones();
+    bool zoneFits(Zone &zone);
+    bool printZones();
+    bool printZonesBreaking();
+    bool printZone(Zone &zone);
+    bool printZoneBreaking(Zone &zone);
+    void placeInZone(RKReportItem *item, const Zone &zone, double endY);
+
     RKReportDirector *d;
     RKReportSection *section;
     RKReportGroup *group;
     QList<RKReportItem *> printable;
     bool prepared = false;
+    QMap<int, Zone> zones;
+    double totalHeight = 0;
+    bool breaking = false;
 };
 
 RKReportDirector::RKReportDirector(RKReport *report) : QObject(report), m_report(report)
@@ -260,11 +287,19 @@ bool RKReportDirector::process()
             }
             if (type == 0)
                 result = runReport(onNewPage || firstRepetition, onNewPage);
+            else if (type == 1)
+                result = runTextDocument();
+            else if (type == 2)
+                result = runLabels();
             firstRepetition = false;
         } while (!hasError() && m_processState != Stopped && m_subDataSource->next());
         pageFooter();
     } else if (type == 0) {
         result = runReport(true, true);
+    } else if (type == 1) {
+        result = runTextDocument();
+    } else if (type == 2) {
+        result = runLabels();
     }
     out->end();
     m_openGroups.clear();
@@ -399,10 +434,167 @@ bool RKReportDirector::runReport(bool printPageHeader, bool printPageFooter)
     if (m_reportFooterPending && !hasError()) {
         pageHeader();
         reportFooter();
-        if (m_reportFooterPending)
+        if (m_reportFooterPending && !hasError())
             setError(tr("Report footer is too large."));
         if (printPageFooter)
             pageFooter();
+    }
+    return true;
+}
+
+// ---- text document and label bodies
+
+bool RKReportDirector::runTextDocument()
+{
+    if (m_reportDef->details().isEmpty())
+        return false;
+    const RKReportOptions &options = m_reportDef->options();
+    const RKReportSection *header = m_reportDef->pageHeader();
+    const RKReportSection *footer = m_reportDef->pageFooter();
+    const double top = options.topMargin() + (header ? header->height() : 0.0);
+    const double bottom = options.pageHeight() - options.bottomMargin() - (footer ? footer->height() : 0.0);
+    const double areaWidth = options.pageWidth() - options.leftMargin() - options.rightMargin();
+    const double height = bottom - top;
+    RKReportOutput *out = output();
+    QPainter *painter = out->painter();
+    if (!painter) {
+        setError(tr("The current report does not support this output type."));
+        return false;
+    }
+    if (height <= 0) {
+        abort(tr("Invalid section size: %1").arg(QStringLiteral("textdoc")));
+        return false;
+    }
+    QString html;
+    double columnX = 0;
+    double columnWidth = areaWidth;
+    bool columnFixed = false;
+    for (int i = 0; i < m_reportDef->details().size() && !m_finished; ++i) {
+        m_currentDetail = i;
+        RKReportSection *detail = currentDetail();
+        RKReportDataSource *source = currentDataSource();
+        if (source)
+            emit dataRowCount(source->rowCount());
+        emit sectionProgress(detail->id());
+        processEventsIfEnabled();
+        if (source) {
+            if (!(m_relations && m_relations->first(source)))
+                source->first();
+            int rows = 0;
+            do {
+                writeDetailHtml(detail, source, html, columnX, columnWidth, columnFixed);
+            } while (++rows < kMaxRows && !m_finished && nextRow(source));
+        } else {
+            writeDetailHtml(detail, nullptr, html, columnX, columnWidth, columnFixed);
+        }
+    }
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(painter->device());
+    document.setHtml(html);
+    const RKReportUnitConverter &converter = out->unitConverter();
+    const QSizeF page = converter.mmToPixelSize(QSizeF(columnWidth, height));
+    if (page.height() <= 0 || page.width() <= 0)
+        return false;
+    document.setPageSize(page);
+    m_pageCount = document.pageCount();
+    QPointF origin = converter.mmToPixelPoint(QPointF(options.leftMargin() + columnX, top));
+    for (int i = 1; i <= m_pageCount && !m_finished; ++i) {
+        emit pageProgress(i);
+        processEventsIfEnabled();
+        pageHeader();
+        if (!m_pageSkipped) {
+            painter->save();
+            painter->translate(origin);
+            document.drawContents(painter, QRectF(0, (i - 1) * page.height(), page.width(), page.height()));
+            painter->restore();
+            out->setHasContent(true);
+        }
+        pageFooter();
+        origin.ry() -= page.height();
+    }
+    return true;
+}
+
+void RKReportDirector::writeDetailHtml(RKReportSection *detail, RKReportDataSource *source, QString &html,
+                                       double &columnX, double &columnWidth, bool &columnFixed)
+{
+    emit dataRowProgress(source ? source->id() : QString(), m_currentRow);
+    emit dataRowProgress(m_currentRow);
+    ++m_currentRow;
+    m_evaluator->setCurrentSection(detail);
+    if (!detail->printWhen().isEmpty() && !m_evaluator->evaluatePrintWhen(detail->printWhen()))
+        return;
+    for (RKReportItem *item : detail->items()) {
+        if (!item->itemData()->printWhen.isEmpty() && !m_evaluator->evaluateItemVisibility(item))
+            continue;
+        if (item->itemType() == RKReportItem::ImageItem) {
+            auto *image = static_cast<RKReportImageItem *>(item);
+            if (image->isDataDriven())
+                m_evaluator->evaluateImageItem(image);
+            html += QString::fromLatin1(image->toHtml());
+        } else if (item->itemType() == RKReportItem::TextItem) {
+            auto *text = static_cast<RKReportTextItem *>(item);
+            const RKReportTextData *data = text->textData();
+            if (data->resource == RKReportItem::InternalResource) {
+                if (m_report && m_report->document())
+                    html += m_report->document()->toHtml() + QLatin1Char('\n');
+                return;
+            }
+            if (!columnFixed && !data->defPosAndSize) {
+                columnFixed = true;
+                columnX = data->posMM.x();
+                columnWidth = data->sizeMM.width();
+            }
+            QString content;
+            m_evaluator->evaluateTextItem(text, &content);
+            if (content.isEmpty())
+                content = text->content();
+            if (data->plain)
+                content = RKReportTextItem::plainToHtml(content);
+            html += content + QLatin1Char('\n');
+        }
+    }
+}
+
+bool RKReportDirector::runLabels()
+{
+    RKReportSection *detail = m_reportDef->details().value(0);
+    if (!detail || !detail->dataSource())
+        return false;
+    const RKReportOptions &options = m_reportDef->options();
+    // A grid without cells never takes a row, and its pages would repeat without end.
+    if (options.labelRowCount() < 1 || options.labelColumnCount() < 1 || options.labelWidth() <= 0
+        || options.labelHeight() <= 0) {
+        abort(tr("Label layout is not set."));
+        return false;
+    }
+    m_currentDetail = 0;
+    RKReportDataSource *source = detail->dataSource();
+    const bool vertical = options.labelDirection() == 1;
+    const int outer = vertical ? options.labelColumnCount() : options.labelRowCount();
+    const int inner = vertical ? options.labelRowCount() : options.labelColumnCount();
+    const double stepX = options.labelWidth() + options.labelHGap();
+    const double stepY = options.labelHeight() + options.labelVGap();
+    pageHeader();
+    int rows = 0;
+    while (!m_finished) {
+        m_position = QPointF(options.leftMargin(), options.topMargin());
+        for (int i = 0; i < outer; ++i) {
+            for (int j = 0; j < inner; ++j) {
+                renderSection(detail, nullptr);
+                if (m_finished)
+                    return !hasError();
+                if (++rows >= kMaxRows || !nextRow(source)) {
+                    m_finished = true;
+                    return true;
+                }
+                m_position = vertical ? QPointF(options.leftMargin() + i * stepX, options.topMargin() + (j + 1) * stepY)
+                                      : QPointF(options.leftMargin() + (j + 1) * stepX, options.topMargin() + i * stepY);
+            }
+            m_position = vertical ? QPointF(options.leftMargin() + (i + 1) * stepX, options.topMargin())
+                                  : QPointF(options.leftMargin(), options.topMargin() + (i + 1) * stepY);
+        }
+        pageBreak(false, false);
     }
     return true;
 }
@@ -417,7 +609,7 @@ void RKReportDirector::reportHeader()
     if (m_reportHeaderPending && !hasError()) {
         if (renderSection(section, nullptr))
             m_reportHeaderPending = false;
-        else
+        else if (!hasError())
             setError(tr("Report header is too large."));
     }
 }
@@ -432,7 +624,7 @@ void RKReportDirector::reportFooter()
     if (m_finished && m_reportFooterPending && !hasError()) {
         if (renderSection(section, nullptr))
             m_reportFooterPending = false;
-        else
+        else if (!hasError())
             setError(tr("Report footer is too large."));
     }
 }
@@ -999,7 +1191,16 @@ bool RKReportSectionRenderer::render()
     if (out->sectionRendering()) {
         result = out->renderSection(section, evaluator);
     } else {
-        if (out->renderMode() == RKReportOutput::PaintMode) {
+        if (out->renderMode() == RKReportOutput::PaintMode && section->autoHeight()) {
+            if (!layoutZones())
+                return false;
+            const bool printed = def->options().zoneBreak() ? printZonesBreaking() : printZones();
+            if (!printed) {
+                out->sectionEnds(section, evaluator);
+                return false;
+            }
+            d->m_position.ry() += def->options().sectionSpacing();
+        } else if (out->renderMode() == RKReportOutput::PaintMode) {
             const double height = sectionHeight();
             if (!checkSpace(height))
                 return false;
@@ -1088,6 +1289,230 @@ void RKReportSectionRenderer::paintItem(RKReportItem *item, const QPointF &origi
     }
     item->paintToOutput(out, origin);
     out->setHasContent(true);
+}
+
+// ---- zones
+
+bool RKReportSectionRenderer::layoutZones()
+{
+    zones.clear();
+    prepareItems();
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    for (RKReportItem *item : qAsConst(printable)) {
+        item->resetBreak();
+        const RKReportItemData *data = item->itemData();
+        const double y = data->posMM.y();
+        const double h = item->layoutSizeMM().height();
+        auto it = zones.find(data->zoneId);
+        if (it == zones.end()) {
+            Zone zone;
+            zone.id = data->zoneId;
+            zone.top = y;
+            zone.bottom = y + h + spacing;
+            it = zones.insert(data->zoneId, zone);
+        } else {
+            it->top = std::min(it->top, y);
+            it->bottom = std::max(it->bottom, y + h + spacing);
+        }
+        it->counted = true;
+        it->items.append(item);
+    }
+    if (zones.isEmpty())
+        return true;
+    totalHeight = 0;
+    if (!d->m_reportDef->options().zoneBreak()) {
+        for (Zone &zone : zones) {
+            for (RKReportItem *item : qAsConst(zone.items))
+                item->itemData()->zoneOffset = QPointF(0, zone.top);
+            if (zone.counted)
+                totalHeight += zone.bottom - zone.top + spacing;
+        }
+        return checkSpace(totalHeight);
+    }
+    double running = 0;
+    bool any = false;
+    for (Zone &zone : zones) {
+        running += zone.bottom - zone.top;
+        zone.accumulated = running;
+        if (zoneFits(zone))
+            any = true;
+    }
+    return any;
+}
+
+bool RKReportSectionRenderer::zoneFits(Zone &zone)
+{
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    const double width = d->printableSizeMM().width();
+    bool breakable = false;
+    for (RKReportItem *item : qAsConst(zone.items)) {
+        RKReportItemData *data = item->itemData();
+        data->zoneOffset = QPointF(0, zone.top);
+        data->renderEndPoint = QPointF(width, zone.bottom - zone.top);
+        breakable = breakable || item->canBreak();
+    }
+    if (zone.counted)
+        totalHeight += zone.bottom - zone.top + spacing;
+    if (checkSpace(totalHeight)) {
+        zone.fits = true;
+        return true;
+    }
+    zone.fits = checkSpace(zone.accumulated);
+    if (zone.fits)
+        return true;
+    if (!breakable)
+        return false;
+    totalHeight -= zone.bottom - zone.top + spacing;
+    for (RKReportItem *item : qAsConst(zone.items)) {
+        if (!item->canBreak())
+            continue;
+        RKReportItemData *data = item->itemData();
+        if (!data->printable) {
+            zone.fits = false;
+            return false;
+        }
+        const double h = item->breakHeight(d->output(), d->spaceLeftMM() - totalHeight);
+        if (h < 0) {
+            zone.fits = false;
+            return false;
+        }
+        zone.top = std::min(zone.top, data->posMM.y());
+        zone.bottom = h + data->posMM.y();
+        totalHeight += zone.bottom - zone.top + spacing;
+        zone.fits = true;
+    }
+    return true;
+}
+
+bool RKReportSectionRenderer::printZones()
+{
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    for (Zone &zone : zones) {
+        if (!zone.counted)
+            continue;
+        if (!printZone(zone))
+            return false;
+        d->m_position.ry() += zone.bottom - zone.top + spacing;
+    }
+    return true;
+}
+
+void RKReportSectionRenderer::placeInZone(RKReportItem *item, const Zone &zone, double endY)
+{
+    Q_UNUSED(zone)
+    RKReportItemData *data = item->itemData();
+    const double width = d->printableSizeMM().width();
+    data->renderOrigin = QPointF(width, totalHeight - d->m_reportDef->options().zoneSpacing());
+    data->renderEndPoint = QPointF(width, endY);
+    data->director = d;
+}
+
+bool RKReportSectionRenderer::printZone(Zone &zone)
+{
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    const QPointF origin = d->m_position;
+    paintAlternateRowBackground(origin, zone.bottom - zone.top);
+    for (RKReportItem *item : qAsConst(zone.items)) {
+        if (item->itemType() == RKReportItem::CrossTabItem) {
+            d->abort(QCoreApplication::translate("QObject", "Cross-Tab item is unsupported in zones."));
+            return false;
+        }
+        placeInZone(item, zone, (zone.bottom - zone.top) - (zones.size() - 1) * spacing);
+        item->removeZoneOffset();
+        paintItem(item, d->m_position);
+        item->addZoneOffset();
+    }
+    return true;
+}
+
+bool RKReportSectionRenderer::printZonesBreaking()
+{
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    bool ok = true;
+    for (Zone &zone : zones) {
+        if (!zone.counted)
+            continue;
+        if (breaking) {
+            zone.fits = true;
+            ok = printZoneBreaking(zone);
+        } else if (zone.fits) {
+            ok = printZoneBreaking(zone);
+        } else {
+            d->pageBreak(false, true);
+            totalHeight -= zone.bottom - zone.top + spacing;
+            ok = printZoneBreaking(zone);
+            breaking = true;
+        }
+        if (!ok || d->m_finished)
+            break;
+    }
+    breaking = false;
+    return ok;
+}
+
+bool RKReportSectionRenderer::printZoneBreaking(Zone &zone)
+{
+    const double spacing = d->m_reportDef->options().zoneSpacing();
+    paintAlternateRowBackground(d->m_position, zone.bottom - zone.top);
+    bool broken = false;
+    for (RKReportItem *item : qAsConst(zone.items)) {
+        if (item->itemType() == RKReportItem::CrossTabItem) {
+            d->abort(QCoreApplication::translate("QObject", "Cross-Tab item is unsupported in zones."));
+            return false;
+        }
+        placeInZone(item, zone, zone.bottom - zone.top);
+        item->removeZoneOffset();
+        paintItem(item, d->m_position);
+        item->addZoneOffset();
+        broken = broken || item->isBroken();
+    }
+    d->m_position.ry() += zone.bottom - zone.top + spacing;
+    if (!broken)
+        return true;
+    bool more = true;
+    while (more && !d->m_finished) {
+        d->m_lastSection = section;
+        const int page = d->m_pageNumber;
+        d->pageBreak(false, true);
+        if (d->m_finished || d->m_pageNumber == page)
+            break;
+        double maxHeight = 0;
+        bool painted = false;
+        for (RKReportItem *item : qAsConst(zone.items)) {
+            if (!item->isBroken())
+                continue;
+            const double h = item->breakHeight(d->output(), d->spaceLeftMM());
+            if (h <= 0)
+                continue;
+            RKReportItemData *data = item->itemData();
+            const double y = data->posMM.y();
+            data->posMM.setY(0);
+            paintItem(item, d->m_position);
+            data->posMM.setY(y);
+            maxHeight = std::max(maxHeight, h);
+            more = item->isBroken();
+            painted = true;
+            // The zone's frame lines and rectangles are drawn again beside the continued text.
+            for (RKReportItem *frame : section->items()) {
+                const RKReportItemData *fd = frame->itemData();
+                if ((frame->itemType() == RKReportItem::LineItem || frame->itemType() == RKReportItem::RectItem)
+                    && fd->zoneId == zone.id && fd->printable && fd->autoHeight) {
+                    frame->removeZoneOffset();
+                    paintItem(frame, d->m_position);
+                    frame->addZoneOffset();
+                }
+            }
+        }
+        // A page that takes nothing of the rest would repeat forever: the section cannot be printed.
+        if (!painted) {
+            d->abort(QCoreApplication::translate("RKReportDirector", "Invalid section size: %1").arg(section->tagName()));
+            return false;
+        }
+        d->m_position.ry() += spacing + maxHeight;
+    }
+    zone.fits = true;
+    breaking = true;
+    return true;
 }
 
 void RKReportSectionRenderer::recordTocEntry(double height)

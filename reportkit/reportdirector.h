@@ -165,6 +165,12 @@ private:
     void closeDataSources();
     void prepareFirstDetail();
     bool runReport(bool printPageHeader, bool printPageFooter);
+    // Report type "textdoc": the detail rows as one HTML document flowed over the pages.
+    bool runTextDocument();
+    void writeDetailHtml(RKReportSection *detail, RKReportDataSource *source, QString &html, double &columnX,
+                         double &columnWidth, bool &columnFixed);
+    // Report type "label": the first detail once per row in a grid of labels.
+    bool runLabels();
     void reportHeader();
     void reportFooter();
     bool processDetailRow();

@@ -30,7 +30,11 @@ class QJSEngine;
 class RKReportDataSource;
 class RKReportDef;
 class RKReportDirector;
+class RKReportBarcodeItem;
+class RKReportGraphItem;
 class RKReportGroup;
+class RKReportImageItem;
+class RKReportTextItem;
 class RKReportItem;
 class RKReportScriptRunner;
 class RKReportVariable;
@@ -85,6 +89,15 @@ public:
     virtual bool evaluatePrintWhen(const QString &condition);
     // printWhen, suppression, then the item's after-evaluation step; the item's printable flag.
     virtual bool evaluateItemVisibility(RKReportItem *item);
+    // The text item's content for the row by its resource (column, file, file named by a column,
+    // parameter; a template is evaluated): into out when given, else into the item's document.
+    virtual bool evaluateTextItem(RKReportTextItem *item, QString *out);
+    // Reads the image item's column into its value and reloads the picture when the value changed.
+    virtual bool evaluateImageItem(RKReportImageItem *item);
+    // Reads the graph item's column into its value; a column graph hands the value to its renderer.
+    virtual bool evaluateGraphItem(RKReportGraphItem *item);
+    // The barcode's value for the row ("exp", "tpl", "par" or column); regenerates it when changed.
+    virtual bool evaluateBarcodeItem(RKReportBarcodeItem *item);
     // Reads through the item's binding once it has one; a reference with a function or row number is
     // evaluated in full every time.
     virtual bool evaluateCachedDataSourceValue(const QString &reference, QVariant &result, RKReportItem *item);

@@ -2,16 +2,24 @@
 // break values.
 #include "reportkit/reportevaluator.h"
 
+#include "reportkit/report.h"
+#include "reportkit/reportbarcodeitem.h"
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportgroup.h"
+#include "reportkit/reportimageitem.h"
 #include "reportkit/reportlabelitem.h"
 #include "reportkit/reportsection.h"
+#include "reportkit/reporttextitem.h"
+#include "reportkit/reportutils.h"
 #include "reportkit/reportvariable.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFont>
+#include <QTextDocument>
 
 bool RKReportEvaluator::evaluateCachedDataSourceValue(const QString &reference, QVariant &result, RKReportItem *item)
 {
@@ -285,4 +293,162 @@ bool RKReportEvaluator::evaluateItemVisibility(RKReportItem *item)
     }
     item->afterEvaluation(this);
     return d->printable;
+}
+
+bool RKReportEvaluator::evaluateTextItem(RKReportTextItem *item, QString *out)
+{
+    if (!item)
+        return false;
+    RKReportTextData *d = item->textData();
+    const QString source = item->RKReportItem::text();
+    QString text = d->content;
+    const auto readFile = [](const QString &name, QString &into) {
+        QFile file(expandedPath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        into = QString::fromUtf8(file.readAll());
+        return true;
+    };
+    switch (d->resource) {
+    case RKReportItem::DataSourceResource: {
+        QVariant value;
+        if (evaluateDataSourceValue(source, value))
+            text = value.toString();
+        else
+            text.clear();
+        d->setValue(QVariant());
+        break;
+    }
+    case RKReportItem::FileResource:
+        if (source.contains(QLatin1Char('$'))) {
+            QString name = source;
+            for (int kind : {DataSourceReference, ParameterReference, VariableReference})
+                evaluateTokens(name, kind);
+            if (!readFile(name, text))
+                text.clear();
+        }
+        break;
+    case RKReportItem::FileFromDataSourceResource: {
+        QVariant value;
+        evaluateDataSourceValue(source, value);
+        const QString name = value.toString();
+        if (!readFile(name, text)) {
+            const QString message = QObject::tr("File not found: <i>%1</i>").arg(name.toHtmlEscaped());
+            d->content = message;
+            if (out)
+                *out = message;
+            else
+                item->setContent(message);
+            return true;
+        }
+        break;
+    }
+    case RKReportItem::ParameterResource:
+        text = getParameterValue(source).toString();
+        d->setValue(QVariant());
+        break;
+    case RKReportItem::InternalResource:
+        if (m_director && m_director->report() && m_director->report()->document())
+            text = m_director->report()->document()->toHtml();
+        break;
+    default:
+        break;
+    }
+    if (d->isTemplate) {
+        evaluate(text);
+        d->setValue(text);
+    } else if (d->resource == RKReportItem::StaticResource && !out && text == d->content
+               && !d->document->isEmpty()) {
+        return true; // fixed content stays loaded
+    }
+    if (out) {
+        *out = text;
+    } else {
+        if (!d->isTemplate)
+            d->content = text;
+        item->setContent(text);
+    }
+    return true;
+}
+
+bool RKReportEvaluator::evaluateImageItem(RKReportImageItem *item)
+{
+    if (!item)
+        return false;
+    RKReportItemData *d = item->itemData();
+    const QVariant previous = d->value();
+    QVariant value;
+    switch (d->resource) {
+    case RKReportItem::ParameterResource:
+        value = getParameterValue(item->text());
+        break;
+    case RKReportItem::UrlResource:
+    case RKReportItem::FileResource: {
+        QString text = item->text();
+        evaluate(text);
+        value = text;
+        break;
+    }
+    default:
+        if (!evaluateDataSourceValue(item->text(), value))
+            value = QVariant();
+        break;
+    }
+    d->setValue(value);
+    if (!previous.isValid() || previous != value)
+        return item->loadImage(this);
+    return true;
+}
+
+bool RKReportEvaluator::evaluateBarcodeItem(RKReportBarcodeItem *item)
+{
+    if (!item)
+        return false;
+    RKReportItemData *d = item->itemData();
+    const QVariant previous = d->value();
+    const QString source = item->text();
+    QVariant value = previous;
+    switch (d->resource) {
+    case RKReportItem::ExpressionResource: {
+        QString code = source;
+        bool ok = evaluateScriptTags(code);
+        for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
+            if (!replaceReferences(code, kind, true))
+                ok = false;
+        if (ok)
+            evaluateScript(code, value);
+        break;
+    }
+    case RKReportItem::TemplateResource: {
+        QString text = source;
+        evaluate(text);
+        value = text;
+        break;
+    }
+    case RKReportItem::ParameterResource:
+        value = getParameterValue(source);
+        break;
+    case RKReportItem::DataSourceResource:
+        evaluateDataSourceValue(source, value);
+        break;
+    default:
+        break;
+    }
+    d->setValue(value);
+    if (value != previous)
+        item->generateBarcode();
+    return true;
+}
+
+bool RKReportEvaluator::evaluateGraphItem(RKReportGraphItem *item)
+{
+    if (!item)
+        return false;
+    RKReportItemData *d = item->itemData();
+    QVariant value = d->value();
+    if (evaluateDataSourceValue(item->text(), value))
+        d->setValue(value);
+    if (d->resource == RKReportItem::DataSourceResource)
+        item->graphData()->itemData = d->value().toString();
+    return true;
 }

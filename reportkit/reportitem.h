@@ -186,8 +186,11 @@ public:
     virtual void addZoneOffset() { m_d->posMM += m_d->zoneOffset; }
     virtual bool canBreak() const { return m_d->canBreak; }
     virtual void setCanBreak(bool on) { m_d->canBreak = on; }
-    virtual double breakHeight() const { return 0.0; }
+    // Breakable kinds: the height (mm) of the part that fits into availableMM, -1 when nothing fits.
+    virtual double breakHeight(RKReportOutput *, double) { return -1.0; }
     virtual bool isBroken() const { return false; }
+    // Forgets a split chosen by breakHeight, so the next layout starts from the whole content.
+    virtual void resetBreak() {}
     // False for kinds without position and size (lines).
     virtual bool hasPosAndSize() const { return true; }
     virtual bool pinToRight() const { return m_d->pinToRight; }

@@ -2,15 +2,25 @@
 
 #include "reportkit/reportlabelitem.h"
 
+#include "reportkit/reportbarcodeitem.h"
+#include "reportkit/reportcrosstabitem.h"
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportfactories.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportgroup.h"
+#include "reportkit/reportimageitem.h"
 #include "reportkit/reportitem.h"
+#include "reportkit/reportmodeldatasource.h"
 #include "reportkit/reportoptions.h"
 #include "reportkit/reportsection.h"
+#include "reportkit/reportshapeitems.h"
 #include "reportkit/reportsqldatasource.h"
+#include "reportkit/reporttableitem.h"
+#include "reportkit/reporttextdatasource.h"
+#include "reportkit/reporttextitem.h"
 #include "reportkit/reportvariable.h"
+#include "reportkit/reportxmldatasource.h"
 #include "reportkit/reportxmlwords.h"
 
 #include <QCoreApplication>
@@ -294,12 +304,28 @@ void RKReportXMLReader::readOptions()
 
 RKReportItem *RKReportXMLReader::createItem(const QString &tagName)
 {
-    // Further kinds ("text", "line", "rectangle", "ellipse", "image", "barcode", "graph",
-    // "crosstab", "table") join here as they are built.
     if (tagName == QLatin1String("label"))
         return new RKReportLabelItem(RKReportItem::LabelItem, m_definition);
     if (tagName == QLatin1String("field"))
         return new RKReportFieldItem(m_definition);
+    if (tagName == QLatin1String("text"))
+        return new RKReportTextItem(m_definition);
+    if (tagName == QLatin1String("line"))
+        return new RKReportLineItem(m_definition);
+    if (tagName == QLatin1String("rectangle"))
+        return new RKReportRectItem(m_definition);
+    if (tagName == QLatin1String("ellipse"))
+        return new RKReportEllipseItem(m_definition);
+    if (tagName == QLatin1String("image"))
+        return new RKReportImageItem(m_definition);
+    if (tagName == QLatin1String("barcode"))
+        return new RKReportBarcodeItem(m_definition);
+    if (tagName == QLatin1String("crosstab"))
+        return new RKReportCrossTabItem(m_definition);
+    if (tagName == QLatin1String("graph"))
+        return new RKReportGraphItem(m_definition);
+    if (tagName == QLatin1String("table"))
+        return new RKReportTableItem(m_definition);
     return nullptr;
 }
 
@@ -438,7 +464,14 @@ void RKReportXMLDefReader::readDataSource()
         source = new RKReportSQLDataSource(def);
     else if (type == RKReportDataSource::CustomSource)
         source = createCustomDataSource(id);
-    // Text, XML, string-list and model sources join here as they are built.
+    else if (type == RKReportDataSource::TxtSource)
+        source = new RKReportTextDataSource(def);
+    else if (type == RKReportDataSource::ListSource)
+        source = new RKReportStringListDataSource(def);
+    else if (type == RKReportDataSource::ModelSource)
+        source = new RKReportItemModelDataSource(def);
+    else if (type == RKReportDataSource::XmlSource)
+        source = new RKReportXMLDataSource(def);
     if (!source) {
         skipElement();
         return;

@@ -385,8 +385,8 @@ private slots:
         }
     }
 
-    // Unknown children, "htmltext" and "page" at the root, "chart" and kinds not built among items are
-    // skipped, and what follows them is read.
+    // Unknown children, "htmltext" and "page" at the root, and "chart" and kinds the reader does not
+    // make among items are skipped, and what follows them is read.
     void unknownElementsAreSkipped()
     {
         RKReportDef def;
@@ -399,7 +399,9 @@ private slots:
             "<graph id=\"after\"/></pageheader>"
             "<scripts><script id=\"s\">1</script></scripts>");
         QCOMPARE(readDocument(def, xml), QString());
-        QCOMPARE(def.dataSources().keys(), QStringList{"yes"});
+        QStringList ids = def.dataSources().keys();
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"t", "yes"}));
         QCOMPARE(def.pageHeader()->items().size(), 1);
         QCOMPARE(def.pageHeader()->items().first()->id(), QString("after"));
         QCOMPARE(def.script("s"), QString("1"));
@@ -488,7 +490,9 @@ private slots:
         {
             RKReportDef def;
             QCOMPARE(readDocument(def, xml), QString());
-            QCOMPARE(def.dataSources().keys(), QStringList{"s"});
+            QStringList ids = def.dataSources().keys();
+            ids.sort();
+            QCOMPARE(ids, (QStringList{"s", "t"}));
             QVERIFY(def.error().isOK());
         }
         // A provider makes every source; a null product skips the element.
