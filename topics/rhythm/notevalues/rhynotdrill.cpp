@@ -1,0 +1,116 @@
+#include "topics/rhythm/notevalues/rhynotdrill.h"
+
+#include "core/random.h"
+#include "notation/view/notationwidget.h"
+#include "notation/notationscore.h"
+#include "runtime/question/resultpage.h"
+#include "theory/notename.h"
+#include "theory/key.h"
+#include "theory/timesigtype.h"
+#include "topics/rhythm/notevalues/rhynotlevel.h"
+
+namespace {
+
+// The seven lines and spaces from the bottom line to the fourth line of the treble staff.
+struct StaffPlace
+{
+    TNoteName name;
+    int octave;
+};
+const StaffPlace staffPlaces[7] = {{TNoteNameClass::nnC, 6}, {TNoteNameClass::nnD, 6}, {TNoteNameClass::nnE, 5},
+                                   {TNoteNameClass::nnF, 5}, {TNoteNameClass::nnG, 5}, {TNoteNameClass::nnA, 5},
+                                   {TNoteNameClass::nnB, 5}};
+
+} // namespace
+
+TMRhyNotDrill::TMRhyNotDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
+{
+    resetQuestion();
+}
+
+TMRhyNotLevel *TMRhyNotDrill::level() const
+{
+    return qobject_cast<TMRhyNotLevel *>(currentLevel());
+}
+
+void TMRhyNotDrill::resetQuestion()
+{
+    questionNote = TMidiPlayNote();
+    usNames = true;
+    choices.clear();
+    answerIndex = -1;
+    chosenIndex = -1;
+}
+
+QString TMRhyNotDrill::choiceName(int index) const
+{
+    if (index < 0 || index >= choices.size())
+        return QString();
+    return choices.at(index).name(usNames ? TDuration::American : TDuration::British);
+}
+
+QString TMRhyNotDrill::generateQuestion()
+{
+    TMRhyNotLevel *lvl = level();
+    resetQuestion();
+    if (!lvl)
+        return QStringLiteral("TMRhyNotDrill::generateQuestion: No current level.");
+    usNames = options.pickRhythmUS();
+    answerIndex = lvl->pickChoices(choices, maxChoices);
+    if (answerIndex < 0)
+        return QStringLiteral("TMRhyNotDrill::generateQuestion: No durations in level list");
+    questionNote = TMidiPlayNote(choices.at(answerIndex));
+    const StaffPlace &place = staffPlaces[randomInt(7)];
+    if (!questionNote.rest)
+        questionNote.setNote(place.name, place.octave);
+    questionDescription = tr("What type of note is this?");
+    return QString();
+}
+
+QString TMRhyNotDrill::drillInfo()
+{
+    return QStringLiteral("correct answer = %1").arg(choiceName(answerIndex));
+}
+
+QString TMRhyNotDrill::isAnswerCorrect()
+{
+    if (chosenIndex < 0 || chosenIndex >= choices.size())
+        return tr("Answer not selected.");
+    if (chosenIndex != answerIndex)
+        return tr("The correct answer is %1.  You chose %2.").arg(choiceName(answerIndex), choiceName(chosenIndex));
+    return QString();
+}
+
+IDrillResultPage *TMRhyNotDrill::buildResultForm(QWidget *parent)
+{
+    TResultForm *page = TResultForm::instance(this, parent);
+    page->showTwoScorePage();
+    TMidiPlayNoteList upper;
+    upper << questionNote;
+    TMidiPlayNoteList lower;
+    // Nothing chosen (a time limit ended the question): there is no answer to draw.
+    const bool haveChoice = chosenIndex >= 0 && chosenIndex < choices.size();
+    if (haveChoice) {
+        TMidiPlayNote chosen(choices.at(chosenIndex));
+        if (!chosen.rest) {
+            if (questionNote.isRest())
+                chosen.setNote(TNoteNameClass::nnE, 5);
+            else
+                chosen.setNote(questionNote.noteName, questionNote.octave);
+        }
+        lower << chosen;
+    }
+    page->setScoreTwoNotes(upper, lower, TKeySignature(), TClefTypeClass::ctNone, TTimeSigClass::tsNone);
+    const QString correctCaption = tr("Correct Answer - %1").arg(choiceName(answerIndex));
+    if (correct || !haveChoice) {
+        page->setScoreTwoCaptions(correctCaption, QString());
+        page->showScoreTwoBottom(false);
+    } else {
+        page->setScoreTwoCaptions(correctCaption, tr("Your Answer - %1").arg(choiceName(chosenIndex)));
+        page->showScoreTwoBottom(true);
+    }
+    page->setQuestionNotation(page->scoreTwoTop(), -1);
+    if (!correct && haveChoice)
+        page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
+    return page;
+}
