@@ -23,6 +23,9 @@ constexpr int meterTopic = 122;
 constexpr int subdivisionTopic = 129;
 constexpr int beamingTopic = 155;
 
+// Questions drawn from each supplied level by the content tests.
+constexpr int questionsPerLevel = 300;
+
 inline TRegisteredTopic *topic(int number)
 {
     for (const TTopicRef &t : TRegisteredTopic::registry())

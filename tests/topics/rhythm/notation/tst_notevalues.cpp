@@ -22,7 +22,6 @@ using velnor::test::TestDatabase;
 
 namespace {
 
-constexpr int questionsPerLevel = 300;
 
 // The treble staff's bottom line to fourth line: diatonic steps above E in octave 5.
 int trebleStaffStep(const TMidiPlayNote &note)
