@@ -1,5 +1,5 @@
-# Writes 087_rhythm.sql: the level tables of the note values and rhythmic subdivision topics and their
-# levels in the supplied syllabus 15, from the level tables below (one line per level).
+# Writes 087_rhythm.sql: the level tables of the note values, rhythmic subdivision and meter recognition
+# topics and their levels in the supplied syllabus 15, from the level tables below (one line per level).
 #
 #   cmake -P resources/database/schema/087_rhythm.cmake            (rewrites the .sql beside it)
 #   cmake -DOUT=<file.sql> -DCHECK=<committed.sql> -P ...          (fails when the two differ)
@@ -18,6 +18,30 @@ foreach(_table M_RHYNOT M_RHYSUB)
     "  CONSTRAINT PK_${_table} PRIMARY KEY (LEVEL_DEF_NUM)\n"
     ");\n")
 endforeach()
+
+function(_flag out text letter)
+  string(FIND "${text}" "${letter}" _at)
+  if(_at LESS 0)
+    set(${out} 0 PARENT_SCOPE)
+  else()
+    set(${out} 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(_value dur dots rest text level)
+  string(REGEX MATCH "^([0-9]+)(\\.*)(r?)$" _m "${text}")
+  if(NOT _m)
+    message(FATAL_ERROR "087_rhythm.cmake: bad value ${text} in level ${level}")
+  endif()
+  set(${dur} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  string(LENGTH "${CMAKE_MATCH_2}" _d)
+  set(${dots} ${_d} PARENT_SCOPE)
+  if(CMAKE_MATCH_3)
+    set(${rest} 1 PARENT_SCOPE)
+  else()
+    set(${rest} 0 PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Values: the note value (1 whole, 2 half, 4 quarter, 8 eighth, 16 sixteenth, 32 thirty-second), a
 # "." for a dot, an "r" for a rest: "4.r" is a dotted crotchet rest.
@@ -56,20 +80,85 @@ foreach(_row ${_levels})
   string(APPEND _sql "INSERT INTO ${_table} (LEVEL_DEF_NUM) VALUES (${_num});\n")
   string(REPLACE " " ";" _list "${_values}")
   foreach(_v ${_list})
-    string(REGEX MATCH "^([0-9]+)(\\.*)(r?)$" _m "${_v}")
-    if(NOT _m)
-      message(FATAL_ERROR "087_rhythm.cmake: bad value ${_v} in level ${_num}")
-    endif()
-    set(_dur "${CMAKE_MATCH_1}")
-    string(LENGTH "${CMAKE_MATCH_2}" _dots)
-    if(CMAKE_MATCH_3)
-      set(_rest 1)
-    else()
-      set(_rest 0)
-    endif()
+    _value(_dur _dots _rest "${_v}" ${_num})
     string(APPEND _sql "INSERT INTO L_DURATION (LEVEL_DEF_NUM, DURATION, DOTTED, REST) VALUES (${_num}, ${_dur}, ${_dots}, ${_rest});\n")
   endforeach()
 endforeach()
+
+# ---------------------------------------------------------------------------------------------------
+# Meter recognition (122): the three question flags, then one rhythm entry per time signature.
+string(APPEND _sql "\nCREATE TABLE M_METREC (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  QUESTION_1 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_2 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_3 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CONSTRAINT PK_M_METREC PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n")
+
+# Time signatures by their text and catalogue number.
+set(_ts_2/2 0)
+set(_ts_3/2 1)
+set(_ts_2/4 6)
+set(_ts_3/4 7)
+set(_ts_4/4 8)
+set(_ts_6/8 20)
+set(_ts_9/8 22)
+set(_ts_12/8 23)
+
+# Questions: T which time signature, M which meter type, B click in the barlines. Entries, separated
+# by ",": time signature, bars "min-max", tempo "min-max", then the values as above.
+#  level  | seq | questions | entries | name | description
+set(_meter_levels
+  "157301|1|T|2/4 2-3 90-90 2 4 8 4r,3/4 2-3 90-90 2. 2 4 8 4r,4/4 2-2 90-90 1 2 4 8 4r|Simple Time Signatures|Tell 2/4, 3/4 and 4/4 rhythms apart."
+  "157302|2|M|2/4 2-2 90-90,3/4 2-2 90-90,4/4 2-2 90-90,6/8 2-2 60-60,9/8 2-2 60-60,12/8 2-2 60-60|Meter Types|Name the meter type of simple and compound time signatures."
+  "157303|3|B|2/4 3-4 90-90 2 4 8 4r,3/4 3-4 90-90 2. 2 4 8 4r,4/4 2-3 90-90 1 2 4 8 4r|Barlines in Simple Time|Click the barlines into rhythms in 2/4, 3/4 and 4/4."
+  "157304|4|TB|6/8 2-3 60-60 2. 4. 4 8 8r,9/8 2-3 60-60 2. 4. 4 8 8r,12/8 2-2 60-60 2. 4. 4 8 8r|Compound Time Signatures|Name compound time signatures and click in their barlines."
+  "157305|5|TMB|2/2 2-3 60-60 1 2 4 4r,3/2 2-3 60-60 2 4 4r,2/4 2-3 90-90 4 8 16 8r,3/4 2-3 90-90 2 4 8 4r,6/8 2-3 60-60 4. 4 8 8r,9/8 2-3 60-60 4. 4 8 8r|Simple and Compound Meters|All three question types on simple and compound time signatures."
+)
+
+foreach(_row ${_meter_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _q)
+  list(GET _f 3 _entries)
+  list(GET _f 4 _name)
+  list(GET _f 5 _desc)
+  string(REPLACE "," ";" _entries "${_entries}")
+  _flag(_q1 "${_q}" T)
+  _flag(_q2 "${_q}" M)
+  _flag(_q3 "${_q}" B)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "\nINSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 122, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_METREC (LEVEL_DEF_NUM, QUESTION_1, QUESTION_2, QUESTION_3) VALUES (${_num}, ${_q1}, ${_q2}, ${_q3});\n")
+  foreach(_entry ${_entries})
+    string(REPLACE " " ";" _e "${_entry}")
+    list(GET _e 0 _text)
+    list(GET _e 1 _bars)
+    list(GET _e 2 _tempo)
+    list(REMOVE_AT _e 0 1 2)
+    set(_tsnum "${_ts_${_text}}")
+    if("${_tsnum}" STREQUAL "")
+      message(FATAL_ERROR "087_rhythm.cmake: unknown time signature ${_text} in level ${_num}")
+    endif()
+    string(REPLACE "-" ";" _bars "${_bars}")
+    list(GET _bars 0 _bmin)
+    list(GET _bars 1 _bmax)
+    string(REPLACE "-" ";" _tempo "${_tempo}")
+    list(GET _tempo 0 _tmin)
+    list(GET _tempo 1 _tmax)
+    string(APPEND _sql "INSERT INTO L_RHYTHM_TIME (LEVEL_DEF_NUM, TIME_SIG_NUM, NUMBER_BAR, NUMBER_BAR_MAX, PLAY_PERCUSSIVE, "
+      "PLAY_MELODIC, TEMPO, TEMPO_MAX) VALUES (${_num}, ${_tsnum}, ${_bmin}, ${_bmax}, 0, 1, ${_tmin}, ${_tmax});\n")
+    foreach(_v ${_e})
+      _value(_dur _dots _rest "${_v}" ${_num})
+      string(APPEND _sql "INSERT INTO L_RHYTHM_NOTE (LEVEL_DEF_NUM, TIME_SIG_NUM, DURATION, DOTTED, REST) "
+        "VALUES (${_num}, ${_tsnum}, ${_dur}, ${_dots}, ${_rest});\n")
+    endforeach()
+  endforeach()
+endforeach()
+
 string(APPEND _sql "\nCOMMIT;\n")
 
 file(WRITE "${OUT}" "${_sql}")
