@@ -10,7 +10,11 @@ QString TMMetRecLevel::check()
         return tr("You must select at least one question type!");
     const int minimumTimeSigs = questions[mqWhichTimeSig] || questions[mqWhichMeterType] ? 2 : 1;
     const bool onlyMeterType = questions[mqWhichMeterType] && !questions[mqWhichTimeSig] && !questions[mqNotate];
-    const QString text = rhythm.check(minimumTimeSigs, onlyMeterType ? 0 : 1);
+    // The meter-type question makes no rhythm, so its time signatures need no values and no trial
+    // generation (which could never succeed without values); only their number counts.
+    const QString text = onlyMeterType && rhythm.timeSigs.size() >= minimumTimeSigs
+                             ? QString()
+                             : rhythm.check(minimumTimeSigs, onlyMeterType ? 0 : 1);
     if (!text.isEmpty())
         return text;
     if (questions[mqWhichMeterType]) {

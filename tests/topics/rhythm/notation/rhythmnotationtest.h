@@ -5,6 +5,8 @@
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "theory/duration.h"
+#include "theory/generators/rhythmfragment.h"
+#include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topiclevel.h"
@@ -51,6 +53,13 @@ std::unique_ptr<Drill> drillOn(TTopicLevel *level, int topicNumber)
     std::unique_ptr<Drill> drill(static_cast<Drill *>(topic(topicNumber)->createDrill(nullptr)));
     drill->useTopicLevel(level, {});
     return drill;
+}
+
+// The reference data that start-up loads and the rhythm generator reads: time signatures with their
+// groupings and meters, and the rhythm fragments.
+inline bool loadRhythmReference(TTaskResult &result, const QSqlDatabase &db)
+{
+    return TTimeSigData::instance().readDB(result, db) && loadRhythmFragments(rhythmFragments(), result, db);
 }
 
 // The supplied levels of a topic in syllabus 15, in sequence order.

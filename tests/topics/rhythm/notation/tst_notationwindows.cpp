@@ -196,6 +196,8 @@ private slots:
     {
         runtimetest::useLocalDevices();
         VERIFY_OPEN(tdb, db);
+        TTaskResult reference;
+        VERIFY_OK(reference, loadRhythmReference(reference, db));
         VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'rhythm', '', '')")
                            .arg(student));
         TTopicManager::installInSession();
