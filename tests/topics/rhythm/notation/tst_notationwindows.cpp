@@ -20,6 +20,12 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/framework/topicmanager.h"
+#include "notation/notationbar.h"
+#include "notation/notationdivision.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationsystem.h"
+#include "topics/rhythm/meter/metrecdrill.h"
+#include "topics/rhythm/meter/metrecdrillform.h"
 #include "topics/rhythm/notevalues/rhynotdrill.h"
 #include "topics/rhythm/notevalues/rhynotdrillform.h"
 #include "topics/rhythm/subdivision/rhysubdrill.h"
@@ -99,6 +105,7 @@ public:
     QStringList captions; // upper|lower caption of each result page, "hidden" for a hidden lower score
     QStringList messages; // the message under the scores
     QList<int> upperFirst; // the length (128ths) of the upper score's first note
+    QList<int> upperParts; // the number of parts of the upper score
     QStringList boxes;
     QString grabAs;
 
@@ -120,6 +127,7 @@ private:
             TMidiPlayNoteList notes;
             page->scoreTwoTop()->score()->part(0)->toPlayNotes(notes, 0);
             upperFirst << (notes.isEmpty() ? 0 : length128(notes.first()));
+            upperParts << page->scoreTwoTop()->score()->partCount();
             const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
             if (!dir.isEmpty() && !grabAs.isEmpty())
                 form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
@@ -170,6 +178,47 @@ class NotationWindowsTest : public QObject
         QTest::mouseClick(buttons->button(TDrillButtonBox::Submit), Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // Asks new questions of the open window until one of the type comes (bounded by steps).
+    static bool meterQuestionOfType(TPractiseRunner &runner, int type)
+    {
+        auto *drill = static_cast<TMMetRecDrill *>(runner.drill());
+        for (int i = 0; i < 200 && drill->questionType != type; ++i) {
+            TTaskResult result;
+            if (!runner.questionRunner()->currentForm() || !form<TMMetRecDrillForm>(runner)->startQuestion(result))
+                return false;
+        }
+        return drill->questionType == type;
+    }
+
+    // Clicks the barlines of the question into the window's single measure, left to right: each click
+    // goes on the event column that starts the next bar of the question (bar lengths taken from the
+    // question split into bars).
+    static bool clickBarLines(TMMetRecDrillForm *f, TMMetRecDrill *drill)
+    {
+        TNotationScore question;
+        TNotationPart *asked = drill->addQuestionPart(question);
+        TNotationScore *score = f->notation->score();
+        QWidget *canvas = f->notation->canvasWidget();
+        for (int k = 0; k + 1 < asked->measureCount(); ++k) {
+            f->notation->refresh();
+            const int offset = asked->measureAt(k)->longestVoice();
+            const TNotationBar *bar = score->barAt(k);
+            const TNotationDivision *column = nullptr;
+            for (int c = 0; c < bar->eventColumnCount() && !column; ++c)
+                if (bar->eventColumn(c)->time() == offset)
+                    column = bar->eventColumn(c);
+            if (!column)
+                return false;
+            const int x = score->toPixels(bar->system->position.x + bar->position.x + column->position.x);
+            const int y = score->toPixels(bar->system->position.y + bar->position.y + bar->measure(0)->position.y);
+            QTest::mouseMove(canvas, QPoint(x, y));
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            if (score->part(0)->measureCount() != k + 2)
+                return false;
+        }
+        return true;
     }
 
     std::unique_ptr<TPractiseRunner> start(int level)
@@ -367,6 +416,142 @@ private slots:
 
         QTRY_VERIFY(form<TMRhySubDrillForm>(*runner));
         form<TMRhySubDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    void meterChoiceQuestionsRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157305; // all three question types
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, meterTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *drill = static_cast<TMMetRecDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        int answered = 0;
+        for (int type : {int(mqWhichTimeSig), int(mqWhichMeterType)}) {
+            for (bool right : {true, false}) {
+                QTRY_VERIFY(form<TMMetRecDrillForm>(*runner) && form<TMMetRecDrillForm>(*runner)->answering);
+                QVERIFY(meterQuestionOfType(*runner, type));
+                auto *f = form<TMMetRecDrillForm>(*runner);
+                // The answer box may have just come back from a barline question: let it lay out.
+                QCoreApplication::processEvents();
+                QCOMPARE(f->instructions->text(), drill->questionText);
+                QVERIFY(f->answerGroup->isVisibleTo(f));
+                QVERIFY(!f->drillButtons->button(TDrillButtonBox::ClearAnswer)->isVisibleTo(f));
+                for (int i = 0; i < 6; ++i)
+                    QCOMPARE(f->answerButtons[i]->isVisibleTo(f), i < drill->choices.size());
+                const TNotationPart *part = f->notation->score()->part(0);
+                if (type == mqWhichTimeSig) {
+                    QVERIFY(!part->timeSigDraw);
+                    TMidiPlayNoteList shown;
+                    part->toPlayNotes(shown, 0);
+                    QVERIFY(shown.size() >= drill->notes.size());
+                    if (right)
+                        grab(f, "meter_timesig_question.png");
+                } else {
+                    QVERIFY(part->timeSigDraw);
+                    QCOMPARE(f->notation->score()->barCount(), 4);
+                    if (right)
+                        grab(f, "meter_metertype_question.png");
+                }
+                if (right && type == mqWhichTimeSig) {
+                    hand.boxes.clear();
+                    submit(f->drillButtons);
+                    QTRY_COMPARE(hand.boxes, QStringList{"You have not selected an answer!"});
+                }
+                const int choice = right ? drill->correctChoice : (drill->correctChoice + 1) % drill->choices.size();
+                const QString ts = TTimeSigData::instance().timeSigText(TTimeSig(drill->timeSig));
+                const QString correctText = drill->choices.at(drill->correctChoice);
+                const QString chosenText = drill->choices.at(choice);
+                // A click right after the previous window's click can read as its double click: the
+                // button's own click.
+                f->answerButtons[choice]->click();
+                QVERIFY(f->answerButtons[choice]->isChecked());
+                hand.grabAs = type == mqWhichTimeSig && !right ? QStringLiteral("meter_timesig_result_wrong.png")
+                                                               : QString();
+                submit(f->drillButtons);
+                ++answered;
+                QTRY_COMPARE(hand.messages.size(), answered);
+                QString expected;
+                if (type == mqWhichTimeSig)
+                    expected = right ? QString("The correct time signature was %1.").arg(correctText)
+                                     : QString("The correct time signature was %1.  You chose %2.").arg(correctText, chosenText);
+                else
+                    expected = right ? QString("The correct answer for time signature %1 is %2.").arg(ts, correctText)
+                                     : QString("The correct answer for time signature %1 is %2.  You chose %3.")
+                                           .arg(ts, correctText, chosenText);
+                QCOMPARE(hand.messages.last(), expected);
+            }
+        }
+        QCOMPARE(drill->score.attempted, 4);
+        QCOMPARE(drill->score.correct, 2);
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner));
+        form<TMMetRecDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("4,2"));
+    }
+
+    void meterBarlinesRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157303; // barlines in simple time
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, meterTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *drill = static_cast<TMMetRecDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        auto *f = form<TMMetRecDrillForm>(*runner);
+        QVERIFY(f);
+        QCOMPARE(drill->questionType, int(mqNotate));
+        QCOMPARE(f->instructions->text(), QString("Enter the missing barlines."));
+        QVERIFY(!f->answerGroup->isVisibleTo(f));
+        QPushButton *clear = f->drillButtons->button(TDrillButtonBox::ClearAnswer);
+        QVERIFY(clear->isVisibleTo(f));
+        // The whole rhythm stands in one measure.
+        TNotationPart *part = f->notation->score()->part(0);
+        QCOMPARE(part->measureCount(), 1);
+
+        // Barlines clicked in, then cleared: one measure again.
+        QVERIFY(clickBarLines(f, drill));
+        QCOMPARE(part->measureCount(), drill->barCount);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(f->notation->score()->part(0)->measureCount(), 1);
+
+        // Right: every barline where the question has one.
+        QVERIFY(clickBarLines(f, drill));
+        grab(f, "meter_barlines_question.png");
+        const int bars = drill->barCount;
+        hand.grabAs = QStringLiteral("meter_barlines_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.messages.size(), 1);
+        QCOMPARE(hand.messages.at(0), QString());
+        QCOMPARE(hand.upperParts.at(0), 1);
+        QCOMPARE(drill->score.cxexpected, bars);
+        QCOMPARE(drill->score.cxcorrect, bars);
+
+        // Wrong: submitted without a barline, which is judged, not refused.
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner) && form<TMMetRecDrillForm>(*runner)->answering);
+        f = form<TMMetRecDrillForm>(*runner);
+        const int bars2 = drill->barCount;
+        hand.grabAs = QStringLiteral("meter_barlines_result_wrong.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.messages.size(), 2);
+        QVERIFY2(hand.messages.at(1).startsWith(QString("The barlines you have added do not match.\n%1 question bars, 1 answer bars, ")
+                                                   .arg(bars2)),
+                 qPrintable(hand.messages.at(1)));
+        QCOMPARE(hand.upperParts.at(1), 2);
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+        QCOMPARE(drill->score.cxexpected, bars + bars2);
+
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner));
+        form<TMMetRecDrillForm>(*runner)->close();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(stats(level), QString("2,1"));
     }
