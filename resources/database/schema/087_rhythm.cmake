@@ -1,5 +1,5 @@
-# Writes 087_rhythm.sql: the level tables of the note values, rhythmic subdivision and meter recognition
-# topics and their levels in the supplied syllabus 15, from the level tables below (one line per level).
+# Writes 087_rhythm.sql: the level tables of the note values, rhythmic subdivision, meter recognition
+# and beaming topics and their levels in the supplied syllabus 15, from the level tables below (one line per level).
 #
 #   cmake -P resources/database/schema/087_rhythm.cmake            (rewrites the .sql beside it)
 #   cmake -DOUT=<file.sql> -DCHECK=<committed.sql> -P ...          (fails when the two differ)
@@ -95,6 +95,33 @@ string(APPEND _sql "\nCREATE TABLE M_METREC (\n"
   "  CONSTRAINT PK_M_METREC PRIMARY KEY (LEVEL_DEF_NUM)\n"
   ");\n")
 
+macro(_rhythm_entries _num _entries)
+  foreach(_entry ${_entries})
+    string(REPLACE " " ";" _e "${_entry}")
+    list(GET _e 0 _text)
+    list(GET _e 1 _bars)
+    list(GET _e 2 _tempo)
+    list(REMOVE_AT _e 0 1 2)
+    set(_tsnum "${_ts_${_text}}")
+    if("${_tsnum}" STREQUAL "")
+      message(FATAL_ERROR "087_rhythm.cmake: unknown time signature ${_text} in level ${_num}")
+    endif()
+    string(REPLACE "-" ";" _bars "${_bars}")
+    list(GET _bars 0 _bmin)
+    list(GET _bars 1 _bmax)
+    string(REPLACE "-" ";" _tempo "${_tempo}")
+    list(GET _tempo 0 _tmin)
+    list(GET _tempo 1 _tmax)
+    string(APPEND _sql "INSERT INTO L_RHYTHM_TIME (LEVEL_DEF_NUM, TIME_SIG_NUM, NUMBER_BAR, NUMBER_BAR_MAX, PLAY_PERCUSSIVE, "
+      "PLAY_MELODIC, TEMPO, TEMPO_MAX) VALUES (${_num}, ${_tsnum}, ${_bmin}, ${_bmax}, 0, 1, ${_tmin}, ${_tmax});\n")
+    foreach(_v ${_e})
+      _value(_dur _dots _rest "${_v}" ${_num})
+      string(APPEND _sql "INSERT INTO L_RHYTHM_NOTE (LEVEL_DEF_NUM, TIME_SIG_NUM, DURATION, DOTTED, REST) "
+        "VALUES (${_num}, ${_tsnum}, ${_dur}, ${_dots}, ${_rest});\n")
+    endforeach()
+  endforeach()
+endmacro()
+
 # Time signatures by their text and catalogue number.
 set(_ts_2/2 0)
 set(_ts_3/2 1)
@@ -133,30 +160,43 @@ foreach(_row ${_meter_levels})
   string(APPEND _sql "\nINSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
     "VALUES (${_num}, 15, 122, ${_seq}, '${_name}', '${_desc}');\n")
   string(APPEND _sql "INSERT INTO M_METREC (LEVEL_DEF_NUM, QUESTION_1, QUESTION_2, QUESTION_3) VALUES (${_num}, ${_q1}, ${_q2}, ${_q3});\n")
-  foreach(_entry ${_entries})
-    string(REPLACE " " ";" _e "${_entry}")
-    list(GET _e 0 _text)
-    list(GET _e 1 _bars)
-    list(GET _e 2 _tempo)
-    list(REMOVE_AT _e 0 1 2)
-    set(_tsnum "${_ts_${_text}}")
-    if("${_tsnum}" STREQUAL "")
-      message(FATAL_ERROR "087_rhythm.cmake: unknown time signature ${_text} in level ${_num}")
-    endif()
-    string(REPLACE "-" ";" _bars "${_bars}")
-    list(GET _bars 0 _bmin)
-    list(GET _bars 1 _bmax)
-    string(REPLACE "-" ";" _tempo "${_tempo}")
-    list(GET _tempo 0 _tmin)
-    list(GET _tempo 1 _tmax)
-    string(APPEND _sql "INSERT INTO L_RHYTHM_TIME (LEVEL_DEF_NUM, TIME_SIG_NUM, NUMBER_BAR, NUMBER_BAR_MAX, PLAY_PERCUSSIVE, "
-      "PLAY_MELODIC, TEMPO, TEMPO_MAX) VALUES (${_num}, ${_tsnum}, ${_bmin}, ${_bmax}, 0, 1, ${_tmin}, ${_tmax});\n")
-    foreach(_v ${_e})
-      _value(_dur _dots _rest "${_v}" ${_num})
-      string(APPEND _sql "INSERT INTO L_RHYTHM_NOTE (LEVEL_DEF_NUM, TIME_SIG_NUM, DURATION, DOTTED, REST) "
-        "VALUES (${_num}, ${_tsnum}, ${_dur}, ${_dots}, ${_rest});\n")
-    endforeach()
-  endforeach()
+  _rhythm_entries(${_num} "${_entries}")
+endforeach()
+
+# ---------------------------------------------------------------------------------------------------
+# Beaming (155): simple or advanced beaming, then the rhythm entries as above (no rests: the rhythms
+# are drawn without them).
+string(APPEND _sql "\nCREATE TABLE M_BEA (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  BEAMING_ADVANCED SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CONSTRAINT PK_M_BEA PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n")
+
+#  level  | seq | advanced | entries | name | description
+set(_beaming_levels
+  "157401|1|0|2/4 1-2 90-90 4 8,3/4 1-2 90-90 4 8,4/4 1-2 90-90 4 8|Quavers in Simple Time|Beam quavers in 2/4, 3/4 and 4/4."
+  "157402|2|0|2/4 1-2 90-90 4 8 16,3/4 1-2 90-90 4 8 16,4/4 1-2 90-90 4 8 16|Semiquavers|Beam quavers and semiquavers in simple time."
+  "157403|3|0|2/4 1-2 80-80 4 8 8. 16,3/4 1-2 80-80 4 8 8. 16,4/4 1-2 80-80 4 8 8. 16|Dotted Rhythms|Beam dotted quavers with semiquavers in simple time."
+  "157404|4|0|6/8 1-2 60-60 4. 4 8,9/8 1-2 60-60 4. 4 8,12/8 1-2 60-60 4. 4 8|Compound Time|Beam quavers in 6/8, 9/8 and 12/8."
+  "157405|5|0|2/2 1-2 60-60 2 4 8,3/2 1-2 60-60 2 4 8|Minim Beats|Beam quavers in 2/2 and 3/2."
+  "157406|6|1|3/4 1-2 80-80 4 8 16,4/4 1-2 80-80 4 8 16,6/8 1-2 60-60 4. 4 8 16|Advanced Beaming|Enter every beam, secondary beams included, where several beamings may be right."
+)
+
+foreach(_row ${_beaming_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _adv)
+  list(GET _f 3 _entries)
+  list(GET _f 4 _name)
+  list(GET _f 5 _desc)
+  string(REPLACE "," ";" _entries "${_entries}")
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "\nINSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 155, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_BEA (LEVEL_DEF_NUM, BEAMING_ADVANCED) VALUES (${_num}, ${_adv});\n")
+  _rhythm_entries(${_num} "${_entries}")
 endforeach()
 
 string(APPEND _sql "\nCOMMIT;\n")

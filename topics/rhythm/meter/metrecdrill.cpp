@@ -12,7 +12,7 @@
 namespace {
 
 // Every sounding note of a question stands on G above middle C.
-constexpr int questionNoteNumber = 67;
+constexpr int meterNoteNumber = 67;
 
 } // namespace
 
@@ -78,7 +78,7 @@ QString TMMetRecDrill::generateQuestion()
         barCount = generator.barCount;
         generator.toSMF(sequence, false, true, options.drumNumber, options.metronomeStart, options.metronomeBeat);
         sequence.setTempo(entry->randomTempo());
-        generator.appendPlayNotes(notes, questionNoteNumber);
+        generator.appendPlayNotes(notes, meterNoteNumber);
         if (questionType == mqNotate) {
             clef = TClefTypeClass::ctTreble;
             questionText = tr("Enter the missing barlines.");

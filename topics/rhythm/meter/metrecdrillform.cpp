@@ -91,7 +91,9 @@ void TMMetRecDrillForm::showDrill()
     instructions->setText(d->questionText);
     notation->clear();
     TNotationScore *score = notation->score();
-    score->defaultClefType = d->clef;
+    // The meter-type question has no clef; its staff still needs lines, so it takes the treble clef
+    // without drawing it.
+    score->defaultClefType = d->clef == TClefTypeClass::ctNone ? int(TClefTypeClass::ctTreble) : d->clef;
     score->setKeySignature(d->keySignature);
     score->snapToEvents = true;
     score->defaultTimeSig = d->timeSig;

@@ -12,12 +12,12 @@
 namespace {
 
 // The seven lines and spaces from the bottom line to the fourth line of the treble staff.
-struct StaffPlace
+struct NoteValuePlace
 {
     TNoteName name;
     int octave;
 };
-const StaffPlace staffPlaces[7] = {{TNoteNameClass::nnC, 6}, {TNoteNameClass::nnD, 6}, {TNoteNameClass::nnE, 5},
+const NoteValuePlace noteValuePlaces[7] = {{TNoteNameClass::nnC, 6}, {TNoteNameClass::nnD, 6}, {TNoteNameClass::nnE, 5},
                                    {TNoteNameClass::nnF, 5}, {TNoteNameClass::nnG, 5}, {TNoteNameClass::nnA, 5},
                                    {TNoteNameClass::nnB, 5}};
 
@@ -60,7 +60,7 @@ QString TMRhyNotDrill::generateQuestion()
     if (answerIndex < 0)
         return QStringLiteral("TMRhyNotDrill::generateQuestion: No durations in level list");
     questionNote = TMidiPlayNote(choices.at(answerIndex));
-    const StaffPlace &place = staffPlaces[randomInt(7)];
+    const NoteValuePlace &place = noteValuePlaces[randomInt(7)];
     if (!questionNote.rest)
         questionNote.setNote(place.name, place.octave);
     questionDescription = tr("What type of note is this?");
