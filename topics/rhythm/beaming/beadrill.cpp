@@ -84,8 +84,10 @@ QString TMBeaDrill::generateQuestion()
             const TGroupingPair pair = item.groupingPair(number);
             auto part = std::make_unique<TNotationPart>();
             fillPart(*part, pair);
+            // Beamed once by the grouping, then kept: copies of an auto-beamed part drop their beams.
             part->beamAuto = true;
             part->prepareLayout(false, false, false);
+            part->beamAuto = false;
             if (!partHasBeams(*part))
                 continue;
             bool duplicate = false;
