@@ -72,6 +72,8 @@ void TMBeaDrillForm::showDrill()
     part->editable = true;
     part->staffLines = d->staffLines;
     part->addPlayNotes(d->questionNotes, score, 0, sdEither, true);
+    // Simple beaming takes the secondary beams of the first expected answer along with a primary beam.
+    score->beamReference = d->advanced || d->alternatives.empty() ? nullptr : d->alternatives.front().get();
     notation->setMouseMode(d->advanced ? mmEditingBeamingHard : mmEditingBeamingEasy, true);
     resetAnswer();
 }

@@ -24,6 +24,10 @@
 #include "notation/notationdivision.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationsystem.h"
+#include "notation/notationevent.h"
+#include "notation/notationvoice.h"
+#include "topics/rhythm/beaming/beadrill.h"
+#include "topics/rhythm/beaming/beadrillform.h"
 #include "topics/rhythm/meter/metrecdrill.h"
 #include "topics/rhythm/meter/metrecdrillform.h"
 #include "topics/rhythm/notevalues/rhynotdrill.h"
@@ -219,6 +223,43 @@ class NotationWindowsTest : public QObject
                 return false;
         }
         return true;
+    }
+
+    // Clicks in the primary beams of the expected answer, pair by pair: over each join, just right of
+    // the left note's stem at the height of its stem end (where the score's simple beaming takes a
+    // click). Whether the window's part then has every beam of the answer.
+    static bool clickBeams(TMBeaDrillForm *f, const TNotationPart &expected)
+    {
+        TNotationScore *score = f->notation->score();
+        QWidget *canvas = f->notation->canvasWidget();
+        for (int m = 0; m < expected.measureCount(); ++m) {
+            const TNotationVoice *want = expected.measureAt(m)->voiceOrNull(0);
+            for (int i = 0; want && i + 1 < want->eventCount(); ++i) {
+                if (want->event(i)->beams[1][0].style != bsFull)
+                    continue;
+                f->notation->refresh();
+                const TNotationBar *bar = score->barAt(m);
+                const TNotationMeasure *measure = bar->measure(0);
+                const TNotationVoice *voice = measure->voiceOrNull(0);
+                const TNotationEvent *left = voice->event(i);
+                const TNotationEvent *right = voice->event(i + 1);
+                auto stemX = [](const TNotationEvent *e) {
+                    return (e->division ? e->division->position.x : 0) + e->position.x + e->stemOffset.x;
+                };
+                const int stemEnd = (left->division ? left->division->position.y : 0) + left->position.y
+                                    + (left->drawnStemDirection == sdUp ? left->stem.y1 : left->stem.y2);
+                const int x = bar->system->position.x + bar->position.x + (stemX(left) + stemX(right)) / 2;
+                const int y = bar->system->position.y + bar->position.y + measure->position.y + stemEnd;
+                const QPoint p(score->toPixels(x), score->toPixels(y));
+                QTest::mouseMove(canvas, p);
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+            }
+        }
+        TNotationBeamTally tally;
+        tally.markErrors = false;
+        TNotationPart copy;
+        copy.assign(*score->part(0), true, false);
+        return copy.beamsMatch(const_cast<TNotationPart &>(expected), 0, tally);
     }
 
     std::unique_ptr<TPractiseRunner> start(int level)
@@ -552,6 +593,59 @@ private slots:
 
         QTRY_VERIFY(form<TMMetRecDrillForm>(*runner));
         form<TMMetRecDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    void beamingRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157402; // simple beaming with semiquavers: secondary beams come with a click
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, beamingTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *f = form<TMBeaDrillForm>(*runner);
+        QVERIFY(f);
+        auto *drill = static_cast<TMBeaDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        QCOMPARE(f->instructions->text(), QString("Enter the beams."));
+        QCOMPARE(f->drillButtons->button(TDrillButtonBox::ClearAnswer)->text(), QString("&Clear Beams"));
+        // Shown unbeamed.
+        TNotationPart *part = f->notation->score()->part(0);
+        QVERIFY(!TMBeaDrill::partHasBeams(*part));
+        grab(f, "beaming_question.png");
+
+        // Beams clicked in, then cleared.
+        QVERIFY(clickBeams(f, *drill->alternatives.front()));
+        QVERIFY(TMBeaDrill::partHasBeams(*f->notation->score()->part(0)));
+        QTest::mouseClick(f->drillButtons->button(TDrillButtonBox::ClearAnswer), Qt::LeftButton);
+        QVERIFY(!TMBeaDrill::partHasBeams(*f->notation->score()->part(0)));
+
+        // Right.
+        QVERIFY(clickBeams(f, *drill->alternatives.front()));
+        grab(f, "beaming_answered.png");
+        hand.grabAs = QStringLiteral("beaming_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 1);
+        QCOMPARE(hand.upperParts.at(0), 1);
+        QCOMPARE(drill->score.correct, 1);
+        QCOMPARE(drill->score.cxexpected, drill->score.cxcorrect);
+
+        // Wrong: no beams at all.
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner) && form<TMBeaDrillForm>(*runner)->answering);
+        f = form<TMBeaDrillForm>(*runner);
+        hand.grabAs = QStringLiteral("beaming_result_wrong.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 2);
+        QCOMPARE(hand.upperParts.at(1), 2);
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+        QVERIFY(drill->score.cxincorrect > 0);
+
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner));
+        form<TMBeaDrillForm>(*runner)->close();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(stats(level), QString("2,1"));
     }
