@@ -199,6 +199,9 @@ foreach(_row ${_beaming_levels})
   _rhythm_entries(${_num} "${_entries}")
 endforeach()
 
+# Beaming and barline answers are scored by their notes and bars.
+string(APPEND _sql "\nUPDATE G_TOPICS SET USES_COMPLEX_SCORING = 1 WHERE TOPIC_NUM IN (122, 155);\n")
+
 string(APPEND _sql "\nCOMMIT;\n")
 
 file(WRITE "${OUT}" "${_sql}")

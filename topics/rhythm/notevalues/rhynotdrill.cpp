@@ -3,7 +3,11 @@
 #include "core/random.h"
 #include "notation/view/notationwidget.h"
 #include "notation/notationscore.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
 #include "runtime/question/resultpage.h"
+#include "sound/midi/playstring.h"
+#include "sound/midi/rhythmletters.h"
 #include "theory/notename.h"
 #include "theory/key.h"
 #include "theory/timesigtype.h"
@@ -113,4 +117,85 @@ IDrillResultPage *TMRhyNotDrill::buildResultForm(QWidget *parent)
     if (!correct && haveChoice)
         page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
     return page;
+}
+
+namespace {
+
+// A one-bar score of a single note or rest, as the question record and the assessor keep it.
+QSharedPointer<TNotationScore> singleNoteScore(const TMidiPlayNote &note)
+{
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->barRestsDraw = false;
+    score->timeSigDraw = false;
+    score->justified = bkSingleMiddle;
+    TNotationPart *part = score->addPart();
+    score->addBar(-1);
+    score->alignBarsAndParts();
+    TMidiPlayNoteList notes;
+    notes << note;
+    if (TNotationMeasure *measure = part->measureOrNull(0))
+        measure->addPlayNotes(notes, 0, 0);
+    score->setRequiredSize(300, 0);
+    return score;
+}
+
+} // namespace
+
+bool TMRhyNotDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMRhyNotAssessor *>(assessorObject);
+    if (!assessor)
+        return false;
+    question.instructions = tr("What type of note is this?");
+    assessor->notation = singleNoteScore(questionNote);
+    question.notation = QSharedPointer<TNotationScore>(assessor->notation->clone(true, false, true));
+    TMidiPlayNoteList one;
+    one << questionNote;
+    assessor->questionMP = notesToPlayString(one, false);
+    assessor->choice = answerIndex;
+    auto names = QSharedPointer<TDrillChoices>::create();
+    auto recordNames = QSharedPointer<TDrillChoices>::create();
+    TMidiPlayNoteList choiceNotes;
+    for (int i = 0; i < choices.size(); ++i) {
+        names->list << choiceName(i);
+        choiceNotes << TMidiPlayNote(choices.at(i));
+    }
+    recordNames->list = names->list;
+    recordNames->fixed = 3;
+    assessor->choices = names;
+    question.choices = recordNames;
+    assessor->choicesRhythm = notesToRhythmLetters(choiceNotes);
+    return true;
+}
+
+bool TMRhyNotAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    const int count = choices ? choices->list.size() : 0;
+    if (answer.choice < 0 || answer.choice >= count || choice < 0 || choice >= count)
+        return result.set(tr("Invalid user answer"), 6);
+    TMidiPlayNoteList choiceNotes;
+    parseRhythmLetters(choiceNotes, choicesRhythm);
+    TMidiPlayNoteList questionNotes;
+    parsePlayString(questionNotes, questionMP, true);
+    if (!questionNotes.isEmpty() && choice < choiceNotes.size())
+        choiceNotes[choice] = questionNotes.first();
+    feedback.questionCaption = choices->list.at(choice);
+    feedback.correct = answer.choice == choice;
+    if (notation)
+        feedback.questionNotation = QSharedPointer<TNotationScore>(notation->clone(true, false, true));
+    if (!feedback.correct) {
+        feedback.answerCaption = choices->list.at(answer.choice);
+        if (answer.choice < choiceNotes.size()) {
+            TMidiPlayNote chosen = choiceNotes.at(answer.choice);
+            if (!chosen.rest) {
+                const TMidiPlayNote asked = questionNotes.value(0);
+                if (asked.isRest() || asked.noteName == TNoteNameClass::nnNone)
+                    chosen.setNote(TNoteNameClass::nnE, 5);
+                else
+                    chosen.setNote(asked.noteName, asked.octave);
+            }
+            feedback.answerNotation = singleNoteScore(chosen);
+        }
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 // up to six named values to choose its name from, in British or American terms.
 #include "sound/midi/midiplaynote.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 
 #include <QList>
 
@@ -20,6 +21,7 @@ public:
     QString drillInfo() override;
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     void resetQuestion();
     TMRhyNotLevel *level() const;
@@ -31,4 +33,18 @@ public:
     QList<TDuration> choices;
     int answerIndex = -1;
     int chosenIndex = -1;
+};
+
+// Judges a stored note values answer without the drill: the choices as rhythm letters, the question
+// note as a play string, the answer's index in `choice`.
+class TMRhyNotAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+    Q_PROPERTY(QString choicesRhythm MEMBER choicesRhythm)
+    Q_PROPERTY(QString questionMP MEMBER questionMP)
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+
+    QString choicesRhythm;
+    QString questionMP;
 };

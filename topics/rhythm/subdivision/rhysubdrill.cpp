@@ -1,6 +1,9 @@
 #include "topics/rhythm/subdivision/rhysubdrill.h"
 
 #include "core/random.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
 #include "runtime/question/resultpage.h"
 #include "theory/key.h"
 #include "theory/notename.h"
@@ -90,4 +93,54 @@ IDrillResultPage *TMRhySubDrill::buildResultForm(QWidget *parent)
     page->setScoreTwoBottomMessage(explanation);
     page->setQuestionNotation(page->scoreTwoTop(), -1);
     return page;
+}
+
+bool TMRhySubDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMRhySubAssessor *>(assessorObject);
+    if (!assessor)
+        return false;
+    question.instructions = questionText;
+    assessor->questionDesc = fillingName;
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->barRestsDraw = false;
+    score->timeSigDraw = false;
+    score->justified = bkSingleMiddle;
+    TNotationPart *part = score->addPart();
+    score->addBar(-1);
+    score->alignBarsAndParts();
+    if (TNotationMeasure *measure = part->measureOrNull(0))
+        measure->addPlayNotes(notes, 0, 0);
+    score->setRequiredSize(300, 0);
+    assessor->notation = score;
+    question.notation = QSharedPointer<TNotationScore>(score->clone(true, false, true));
+    assessor->choice = correctChoice;
+    auto counts = QSharedPointer<TDrillChoices>::create();
+    for (int count : TMRhySubLevel::subdivisionCounts) {
+        counts->list << QString::number(count);
+        assessor->values << count;
+    }
+    auto recordCounts = QSharedPointer<TDrillChoices>::create();
+    recordCounts->list = counts->list;
+    recordCounts->fixed = 5;
+    assessor->choices = counts;
+    question.choices = recordCounts;
+    return true;
+}
+
+bool TMRhySubAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    if (answer.choice < 0 || answer.choice >= values.size() || choice < 0 || choice >= values.size())
+        return result.set(tr("Invalid user answer"), 6);
+    const int count = values.at(choice);
+    feedback.questionCaption
+        = (count == 1 ? TMRhySubDrill::tr("It takes %1 %2 to equal the duration of the displayed rhythmic value.")
+                      : TMRhySubDrill::tr("It takes %1 %2s to equal the duration of the displayed rhythmic value."))
+              .arg(count)
+              .arg(questionDesc);
+    feedback.correct = answer.choice == choice;
+    if (!feedback.correct)
+        feedback.answerCaption = tr("You chose %1.").arg(values.at(answer.choice));
+    feedback.questionNotation = notation;
+    return true;
 }

@@ -3,6 +3,7 @@
 // of another value of the level would equal it, answered with one of ten fixed counts.
 #include "sound/midi/midiplaynote.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 
 class TMRhySubLevel;
 
@@ -16,6 +17,7 @@ public:
     QString drillInfo() override;
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     void resetQuestion();
     TMRhySubLevel *level() const;
@@ -28,4 +30,16 @@ public:
     int answerChoice = -1;
     int correctChoice = -1;
     QString explanation;
+};
+
+// Judges a stored subdivision answer without the drill: the filling value's name, the counts and the
+// index of the right one.
+class TMRhySubAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+    Q_PROPERTY(QString questionDesc MEMBER questionDesc)
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+
+    QString questionDesc;
 };

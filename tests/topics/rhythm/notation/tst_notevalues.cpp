@@ -5,6 +5,8 @@
 
 #include "core/random.h"
 #include "leveledit/selectors/tselectdurations.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
 #include "records/curriculum/drilloptions.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -219,6 +221,54 @@ private slots:
         // No level at all.
         std::unique_ptr<TDrill> bare(topic(noteValuesTopic)->createDrill(nullptr));
         QVERIFY(!bare->generateQuestion().isEmpty());
+    }
+
+    void assessorJudgesStoredAnswers()
+    {
+        TMRhyNotLevel level;
+        level.durations = parseValues("8 4 4r 2");
+        auto drill = drillOn<TMRhyNotDrill>(&level, noteValuesTopic);
+        drill->options.rhythmUKFlag = true;
+        drill->options.rhythmUSFlag = false;
+        // A note as the answer, so that a wrong note choice takes its pitch.
+        do
+            QCOMPARE(drill->generateQuestion(), QString());
+        while (drill->questionNote.isRest());
+        TDrill::Question question;
+        TMRhyNotAssessor assessor;
+        QVERIFY(drill->prepareAssessment(question, &assessor));
+        QCOMPARE(question.instructions, QString("What type of note is this?"));
+        QCOMPARE(question.choices->list, QStringList({"quaver", "crotchet", "crotchet rest", "minim"}));
+        QCOMPARE(question.choices->fixed, 3);
+        QCOMPARE(assessor.choice, drill->answerIndex);
+
+        TDrill::UserAnswer answer;
+        TDrill::Feedback feedback;
+        TTaskResult result;
+        answer.choice = drill->answerIndex;
+        VERIFY_OK(result, assessor.assess(answer, feedback, result));
+        QVERIFY(feedback.correct);
+        QCOMPARE(feedback.questionCaption, britishName(drill->choices.at(drill->answerIndex)));
+        // A wrong note value: drawn at the question's pitch.
+        const int wrong = drill->answerIndex == 3 ? 0 : 3;
+        answer.choice = wrong;
+        TDrill::Feedback wrongFeedback;
+        VERIFY_OK(result, assessor.assess(answer, wrongFeedback, result));
+        QVERIFY(!wrongFeedback.correct);
+        QCOMPARE(wrongFeedback.answerCaption, britishName(drill->choices.at(wrong)));
+        QVERIFY(wrongFeedback.answerNotation);
+        TMidiPlayNoteList drawn;
+        wrongFeedback.answerNotation->part(0)->toPlayNotes(drawn, 0);
+        QVERIFY(!drawn.isEmpty());
+        QCOMPARE(length128(drawn.first()), length128(drill->choices.at(wrong)));
+        QCOMPARE(drawn.first().noteName, drill->questionNote.noteName);
+        // Out of range.
+        for (int bad : {-1, 4}) {
+            answer.choice = bad;
+            TTaskResult failed;
+            QVERIFY(!assessor.assess(answer, feedback, failed));
+            QCOMPARE(failed.code, 6);
+        }
     }
 
     void editorSavesSuppliedLevelsUnchanged()

@@ -127,6 +127,38 @@ private slots:
         }
     }
 
+    void assessorJudgesStoredAnswers()
+    {
+        TMRhySubLevel level;
+        level.durations = parseValues("4. 8");
+        auto drill = drillOn<TMRhySubDrill>(&level, subdivisionTopic);
+        drill->options.rhythmUKFlag = true;
+        drill->options.rhythmUSFlag = false;
+        QCOMPARE(drill->generateQuestion(), QString());
+        TDrill::Question question;
+        TMRhySubAssessor assessor;
+        QVERIFY(drill->prepareAssessment(question, &assessor));
+        QCOMPARE(question.choices->list, QStringList({"1", "2", "3", "4", "6", "8", "12", "16", "24", "32"}));
+        QCOMPARE(question.choices->fixed, 5);
+        QCOMPARE(assessor.choice, 2);
+        TDrill::UserAnswer answer;
+        TDrill::Feedback feedback;
+        TTaskResult result;
+        answer.choice = 2;
+        VERIFY_OK(result, assessor.assess(answer, feedback, result));
+        QVERIFY(feedback.correct);
+        QCOMPARE(feedback.questionCaption, QString("It takes 3 quavers to equal the duration of the displayed rhythmic value."));
+        answer.choice = 1;
+        TDrill::Feedback wrong;
+        VERIFY_OK(result, assessor.assess(answer, wrong, result));
+        QVERIFY(!wrong.correct);
+        QCOMPARE(wrong.answerCaption, QString("You chose 2."));
+        answer.choice = 10;
+        TTaskResult failed;
+        QVERIFY(!assessor.assess(answer, feedback, failed));
+        QCOMPARE(failed.code, 6);
+    }
+
     void suppliedLevelsMakeSoundQuestions()
     {
         const QList<int> numbers = suppliedLevels(db, subdivisionTopic);
