@@ -28,6 +28,7 @@ class INotationWriter;
 class QIODevice;
 class QWidget;
 class TNotationSelection;
+class TNotationVoice;
 class TCanvas;
 class TTaskResult;
 
@@ -115,6 +116,9 @@ struct TNotationScoreSettings {
     int systemsVAlign = vpMiddle;
     bool promptFollowsDurations = false;
     bool snapToEvents = true;
+    // Simple beaming: the expected beaming whose secondary beams a clicked-in primary beam takes over
+    // (not owned; null for none).
+    const TNotationPart *beamReference = nullptr;
     int playMode = slPart;
     int playCountIn = 0;
     bool playMetronome = false;
@@ -425,6 +429,7 @@ public:
     void placeBarLinePrompt();
     void placeKeySigPrompt();
     void placeBeamPrompt();
+    const TNotationVoice *beamReferenceVoice() const;
     void placeChordPrompt();
     void placeJazzChordPrompt();
     void placeFiguredAnswerPrompt();

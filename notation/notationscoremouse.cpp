@@ -315,6 +315,12 @@ void TNotationScore::placeKeySigPrompt()
     m_prompt->layoutAt(x, systemY(m_hit) + m_hit.bar->position.y + m->position.y + staffOffset);
 }
 
+const TNotationVoice *TNotationScore::beamReferenceVoice() const
+{
+    const TNotationMeasure *m = beamReference ? beamReference->measureOrNull(m_hit.barIndex) : nullptr;
+    return m ? m->voiceOrNull(m_prompt->voiceIndex) : nullptr;
+}
+
 void TNotationScore::placeBeamPrompt()
 {
     TNotationMeasure *m = m_hit.measure;
@@ -329,6 +335,7 @@ void TNotationScore::placeBeamPrompt()
     context.mouseMode = m_mouseMode;
     context.systemX = systemX(m_hit) + m_hit.bar->position.x;
     context.staffY = systemY(m_hit) + m_hit.bar->position.y + m->position.y;
+    context.reference = beamReferenceVoice();
     m->trackBeamEdit(m_hit.point.x, m_hit.point.y, m_hit, m_prompt, context);
 }
 
@@ -598,7 +605,7 @@ bool TNotationScore::editBeaming()
     TNotationMeasure *m = m_hit.measure;
     if (!m || !m_prompt->visible || !hitPartEditable())
         return false;
-    const bool changed = m->applyBeamEdit(m_hit, m_prompt, nullptr);
+    const bool changed = m->applyBeamEdit(m_hit, m_prompt, beamReferenceVoice());
     if (changed)
         m_modified = true;
     m_laidOut = false;

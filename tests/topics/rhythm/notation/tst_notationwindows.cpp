@@ -1,0 +1,655 @@
+// Note values and rhythmic subdivision through the real drill windows and the question runner:
+// practice on a supplied level, a question answered right and one answered wrong with the window's
+// own buttons, the result page built and the day's practice row written; grabs of the windows and
+// result pages for a look when VELNOR_SCREENSHOT_DIR is set.
+#include "rhythmnotationtest.h"
+
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
+#include "records/curriculum/syllabus.h"
+#include "records/curriculum/syllabuslist.h"
+#include "runtime/course/coursefixture.h"
+#include "runtime/levelchooser.h"
+#include "runtime/practice/practiserunner.h"
+#include "runtime/question/questionrunner.h"
+#include "runtime/question/resultpage.h"
+#include "runtime/question/resultwindow.h"
+#include "runtime/question/retryform.h"
+#include "runtime/runtimetestutil.h"
+#include "support/settingsscope.h"
+#include "support/testmain.h"
+#include "topics/framework/topicmanager.h"
+#include "notation/notationbar.h"
+#include "notation/notationdivision.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationsystem.h"
+#include "notation/notationevent.h"
+#include "notation/notationvoice.h"
+#include "topics/rhythm/beaming/beadrill.h"
+#include "topics/rhythm/beaming/beadrillform.h"
+#include "topics/rhythm/meter/metrecdrill.h"
+#include "topics/rhythm/meter/metrecdrillform.h"
+#include "topics/rhythm/notevalues/rhynotdrill.h"
+#include "topics/rhythm/notevalues/rhynotdrillform.h"
+#include "topics/rhythm/subdivision/rhysubdrill.h"
+#include "topics/rhythm/subdivision/rhysubdrillform.h"
+#include "topics/rhythm/subdivision/rhysublevel.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace rhythmtest;
+using velnor::test::TestDatabase;
+
+namespace {
+
+constexpr int student = 5621;
+
+class Session : public coursetest::TestSession
+{
+public:
+    using coursetest::TestSession::TestSession;
+    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
+};
+
+// The level choice as the level forms make it: syllabus 15 at the level the test names.
+class Chooser : public QWidget
+{
+    Q_OBJECT
+public:
+    Chooser(TDrill *drill, TAppSession *session, int level) : m_drill(drill), m_session(session), m_level(level) {}
+signals:
+    void finished(int code);
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        QTimer::singleShot(0, this, [this] {
+            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
+            m_drill->setSyllabus(*syllabus);
+            m_drill->loadSyllabusLevels(*syllabus);
+            TTaskResult result;
+            if (!m_drill->readTopicLevel(result, m_drill->database))
+                qWarning("%s", qPrintable(result.fullText()));
+            m_drill->setCurrentLevelByNum(m_level);
+            hide();
+            emit finished(1);
+        });
+    }
+
+private:
+    TDrill *m_drill;
+    TAppSession *m_session;
+    int m_level;
+};
+
+// Answers the modal windows: the result window (what it shows kept for the test, grabbed, then
+// Continue), the retry offer with No, message boxes with OK.
+class Hand : public QObject
+{
+    Q_OBJECT
+public:
+    Hand()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Hand::answer);
+        m_timer.start(10);
+    }
+    QStringList captions; // upper|lower caption of each result page, "hidden" for a hidden lower score
+    QStringList messages; // the message under the scores
+    QList<int> upperFirst; // the length (128ths) of the upper score's first note
+    QList<int> upperParts; // the number of parts of the upper score
+    QStringList boxes;
+    QString grabAs;
+
+private:
+    void answer()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        if (auto *form = qobject_cast<TResultDesktopForm *>(w)) {
+            TResultPageMobile *page = form->page();
+            auto text = [page](const char *name) {
+                QLabel *label = page->label(QString::fromLatin1(name));
+                return label && label->isVisibleTo(page) ? label->text() : QString();
+            };
+            captions << text("scoreTwoTopCaption") + QLatin1Char('|')
+                            + (page->scoreTwoBottom()->isVisibleTo(page) ? text("scoreTwoBottomCaption") : QStringLiteral("hidden"));
+            messages << text("scoreTwoMessageBottom");
+            TMidiPlayNoteList notes;
+            page->scoreTwoTop()->score()->part(0)->toPlayNotes(notes, 0);
+            upperFirst << (notes.isEmpty() ? 0 : length128(notes.first()));
+            upperParts << page->scoreTwoTop()->score()->partCount();
+            const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
+            if (!dir.isEmpty() && !grabAs.isEmpty())
+                form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
+            page->continueButton()->click();
+        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
+            retry->buttons()->button(QDialogButtonBox::No)->click();
+        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            boxes << box->text();
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        }
+    }
+    QTimer m_timer;
+};
+
+void grab(QWidget *w, const char *name)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("VELNOR_SCREENSHOT_DIR"));
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+}
+
+} // namespace
+
+class NotationWindowsTest : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase tdb;
+    QSqlDatabase db;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<runtimetest::SoundScope> sound;
+    coursetest::ManualClock clock;
+    std::unique_ptr<velnor::test::EditionScope> edition;
+    std::unique_ptr<velnor::test::SettingsScope> settings;
+    QWidget mainWindow;
+
+    template <class Form>
+    static Form *form(TPractiseRunner &runner)
+    {
+        return qobject_cast<Form *>(runner.questionRunner()->currentForm());
+    }
+
+    static void submit(TDrillButtonBox *buttons)
+    {
+        QTest::mouseClick(buttons->button(TDrillButtonBox::Submit), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Asks new questions of the open window until one of the type comes (bounded by steps).
+    static bool meterQuestionOfType(TPractiseRunner &runner, int type)
+    {
+        auto *drill = static_cast<TMMetRecDrill *>(runner.drill());
+        for (int i = 0; i < 200 && drill->questionType != type; ++i) {
+            TTaskResult result;
+            if (!runner.questionRunner()->currentForm() || !form<TMMetRecDrillForm>(runner)->startQuestion(result))
+                return false;
+        }
+        return drill->questionType == type;
+    }
+
+    // Clicks the barlines of the question into the window's single measure, left to right: each click
+    // goes on the event column that starts the next bar of the question (bar lengths taken from the
+    // question split into bars).
+    static bool clickBarLines(TMMetRecDrillForm *f, TMMetRecDrill *drill)
+    {
+        TNotationScore question;
+        TNotationPart *asked = drill->addQuestionPart(question);
+        TNotationScore *score = f->notation->score();
+        QWidget *canvas = f->notation->canvasWidget();
+        for (int k = 0; k + 1 < asked->measureCount(); ++k) {
+            f->notation->refresh();
+            const int offset = asked->measureAt(k)->longestVoice();
+            const TNotationBar *bar = score->barAt(k);
+            const TNotationDivision *column = nullptr;
+            for (int c = 0; c < bar->eventColumnCount() && !column; ++c)
+                if (bar->eventColumn(c)->time() == offset)
+                    column = bar->eventColumn(c);
+            if (!column)
+                return false;
+            const int x = score->toPixels(bar->system->position.x + bar->position.x + column->position.x);
+            const int y = score->toPixels(bar->system->position.y + bar->position.y + bar->measure(0)->position.y);
+            QTest::mouseMove(canvas, QPoint(x, y));
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            if (score->part(0)->measureCount() != k + 2)
+                return false;
+        }
+        return true;
+    }
+
+    // Clicks in the primary beams of the expected answer, pair by pair: over each join, just right of
+    // the left note's stem at the height of its stem end (where the score's simple beaming takes a
+    // click). Whether the window's part then has every beam of the answer.
+    static bool clickBeams(TMBeaDrillForm *f, const TNotationPart &expected)
+    {
+        TNotationScore *score = f->notation->score();
+        QWidget *canvas = f->notation->canvasWidget();
+        for (int m = 0; m < expected.measureCount(); ++m) {
+            const TNotationVoice *want = expected.measureAt(m)->voiceOrNull(0);
+            for (int i = 0; want && i + 1 < want->eventCount(); ++i) {
+                if (want->event(i)->beams[1][0].style != bsFull)
+                    continue;
+                f->notation->refresh();
+                const TNotationBar *bar = score->barAt(m);
+                const TNotationMeasure *measure = bar->measure(0);
+                const TNotationVoice *voice = measure->voiceOrNull(0);
+                const TNotationEvent *left = voice->event(i);
+                const TNotationEvent *right = voice->event(i + 1);
+                auto stemX = [](const TNotationEvent *e) {
+                    return (e->division ? e->division->position.x : 0) + e->position.x + e->stemOffset.x;
+                };
+                const int stemEnd = (left->division ? left->division->position.y : 0) + left->position.y
+                                    + (left->drawnStemDirection == sdUp ? left->stem.y1 : left->stem.y2);
+                const int x = bar->system->position.x + bar->position.x + (stemX(left) + stemX(right)) / 2;
+                const int y = bar->system->position.y + bar->position.y + measure->position.y + stemEnd;
+                const QPoint p(score->toPixels(x), score->toPixels(y));
+                QTest::mouseMove(canvas, p);
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+            }
+        }
+        TNotationBeamTally tally;
+        tally.markErrors = false;
+        TNotationPart copy;
+        copy.assign(*score->part(0), true, false);
+        return copy.beamsMatch(const_cast<TNotationPart &>(expected), 0, tally);
+    }
+
+    std::unique_ptr<TPractiseRunner> start(int level)
+    {
+        levelchooser::setFactory([level](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
+            return new Chooser(drill, s, level);
+        });
+        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
+        runner->setParent(nullptr);
+        runner->setClock(&clock);
+        return runner;
+    }
+
+    QString stats(int level)
+    {
+        QSqlQuery q(db);
+        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
+                   .arg(level).arg(student));
+        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        runtimetest::useLocalDevices();
+        VERIFY_OPEN(tdb, db);
+        TTaskResult reference;
+        VERIFY_OK(reference, loadRhythmReference(reference, db));
+        VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'rhythm', '', '')")
+                           .arg(student));
+        TTopicManager::installInSession();
+    }
+
+    void init()
+    {
+        edition = std::make_unique<velnor::test::EditionScope>(2);
+        sound = std::make_unique<runtimetest::SoundScope>();
+        session = std::make_unique<Session>(db, student);
+        session->currentUser()->showCorrectFeedback = true;
+        settings = std::make_unique<velnor::test::SettingsScope>();
+        (*settings)->databaseCloud = false;
+        (*settings)->userSingleShowCorrect = true;
+        TTaskResult result;
+        VERIFY_OK(result, TTopicManager::of(*session)->load(result, db, 2));
+        VERIFY_OK(result, session->syllabi->loadFrom(result, db, TTopicManager::of(*session).data(), false, roAll, 0));
+    }
+
+    void cleanup()
+    {
+        levelchooser::setFactory({});
+        velnor::test::run(db, "delete from G_STATS");
+        velnor::test::run(db, "delete from G_PROGRESS");
+        session.reset();
+        sound.reset();
+        settings.reset();
+        edition.reset();
+    }
+
+    void noteValuesRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157103; // notes and rests, whole to eighth: eight values, six offered
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, noteValuesTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *f = form<TMRhyNotDrillForm>(*runner);
+        QVERIFY(f);
+        auto *drill = static_cast<TMRhyNotDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        QCOMPARE(f->instructions->text(), QString("What type of note is this?"));
+        grab(f, "notevalues_question.png");
+        // The staff's bar starts with the question's value (the rest of the bar is silent and not
+        // drawn); six named buttons, none checked.
+        TMidiPlayNoteList shown;
+        f->notation->score()->part(0)->toPlayNotes(shown, 0);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(length128(shown.first()), length128(drill->questionNote));
+        QCOMPARE(shown.first().isRest(), drill->questionNote.isRest());
+        QVERIFY(!f->notation->score()->timeSigDraw);
+        QCOMPARE(drill->choices.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(f->answerButtons[i]->isVisibleTo(f));
+            QCOMPARE(f->answerButtons[i]->text(), drill->choiceName(i));
+            QVERIFY(!f->answerButtons[i]->isChecked());
+        }
+
+        // Submitting without a choice keeps the question open.
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.boxes, QStringList{"You have not selected an answer!"});
+        QVERIFY(f->answering);
+
+        // Right.
+        const QString answerName = drill->choiceName(drill->answerIndex);
+        QTest::mouseClick(f->answerButtons[drill->answerIndex], Qt::LeftButton);
+        hand.grabAs = QStringLiteral("notevalues_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 1);
+        QCOMPARE(hand.captions.at(0), QString("Correct Answer - %1|hidden").arg(answerName));
+        QCOMPARE(drill->score.correct, 1);
+
+        // Wrong.
+        QTRY_VERIFY(form<TMRhyNotDrillForm>(*runner) && form<TMRhyNotDrillForm>(*runner)->answering);
+        f = form<TMRhyNotDrillForm>(*runner);
+        const int wrong = (drill->answerIndex + 1) % drill->choices.size();
+        const QString asked = drill->choiceName(drill->answerIndex);
+        const QString chosen = drill->choiceName(wrong);
+        hand.grabAs = QStringLiteral("notevalues_result_wrong.png");
+        QTest::mouseClick(f->answerButtons[wrong], Qt::LeftButton);
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 2);
+        QCOMPARE(hand.captions.at(1), QString("Correct Answer - %1|Your Answer - %2").arg(asked, chosen));
+        QCOMPARE(drill->answerMessage, QString("The correct answer is %1.  You chose %2.").arg(asked, chosen));
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+
+        QTRY_VERIFY(form<TMRhyNotDrillForm>(*runner));
+        form<TMRhyNotDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    void noteValuesShowOnlyTheLevelsChoices()
+    {
+        Hand hand;
+        const int level = 157101; // three values
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, noteValuesTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *f = form<TMRhyNotDrillForm>(*runner);
+        QVERIFY(f);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(f->answerButtons[i]->isVisibleTo(f), i < 3);
+        f->close();
+        QTRY_COMPARE(finished.count(), 1);
+    }
+
+    void subdivisionRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157203; // dotted minims and crotchets
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, subdivisionTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *f = form<TMRhySubDrillForm>(*runner);
+        QVERIFY(f);
+        auto *drill = static_cast<TMRhySubDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        QCOMPARE(f->instructions->text(), drill->questionText);
+        grab(f, "subdivision_question.png");
+        QVERIFY(f->instructions->text().startsWith("How many "));
+        QStringList texts;
+        for (QRadioButton *b : f->answerButtons)
+            texts << b->text();
+        QCOMPARE(texts, QStringList({"1", "2", "3", "4", "6", "8", "12", "16", "24", "32"}));
+        TMidiPlayNoteList shown;
+        f->notation->score()->part(0)->toPlayNotes(shown, 0);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(length128(shown.first()), length128(drill->displayed));
+
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.boxes, QStringList{"You have not selected an answer!"});
+
+        // Right: the count computed here from the two lengths.
+        const int count = length128(drill->displayed) / length128(drill->filling);
+        QCOMPARE(count * length128(drill->filling), length128(drill->displayed));
+        const int right = texts.indexOf(QString::number(count));
+        const int displayedLength = length128(drill->displayed);
+        QVERIFY(right >= 0);
+        QTest::mouseClick(f->answerButtons[right], Qt::LeftButton);
+        hand.grabAs = QStringLiteral("subdivision_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 1);
+        QCOMPARE(hand.captions.at(0), QString("|hidden"));
+        QVERIFY(hand.messages.at(0).startsWith(QString("It takes %1 ").arg(count)));
+        QCOMPARE(hand.upperFirst.at(0), displayedLength);
+        QCOMPARE(drill->score.correct, 1);
+
+        // Wrong.
+        QTRY_VERIFY(form<TMRhySubDrillForm>(*runner) && form<TMRhySubDrillForm>(*runner)->answering);
+        f = form<TMRhySubDrillForm>(*runner);
+        const int count2 = length128(drill->displayed) / length128(drill->filling);
+        const int wrong = (texts.indexOf(QString::number(count2)) + 1) % 10;
+        QTest::mouseClick(f->answerButtons[wrong], Qt::LeftButton);
+        hand.grabAs = QStringLiteral("subdivision_result_wrong.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 2);
+        QVERIFY(hand.messages.at(1).endsWith(QString(" Your answer was %1.").arg(texts.at(wrong))));
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+
+        QTRY_VERIFY(form<TMRhySubDrillForm>(*runner));
+        form<TMRhySubDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    void meterChoiceQuestionsRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157305; // all three question types
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, meterTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *drill = static_cast<TMMetRecDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        int answered = 0;
+        for (int type : {int(mqWhichTimeSig), int(mqWhichMeterType)}) {
+            for (bool right : {true, false}) {
+                QTRY_VERIFY(form<TMMetRecDrillForm>(*runner) && form<TMMetRecDrillForm>(*runner)->answering);
+                QVERIFY(meterQuestionOfType(*runner, type));
+                auto *f = form<TMMetRecDrillForm>(*runner);
+                // The answer box may have just come back from a barline question: let it lay out.
+                QCoreApplication::processEvents();
+                QCOMPARE(f->instructions->text(), drill->questionText);
+                QVERIFY(f->answerGroup->isVisibleTo(f));
+                QVERIFY(!f->drillButtons->button(TDrillButtonBox::ClearAnswer)->isVisibleTo(f));
+                for (int i = 0; i < 6; ++i)
+                    QCOMPARE(f->answerButtons[i]->isVisibleTo(f), i < drill->choices.size());
+                const TNotationPart *part = f->notation->score()->part(0);
+                if (type == mqWhichTimeSig) {
+                    QVERIFY(!part->timeSigDraw);
+                    TMidiPlayNoteList shown;
+                    part->toPlayNotes(shown, 0);
+                    QVERIFY(shown.size() >= drill->notes.size());
+                    if (right)
+                        grab(f, "meter_timesig_question.png");
+                } else {
+                    QVERIFY(part->timeSigDraw);
+                    QCOMPARE(f->notation->score()->barCount(), 4);
+                    if (right)
+                        grab(f, "meter_metertype_question.png");
+                }
+                if (right && type == mqWhichTimeSig) {
+                    hand.boxes.clear();
+                    submit(f->drillButtons);
+                    QTRY_COMPARE(hand.boxes, QStringList{"You have not selected an answer!"});
+                }
+                const int choice = right ? drill->correctChoice : (drill->correctChoice + 1) % drill->choices.size();
+                const QString ts = TTimeSigData::instance().timeSigText(TTimeSig(drill->timeSig));
+                const QString correctText = drill->choices.at(drill->correctChoice);
+                const QString chosenText = drill->choices.at(choice);
+                // A click right after the previous window's click can read as its double click: the
+                // button's own click.
+                f->answerButtons[choice]->click();
+                QVERIFY(f->answerButtons[choice]->isChecked());
+                hand.grabAs = type == mqWhichTimeSig && !right ? QStringLiteral("meter_timesig_result_wrong.png")
+                                                               : QString();
+                submit(f->drillButtons);
+                ++answered;
+                QTRY_COMPARE(hand.messages.size(), answered);
+                QString expected;
+                if (type == mqWhichTimeSig)
+                    expected = right ? QString("The correct time signature was %1.").arg(correctText)
+                                     : QString("The correct time signature was %1.  You chose %2.").arg(correctText, chosenText);
+                else
+                    expected = right ? QString("The correct answer for time signature %1 is %2.").arg(ts, correctText)
+                                     : QString("The correct answer for time signature %1 is %2.  You chose %3.")
+                                           .arg(ts, correctText, chosenText);
+                QCOMPARE(hand.messages.last(), expected);
+            }
+        }
+        QCOMPARE(drill->score.attempted, 4);
+        QCOMPARE(drill->score.correct, 2);
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner));
+        form<TMMetRecDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("4,2"));
+    }
+
+    void meterBarlinesRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157303; // barlines in simple time
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, meterTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *drill = static_cast<TMMetRecDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        auto *f = form<TMMetRecDrillForm>(*runner);
+        QVERIFY(f);
+        QCOMPARE(drill->questionType, int(mqNotate));
+        QCOMPARE(f->instructions->text(), QString("Enter the missing barlines."));
+        QVERIFY(!f->answerGroup->isVisibleTo(f));
+        QPushButton *clear = f->drillButtons->button(TDrillButtonBox::ClearAnswer);
+        QVERIFY(clear->isVisibleTo(f));
+        // The whole rhythm stands in one measure.
+        TNotationPart *part = f->notation->score()->part(0);
+        QCOMPARE(part->measureCount(), 1);
+
+        // Barlines clicked in, then cleared: one measure again.
+        QVERIFY(clickBarLines(f, drill));
+        QCOMPARE(part->measureCount(), drill->barCount);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(f->notation->score()->part(0)->measureCount(), 1);
+
+        // Right: every barline where the question has one.
+        QVERIFY(clickBarLines(f, drill));
+        grab(f, "meter_barlines_question.png");
+        const int bars = drill->barCount;
+        hand.grabAs = QStringLiteral("meter_barlines_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.messages.size(), 1);
+        QCOMPARE(hand.messages.at(0), QString());
+        QCOMPARE(hand.upperParts.at(0), 1);
+        QCOMPARE(drill->score.cxexpected, bars);
+        QCOMPARE(drill->score.cxcorrect, bars);
+
+        // Wrong: submitted without a barline, which is judged, not refused.
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner) && form<TMMetRecDrillForm>(*runner)->answering);
+        f = form<TMMetRecDrillForm>(*runner);
+        const int bars2 = drill->barCount;
+        hand.grabAs = QStringLiteral("meter_barlines_result_wrong.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.messages.size(), 2);
+        QVERIFY2(hand.messages.at(1).startsWith(QString("The barlines you have added do not match.\n%1 question bars, 1 answer bars, ")
+                                                   .arg(bars2)),
+                 qPrintable(hand.messages.at(1)));
+        QCOMPARE(hand.upperParts.at(1), 2);
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+        QCOMPARE(drill->score.cxexpected, bars + bars2);
+
+        QTRY_VERIFY(form<TMMetRecDrillForm>(*runner));
+        form<TMMetRecDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    void beamingRightAndWrong()
+    {
+        Hand hand;
+        const int level = 157402; // simple beaming with semiquavers: secondary beams come with a click
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, beamingTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *f = form<TMBeaDrillForm>(*runner);
+        QVERIFY(f);
+        auto *drill = static_cast<TMBeaDrill *>(runner->drill());
+        QCOMPARE(drill->currentLevelNum(), level);
+        drill->setShowCorrectFeedback(true);
+        QCOMPARE(f->instructions->text(), QString("Enter the beams."));
+        QCOMPARE(f->drillButtons->button(TDrillButtonBox::ClearAnswer)->text(), QString("&Clear Beams"));
+        // Shown unbeamed.
+        TNotationPart *part = f->notation->score()->part(0);
+        QVERIFY(!TMBeaDrill::partHasBeams(*part));
+        grab(f, "beaming_question.png");
+
+        // Beams clicked in, then cleared.
+        QVERIFY(clickBeams(f, *drill->alternatives.front()));
+        QVERIFY(TMBeaDrill::partHasBeams(*f->notation->score()->part(0)));
+        QTest::mouseClick(f->drillButtons->button(TDrillButtonBox::ClearAnswer), Qt::LeftButton);
+        QVERIFY(!TMBeaDrill::partHasBeams(*f->notation->score()->part(0)));
+
+        // Right.
+        QVERIFY(clickBeams(f, *drill->alternatives.front()));
+        grab(f, "beaming_answered.png");
+        hand.grabAs = QStringLiteral("beaming_result_right.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 1);
+        QCOMPARE(hand.upperParts.at(0), 1);
+        QCOMPARE(drill->score.correct, 1);
+        QCOMPARE(drill->score.cxexpected, drill->score.cxcorrect);
+
+        // Wrong: no beams at all.
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner) && form<TMBeaDrillForm>(*runner)->answering);
+        f = form<TMBeaDrillForm>(*runner);
+        hand.grabAs = QStringLiteral("beaming_result_wrong.png");
+        submit(f->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 2);
+        QCOMPARE(hand.upperParts.at(1), 2);
+        QCOMPARE(drill->score.attempted, 2);
+        QCOMPARE(drill->score.correct, 1);
+        QVERIFY(drill->score.cxincorrect > 0);
+
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner));
+        form<TMBeaDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level), QString("2,1"));
+    }
+};
+
+VELNOR_TEST_CLASS(NotationWindowsTest);
+#include "tst_notationwindows.moc"

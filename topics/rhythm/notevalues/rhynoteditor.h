@@ -1,0 +1,26 @@
+#pragma once
+// The note values level editor: a grid of the twenty values usable in 4/4 (whole to thirty-second,
+// four dotted values, and the rest of each) to tick the ones a level practises.
+#include "theory/duration.h"
+#include "topics/framework/leveleditor.h"
+
+#include <QList>
+
+class QLabel;
+class TSelectDurations;
+
+class TMRhyNotLevelEditor : public TLevelEditor
+{
+    Q_OBJECT
+public:
+    explicit TMRhyNotLevelEditor(QWidget *parent = nullptr);
+
+    void retranslate() override;
+    void levelToControls() override;
+    void controlsToLevel() override;
+
+    QWidget *customPage = nullptr;
+    QLabel *label = nullptr;
+    TSelectDurations *selectDurations = nullptr;
+    QList<TDuration> offeredDurations;
+};
