@@ -107,8 +107,11 @@ QString TMRhyTapDrill::isAnswerCorrect()
 IDrillResultPage *TMRhyTapDrill::buildResultForm(QWidget *parent)
 {
     TResultForm *page = TResultForm::instance(this, parent);
-    page->showMetronomeOption(true);
     page->showOneScorePage(timeSig, 0, grouping.beat, grouping.beam);
+    // After the page switch, which resets the page's options; the check box sits in the bottom row,
+    // which the page keeps hidden unless a drill shows it.
+    page->showMetronomeOption(true);
+    page->bottomWidget()->show();
     TNotation *score = page->scoreOne();
     score->score()->setTapScale(tapping.shortestNoteTicks, tapping.ticksPerBar);
     page->addScoreOnePart(QString(), notes, clef, keySignature, staffLines);

@@ -18,9 +18,8 @@
 using namespace tappingtest;
 using velnor::test::TestDatabase;
 
-namespace {
+namespace rhytaplevel {
 
-constexpr int topicNumber = rhythmtapping::topicNumber;
 constexpr int questionsPerLevel = 40;
 
 TLevelRhythmTimeSig *addEntry(TMRhyTapLevel &level, int timeSig, const QList<TDuration> &notes, bool percussive = true,
@@ -112,7 +111,8 @@ QString checkQuestion(const TMRhyTapDrill &drill)
     return QString();
 }
 
-} // namespace
+} // namespace rhytaplevel
+using namespace rhytaplevel;
 
 class RhythmTappingLevelTest : public QObject
 {
@@ -134,7 +134,7 @@ private slots:
 
     void registered()
     {
-        TRegisteredTopic *t = topic(topicNumber);
+        TRegisteredTopic *t = topic(rhythmtapping::topicNumber);
         QVERIFY(t);
         QCOMPARE(t->code, QString("M_RHYTAP"));
         std::unique_ptr<TTopicLevel> level(t->createLevel());
@@ -193,7 +193,7 @@ private slots:
         TTaskResult result;
         VERIFY_OK(result, level.write(result, db, QStringLiteral("M_RHYTAP")));
 
-        auto read = readLevel<TMRhyTapLevel>(result, db, 1012601, topicNumber, QStringLiteral("M_RHYTAP"));
+        auto read = readLevel<TMRhyTapLevel>(result, db, 1012601, rhythmtapping::topicNumber, QStringLiteral("M_RHYTAP"));
         QVERIFY2(read, qPrintable(result.fullText()));
         QCOMPARE(read->rhythm.timeSigs.size(), 2);
         const int i34 = read->rhythm.indexOfTimeSig(TTimeSigClass::ts34);
@@ -222,10 +222,10 @@ private slots:
 
     void generationErrors()
     {
-        std::unique_ptr<TDrill> bare(topic(topicNumber)->createDrill(nullptr));
+        std::unique_ptr<TDrill> bare(topic(rhythmtapping::topicNumber)->createDrill(nullptr));
         QCOMPARE(bare->generateQuestion(), QString("TMRhyTapDrill.generateQuestion: No current level."));
         TMRhyTapLevel level;
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         QCOMPARE(drill->generateQuestion(), QString("TMRhyTapTopic.generateQuestion: No time sigs to choose from."));
         // Only rests: nothing to generate from, an error text rather than a loop.
         addEntry(level, TTimeSigClass::ts44, {TDuration(4, 0, true)});
@@ -241,7 +241,7 @@ private slots:
         TMRhyTapLevel level;
         // Rest values are offered by the level but never generated for tapping.
         addEntry(level, TTimeSigClass::ts44, {TDuration(4), TDuration(8), TDuration(2), TDuration(4, 0, true)});
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         for (int i = 0; i < questionsPerLevel; ++i) {
             QCOMPARE(drill->generateQuestion(), QString());
             QCOMPARE(checkQuestion(*drill), QString());
@@ -256,7 +256,7 @@ private slots:
     {
         TMRhyTapLevel level;
         addEntry(level, TTimeSigClass::ts34, {TDuration(4), TDuration(8), TDuration(2)}, false, true);
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         for (int i = 0; i < questionsPerLevel; ++i) {
             QCOMPARE(drill->generateQuestion(), QString());
             QVERIFY(drill->melodic);
@@ -268,7 +268,7 @@ private slots:
     {
         TMRhyTapLevel level;
         addEntry(level, TTimeSigClass::ts24, {TDuration(16)})->accuracy = 5;
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         QCOMPARE(drill->generateQuestion(), QString());
         QCOMPARE(drill->tapping.shortestNoteTicks, 64);
         QCOMPARE(drill->tapping.allowedErrorTicks, 32);
@@ -294,7 +294,7 @@ private slots:
         QFETCH(bool, allOnTime);
         TMRhyTapLevel level;
         addEntry(level, TTimeSigClass::ts44, {TDuration(4), TDuration(8), TDuration(2)});
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         HandClock clock;
         drill->tapping.setPlayer(&clock);
         QCOMPARE(drill->generateQuestion(), QString());
@@ -333,7 +333,7 @@ private slots:
     {
         TMRhyTapLevel level;
         addEntry(level, TTimeSigClass::ts44, {TDuration(4)});
-        auto drill = drillOn<TMRhyTapDrill>(topicNumber, &level);
+        auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, &level);
         HandClock clock;
         drill->tapping.setPlayer(&clock);
         QCOMPARE(drill->generateQuestion(), QString());
@@ -352,16 +352,16 @@ private slots:
 
     void suppliedLevels()
     {
-        const QList<int> numbers = tappingtest::suppliedLevels(db, topicNumber);
+        const QList<int> numbers = tappingtest::suppliedLevels(db, rhythmtapping::topicNumber);
         QVERIFY(numbers.size() >= 6);
         QSet<int> timeSigs;
         bool melodic = false;
         for (int number : numbers) {
             TTaskResult result;
-            auto level = readLevel<TMRhyTapLevel>(result, db, number, topicNumber, QStringLiteral("M_RHYTAP"));
+            auto level = readLevel<TMRhyTapLevel>(result, db, number, rhythmtapping::topicNumber, QStringLiteral("M_RHYTAP"));
             QVERIFY2(level, qPrintable(result.fullText()));
             QVERIFY2(level->check().isEmpty(), qPrintable(QString::number(number) + ": " + level->check()));
-            auto drill = drillOn<TMRhyTapDrill>(topicNumber, level.get());
+            auto drill = drillOn<TMRhyTapDrill>(rhythmtapping::topicNumber, level.get());
             for (int i = 0; i < questionsPerLevel; ++i) {
                 const QString error = drill->generateQuestion();
                 QVERIFY2(error.isEmpty(), qPrintable(QString::number(number) + ": " + error));
