@@ -168,6 +168,64 @@ foreach(_row ${_rhytap_levels})
 endforeach()
 string(APPEND _sql "COMMIT;\n")
 
+# ---------------------------------------------------------------------------------------------------
+# Drum sticking (146). Use: S single patterns, C joined patterns; bars of a joined pattern; repetitions;
+# accuracy; tempos of the four stroke values (eighths, eighth triplets, sixteenths, sixteenth
+# triplets); the catalogue patterns chosen (C_DRUSTI_PATTERN numbers, "," between them).
+#  level | seq | use | bars | repetitions | accuracy | tempos | patterns | name | description
+set(_drusti_levels
+  "156101|1|S|1|4|3|60,60,60,60|1,2,3,4|Single and Double Strokes|Tap single and double strokes in eighth notes, four times each."
+  "156102|2|SC|1|2|3|66,60,60,60|3,4,5,6,7,8|Paradiddles|Tap paradiddles and their inversions in eighth notes, alone or joined into a bar."
+  "156103|3|SC|1|2|3|60,60,60,60|9,10,11,12,13,16|Eighth Note Triplets|Tap stickings in eighth note triplets, alone or joined into a bar."
+  "156104|4|SC|1|2|2|60,60,60,60|17,18,19,20,21|Sixteenth Notes|Tap singles, doubles and paradiddles in sixteenth notes, alone or joined into a bar."
+  "156105|5|S|1|2|2|60,60,50,50|25,26,27,28,29|Sixteenth Note Triplets|Tap stickings in sixteenth note triplets."
+  "156106|6|C|2|2|2|72,60,60,60|1,2,3,4,5,6,7,8,17,18,19,20,21,22,23,24|Two-Bar Stickings|Tap two bars of joined stickings in eighth or sixteenth notes."
+)
+
+string(APPEND _sql "\n")
+foreach(_row ${_drusti_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _use)
+  list(GET _f 3 _bars)
+  list(GET _f 4 _reps)
+  list(GET _f 5 _acc)
+  list(GET _f 6 _tempos)
+  list(GET _f 7 _patterns)
+  list(GET _f 8 _name)
+  list(GET _f 9 _desc)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(FIND "${_use}" "S" _ps)
+  string(FIND "${_use}" "C" _pc)
+  if(_ps LESS 0)
+    set(_single 0)
+  else()
+    set(_single 1)
+  endif()
+  if(_pc LESS 0)
+    set(_combine 0)
+  else()
+    set(_combine 1)
+  endif()
+  string(REPLACE "," ";" _tempos "${_tempos}")
+  list(GET _tempos 0 _t1)
+  list(GET _tempos 1 _t2)
+  list(GET _tempos 2 _t3)
+  list(GET _tempos 3 _t4)
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 146, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_DRUSTI (LEVEL_DEF_NUM, REPETITIONS, PATTERN_SINGLE, PATTERN_COMBINE, PATTERN_COMBINE_BAR, "
+    "TEMPO_NV_1, TEMPO_NV_2, TEMPO_NV_3, TEMPO_NV_4, ACCURACY) VALUES (${_num}, ${_reps}, ${_single}, ${_combine}, ${_bars}, "
+    "${_t1}, ${_t2}, ${_t3}, ${_t4}, ${_acc});\n")
+  string(REPLACE "," ";" _patterns "${_patterns}")
+  foreach(_p ${_patterns})
+    string(APPEND _sql "INSERT INTO L_DRUSTI_PATTERN (LEVEL_DEF_NUM, PATTERN_NUM) VALUES (${_num}, ${_p});\n")
+  endforeach()
+endforeach()
+string(APPEND _sql "COMMIT;\n")
+
 file(WRITE "${OUT}" "${_sql}")
 if(CHECK)
   file(READ "${CHECK}" _committed)
