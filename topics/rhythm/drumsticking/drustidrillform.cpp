@@ -10,6 +10,7 @@
 #include "topics/rhythm/drumsticking/drustidrill.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -150,10 +151,16 @@ void TMDruStiDrillForm::metronomeSlot()
 
 bool TMDruStiDrillForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == notation || watched == notation->canvasWidget()) {
+    // Mouse presses on the canvas; keys where they arrive first (the canvas when it has the focus, else
+    // the notation widget): what the canvas leaves unhandled reaches the notation widget again and
+    // must not tap twice.
+    const bool canvas = watched == notation->canvasWidget();
+    if (canvas || watched == notation) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
+            if (!canvas)
+                break;
             const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
             if (button == Qt::RightButton)
                 stickingDrill->tapping.addTap(TTapEnums::tkRight);
@@ -163,7 +170,7 @@ bool TMDruStiDrillForm::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->isAutoRepeat())
+            if (key->isAutoRepeat() || (!canvas && QApplication::focusWidget() == notation->canvasWidget()))
                 break;
             if (key->key() == Qt::Key_J)
                 stickingDrill->tapping.addTap(TTapEnums::tkRight);
