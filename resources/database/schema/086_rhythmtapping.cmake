@@ -226,6 +226,60 @@ foreach(_row ${_drusti_levels})
 endforeach()
 string(APPEND _sql "COMMIT;\n")
 
+# ---------------------------------------------------------------------------------------------------
+# Polyrhythms (156). Types: R the right-hand part alone, B both hands. Each pattern entry is
+#   catalogue pattern (C_POLRHY_PATTERN) @ accuracy @ repetitions @ tempo min-max
+# with "," between entries.
+#  level | seq | types | patterns | name | description
+set(_polrhy_levels
+  "156201|1|R|1@3@2@60-72,2@3@2@60-72|Three Against Two, Right Hand|Tap the right hand of three against two and two against three over the metronome."
+  "156202|2|B|1@3@2@56-66,2@3@2@56-66|Three Against Two, Both Hands|Tap both hands of three against two and two against three."
+  "156203|3|RB|3@2@2@50-60,4@2@2@50-60|Three Against Four|Tap three against four and four against three, one hand or both."
+  "156204|4|RB|5@2@1@46-56,6@2@1@50-60,7@2@1@46-56|Five Against Two, Three and Four|Tap polyrhythms of five notes against two, three and four."
+)
+
+string(APPEND _sql "\n")
+foreach(_row ${_polrhy_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _types)
+  list(GET _f 3 _entries)
+  list(GET _f 4 _name)
+  list(GET _f 5 _desc)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(FIND "${_types}" "R" _tr)
+  string(FIND "${_types}" "B" _tb)
+  if(_tr LESS 0)
+    set(_single 0)
+  else()
+    set(_single 1)
+  endif()
+  if(_tb LESS 0)
+    set(_both 0)
+  else()
+    set(_both 1)
+  endif()
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 156, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_POLRHY (LEVEL_DEF_NUM, QTYPE_SINGLE, QTYPE_BOTH) VALUES (${_num}, ${_single}, ${_both});\n")
+  string(REPLACE "," ";" _entries "${_entries}")
+  foreach(_e ${_entries})
+    string(REPLACE "@" ";" _p "${_e}")
+    list(GET _p 0 _pattern)
+    list(GET _p 1 _acc)
+    list(GET _p 2 _reps)
+    list(GET _p 3 _tempo)
+    string(REPLACE "-" ";" _tempo "${_tempo}")
+    list(GET _tempo 0 _tmin)
+    list(GET _tempo 1 _tmax)
+    string(APPEND _sql "INSERT INTO L_POLRHY_PATTERN (LEVEL_DEF_NUM, PATTERN_NUM, ACCURACY, REPETITIONS, TEMPO_MIN, TEMPO_MAX) "
+      "VALUES (${_num}, ${_pattern}, ${_acc}, ${_reps}, ${_tmin}, ${_tmax});\n")
+  endforeach()
+endforeach()
+string(APPEND _sql "COMMIT;\n")
+
 file(WRITE "${OUT}" "${_sql}")
 if(CHECK)
   file(READ "${CHECK}" _committed)

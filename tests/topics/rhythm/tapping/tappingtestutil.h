@@ -46,6 +46,8 @@ inline QString loadCatalogues(const QSqlDatabase &db)
         return result.fullText();
     if (TDrumFileList::instance().count() == 0 && !TDrumFileList::instance().load(db, result))
         return result.fullText();
+    if (TPolRhyPatternList::instance().count() == 0 && !TPolRhyPatternList::instance().load(db, result))
+        return result.fullText();
     int rows = 0;
     const QStringList messages = loadMelodyData(db, rows);
     return messages.join(QLatin1Char('\n'));
