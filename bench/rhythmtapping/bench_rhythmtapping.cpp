@@ -1,9 +1,13 @@
-// Tapping question generation on the supplied levels read from the initial database: median and p99 per
+// Tapping question generation (rhythm tapping, drum sticking, polyrhythms) on the supplied levels read from the initial database: median and p99 per
 // question for each topic (a level's whole set-up: rhythm or pattern, question sequence, expected taps).
 //   build/<dir>/bench/bin/bench_rhythmtapping
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
 #include "tests/topics/rhythm/tapping/tappingtestutil.h"
+#include "topics/rhythm/drumsticking/drustidrill.h"
+#include "topics/rhythm/drumsticking/drustitopic.h"
+#include "topics/rhythm/polyrhythms/polrhydrill.h"
+#include "topics/rhythm/polyrhythms/polrhytopic.h"
 #include "topics/rhythm/tapping/rhytapdrill.h"
 #include "topics/rhythm/tapping/rhytaptopic.h"
 
@@ -78,9 +82,22 @@ void BM_RhythmTapping(benchmark::State &state)
     BM_TappingQuestion<TMRhyTapLevel, TMRhyTapDrill>(state, rhythmtapping::topicNumber, "M_RHYTAP");
 }
 
+void BM_DrumSticking(benchmark::State &state)
+{
+    BM_TappingQuestion<TMDruStiLevel, TMDruStiDrill>(state, drumsticking::topicNumber, "M_DRUSTI");
+}
+
+// Reads the pattern's notation for every question.
+void BM_Polyrhythms(benchmark::State &state)
+{
+    BM_TappingQuestion<TMPolRhyLevel, TMPolRhyDrill>(state, polyrhythms::topicNumber, "M_POLRHY");
+}
+
 } // namespace
 
 BENCHMARK(BM_RhythmTapping)->Iterations(5000);
+BENCHMARK(BM_DrumSticking)->Iterations(5000);
+BENCHMARK(BM_Polyrhythms)->Iterations(2000);
 
 int main(int argc, char **argv)
 {
