@@ -1,4 +1,4 @@
-// Tapping question generation (rhythm tapping, drum sticking, polyrhythms) on the supplied levels read from the initial database: median and p99 per
+// Tapping question generation (rhythm tapping, drum sticking, polyrhythms, drum styles) on the supplied levels read from the initial database: median and p99 per
 // question for each topic (a level's whole set-up: rhythm or pattern, question sequence, expected taps).
 //   build/<dir>/bench/bin/bench_rhythmtapping
 #include "support/benchmain.h"
@@ -6,6 +6,8 @@
 #include "tests/topics/rhythm/tapping/tappingtestutil.h"
 #include "topics/rhythm/drumsticking/drustidrill.h"
 #include "topics/rhythm/drumsticking/drustitopic.h"
+#include "topics/rhythm/drumstyles/drustydrill.h"
+#include "topics/rhythm/drumstyles/drustytopic.h"
 #include "topics/rhythm/polyrhythms/polrhydrill.h"
 #include "topics/rhythm/polyrhythms/polrhytopic.h"
 #include "topics/rhythm/tapping/rhytapdrill.h"
@@ -93,8 +95,15 @@ void BM_Polyrhythms(benchmark::State &state)
     BM_TappingQuestion<TMPolRhyLevel, TMPolRhyDrill>(state, polyrhythms::topicNumber, "M_POLRHY");
 }
 
+// Loads the recording's MIDI bytes for every question.
+void BM_DrumStyles(benchmark::State &state)
+{
+    BM_TappingQuestion<TMDruStyLevel, TMDruStyDrill>(state, drumstyles::topicNumber, "M_DRUSTY");
+}
+
 } // namespace
 
+BENCHMARK(BM_DrumStyles)->Iterations(2000);
 BENCHMARK(BM_RhythmTapping)->Iterations(5000);
 BENCHMARK(BM_DrumSticking)->Iterations(5000);
 BENCHMARK(BM_Polyrhythms)->Iterations(2000);

@@ -280,6 +280,47 @@ foreach(_row ${_polrhy_levels})
 endforeach()
 string(APPEND _sql "COMMIT;\n")
 
+# ---------------------------------------------------------------------------------------------------
+# Drum styles (148). Styles by number: 0 Rock, 1 Shuffle, 2 Jazz, 3 Dance, 4 Waltz, 5 Bossa Nova,
+# 6 Cha Cha, 7 Mambo, 8 Samba, 9 Calypso, 10 16th Note, 11 12/8, 12 Hip Hop, 13 Merengue.
+#  level | seq | styles | accuracy | name | description
+set(_drusty_levels
+  "156301|1|0,3,12|4|Rock, Dance and Hip Hop|Tap back one drum part of rock, dance and hip hop grooves."
+  "156302|2|1,2,4,11|3|Shuffle, Jazz and Waltz|Tap back one drum part of shuffle, jazz, waltz and 12/8 grooves."
+  "156303|3|5,6,7,8,9,13|3|Latin and Caribbean Grooves|Tap back one drum part of bossa nova, cha cha, mambo, samba, calypso and merengue grooves."
+  "156304|4|0,1,2,3,4,5,6,7,8,9,10,11,12,13|2|All Styles|Tap back one drum part of any of the fourteen styles."
+)
+
+string(APPEND _sql "\n")
+foreach(_row ${_drusty_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _styles)
+  list(GET _f 3 _acc)
+  list(GET _f 4 _name)
+  list(GET _f 5 _desc)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(REPLACE "," ";" _styles "${_styles}")
+  set(_cols "")
+  set(_vals "")
+  foreach(_s RANGE 0 14)
+    list(FIND _styles "${_s}" _at)
+    if(_at LESS 0)
+      set(_v 0)
+    else()
+      set(_v 1)
+    endif()
+    string(APPEND _cols "STYLE_${_s}, ")
+    string(APPEND _vals "${_v}, ")
+  endforeach()
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 148, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_DRUSTY (LEVEL_DEF_NUM, ${_cols}ACCURACY) VALUES (${_num}, ${_vals}${_acc});\n")
+endforeach()
+string(APPEND _sql "COMMIT;\n")
+
 file(WRITE "${OUT}" "${_sql}")
 if(CHECK)
   file(READ "${CHECK}" _committed)

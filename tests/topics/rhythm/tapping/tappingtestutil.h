@@ -110,6 +110,9 @@ public:
 // Ticks of a note value (1 whole, 2 half, 4 quarter ...; 5 a breve) with its dots, 1024 to a whole note.
 inline int valueTicks(int value, int dots)
 {
+    // An unclassified length (value 0) has no ticks.
+    if (value <= 0)
+        return 0;
     const int base = value == 5 ? 2048 : 1024 / value;
     int ticks = base;
     for (int k = 1; k <= dots; ++k)
@@ -117,9 +120,10 @@ inline int valueTicks(int value, int dots)
     return ticks;
 }
 
-inline int noteTicks(const TMidiPlayNote &n)
+// Exact length of a note: tuplet values do not divide the ticks evenly.
+inline double noteTicks(const TMidiPlayNote &n)
 {
-    int ticks = valueTicks(n.duration, n.dotted);
+    double ticks = valueTicks(n.duration, n.dotted);
     if (n.tupletBase != -1 && n.tupletLeft > 0 && n.tupletRight > 0)
         ticks = ticks * n.tupletRight / n.tupletLeft;
     return ticks;
@@ -131,17 +135,18 @@ inline int barTicks(int beatCount, int beatType)
     return beatCount * 1024 / beatType;
 }
 
-// Where the sounding notes of a list begin (a note tied from the one before does not begin anew).
+// Where the sounding notes of a list begin (a note tied from the one before does not begin anew),
+// rounded to whole ticks.
 inline QList<int> onsets(const TMidiPlayNoteList &notes)
 {
     QList<int> out;
-    int at = 0;
+    double at = 0;
     bool tiedIn = false;
     for (const TMidiPlayNote &n : notes) {
         if (n.callBack)
             continue;
         if (n.isSounding() && !tiedIn)
-            out << at;
+            out << qRound(at);
         tiedIn = n.isSounding() && n.tied;
         at += noteTicks(n);
     }
@@ -150,11 +155,11 @@ inline QList<int> onsets(const TMidiPlayNoteList &notes)
 
 inline int totalTicks(const TMidiPlayNoteList &notes)
 {
-    int at = 0;
+    double at = 0;
     for (const TMidiPlayNote &n : notes)
         if (!n.callBack)
             at += noteTicks(n);
-    return at;
+    return qRound(at);
 }
 
 inline QList<int> times(const QList<TTapItem> &taps)
