@@ -43,18 +43,13 @@
 using namespace tappingtest;
 using velnor::test::TestDatabase;
 
-namespace rhytapwindow {
-
-constexpr int student = 5641;
-
-} // namespace rhytapwindow
-using namespace rhytapwindow;
 using namespace tappingpractice;
 
 class RhythmTappingWindowTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr int student = 5641;
     TestDatabase tdb;
     QSqlDatabase db;
     std::unique_ptr<Session> session;
