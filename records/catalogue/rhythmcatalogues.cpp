@@ -256,8 +256,9 @@ bool TDruStiPatternList::combinePatterns(TDruStiPattern &target, TTimeSig timeSi
     target.pattern.clear();
     target.patternName.clear();
     QList<const TDruStiPattern *> candidates;
+    // An empty sticking never brings the joined one nearer its length: it would join for ever.
     for (const TDruStiPattern *pattern : items)
-        if (pattern->noteValue == noteValue)
+        if (pattern->noteValue == noteValue && !pattern->pattern.isEmpty())
             candidates.append(pattern);
     if (candidates.isEmpty())
         return false;

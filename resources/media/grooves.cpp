@@ -269,10 +269,71 @@ QByteArray rhythmStyleFile(const RhythmStyle &style)
     return midi.bytes();
 }
 
+// The longest run of grid steps up to `steps` that one note value (dotted or not) covers: on sixteenths
+// 1, 2, 3, 4, 6, 8, 12, 16 steps; on triplet eighths 1, 2, 3, 6, 9, 12; on the eighths of 12/8 1, 2, 3,
+// 4, 6, 8, 12.
+int noteSteps(const Groove &groove, int steps)
+{
+    static const std::vector<int> sixteenths = {16, 12, 8, 6, 4, 3, 2, 1};
+    static const std::vector<int> triplets = {12, 9, 6, 3, 2, 1};
+    static const std::vector<int> eighths = {12, 8, 6, 4, 3, 2, 1};
+    const bool tripletGrid = groove.beatType == 4 && groove.stepsPerBar == 3 * groove.beatCount;
+    const bool compound = groove.beatType == 8;
+    const std::vector<int> &values = compound ? eighths : (tripletGrid ? triplets : sixteenths);
+    for (int v : values)
+        if (v <= steps)
+            return v;
+    return 1;
+}
+
+// One drum line of a drum-style file with notated lengths: each hit lasts until the line's next hit or
+// the end of its bar, so that the reader's rhythm of the part (its staff) matches its hits.
+void addNotatedLine(MidiBuilder &midi, int track, const Groove &groove, const Line &line, int bars)
+{
+    const int length = int(std::strlen(line.steps));
+    if (length % groove.stepsPerBar != 0)
+        throw std::runtime_error(std::string("groove line is not whole bars: ") + line.steps);
+    const int steps = bars * groove.stepsPerBar;
+    for (int step = 0; step < steps; ++step) {
+        const int v = velocity(line.steps[step % length]);
+        if (v == 0)
+            continue;
+        const int barEnd = (step / groove.stepsPerBar + 1) * groove.stepsPerBar;
+        int next = step + 1;
+        while (next < barEnd && velocity(line.steps[next % length]) == 0)
+            ++next;
+        // The longest single note value that fits before the next hit; the rest of the span is silence.
+        const int span = noteSteps(groove, next - step);
+        const int barStart = step / groove.stepsPerBar * groove.barTicks();
+        const int first = step % groove.stepsPerBar;
+        const int at = barStart + groove.stepTick(first);
+        const int end = barStart + groove.stepTick(first + span);
+        midi.note(track, 10, line.key, at, end - at, v);
+    }
+}
+
+// The track of a drum in a drum-style file: the reader numbers tracks by their chunk, so part P (its
+// drum below) sits in chunk P; drums of no part go after the parts and the player's click tracks.
+int drumTrack(int key)
+{
+    static const int partKeys[] = {0, pedalHat, closedHat, snare, kick, ride, crash, cowbell, highTom, sideStick};
+    for (int part = 1; part < int(sizeof(partKeys) / sizeof(partKeys[0])); ++part)
+        if (partKeys[part] == key)
+            return part;
+    return 12;
+}
+
 QByteArray drumFile(const DrumFile &file)
 {
     MidiBuilder midi(file.groove.beatCount, file.groove.beatType, file.groove.tempo, TKey::defaultMajor());
-    addGroove(midi, 1, file.groove, 4);
+    // The writer makes chunks of used tracks only: every track up to the last gets one.
+    int last = 1;
+    for (const Line &line : file.groove.lines)
+        last = std::max(last, drumTrack(line.key));
+    for (int track = 1; track <= last; ++track)
+        midi.volume(track, 10, 100);
+    for (const Line &line : file.groove.lines)
+        addNotatedLine(midi, drumTrack(line.key), file.groove, line, 4);
     return midi.bytes();
 }
 

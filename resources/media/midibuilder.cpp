@@ -16,6 +16,11 @@ void MidiBuilder::program(int track, int channel, int program)
     m_smf.addProgramChange(0, track, channel, program);
 }
 
+void MidiBuilder::volume(int track, int channel, int value)
+{
+    m_smf.addVolume(track, channel, value);
+}
+
 void MidiBuilder::note(int track, int channel, int key, int tick, int length, int velocity)
 {
     if (track < 1 || key < 0 || key > 127 || length <= 0)

@@ -23,6 +23,8 @@ public:
 
     int barTicks() const { return m_beatCount * (whole / m_beatType); }
     void program(int track, int channel, int program);
+    // A channel volume at the start of the track (also gives an otherwise silent track its chunk).
+    void volume(int track, int channel, int value);
     void note(int track, int channel, int key, int tick, int length, int velocity = 80);
     QByteArray bytes();
 

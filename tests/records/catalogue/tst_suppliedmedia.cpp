@@ -506,12 +506,16 @@ private slots:
                     }
                 }
                 QVERIFY2(partPlays, qPrintable(file->midiFileName + " lacks its part " + file->partName()));
-                // The drill finds the taps of the part through the program's reader.
+                // The drill finds the taps of the part through the program's reader: the part's track
+                // (its chunk number) holds the part's drum and nothing else.
                 TSMF midi;
                 QCOMPARE(midi.loadBlob(file->midiFileData), QString());
                 QList<TTapItem> taps;
-                midi.noteOnPositions(taps, 1, 0);
-                QVERIFY(!taps.isEmpty());
+                midi.noteOnPositions(taps, file->part, 0);
+                QVERIFY2(!taps.isEmpty(), qPrintable(file->midiFileName));
+                for (const TMidiEvent &e : midi.events())
+                    if (e.track == file->part && e.type == TMidiEventClass::meNoteOn)
+                        QCOMPARE(int((e.message >> 8) & 0x7F), file->partDrumKey());
             }
         }
         for (int part = 1; part < TDrumFile::partCount; ++part)
