@@ -62,6 +62,8 @@ RKReportPreviewWindowVN::RKReportPreviewWindowVN(QWidget *parent)
     m_toolBar->setFloatable(false);
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
+    // The buttons carry their icon texts, so they read even where an icon is missing.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_scrollArea->setAlignment(Qt::AlignCenter);
     m_scrollArea->setBackgroundRole(QPalette::NoRole);
     m_scrollArea->setWidget(m_container);

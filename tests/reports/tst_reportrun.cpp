@@ -24,6 +24,7 @@
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
 #include "support/sessiondatabase.h"
+#include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 
@@ -50,6 +51,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <cmath>
 #include <memory>
 
 using velnor::test::MessageBoxAnswerer;
@@ -419,6 +421,21 @@ void countRows(const QSqlDatabase &db, const QString &sql, const QString &column
     }
 }
 
+// A statement of 10^digits rows numbered from 0 in column I, selecting the given columns.
+QString numbered(int digits, const QString &columns)
+{
+    QString from, number;
+    for (int d = 0; d < digits; ++d) {
+        from += QString("%1d d%2").arg(d ? ", " : "").arg(d);
+        number += QString("%1d%2.n * %3").arg(d ? " + " : "").arg(d).arg(qlonglong(std::pow(10, d)));
+    }
+    QString digitRows = "select 0 as n from RDB$DATABASE";
+    for (int n = 1; n <= 9; ++n)
+        digitRows += QString(" union all select %1 from RDB$DATABASE").arg(n);
+    return QString("with d as (%1), numbers as (select %2 as i from %3) select %4 from numbers")
+        .arg(digitRows, number, from, columns);
+}
+
 // The text of a PDF in its layout, blanks between words made single.
 QString pdfWords(const QString &pdf)
 {
@@ -457,6 +474,7 @@ class ReportRunTest : public QObject
 
     std::unique_ptr<SessionDatabase> m_db;
     QTemporaryDir m_dir;
+    QMap<QString, int> m_rowCounts;
 
     void addCases()
     {
@@ -476,6 +494,7 @@ private slots:
         VERIFY_OK(result, TReportTypeList::instance().load(result, m_db->main()));
         QString error;
         QVERIFY2(loadFixture(m_db->main(), &error), qPrintable(error));
+        m_rowCounts = rowCountsOfTables(m_db->main());
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -517,7 +536,6 @@ private slots:
         qlonglong sum = 0;
         countRows(m_db->main(), params.sql, c.totalColumn, rows, sum);
         QVERIFY2(rows > 0, "the fixture gives this case no rows");
-        const QMap<QString, int> before = rowCountsOfTables(m_db->main());
 
         TReportRun run(&params);
         run.setReportDef(params.definitionXml);
@@ -531,7 +549,6 @@ private slots:
         QVERIFY2(text.contains(QString("Rows: %1 ").arg(rows)), qPrintable(text));
         if (!c.totalColumn.isEmpty())
             QVERIFY2(text.contains(QString(": %1 ").arg(sum)), qPrintable(QString("total %1 not in %2").arg(sum).arg(text)));
-        QCOMPARE(rowCountsOfTables(m_db->main()), before);
     }
 
     // Each type through showReport into the preview window, which is closed once it shows.
@@ -548,6 +565,7 @@ private slots:
         int pages = -1;
         QString title;
         PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
+            velnor::test::saveShot(window, QString("report_preview_type%1.png").arg(c.type));
             pages = window->pageCount();
             title = window->windowTitle();
             window->reject();
@@ -586,9 +604,8 @@ private slots:
         TReportParams params;
         buildParams(typeCases()[0], params);
         // Enough rows for several pages.
-        params.sql = "with recursive n (i) as (select 1 from RDB$DATABASE union all select i + 1 from n where i < 2000) "
-                     "select 'Year 7' as CLASS_NAME, 'Student ' || i as USER_REPORT_NAME, 'x' as LOGIN_NAME, "
-                     "'' as ACCESS_NAME, '' as VOICE_NAME, '' as EMAIL from n";
+        params.sql = numbered(3, "'Year 7' as CLASS_NAME, 'Student ' || i as USER_REPORT_NAME, 'x' as LOGIN_NAME, "
+                                 "'' as ACCESS_NAME, '' as VOICE_NAME, '' as EMAIL");
         TReportRun run(&params);
         int lastPage = 0;
         connect(&run, QOverload<int>::of(&RKReport::pageProgress), &run, [&](int page) {
@@ -598,7 +615,7 @@ private slots:
         });
         QWidget parent;
         const QString error = run.runToPreview(&parent);
-        QVERIFY2(!error.isEmpty(), "the run went to its end");
+        QCOMPARE(error, QString("Report process cancelled."));
         QVERIFY2(lastPage < 10, qPrintable(QString::number(lastPage)));
     }
 
@@ -696,6 +713,9 @@ private slots:
         QVERIFY(!kid || !kid->isBound());
     }
 
+    // Runs last: no report above wrote to any table.
+    void reportsWroteNothing() { QCOMPARE(rowCountsOfTables(m_db->main()), m_rowCounts); }
+
     void previewGeometry_data()
     {
         QTest::addColumn<int>("orientation");
@@ -749,9 +769,9 @@ private slots:
         VERIFY_OK(result, TReportTypeList::instance().load(result, m_db->main()));
         m_params.reportType = TReportParams::rtUsers;
         QVERIFY(m_params.buildReportSql(result));
-        m_params.sql = "with recursive n (i) as (select 1 from RDB$DATABASE union all select i + 1 from n where i < 600) "
-                       "select 'Year 7' as CLASS_NAME, 'Student ' || i as USER_REPORT_NAME, 'login' || i as LOGIN_NAME, "
-                       "'Student' as ACCESS_NAME, '' as VOICE_NAME, '=cmd' as EMAIL from n";
+        m_params.sql = numbered(3, "'Year 7' as CLASS_NAME, 'Student ' || i as USER_REPORT_NAME, 'login' || i as "
+                                   "LOGIN_NAME, 'Student' as ACCESS_NAME, '' as VOICE_NAME, '=cmd' as EMAIL")
+                       + " where i between 1 and 600 order by i";
         m_run = std::make_unique<TReportRun>(&m_params);
     }
     void cleanupTestCase()
