@@ -298,6 +298,33 @@ private slots:
         QCOMPARE(texts, (QStringList{"a crotchet", usQuarter(), usQuarter()}));
     }
 
+    // A copy of the kit's source keeps its settings and runs the parameters' statement on the main
+    // connection.
+    void createdFromTheKitsSource()
+    {
+        RKReportError error;
+        QObject owner;
+        RKReportSQLDataSource kit(&owner);
+        kit.setId("main");
+        kit.setOpenRole(RKReportDataSource::OpenAsSub);
+        kit.setAllowEmpty(false);
+        kit.setConnectionID("elsewhere");
+        kit.setErrorHandler(&error);
+        TReportParams params;
+        params.sql = "select LOGIN_NAME from G_USER where USER_NUM = 1000101";
+        std::unique_ptr<RKReportSQLDataSourceVN> made(RKReportSQLDataSourceVN::createFrom(&kit, &params));
+        QCOMPARE(made->parent(), &owner);
+        QCOMPARE(made->id(), QString("main"));
+        QCOMPARE(made->openRole(), int(RKReportDataSource::OpenAsSub));
+        QVERIFY(!made->allowEmpty());
+        QCOMPARE(made->connectionID(), mainConnectionName);
+        QCOMPARE(made->connectionMode(), int(RKReportDataSource::InternalConnection));
+        QCOMPARE(made->specText(), params.sql);
+        QVERIFY2(made->open(), qPrintable(error.errorMessage()));
+        QVERIFY(made->next());
+        QCOMPARE(made->value("LOGIN_NAME").toString(), QString("bob"));
+    }
+
     // A source made while a definition is read but never bound acts as the kit's own.
     void unboundSourceIsTheKitsSource()
     {
@@ -608,14 +635,19 @@ private slots:
                                  "'' as ACCESS_NAME, '' as VOICE_NAME, '' as EMAIL");
         TReportRun run(&params);
         int lastPage = 0;
+        QString pageMessage;
         connect(&run, QOverload<int>::of(&RKReport::pageProgress), &run, [&](int page) {
             lastPage = page;
+            // A single-pass report names every page it produces.
+            if (page == 2 && TProgressForm::shared())
+                pageMessage = TProgressForm::shared()->message();
             if (page == 2 && TProgressForm::shared())
                 QMetaObject::invokeMethod(TProgressForm::shared()->cancelButton(), "click", Qt::QueuedConnection);
         });
         QWidget parent;
         const QString error = run.runToPreview(&parent);
         QCOMPARE(error, QString("Report process cancelled."));
+        QCOMPARE(pageMessage, QString("Producing page 2"));
         QVERIFY2(lastPage < 10, qPrintable(QString::number(lastPage)));
     }
 
