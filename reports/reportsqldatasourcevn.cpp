@@ -1,22 +1,71 @@
 #include "reports/reportsqldatasourcevn.h"
 
+#include "core/programsettings.h"
 #include "core/texthelpers.h"
+#include "database/dbconstants.h"
 #include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 #include "records/curriculum/courseentry.h"
+#include "theory/duration.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+RKReportSQLDataSourceVN::RKReportSQLDataSourceVN(QObject *parent)
+    : RKReportSQLDataSource(parent), m_rhythmUS(defaultRhythmUS())
+{
+}
+
+int RKReportSQLDataSourceVN::defaultRhythmUS()
+{
+    const int setting = TProgramSettings::instance()->langRhythm;
+    if (setting >= 0)
+        return setting ? 1 : 0;
+    const QLocale::Country country = QLocale::system().country();
+    return country == QLocale::UnitedStates || country == QLocale::Canada ? 1 : 0;
+}
 
 void RKReportSQLDataSourceVN::setQuery(TReportParams *params, const QString &connectionName)
 {
     m_params = params;
-    setConnectionID(connectionName);
-    if (params) {
-        setSpecText(params->sql);
-        setStatement(params->sql);
-    }
+    m_bound = true;
+    setConnectionMode(InternalConnection);
+    setConnectionID(connectionName.isEmpty() ? mainConnectionName : connectionName);
+    const QString sql = params ? params->sql : QString();
+    setSpecText(sql);
+    setStatement(sql);
+}
+
+RKReportSQLDataSourceVN *RKReportSQLDataSourceVN::createFrom(const RKReportSQLDataSource *source, TReportParams *params)
+{
+    auto *made = new RKReportSQLDataSourceVN(source->parent());
+    made->setConnectionMode(source->connectionMode());
+    made->setDataSourceType(source->dataSourceType());
+    made->setAllowEmpty(source->allowEmpty());
+    made->setId(source->id());
+    made->setLocationType(source->locationType());
+    made->setOpenRole(source->openRole());
+    made->setSpecText(source->specText());
+    made->setRecordFilter(source->recordFilter());
+    made->setLocation(source->location());
+    made->setParentID(source->parentID());
+    made->setDescription(source->description());
+    made->setEncoding(source->encoding());
+    made->setEnabled(source->isEnabled());
+    made->setForwardOnly(source->isForwardOnly());
+    made->setErrorHandler(source->errorHandler());
+    made->setConnectionID(source->connectionID());
+    made->setHost(source->host());
+    made->setDatabaseName(source->databaseName());
+    made->setUserName(source->userName());
+    made->setPassword(source->password());
+    made->setPort(source->port());
+    made->setDriver(source->driver());
+    made->setConnectOptions(source->connectOptions());
+    made->setQuery(params, QString());
+    return made;
 }
 
 int RKReportSQLDataSourceVN::ownIndex(const char *name) const
@@ -26,13 +75,27 @@ int RKReportSQLDataSourceVN::ownIndex(const char *name) const
 
 bool RKReportSQLDataSourceVN::open()
 {
+    m_rhythmUS = defaultRhythmUS();
+    m_rhythmColumns.clear();
+    m_translatedColumns.clear();
+    m_derivedNames.clear();
+    m_derivedKinds.clear();
+    m_ownCount = 0;
+    m_syllabusNum = m_syllabusName = m_levelName = m_entryType = m_topicNum = -1;
+    m_classNameColumn = m_topicNameColumn = m_entryTypeDescColumn = m_numberColumn = m_rhythmUSColumn = -1;
+    if (!m_bound)
+        return RKReportSQLDataSource::open();
     if (m_params) {
         setSpecText(m_params->sql);
         setStatement(m_params->sql);
     }
-    if (!RKReportSQLDataSource::open())
+    if (!RKReportSQLDataSource::open() || !query())
         return false;
     m_ownCount = RKReportSQLDataSource::columnCount();
+    m_rhythmUSColumn = ownIndex("RHYTHM_US");
+    if (m_params)
+        for (const QString &name : qAsConst(m_params->rhythmColumns))
+            m_rhythmColumns << RKReportSQLDataSource::columnIndexByName(name);
     m_syllabusNum = ownIndex("SYLLABUS_NUM");
     m_syllabusName = ownIndex("SYLLABUS_NAME");
     m_levelName = ownIndex("LEVEL_NAME");
@@ -44,15 +107,12 @@ bool RKReportSQLDataSourceVN::open()
     m_numberColumn = ownIndex("COURSE_NUM");
     if (m_numberColumn < 0)
         m_numberColumn = ownIndex("TEST_NUM");
-    m_translatedColumns.clear();
     if (m_params)
         for (auto it = m_params->translatedColumns.cbegin(); it != m_params->translatedColumns.cend(); ++it) {
             const int position = RKReportSQLDataSource::columnIndexByName(it.key());
             if (position >= 0)
                 m_translatedColumns.insert(position, it.value());
         }
-    m_derivedNames.clear();
-    m_derivedKinds.clear();
     auto derive = [&](const char *name, int kind) {
         if (ownIndex(name) < 0) {
             m_derivedNames << QLatin1String(name);
@@ -80,6 +140,8 @@ bool RKReportSQLDataSourceVN::open()
 
 int RKReportSQLDataSourceVN::columnCount() const
 {
+    if (!m_bound)
+        return RKReportSQLDataSource::columnCount();
     return m_ownCount + m_derivedNames.size();
 }
 
@@ -94,7 +156,7 @@ int RKReportSQLDataSourceVN::columnIndexByName(const QString &name) const
 
 QString RKReportSQLDataSourceVN::columnName(int column) const
 {
-    if (column < m_ownCount)
+    if (!m_bound || column < m_ownCount)
         return RKReportSQLDataSource::columnName(column);
     return m_derivedNames.value(column - m_ownCount);
 }
@@ -113,6 +175,8 @@ QVariant RKReportSQLDataSourceVN::derivedValue(int kind) const
 
 QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
 {
+    if (!m_bound)
+        return RKReportSQLDataSource::value(column, ok, role);
     // The header role asks for the column's name.
     if (role == -5)
         return columnName(column);
@@ -123,8 +187,14 @@ QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
     }
     const int position = column;
     const QVariant raw = RKReportSQLDataSource::value(position, ok, role);
-    if (m_translatedColumns.contains(position))
-        return translated(position, raw);
+    if (!raw.isValid() || raw.isNull())
+        return raw;
+    if (m_translatedColumns.contains(position)) {
+        const QVariant text = translated(position, raw);
+        return m_rhythmColumns.contains(position) ? rhythmExpanded(text) : text;
+    }
+    if (m_rhythmColumns.contains(position))
+        return rhythmExpanded(raw);
     // Names of supplied syllabi and their levels are shown translated.
     if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
         const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);
@@ -159,4 +229,22 @@ QVariant RKReportSQLDataSourceVN::translated(int column, const QVariant &raw) co
     else
         translate = true;
     return translate ? QVariant(translateDatabaseText(m_translatedColumns.value(column), raw.toString())) : raw;
+}
+
+QVariant RKReportSQLDataSourceVN::rhythmExpanded(const QVariant &value) const
+{
+    auto integerAt = [this](int position, int *number) {
+        const QVariant v = RKReportSQLDataSource::value(position);
+        bool isNumber = false;
+        *number = v.isNull() ? 0 : v.toInt(&isNumber);
+        return !v.isNull() && isNumber;
+    };
+    int number = 0;
+    if (m_syllabusNum >= 0) {
+        if (m_params && integerAt(m_syllabusNum, &number) && m_params->syllabusRhythmUS.contains(number))
+            m_rhythmUS = m_params->syllabusRhythmUS.value(number) ? 1 : 0;
+    } else if (m_rhythmUSColumn >= 0 && integerAt(m_rhythmUSColumn, &number)) {
+        m_rhythmUS = number != 0 ? 1 : 0;
+    }
+    return TDuration::expandMarkup(value.toString(), m_rhythmUS);
 }

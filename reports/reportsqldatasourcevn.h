@@ -3,7 +3,10 @@
 // connection, with derived columns (names of syllabi, levels, topics and entry types) in the
 // program's texts. Columns the parameters list for translation are translated in their database-text
 // context: names of classes, topics, entry types, syllabi and levels always, other texts for the
-// translated courses, tests or syllabi of the parameters.
+// translated courses, tests or syllabi of the parameters. Columns listed as rhythm columns have their
+// duration markup written out in the US or UK names of the row's syllabus.
+//
+// A source that was never bound to parameters (setQuery) is the kit's plain SQL source.
 #include "reportkit/reportsqldatasource.h"
 #include "reports/reportparams.h"
 
@@ -16,9 +19,17 @@ class RKReportSQLDataSourceVN : public RKReportSQLDataSource
 {
     Q_OBJECT
 public:
-    explicit RKReportSQLDataSourceVN(QObject *parent = nullptr) : RKReportSQLDataSource(parent) {}
+    explicit RKReportSQLDataSourceVN(QObject *parent = nullptr);
 
+    // Runs the parameters' statement on the named application connection (the main one when empty).
     void setQuery(TReportParams *params, const QString &connectionName);
+    // A new source with the settings of the kit's source (parent, id, role, connection ...), bound to
+    // the parameters on the main connection.
+    static RKReportSQLDataSourceVN *createFrom(const RKReportSQLDataSource *source, TReportParams *params);
+    bool isBound() const { return m_bound; }
+    int rhythmUS() const { return m_rhythmUS; }
+    void setRhythmUS(int on) { m_rhythmUS = on; }
+
     bool open() override;
     int columnCount() const override;
     int columnIndexByName(const QString &name) const override;
@@ -32,8 +43,15 @@ private:
     int ownIndex(const char *name) const;
 
     QVariant translated(int column, const QVariant &raw) const;
+    QVariant rhythmExpanded(const QVariant &value) const;
+    static int defaultRhythmUS();
 
     QPointer<TReportParams> m_params;
+    bool m_bound = false;
+    // Terminology of the current row: kept from row to row until a row names its own.
+    mutable int m_rhythmUS = 1;
+    QList<int> m_rhythmColumns;
+    int m_rhythmUSColumn = -1;
     QMap<int, int> m_translatedColumns;   // result column to translation context
     int m_numberColumn = -1;              // COURSE_NUM, else TEST_NUM
     int m_classNameColumn = -1, m_topicNameColumn = -1, m_entryTypeDescColumn = -1;

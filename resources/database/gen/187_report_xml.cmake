@@ -1,0 +1,40 @@
+# Writes 187_report_xml.sql: fills G_REPORT_XML.REPORT_XML of the English rows from the definition
+# files in ../reports, one file per row named by REPORT_FILENAME (".xml" added). Each definition is
+# appended in pieces well below Firebird's limit for one string literal.
+#
+#   cmake -DOUT=<file.sql> -P resources/database/gen/187_report_xml.cmake
+cmake_minimum_required(VERSION 3.16)
+get_filename_component(_here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+set(_folder "${_here}/../reports")
+if(NOT OUT)
+  message(FATAL_ERROR "OUT names the script to write")
+endif()
+
+set(_chunk 8000)
+file(WRITE "${OUT}" "/* Report definitions, written from resources/database/reports by gen/187_report_xml.cmake. */\n")
+file(GLOB _files "${_folder}/*.xml")
+list(SORT _files)
+foreach(_file ${_files})
+  get_filename_component(_name "${_file}" NAME_WE)
+  file(READ "${_file}" _xml)
+  string(REPLACE "'" "''" _xml "${_xml}")
+  set(_where "WHERE REPORT_FILENAME = '${_name}' AND LANGUAGE_CODE = 'en_US'")
+  file(APPEND "${OUT}" "UPDATE G_REPORT_XML SET REPORT_XML = NULL ${_where};\n")
+  string(LENGTH "${_xml}" _length)
+  set(_at 0)
+  while(_at LESS _length)
+    string(SUBSTRING "${_xml}" ${_at} ${_chunk} _piece)
+    # A piece never ends between the two apostrophes of a doubled one.
+    string(LENGTH "${_piece}" _n)
+    string(REGEX MATCH "'+$" _tail "${_piece}")
+    string(LENGTH "${_tail}" _quotes)
+    math(EXPR _odd "${_quotes} % 2")
+    if(_odd EQUAL 1)
+      math(EXPR _n "${_n} - 1")
+      string(SUBSTRING "${_piece}" 0 ${_n} _piece)
+    endif()
+    file(APPEND "${OUT}" "UPDATE G_REPORT_XML SET REPORT_XML = COALESCE(REPORT_XML, '') || '${_piece}' ${_where};\n")
+    math(EXPR _at "${_at} + ${_n}")
+  endwhile()
+endforeach()
+file(APPEND "${OUT}" "COMMIT;\n")
