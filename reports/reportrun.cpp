@@ -6,10 +6,13 @@
 #include "reportkit/reportdef.h"
 #include "reportkit/reportfactories.h"
 #include "reportkit/reportlabelitem.h"
+#include "reportkit/reportmodeldatasource.h"
 #include "reportkit/reportoutput.h"
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportsection.h"
+#include "reportkit/reporttextdatasource.h"
+#include "reportkit/reportxmldatasource.h"
 #include "reports/reportcsv.h"
 #include "reports/reportevaluatorvn.h"
 #include "reports/reportparams.h"
@@ -41,7 +44,14 @@ public:
         }
         if (type == RKReportDataSource::CustomSource && def->dataSourceFactory())
             return def->dataSourceFactory()->createCustomDataSource(id);
-        return nullptr;
+        // The kit's own kinds, made as the kit makes them when no provider is set.
+        switch (type) {
+        case RKReportDataSource::TxtSource: return new RKReportTextDataSource(def);
+        case RKReportDataSource::ListSource: return new RKReportStringListDataSource(def);
+        case RKReportDataSource::ModelSource: return new RKReportItemModelDataSource(def);
+        case RKReportDataSource::XmlSource: return new RKReportXMLDataSource(def);
+        default: return nullptr;
+        }
     }
 };
 
