@@ -130,8 +130,11 @@ TMChoProLevelEditor::TMChoProLevelEditor(QWidget *parent) : TLevelEditor(parent)
     connect(numberCadences, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &TMChoProLevelEditor::on_number_cadences_currentIndexChanged);
     retranslate();
-    numberCadences->addItem(tr("1 Cadence (final)"));
-    numberCadences->addItem(tr("2 Cadences"));
+    {
+        const QSignalBlocker blocker(numberCadences);
+        numberCadences->addItem(tr("1 Cadence (final)"));
+        numberCadences->addItem(tr("2 Cadences"));
+    }
     setCurrentIndex(1);
 }
 
@@ -184,6 +187,11 @@ void TMChoProLevelEditor::retranslate()
     selectKeySigs->setTitle(tr("Use key signatures with ... "));
 }
 
+QStringList TMChoProLevelEditor::cadenceTexts()
+{
+    return {tr("1 Cadence (final)"), tr("2 Cadences"), tr("3 Cadences"), tr("4 Cadences")};
+}
+
 void TMChoProLevelEditor::setRanges(int id)
 {
     int low = 1, high = 8;
@@ -220,8 +228,18 @@ void TMChoProLevelEditor::levelToControls()
     displayFirstChord->setChecked(l->displayFirstChord);
     levelEditorHarmony->setShowVocab(!m_advanced);
     levelEditorHarmony->setShowCadence(true);
+    levelEditorHarmony->setInternalCadencesEnabled(l->harmony.numberCadences > 1);
     levelEditorHarmony->setLevelHarmony(l->harmony, offeredChords(m_advanced), l->topicNum);
     setCurrentIndex(0);
+    // The refill below keeps the entry it finds selected: let that be the level's, so that opening a
+    // level never disables (and so empties) the internal cadences it stores.
+    {
+        const QSignalBlocker blocker(numberCadences);
+        numberCadences->clear();
+        for (const QString &text : cadenceTexts())
+            numberCadences->addItem(text);
+        numberCadences->setCurrentIndex(qBound(0, l->harmony.numberCadences - 1, numberCadences->count() - 1));
+    }
     m_updating = false;
     timeSigs_clicked(m_timeSigs->id(timeButton));
     const int count = numberCadences->count();
@@ -262,9 +280,9 @@ void TMChoProLevelEditor::length_valueChanged()
     {
         const QSignalBlocker blocker(numberCadences);
         numberCadences->clear();
-        const QString texts[4] = {tr("1 Cadence (final)"), tr("2 Cadences"), tr("3 Cadences"), tr("4 Cadences")};
-        for (int i = 0; i < most && i < 4; ++i)
-            numberCadences->addItem(texts[i]);
+        const QStringList texts = cadenceTexts();
+        for (int i = 0; i < most && i < texts.size(); ++i)
+            numberCadences->addItem(texts.at(i));
         int index = remembered;
         if (index < 0)
             index = 0;

@@ -5,6 +5,8 @@
 // chord names: levels that ask for written voices are supplied ones.
 #include "topics/framework/leveleditor.h"
 
+#include <QStringList>
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -55,6 +57,7 @@ public slots:
     void timeSigs_clicked(int id);
 
 private:
+    static QStringList cadenceTexts();
     void setRanges(int id);
     void enableLengths();
 
