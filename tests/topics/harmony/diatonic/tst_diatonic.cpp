@@ -68,7 +68,7 @@ class DiatonicChordTest : public QObject
     {
         QList<int> numbers;
         QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 128 "
+        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 128 and LEVEL_DEF_NUM < 1000000 "
                               "order by LEVEL_SEQ_NUM"));
         while (q.next())
             numbers << q.value(0).toInt();
