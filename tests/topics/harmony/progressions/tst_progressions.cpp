@@ -212,6 +212,9 @@ class ChordProgressionTest : public QObject
 
     static void grab(QWidget *widget, const char *name)
     {
+        // As the runner shows it: at the size the window asks for.
+        widget->resize(widget->sizeHint().expandedTo(widget->size()));
+        QCoreApplication::processEvents();
         widget->grab().save(QStringLiteral(VELNOR_PROGRESSION_GRAB_DIR "/") + QLatin1String(name));
     }
 
@@ -539,7 +542,7 @@ private slots:
         QCOMPARE(drill->errorCounts[4], 1);
         grab(form.get(), "progression_chords.png");
         page = static_cast<TResultPageMobile *>(drill->createResultForm(&parent)->pageObject());
-        page->resize(820, 560);
+        page->resize(900, 700);
         grab(page, "progression_chords_result.png");
 
         // Only one element entered: ClearAnswer clears it at once; the first chord stays.
@@ -591,7 +594,7 @@ private slots:
         grab(form.get(), "progression_voice.png");
         auto *page = static_cast<TResultPageMobile *>(drill->createResultForm(&parent)->pageObject());
         QVERIFY(!page->scoreTwoBottom()->isHidden());
-        page->resize(820, 640);
+        page->resize(900, 820);
         grab(page, "progression_voice_result.png");
     }
 
