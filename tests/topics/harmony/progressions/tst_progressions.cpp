@@ -545,7 +545,21 @@ private slots:
         page->resize(900, 700);
         grab(page, "progression_chords_result.png");
 
+        // The pad's "Clear All" empties every open frame; the given first chord stays.
+        clickChord(form.get(), drill->chords.at(1)->dbChord->chordNum);
+        QTest::mouseClick(form->progression->cells().at(1), Qt::LeftButton);
+        clickChord(form.get(), drill->chords.at(1)->dbChord->chordNum);
+        QVERIFY(form->progression->chordNumberAt(1) > 0);
+        emit form->chordButtons->clearAll();
+        QCOMPARE(form->progression->chordNumberAt(1), 0);
+        QCOMPARE(form->progression->chordNumberAt(0), drill->chords.first()->dbChord->chordNum);
+
         // Only one element entered: ClearAnswer clears it at once; the first chord stays.
+        for (int i = 1; i < n; ++i) {
+            QTest::mouseClick(form->progression->cells().at(i), Qt::LeftButton);
+            clickChord(form.get(), drill->chords.at(i)->dbChord->chordNum);
+        }
+        QVERIFY(form->isAnswerComplete().isEmpty());
         form->clearAnswer();
         for (int i = 1; i < n; ++i)
             QCOMPARE(form->progression->chordNumberAt(i), 0);
