@@ -7,6 +7,28 @@
 #include "topics/framework/registeredtopic.h"
 #include "topics/harmony/progressions/choprolevel.h"
 
+#include <QGuiApplication>
+
+namespace {
+// Composing a long progression can take a noticeable moment on the GUI thread.
+struct TWaitCursor
+{
+    TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            active = false;
+    }
+    ~TWaitCursor()
+    {
+        if (active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    bool active = true;
+};
+} // namespace
+
 TChoProDrill::TChoProDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
 {
     resetQuestion();
@@ -50,6 +72,7 @@ QString TChoProDrill::generateQuestion()
     if (!level)
         return QStringLiteral("TChoProDrill.generateQuestion: There is no chord progression level");
 
+    const TWaitCursor waiting;
     generator.reset();
     level->harmony.setupGenerator(generator, true, advanced, false);
     THar_ProgressLog log;
