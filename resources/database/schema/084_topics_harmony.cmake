@@ -44,7 +44,7 @@ set(PROGRESSIONS
   "154107|157|8|Writing the Inner Voices|Write the alto and tenor between the given outer voices.|S,E,E,S,S|NPK|B4|4|1|0,+1,-1|1=1 10 13 30/10005/1 2 5/"
   "154200|158|1|Seventh Chords in Progressions|Name the chords of progressions that use seventh chords.|S,S,S,S,E|K|B4|4|1|0,+1,-1|1=34 35//1 2 3 4 5 6/~2=100 101 102//1 2 3 4 5 6/"
   "154201|158|2|Sevenths in Major Keys|Name the chords of major-key progressions with supertonic, subdominant, dominant and leading-note sevenths.|S,S,S,S,E|K|B4|4|1|0,+1,-1,+2,-2|1=34 35//1 2 3 4 5 6/"
-  "154202|158|3|Longer Progressions|Name the chords of major-key progressions of eight bars with two cadences.|S,S,S,S,E|K|B8|4|2|0,+1,-1|1=34 35//1 2 3 4 5 6/9 10 11 12 14 15"
+  "154202|158|3|Longer Progressions|Name the chords of six-bar major-key progressions with a half cadence in the middle.|S,S,S,S,E|K|B6|4|2|0,+1,-1|1=34 35//1 2 3 4 5 6/9 10 11 12"
 )
 
 set(KEY_COLUMNS "")
