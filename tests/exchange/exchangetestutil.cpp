@@ -404,8 +404,13 @@ QString validateWithSchema(const QByteArray &plainDocument, bool *skipped)
 
 QByteArray decodeFile(const QByteArray &fileBytes, QString *error)
 {
-    static const QRegularExpression lowerHex(QStringLiteral("^(?:[0-9a-f]{2})+$"));
-    if (!lowerHex.match(QString::fromLatin1(fileBytes)).hasMatch()) {
+    // A plain scan: a pattern over the whole file runs out of match limits on large exports.
+    bool lowerHex = !fileBytes.isEmpty() && fileBytes.size() % 2 == 0;
+    for (int i = 0; lowerHex && i < fileBytes.size(); ++i) {
+        const char c = fileBytes.at(i);
+        lowerHex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    }
+    if (!lowerHex) {
         *error = QStringLiteral("the file is not lower-case hexadecimal text of whole bytes");
         return QByteArray();
     }
