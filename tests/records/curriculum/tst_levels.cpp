@@ -506,8 +506,8 @@ private slots:
         QCOMPARE(intervals->at(0)->LEVEL_NAME, QString("Major and Minor Seconds"));
         // Topic modules add their levels to the supplied syllabus: these topics have some, in topic order.
         const QList<int> withLevels = main->topicsWithLevels({});
-        for (int topic : {111, 112, 113, 114, 115, 117, 121, 122, 123, 124, 125, 126, 127, 129, 130, 131, 132, 133, 137,
-                          146, 148, 152, 154, 155, 156})
+        for (int topic : {111, 112, 113, 114, 115, 117, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133,
+                          137, 146, 148, 152, 154, 155, 156, 157, 158})
             QVERIFY2(withLevels.contains(topic), qPrintable(QString::number(topic)));
         QVERIFY(std::is_sorted(withLevels.begin(), withLevels.end()));
         QCOMPARE(list.syllabusName(15), QString("Music Theory"));

@@ -1,0 +1,52 @@
+#pragma once
+// The drill of the diatonic chord topic: in a key drawn from the level, identify a chord of the key shown
+// on the staff among up to six named chords, or write a named chord on the staff (its lowest note given
+// or not). Chords are the harmony data's records, named by function, by scale-degree number or by
+// roman numeral. Questions are silent; the result page plays the chords.
+#include "core/chordnaming.h"
+#include "sound/midi/midiplaynote.h"
+#include "theory/generators/harmonydata.h"
+#include "theory/key.h"
+#include "topics/framework/drill.h"
+
+class TMDiaChoLevel;
+
+class TMDiaChoDrill : public TDrill
+{
+    Q_OBJECT
+public:
+    TMDiaChoDrill(TRegisteredTopic *topic, QObject *parent);
+
+    QString generateQuestion() override;
+    QString drillInfo() override;
+    QString isAnswerCorrect() override;
+    IDrillResultPage *buildResultForm(QWidget *parent) override;
+
+    void resetQuestion();
+    QString chordName(const THar_DBChord *chord) const;
+    QString choiceName(int index) const;
+    QString checkEnteredChord();
+    // The chord's notes in the question's key as a whole-note block chord in the question clef's range.
+    TMidiPlayNoteList chordNotes(const THar_DBChord *chord) const;
+
+    int clef = 0;
+    bool displayFirstNote = true;
+    TKey key = TKey::defaultMajor();
+    bool showKeySignature = false;
+    TMidiPlayNoteList questionNotes;
+    QString questionText;
+    int questionType = 0;
+    TChordNaming naming;
+    THar_DBChordList choices{false};
+    THar_DBChord *questionChord = nullptr;
+    int correctIndex = 0;
+    int chosenIndex = 0;
+    TMidiPlayNoteList answerNotes;
+    bool spellingOnly = false;
+    int octaveOffset = 0;
+
+private:
+    // The result page holds pointers to its replays.
+    TMidiPlayNoteList m_playQuestion;
+    TMidiPlayNoteList m_playAnswer;
+};
