@@ -8,6 +8,7 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
+#include "notation/notationvoice.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "records/library/contentquestion.h"
@@ -205,8 +206,24 @@ QString TGenericDrillInfo::assessHighlightItems()
             continue;
         TNotationMarkTally tally;
         tally.marking = true;
-        tally.perNote = true;
-        got->highlightsMatch(*assessScore->part(p), tally);
+        tally.perNote = false;
+        TNotationPart *want = assessScore->part(p);
+        bool comparable = want->measureCount() == got->measureCount();
+        for (int m = 0; comparable && m < got->measureCount(); ++m)
+            for (int v = 0; comparable && v < got->measureAt(m)->voiceCount(); ++v) {
+                const TNotationVoice *a = got->measureAt(m)->voiceAt(v);
+                const TNotationVoice *b = want->measureAt(m)->voiceOrNull(v);
+                comparable = b && a->eventCount() == b->eventCount();
+            }
+        if (!comparable)
+            return trAssess("Internal mismatch comparing highlights.");
+        for (int m = 0; m < got->measureCount(); ++m)
+            for (int v = 0; v < got->measureAt(m)->voiceCount(); ++v) {
+                TNotationVoice *a = got->measureAt(m)->voiceAt(v);
+                const TNotationVoice *b = want->measureAt(m)->voiceAt(v);
+                for (int e = 0; e < a->eventCount(); ++e)
+                    a->event(e)->compareHighlight(*b->event(e), tally, true);
+            }
         if (tally.notComparable)
             return trAssess("Internal mismatch comparing highlights.");
         expected += tally.expected;

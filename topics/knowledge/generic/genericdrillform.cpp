@@ -2,8 +2,11 @@
 
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/jazchoprobuttons.h"
+#include "notation/notationevent.h"
 #include "notation/notationmeasure.h"
+#include "notation/notationvoice.h"
 #include "notation/notationpart.h"
+#include "notation/notationpitch.h"
 #include "notation/notationscore.h"
 #include "notation/view/notationwidget.h"
 #include "notation/view/notepalette.h"
@@ -61,6 +64,36 @@ QLabel *plainLabel(QWidget *parent, const char *name)
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// The student's marks of a highlight question, event by event (a clicked note head marks its event),
+// and for bar highlighting every measure holding a mark.
+void copyHighlights(const TNotationScore &entered, TNotationScore &answer, bool bars)
+{
+    for (int p = 0; p < entered.partCount() && p < answer.partCount(); ++p) {
+        const TNotationPart *from = entered.part(p);
+        TNotationPart *to = answer.part(p);
+        for (int m = 0; m < from->measureCount() && m < to->measureCount(); ++m) {
+            const TNotationMeasure *fm = from->measureAt(m);
+            TNotationMeasure *tm = to->measureAt(m);
+            bool any = false;
+            for (int v = 0; v < fm->voiceCount() && v < tm->voiceCount(); ++v) {
+                const TNotationVoice *fv = fm->voiceAt(v);
+                TNotationVoice *tv = tm->voiceAt(v);
+                for (int e = 0; e < fv->eventCount() && e < tv->eventCount(); ++e) {
+                    const TNotationEvent *fe = fv->event(e);
+                    bool marked = fe->highlighted;
+                    for (int n = 0; n < fe->noteCount(); ++n)
+                        marked = marked || fe->note(n)->highlighted;
+                    tv->event(e)->highlighted = marked;
+                    for (int n = 0; n < tv->event(e)->noteCount(); ++n)
+                        tv->event(e)->note(n)->highlighted = false;
+                    any = any || marked;
+                }
+            }
+            tm->highlighted = bars ? (any || fm->highlighted) : false;
+        }
+    }
 }
 
 } // namespace
@@ -588,7 +621,8 @@ void TGenericDrillForm::setupNotationEntry()
                 score->part(p)->measureAt(m)->highlighted = false;
         score->stickyLevels = q->highlightFlags();
         score->selectionLevel = q->highlightMode() == 2 ? slMeasure : slEvent;
-        notationEnter->setMouseMode(mmSelectSticky, true);
+        // A click marks the note under the pointer; for bar highlighting a mark anywhere marks its bar.
+        notationEnter->setMouseMode(mmHighlightEventBG, true);
     } else if (type == 7) {
         notePalette->hide();
         const bool jazz = q->ENTER_CHORD_SYMBOL_TYPE != 0;
@@ -654,12 +688,8 @@ void TGenericDrillForm::storeAnswer()
     case 4:
     case 7: {
         state->answerScore->copyFrom(*notationEnter->score(), true, false, true);
-        if (q->QUESTION_TYPE == 4 && q->ENTER_HIGHLIGHT_TYPE == 1) {
-            const TNotationScore *entered = notationEnter->score();
-            for (int p = 0; p < entered->partCount() && p < state->answerScore->partCount(); ++p)
-                for (int m = 0; m < entered->part(p)->measureCount() && m < state->answerScore->part(p)->measureCount(); ++m)
-                    state->answerScore->part(p)->measureAt(m)->highlighted = entered->part(p)->measureAt(m)->highlighted;
-        }
+        if (q->QUESTION_TYPE == 4)
+            copyHighlights(*notationEnter->score(), *state->answerScore, q->ENTER_HIGHLIGHT_TYPE == 1);
         break;
     }
     default:

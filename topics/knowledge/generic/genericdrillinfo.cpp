@@ -47,6 +47,33 @@ QString defaultSelection(const TNotationScore *score, int usage, const TContentQ
     }
 }
 
+// The items a highlight question's selection names become the highlighted ones of its answer key: the
+// events of the named stretches, and for bar highlighting the measures too.
+void markHighlights(TNotationScore *score, const TNotationSelection &selection, bool bars)
+{
+    for (const TNotationSelectionItem &item : selection.positions) {
+        TNotationPart *part = score->partOrNull(item.partIndex);
+        if (!part)
+            continue;
+        const int firstBar = item.barIndex;
+        const int lastBar = item.isBarRange() ? item.end : item.barIndex;
+        for (int b = firstBar; b <= lastBar && b < part->measureCount(); ++b) {
+            TNotationMeasure *measure = part->measureAt(b);
+            if (bars)
+                measure->highlighted = true;
+            for (int v = 0; v < measure->voiceCount(); ++v) {
+                TNotationVoice *voice = measure->voiceAt(v);
+                for (int e = 0; e < voice->eventCount(); ++e) {
+                    TNotationEvent *event = voice->event(e);
+                    const int tick = event->startTick();
+                    if (item.isBarRange() || (tick >= item.startOffset && tick <= item.end))
+                        event->highlighted = true;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 QString loadQuestionExtractNotation(TContentExtract *extract, TNotationScore *score, TQuestionExtract *row,
@@ -102,6 +129,8 @@ QString loadQuestionExtractNotation(TContentExtract *extract, TNotationScore *sc
     const bool jazz = question && question->ENTER_CHORD_SYMBOL_TYPE == 1;
     if (!score->applySelection(selection, firstGiven, jazz, false))
         return QCoreApplication::translate("TGenericDrillInfo", "Unable to apply selections to the extract.");
+    if (highlight && question && question->QUESTION_TYPE == 4)
+        markHighlights(score, selection, question->ENTER_HIGHLIGHT_TYPE == 1);
     const int usage = row->EXTRACT_USAGE;
     if (usage == euPromptNotationPlay || usage == euStartNotation || usage == euChoiceNotation
         || usage == euResultMidi) {
