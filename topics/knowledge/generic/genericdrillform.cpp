@@ -2,6 +2,7 @@
 
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/jazchoprobuttons.h"
+#include "notation/notationbar.h"
 #include "notation/notationevent.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationvoice.h"
@@ -643,6 +644,9 @@ void TGenericDrillForm::setupNotationEntry()
         }
         score->prepareChordDrill(true, jazz, !q->DISPLAY_FIRST_NOTE, controller->barChords);
         controller->current = -1;
+        // A given first chord without an entry frame of its own is passed over all the same.
+        if (q->DISPLAY_FIRST_NOTE && !controller->barChords.isEmpty() && controller->barChords.first()->lacksEditor())
+            controller->current = 0;
         controller->advance();
         chordPalettes->show();
         m_width = 10000;

@@ -196,11 +196,13 @@ public:
 
     static TContentQuestion *question(int number) { return TContentQuestionList::findQuestion(number); }
 
-    // A school's own topic with one level of every fixture question (in order), in syllabus 15.
+    // A school's own topic in the first topic group with one level of the questions (in order), in syllabus 15.
     static bool addTopicAndLevel(const QSqlDatabase &db, const QList<int> &questions)
     {
         QStringList sql{
             QStringLiteral("insert into G_TOPICS (TOPIC_NUM, TOPIC_NAME, CUSTOM_TOPIC) values (%1, 'Our questions', 1)")
+                .arg(topicNumber),
+            QStringLiteral("insert into G_TOPIC_GROUPS (APP_NUM, GROUP_NUM, TOPIC_NUM, TOPIC_INDEX) values (2, 1, %1, 999)")
                 .arg(topicNumber),
             QStringLiteral("insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, "
                            "USE_CONTENT_PERCENTAGE) values (%1, 15, %2, 1, 'All kinds', 100)")

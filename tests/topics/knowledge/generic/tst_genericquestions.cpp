@@ -28,7 +28,7 @@
 
 using velnor::test::TestDatabase;
 
-namespace {
+namespace genericquestions {
 
 // Pitches of a voice as note numbers, computed from letter, accidental and octave here.
 QList<int> pitchNumbers(const TNotationVoice *voice)
@@ -71,7 +71,8 @@ QSet<int> pitchClasses(const TSMF &file)
     return out;
 }
 
-} // namespace
+} // namespace genericquestions
+using namespace genericquestions;
 
 class GenericQuestionsTest : public QObject
 {
@@ -82,7 +83,7 @@ class GenericQuestionsTest : public QObject
     TTopicManager manager;
     TSyllabusList syllabi;
     std::unique_ptr<libfix::Fixture> fixture;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<genericquestions::Session> session;
     QObject owner;
 
     std::unique_ptr<TGenericDrill> drillFor(const QList<int> &questions)
@@ -121,7 +122,7 @@ private slots:
         VERIFY_OK(result, manager.load(result, db, 2));
         VERIFY_OK(result, syllabi.loadFrom(result, db, &manager, false, 0, 15));
         QVERIFY(syllabi.find(15));
-        session = std::make_unique<Session>(db, &syllabi);
+        session = std::make_unique<genericquestions::Session>(db, &syllabi);
         fixture = std::make_unique<libfix::Fixture>(db);
         // Two chord types with chord symbols for the jazz question.
         const QList<int> symbols = TChordList::instance()->chordSymbolMap(syllabi.find(15)->drillOptions.chordSymbols).keys();
