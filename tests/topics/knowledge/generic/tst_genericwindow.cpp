@@ -10,6 +10,8 @@
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/chordpadhooks.h"
 #include "instruments/chordpads/chordwidgets.h"
+#include "instruments/chordpads/jazchoprobuttons.h"
+#include "records/catalogue/jazzchord.h"
 #include "notation/notationbar.h"
 #include "notation/notationevent.h"
 #include "notation/notationpitch.h"
@@ -355,8 +357,13 @@ private slots:
             QVERIFY(number > 0);
             fixture->figured << number;
         }
-        fixture->jazzMajor = 1;
-        fixture->jazzDominant = 2;
+        TSyllabusList syllabi;
+        VERIFY_OK(result, syllabi.loadFrom(result, db, nullptr, false, roAll, 15));
+        QVERIFY(syllabi.find(15));
+        const QList<int> symbols = TChordList::instance()->chordSymbolMap(syllabi.find(15)->drillOptions.chordSymbols).keys();
+        QVERIFY(symbols.size() >= 2);
+        fixture->jazzMajor = symbols.at(0);
+        fixture->jazzDominant = symbols.at(1);
         QString error;
         QVERIFY2(fixture->install(&error), qPrintable(error));
     }
@@ -573,6 +580,132 @@ private slots:
         QVERIFY(pages.at(0).correct);
         QVERIFY(!pages.at(1).correct);
         QCOMPARE(stats(), QString("2,1"));
+    }
+    // Jazz chord symbols picked on the jazz pad: the root on the degree pad, then the chord's quality.
+    void jazzChordsRightAndWrong()
+    {
+        const int types[2] = {fixture->jazzMajor, fixture->jazzDominant};
+        QList<Shown> pages;
+        bool ok = false;
+        rightAndWrong(libfix::qJazzChords, QStringLiteral("generic_jazz"),
+                      [types](TGenericDrillForm *f, TGenericDrillInfo *, bool right) {
+                          QCOMPARE(f->chordPalettes->currentIndex(), 1);
+                          QCOMPARE(f->controller->barChords.size(), 2);
+                          QCOMPARE(f->controller->current, 0);
+                          const int roots[2] = {1, right ? 5 : 4};
+                          for (int i = 0; i < 2; ++i) {
+                              TJazzChord root;
+                              root.chord = TChordList::instance()->chords.findChord(types[i]);
+                              root.root = TScaDeg(roots[i], 0);
+                              f->jazzPalette->setJazzChord(&root, f->notationEnter->score()->chordSymbolKey());
+                              QAbstractButton *quality = f->jazzPalette->chordButtons().button(types[i]);
+                              QVERIFY(quality);
+                              quality->click();
+                          }
+                          QCOMPARE(f->controller->current, -1);
+                      },
+                      pages, ok);
+        QVERIFY(ok);
+        QVERIFY(pages.at(0).correct);
+        QVERIFY(!pages.at(1).correct);
+        QCOMPARE(stats(), QString("2,1"));
+    }
+
+    // Notation entry on a blank score and on a given one: the answer the staff entry makes (the melody,
+    // or the melody with its last note a step low) stands in the window's score, Submit hands it in;
+    // Clear Answer brings back the question's score, not an empty one.
+    void notationEntryRightAndWrong_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blank") << int(libfix::qBlankNotation) << "generic_notation_blank";
+        QTest::newRow("edit") << int(libfix::qEditNotation) << "generic_notation_edit";
+    }
+    void notationEntryRightAndWrong()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, name);
+        QList<Shown> pages;
+        bool ok = false;
+        rightAndWrong(number, name, [](TGenericDrillForm *f, TGenericDrillInfo *s, bool right) {
+            QCOMPARE(f->input->currentWidget(), f->pageNotationEnter);
+            QVERIFY(!f->notePalette->isHidden());
+            QVERIFY(!f->drillButtons->button(TDrillButtonBox::ClearAnswer)->isHidden());
+            TNotationScore *score = f->notationEnter->score();
+            QCOMPARE(score->barCount(), 2);
+            const QString before = notationtest::voiceText(*score->part(0)->measureAt(0)->voice(0));
+            const QStringList bars{QStringLiteral("4C5 4D5 4E5 4F5"),
+                                   right ? QStringLiteral("4G5 4F5 4E5 4D5") : QStringLiteral("4G5 4F5 4E5 4C5")};
+            for (int b = 0; b < 2; ++b) {
+                TNotationVoice *voice = score->part(0)->measureAt(b)->voice(0);
+                voice->clear();
+                notationtest::fillVoice(*voice, bars.at(b));
+            }
+            f->notationEnter->refresh();
+            if (right) {
+                // Clear restores the question's score; the answer is then written again.
+                QTest::mouseClick(f->drillButtons->button(TDrillButtonBox::ClearAnswer), Qt::LeftButton);
+                score = f->notationEnter->score();
+                QCOMPARE(notationtest::voiceText(*score->part(0)->measureAt(0)->voice(0)), before);
+                for (int b = 0; b < 2; ++b) {
+                    TNotationVoice *voice = score->part(0)->measureAt(b)->voice(0);
+                    voice->clear();
+                    notationtest::fillVoice(*voice, bars.at(b));
+                }
+            }
+            Q_UNUSED(s)
+        }, pages, ok);
+        QVERIFY(ok);
+        QVERIFY(pages.at(0).correct);
+        QVERIFY(!pages.at(1).correct);
+        QVERIFY(pages.at(1).yourAnswer);
+        QCOMPARE(pages.at(1).windowSize.width(), pages.at(0).windowSize.width() + 50);
+        QCOMPARE(stats(), QString("2,1"));
+    }
+
+    // Tapping during the playback: the first press starts the music and is no tap; the question ends by
+    // itself once after the music, with the result page built. Tapping after the playback: presses while
+    // the music plays are ignored.
+    void tappingDuringAndAfterPlayback()
+    {
+        Hand hand;
+        auto runner = start();
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, libfix::topicNumber));
+        QTRY_VERIFY(form(*runner) && form(*runner)->answering);
+        QVERIFY(ask(*runner, libfix::qTapDuring));
+        TGenericDrillForm *f = form(*runner);
+        QVERIFY(f->instructions->text().endsWith("\n\nYou have a 1 bar count-in."));
+        QVERIFY(f->drillButtons->button(TDrillButtonBox::Replay)->isHidden());
+        QPushButton *tap = f->drillButtons->button(TDrillButtonBox::Submit);
+        QCOMPARE(tap->text(), QString("Start"));
+        grab(f, QStringLiteral("generic_tap_during.png"));
+        QTest::mousePress(tap, Qt::LeftButton);
+        QTest::mouseRelease(tap, Qt::LeftButton);
+        QCOMPARE(tap->text(), QString("Tap"));
+        QVERIFY(state(*runner)->tappingQuestion.started);
+        QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 0);
+        QTest::mousePress(tap, Qt::LeftButton);
+        QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 1);
+        hand.grabAs = QStringLiteral("generic_tap_during_result.png");
+        QTRY_COMPARE_WITH_TIMEOUT(hand.pages.size(), 1, 30000);
+
+        QTRY_VERIFY(form(*runner) && form(*runner)->answering);
+        QVERIFY(ask(*runner, libfix::qTapAfter));
+        f = form(*runner);
+        tap = f->drillButtons->button(TDrillButtonBox::Submit);
+        QVERIFY(f->tapsClosed());
+        QTest::mousePress(tap, Qt::LeftButton);
+        QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->tapsClosed(), 30000);
+        QTest::mousePress(tap, Qt::LeftButton);
+        QCOMPARE(tap->text(), QString("Tap"));
+        QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 1);
+        f->tapDelayedStop();
+        QTRY_COMPARE(hand.pages.size(), 2);
+        QTRY_VERIFY(form(*runner));
+        form(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
     }
 };
 
