@@ -270,6 +270,8 @@ void TGenericDrillForm::showDrill()
     if (!state || !state->question)
         return;
     const TContentQuestion *q = state->question;
+    // The metronome or music of the last question must not run into this one (its end would end it).
+    stopSound();
     controller->clear();
     m_height = 150;
     m_width = 400;

@@ -668,6 +668,7 @@ private slots:
     // the music plays are ignored.
     void tappingDuringAndAfterPlayback()
     {
+        Clock playerClock;
         Hand hand;
         auto runner = start();
         QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
@@ -685,6 +686,9 @@ private slots:
         QCOMPARE(tap->text(), QString("Tap"));
         QVERIFY(state(*runner)->tappingQuestion.started);
         QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 0);
+        // A tap after the count-in bar is recorded.
+        state(*runner)->tappingQuestion.setPlayer(&playerClock);
+        playerClock.now = state(*runner)->tappingQuestion.firstTapTicksAdjust + 10;
         QTest::mousePress(tap, Qt::LeftButton);
         QCOMPARE(state(*runner)->tappingQuestion.taps.size(), 1);
         hand.grabAs = QStringLiteral("generic_tap_during_result.png");
