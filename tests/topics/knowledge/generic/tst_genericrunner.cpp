@@ -129,10 +129,11 @@ private slots:
         QSignalSpy ended(&runner, &TQuestionRunner::questionEnded);
         // The choices laid out into the shown window appear with the next turn of the event loop.
         QTRY_VERIFY(form->choiceButtons->button(0)->isVisible() && form->choiceButtons->button(0)->width() > 10);
-        form->choiceButtons->button(0)->click();
+        QAbstractButton *choice = form->choiceButtons->button(0);
+        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
         QCOMPARE(qobject_cast<TGenericDrillInfo *>(drill.libraryQuestion)->selectedChoiceIndex, 0);
         velnor::test::MessageBoxAnswerer box;
-        form->drillButtons->button(TDrillButtonBox::Submit)->click();
+        QTest::mouseClick(form->drillButtons->button(TDrillButtonBox::Submit), Qt::LeftButton);
         QTRY_VERIFY2(ended.count() == 1 || box.answered(), qPrintable(box.text()));
         QVERIFY2(!box.answered(), qPrintable(box.text()));
         QCOMPARE(ended.at(0).at(0).toInt(), 0);

@@ -232,7 +232,10 @@ class GenericWindowTest : public QObject
     {
         const QString dir = QString::fromLocal8Bit(qgetenv("VELNOR_SCREENSHOT_DIR"));
         if (!dir.isEmpty()) {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
             w->resize(w->sizeHint().boundedTo(QSize(1100, 900)));
+            QCoreApplication::processEvents();
             w->grab().save(dir + QLatin1Char('/') + name);
         }
     }
@@ -433,7 +436,9 @@ private slots:
                 QWidget *canvas = notation->canvasWidget();
                 QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(canvas->width() / 2, canvas->height() / 2));
             } else {
-                QTest::mouseClick(f->choiceButtons->button(pick), Qt::LeftButton);
+                // On the indicator: a radio button stretched by its column takes clicks on its indicator and text only.
+                QAbstractButton *b = f->choiceButtons->button(pick);
+                QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, b->height() / 2));
             }
             QCOMPARE(s->selectedChoiceIndex, pick);
             QVERIFY(f->choiceButtons->button(pick)->isChecked());
