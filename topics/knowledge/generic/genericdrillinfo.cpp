@@ -118,6 +118,9 @@ QString loadQuestionExtractNotation(TContentExtract *extract, TNotationScore *sc
         // An edited notation keeps its events; without pitch editing its notes stay as written.
         if (question->QUESTION_TYPE == 3)
             selection.applyMode = question->EDIT_MODE_PITCHES != 0 ? 1 : 3;
+        // The chords of the selected bars are the ones the student enters: they are emptied.
+        if (question->QUESTION_TYPE == 7)
+            score->setMouseMode(question->ENTER_CHORD_SYMBOL_TYPE == 1 ? mmDrillJazzChords : mmDrillFiguredChords, false);
         if (question->QUESTION_TYPE == 4) {
             score->stickyLevels = question->highlightFlags();
             score->selectionLevel = question->highlightMode() == 2 ? slMeasure : slEvent;

@@ -114,6 +114,7 @@ void TGenericDrillInfo::showNotation(TGenericDrillResult *frame, TGenericTopicRe
     shown->playMode = playMode;
     shown->playPianoOnly = question->PLAY_PIANO_INSTEAD;
     shown->setMinimumSizeFromContents(true);
+    shown->updateBarChordTexts();
     widget->setMouseMode(mmSelectToPlay, true);
     widget->refresh();
     group->showNotation();

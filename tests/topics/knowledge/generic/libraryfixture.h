@@ -363,7 +363,8 @@ private:
             q->ASSESS_TYPE = 2;
             q->DISPLAY_FIRST_NOTE = !jazz;
             const int file = jazz ? fJazz : fFigured;
-            q->setExtract(euQuestionNotation, file, 0, QStringLiteral("View 0;"));
+            // The chords to enter: bars 2 to 4 of the cadence (the first is given), both of the turnaround.
+            q->setExtract(euQuestionNotation, file, 0, jazz ? QStringLiteral("View 0;0,0,1;") : QStringLiteral("View 0;0,1,3;"));
             q->setExtract(euCompareNotation, file, 0, QStringLiteral("View 0;"));
             break;
         }

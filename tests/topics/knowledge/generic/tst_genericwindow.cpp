@@ -13,6 +13,7 @@
 #include "instruments/chordpads/jazchoprobuttons.h"
 #include "records/catalogue/jazzchord.h"
 #include "notation/notationbar.h"
+#include "notation/notationhooks.h"
 #include "notation/notationevent.h"
 #include "notation/notationpitch.h"
 #include "notation/notationsystem.h"
@@ -337,6 +338,9 @@ private slots:
         TTopicManager::installInSession();
         // The chord-symbol frames the program installs at start-up.
         installChordPadHooks();
+        notationhooks::installFiguredChordText([](int chordNumber, const TChordNaming &naming, int tonality) {
+            return THarData::instance().chordText(chordNumber, false, naming, tonality);
+        });
         TProgramSettings::instance()->loadVelnorDataFromCloud = true;
         TTaskResult result;
         VERIFY_OK(result, TTimeSigData::instance().readDB(result, db));
