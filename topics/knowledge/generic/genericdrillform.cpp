@@ -409,7 +409,8 @@ QSize TGenericDrillForm::sizeHint() const
     const double s = notationScale();
     const int m = layout() ? 2 * layout()->contentsMargins().left() : 0;
     const int e = int(20 * s + m);
-    const QSize base = TDrillForm::sizeHint();
+    // The layout's own hint, not the preferred size set from this hint (which would only ever grow).
+    const QSize base = layout() ? layout()->sizeHint() : QSize(0, 0);
     const int width = qMax(qMax(base.width(), e + m_width), int(std::lround(400 * s)));
     const int height = qMax(qMax(base.height(), e + m_height), int(std::lround(300 * s)));
     return QSize(width, height);
@@ -426,12 +427,14 @@ void TGenericDrillForm::buildChoices()
     if (!pageLayout) {
         pageLayout = new QVBoxLayout(pageChoices);
         pageLayout->setContentsMargins(0, 0, 0, 0);
+        // Choices sit at the top of the page rather than spread over it.
+        pageLayout->addStretch(1);
     }
     choicesContainer = new QWidget(pageChoices);
     choicesContainer->setObjectName(QStringLiteral("choices"));
     auto *grid = new QGridLayout(choicesContainer);
     grid->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(choicesContainer);
+    pageLayout->insertWidget(0, choicesContainer);
     const int c = qMax(1, q->CHOICE_COLUMNS);
     const int n = state->choices.size();
     QVector<int> columnWidth(3 * c, 0);
