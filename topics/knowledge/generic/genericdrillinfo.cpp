@@ -271,9 +271,14 @@ QString TGenericDrillInfo::generateQuestion()
     QString error = chooseQuestion(drill ? drill->currentLevel() : nullptr);
     if (!error.isEmpty())
         return error;
-    // The name is never shown in a drill, so a question without one (an imported one) may still be asked.
+    // The name is never shown in a drill, so a question without one (an imported one) may still be
+    // asked: the rest of its validation runs as for a named one.
+    const QString name = question->QUESTION_NAME;
+    if (!question->validateName().isEmpty())
+        question->QUESTION_NAME = QStringLiteral("-");
     error = question->validate();
-    if (!error.isEmpty() && error != question->validateName())
+    question->QUESTION_NAME = name;
+    if (!error.isEmpty())
         return error;
     error = visitExtracts();
     if (!error.isEmpty())

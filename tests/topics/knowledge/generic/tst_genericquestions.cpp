@@ -512,6 +512,36 @@ private slots:
         }
     }
 
+    // A question without a name is asked; one without instructions is not.
+    void validationWithoutTheNameRule()
+    {
+        TContentQuestion *q = libfix::Fixture::question(libfix::qFreeText);
+        const QString name = q->QUESTION_NAME;
+        q->QUESTION_NAME.clear();
+        auto drill = drillFor({libfix::qFreeText});
+        const QString unnamed = generate(drill.get());
+        q->INSTRUCTIONS.clear();
+        const QString bare = generate(drill.get());
+        q->INSTRUCTIONS = QStringLiteral("Answer the question.");
+        q->QUESTION_NAME = name;
+        QCOMPARE(unnamed, QString());
+        QCOMPARE(bare, QString("You must provide some instructions that will be displayed in the drill."));
+    }
+
+    // An answer with fewer chord symbols than the assessment counts the missing ones as wrong.
+    void missingChordsAreWrong()
+    {
+        auto drill = drillFor({libfix::qJazzChords});
+        QCOMPARE(generate(drill.get()), QString());
+        TGenericDrillInfo *state = info(drill.get());
+        state->answerScore->reset();
+        drill->checkAnswer();
+        QVERIFY(!drill->correct);
+        // Two chords of five points each, all lost.
+        QCOMPARE(drill->answerComplexExpected, 10);
+        QCOMPARE(drill->answerComplexIncorrect, 10);
+    }
+
     void noAnswerIsJudgedAsNoAnswer()
     {
         auto drill = drillFor({libfix::qTextChoices});
