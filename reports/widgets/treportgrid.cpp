@@ -105,7 +105,7 @@ void TReportGrid::addDetailedScoreColumns(int firstColumn, bool withMarks, bool 
 {
     if (firstColumn < 0)
         return;
-    const QColor colour(QLatin1String(detailedColour));
+    const QColor colour{QLatin1String(detailedColour)};
     int column = firstColumn;
     setColumnHeader(column++, shortTitle ? tr("Score") : tr("Detailed\nScore"), 110, Centred, colour);
     if (withMarks)
@@ -117,7 +117,7 @@ void TReportGrid::addQuestionsScoreColumns(int firstColumn, bool withMarks, bool
 {
     if (firstColumn < 0)
         return;
-    const QColor colour(QLatin1String(questionsColour));
+    const QColor colour{QLatin1String(questionsColour)};
     int column = firstColumn;
     setColumnHeader(column++, shortTitle ? tr("Questions") : tr("Questions\nScore"), 90, Centred, colour);
     if (withMarks)
@@ -128,7 +128,7 @@ void TReportGrid::addQuestionsScoreColumns(int firstColumn, bool withMarks, bool
 
 void TReportGrid::addMarksColumns(int firstColumn)
 {
-    const QColor colour(QLatin1String(detailedColour));
+    const QColor colour{QLatin1String(detailedColour)};
     setColumnHeader(firstColumn, tr("Marks"), 90, Centred, colour);
     setColumnHeader(firstColumn + 1, tr("%"), 60, Centred, colour);
 }

@@ -22,7 +22,7 @@ TSchoolMessageWidget::~TSchoolMessageWidget() = default;
 
 TUserMessage *TSchoolMessageWidget::readingRecord(const TSchoolMessage *message)
 {
-    return message->userMessages.isEmpty() ? nullptr : message->userMessages.first();
+    return message->userMessages.isEmpty() ? nullptr : message->userMessages.at(0);
 }
 
 bool TSchoolMessageWidget::load(TTaskResult &result, TAppSession *session, int edition, QString &popupHtml)
@@ -98,7 +98,7 @@ bool TSchoolMessageWidget::saveChanges(TTaskResult &result)
     const QSqlDatabase connection = m_session->mainDatabase();
     TTransaction transaction(connection);
     TSqlQuery query(connection);
-    for (const TSchoolMessage *message : m_messages)
+    for (TSchoolMessage *message : m_messages)
         if (!message->userMessages.save(result, query))
             return false;
     return transaction.commit(result);

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTableWidgetItem>
 #include <QTest>
 
@@ -549,31 +550,41 @@ private slots:
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         const QString longAgo = QDate::currentDate().addYears(-2).toString(Qt::ISODate);
         QVERIFY(velnor::test::run(sdb.main(), QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'pat', '', '')").arg(user)));
-        const QList<QStringList> rows{{"501", today, "9", "7", "4", "3", "1"},
-                                      {"501", longAgo, "1", "1", "0", "0", "0"},
-                                      {"502", longAgo, "8", "1", "0", "0", "0"},
-                                      {"599", today, "100", "100", "0", "0", "0"}};  // a level not listed
-        for (const QStringList &r : rows)
-            QVERIFY(velnor::test::run(sdb.main(), QString("insert into G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
-                                                          "COMPLEX_EXPECTED, COMPLEX_CORRECT, COMPLEX_INCORRECT) values (%1, %2, '%3', %4, %5, %6, %7, %8)")
-                                                      .arg(r[0]).arg(user).arg(r[1], r[2], r[3], r[4], r[5], r[6]))));
+        // Three supplied levels to list and one left out.
+        QList<int> levels;
+        QSqlQuery first(sdb.main());
+        QVERIFY(first.exec("select first 4 LEVEL_DEF_NUM from G_LEVEL order by LEVEL_DEF_NUM"));
+        while (first.next())
+            levels << first.value(0).toInt();
+        QCOMPARE(levels.size(), 4);
+        const QList<QStringList> rows{{QString::number(levels[0]), today, "9", "7", "4", "3", "1"},
+                                      {QString::number(levels[0]), longAgo, "1", "1", "0", "0", "0"},
+                                      {QString::number(levels[1]), longAgo, "8", "1", "0", "0", "0"},
+                                      {QString::number(levels[3]), today, "100", "100", "0", "0", "0"}};
+        for (const QStringList &r : rows) {
+            QString error;
+            QVERIFY2(velnor::test::run(sdb.main(), QString("insert into G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                                                           "COMPLEX_EXPECTED, COMPLEX_CORRECT, COMPLEX_INCORRECT) values (%1, %2, '%3', %4, %5, %6, %7, %8)")
+                                                       .arg(r[0]).arg(user).arg(r[1], r[2], r[3], r[4], r[5], r[6]), &error),
+                     qPrintable(error));
+        }
         TAppSession session;
         session.attachDatabases();
         session.currentUser()->userNum = user;
         TScoresListWidget list(true, &session);
         QCOMPARE(list.overallScore()->questionScoreLabel->text(), QStringLiteral("25/100"));  // before the first read
-        list.setLevels({TIntText(501, "Level one"), TIntText(502, "Level two")});
-        list.setLevels({TIntText(501, "Level one"), TIntText(502, "Level two"), TIntText(503, "Level three")});
-        QCOMPARE(list.findChildren<TScoreWidget *>(QRegularExpression("^level")).size(), 3);
+        list.setLevels({TIntText(levels[0], "Level one"), TIntText(levels[1], "Level two")});
+        list.setLevels({TIntText(levels[0], "Level one"), TIntText(levels[1], "Level two"), TIntText(levels[2], "Level three")});
+        QTRY_COMPARE(list.findChildren<TScoreWidget *>(QRegularExpression("^level")).size(), 3);
         list.setPeriod(TScoresListWidget::Today);
-        QCOMPARE(list.levelScore(501)->questionScoreLabel->text(), QStringLiteral("7/9"));
-        QCOMPARE(list.levelScore(501)->detailedScoreLabel->text(), QStringLiteral("3/4"));
-        QVERIFY(!list.levelScore(502)->noResultHeading->isHidden());
-        QVERIFY(!list.levelScore(503)->noResultHeading->isHidden());
+        QCOMPARE(list.levelScore(levels[0])->questionScoreLabel->text(), QStringLiteral("7/9"));
+        QCOMPARE(list.levelScore(levels[0])->detailedScoreLabel->text(), QStringLiteral("3/4"));
+        QVERIFY(!list.levelScore(levels[1])->noResultHeading->isHidden());
+        QVERIFY(!list.levelScore(levels[2])->noResultHeading->isHidden());
         QCOMPARE(list.overallScore()->questionScoreLabel->text(), QStringLiteral("7/9"));
         list.setPeriod(TScoresListWidget::All);
         QCOMPARE(list.overallScore()->questionScoreLabel->text(), QStringLiteral("9/18"));
-        QCOMPARE(list.levelScore(502)->questionScoreLabel->text(), QStringLiteral("1/8"));
+        QCOMPARE(list.levelScore(levels[1])->questionScoreLabel->text(), QStringLiteral("1/8"));
     }
 };
 
