@@ -77,8 +77,8 @@ function(velnor_build_layers)
       endforeach()
       list(APPEND _src ${_s})
     endforeach()
-    # The program's entry is not part of any library.
-    list(FILTER _src EXCLUDE REGEX "/app/main\\.cpp$")
+    # The programs' entries are not part of any library.
+    list(FILTER _src EXCLUDE REGEX "/(app|devtools)/main\\.cpp$")
     set(_cpp ${_src})
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(NOT _cpp)
