@@ -53,6 +53,9 @@ TTopicGroupLabels::TTopicGroupLabels(TTopicGroup *group, const TTopicManager &ma
     QPalette palette = m_colourBar->palette();
     palette.setBrush(QPalette::WindowText, QBrush(group->colour()));
     m_colourBar->setPalette(palette);
+    // Under the program's style sheet the fill is the sheet's foreground colour: give the group's.
+    m_colourBar->setStyleSheet(QStringLiteral("TScoreBarWidget { color: %1; background: transparent; }")
+                                   .arg(group->colour().name()));
     box->addWidget(m_colourBar);
 
     m_title = new TLabelWidget(this);
