@@ -217,7 +217,7 @@ bool TLessonWidget::isAllowedResource(const QUrl &url) const
     if (!m_localFiles || url.scheme() != QLatin1String("file"))
         return false;
     // A local page may show the files of its own folder and below.
-    const QString folder = QFileInfo(QUrl(m_location).toLocalFile()).absolutePath();
+    const QString folder = QFileInfo(QUrl(location()).toLocalFile()).absolutePath();
     const QString path = QDir::cleanPath(url.toLocalFile());
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
@@ -235,7 +235,7 @@ void TLessonWidget::loadPage(const QString &location)
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
     }
-    m_location = location;
+    setLocation(location);
     if (bytes.isEmpty()) {
         m_handler->clearObjects();
         document()->setMetaInformation(QTextDocument::DocumentUrl, QString());
@@ -252,7 +252,7 @@ void TLessonWidget::loadPage(const QString &location)
 
 void TLessonWidget::setPageHtml(const QString &html)
 {
-    m_location.clear();
+    setLocation(QString());
     showText(html, QString());
 }
 

@@ -127,6 +127,5 @@ private:
 
     QPointer<HtmlObjectHandler> m_handler;
     QPointer<QWidget> m_overlay;
-    QString m_location;
     bool m_localFiles = false;
 };

@@ -219,20 +219,18 @@ bool TMainPages::showPage(int pageId)
     }
 
     TAdminPage *page = nullptr;
-    {
+    TAdminPageFactory *registration = TAdminPageFactory::find(pageId);
+    if (registration) {
         m_creating = true;
         TLongRunningTask task(true, this, tr("Loading information"), true,
                               waitAnimationForDatabase(TProgramSettings::instance()->isCloud()), 500);
-        TAdminPageFactory *registration = TAdminPageFactory::find(pageId);
-        if (registration)
-            page = registration->create(session(), this);
+        page = registration->create(session(), this);
         m_creating = false;
-        if (!registration) {
-            if (requested)
-                requested->setChecked(false);
-            showWarning(tr("Page id %1 has not been registered.").arg(pageId));
-            return false;
-        }
+    } else {
+        if (requested)
+            requested->setChecked(false);
+        showWarning(tr("Page id %1 has not been registered.").arg(pageId));
+        return false;
     }
     if (!page) {
         if (requested)
@@ -339,7 +337,11 @@ void TMainPages::resetPages()
 
 void TMainPages::showStartPage(int startMode)
 {
-    showPage(startPageFor(*session(), startMode));
+    int pageId = startPageFor(*session(), startMode);
+    // A start page this program has not registered (yet) is no reason to greet a user with a warning.
+    if (!TAdminPageFactory::find(pageId))
+        pageId = PractisePage;
+    showPage(pageId);
 }
 
 void TMainPages::setPagesEnabled(bool enabled)

@@ -32,6 +32,9 @@ public:
 public slots:
     virtual void pagePrint();
 
+protected:
+    void setLocation(const QString &location) { m_location = location; }
+
 private:
     QString m_location;
     int m_terminology = 0;

@@ -142,6 +142,7 @@ private slots:
         viewer.loadPage(location);
         viewer.show();
         QCOMPARE(url.count(), 1);
+        QCOMPARE(viewer.location(), location);  // what the lesson viewers read back
         QVERIFY(viewer.toPlainText().contains("Test lesson"));
         QVERIFY(!viewer.toPlainText().contains("duration="));  // the duration mark-up is expanded
         QVERIFY(!viewer.toPlainText().contains("object0"));

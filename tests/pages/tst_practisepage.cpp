@@ -10,6 +10,7 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
+#include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
 #include "topics/framework/topicmanager.h"
@@ -231,6 +232,12 @@ private slots:
             if (!action->isSeparator() && action->isVisible())
                 shown << action->text();
         QCOMPARE(shown, visible);
+        if (security == 0) {
+            menu.popup(QPoint(0, 0));
+            QTest::qWaitForWindowExposed(&menu);
+            velnor::test::saveShot(&menu, "settings_menu.png");
+            menu.hide();
+        }
     }
 
     void entriesAskTheMainWindow()
@@ -293,6 +300,8 @@ private slots:
             if (button->isVisible())
                 shown << button->objectName();
         QCOMPARE(shown, visible);
+        if (!student)
+            velnor::test::saveShot(page.get(), "settings_page.png");
         QSignalSpy admin(page.get(), &TAdminPage::showAdmin);
         QTest::mouseClick(settingsPage->btnChangeDetails, Qt::LeftButton);
         QCOMPARE(admin.count(), 1);

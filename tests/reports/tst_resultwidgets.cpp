@@ -117,6 +117,14 @@ private slots:
             QCOMPARE(grid.summary()->horizontalHeader()->sectionSize(column), header->sectionSize(column));
         grid.summary()->setHorizontalHeaderItem(4, TReportGrid::percentItem(1, 3, false));
         QCOMPARE(grid.summary()->horizontalHeaderItem(4)->text(), QStringLiteral("33.33"));
+        grid.body()->setRowCount(2);
+        grid.body()->setItem(0, 0, new QTableWidgetItem("Intervals"));
+        grid.body()->setItem(0, 1, TReportGrid::timeItem(65, false));
+        grid.body()->setItem(0, 2, TReportGrid::fractionItem(7, 9, false));
+        grid.body()->setItem(0, 4, TReportGrid::percentItem(7, 9, false));
+        grid.body()->setItem(1, 0, new QTableWidgetItem("Scales"));
+        grid.body()->setItem(1, 1, TReportGrid::timeItem(0, true));
+        velnor::test::saveShot(&grid, "results_grid.png");
     }
 
     void rowValuesAndQuietRefills()
@@ -324,6 +332,9 @@ private slots:
         range.setAllDatesAllowed(false);
         QCOMPARE(range.preset(), int(drToday));
         QVERIFY(!(range.presetRange->item(0, 0)->flags() & Qt::ItemIsEnabled));
+        range.setTitle("Date Range");
+        range.show();
+        velnor::test::saveShot(&range, "date_range.png");
     }
 
     void buttonOpensTheReportDialogs()
@@ -390,6 +401,11 @@ private slots:
         QCOMPARE(select.currentValue(), 15);
         QCOMPARE(select.currentText(), QStringLiteral("Syllabus 15"));
 
+        select.setTitle("Syllabi");
+        select.setTitleRadio0("All syllabi");
+        select.setTitleRadio1("Single syllabus");
+        select.show();
+        velnor::test::saveShot(&select, "all_or_single.png");
         select.setRadio2Visible(false);
         select.setUseListBoxes(true);
         QVERIFY(select.listWidget2()->isHidden());
@@ -435,6 +451,10 @@ private slots:
             filter.percentageUseQuestions->click();
         TReportParams params;
         filter.getParams(params);
+        if (choice == "below" && questions) {
+            filter.show();
+            velnor::test::saveShot(&filter, "percentage_filter.png");
+        }
         QCOMPARE(params.percentage, percentage);
         QCOMPARE(params.detailed, !questions);
         QCOMPARE(!params.percentageWarning.isEmpty(), notice);
@@ -474,6 +494,8 @@ private slots:
         attempts.setAttemptCount(2, 1);  // the same count changes nothing
         QCOMPARE(attempts.attemptNum(), 2);
 
+        attempts.show();
+        velnor::test::saveShot(&attempts, "course_attempts.png");
         attempts.setAttemptBestVisible(false);
         QVERIFY(!attempts.attemptBestVisible());
         QVERIFY(!attempts.attemptDetailedVisible());
@@ -585,6 +607,9 @@ private slots:
         list.setPeriod(TScoresListWidget::All);
         QCOMPARE(list.overallScore()->questionScoreLabel->text(), QStringLiteral("9/18"));
         QCOMPARE(list.levelScore(levels[1])->questionScoreLabel->text(), QStringLiteral("1/8"));
+        list.resize(700, 700);
+        list.show();
+        velnor::test::saveShot(&list, "practice_scores.png");
     }
 };
 
