@@ -1,8 +1,12 @@
-// Note reading question generation on the widest levels (all clefs and accidentals, four ledger lines
-// each way; lines only, where wrong names are drawn by staff position): median and p99 per question.
+// Question generation of the reading topics on their widest levels: note reading (all clefs and
+// accidentals, four ledger lines each way; lines only, where wrong names are drawn by staff position),
+// key signatures (every key, every question type) and enharmonic notes (every note, both question
+// types, double accidentals allowed): median and p99 per question.
 //   build/<dir>/bench/bin/bench_notereading
 #include "support/benchmain.h"
 #include "topics/framework/registeredtopic.h"
+#include "topics/reading/enharmonics/enhnotdrill.h"
+#include "topics/reading/keysignatures/keysigdrill.h"
 #include "topics/reading/notereading/notreadrill.h"
 
 #include <chrono>
@@ -50,8 +54,69 @@ void BM_NoteReadingQuestion(benchmark::State &state, bool both)
     state.counters["p99_us"] = velnor::test::percentile99(micros);
 }
 
+TRegisteredTopic *topicOf(int number)
+{
+    for (const TTopicRef &t : TRegisteredTopic::registry())
+        if (t->TOPIC_NUM == number)
+            return dynamic_cast<TRegisteredTopic *>(t.data());
+    return nullptr;
+}
+
+template <class Drill>
+void measureGeneration(benchmark::State &state, TRegisteredTopic *topic, TTopicLevel *level)
+{
+    if (!topic) {
+        state.SkipWithError("the topic is not registered");
+        return;
+    }
+    std::unique_ptr<Drill> drill(static_cast<Drill *>(topic->createDrill(nullptr)));
+    drill->useTopicLevel(level, {});
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QString error = drill->generateQuestion();
+        const auto end = std::chrono::steady_clock::now();
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
+    state.counters["p99_us"] = velnor::test::percentile99(micros);
+}
+
+void BM_KeySignatureQuestion(benchmark::State &state)
+{
+    TMKeySigLevel level;
+    level.levelClefs.alto = level.levelClefs.tenor = level.levelClefs.bass = true;
+    for (bool &on : level.questionTypes)
+        on = true;
+    for (TTonality tonality : {TTonalityClass::tonMajor, TTonalityClass::tonHarmonicMinor})
+        for (int n = 0; n <= 7; ++n) {
+            appendKey(level.levelKeys.keys, tonality, n, true);
+            if (n > 0)
+                appendKey(level.levelKeys.keys, tonality, n, false);
+        }
+    measureGeneration<TMKeySigDrill>(state, topicOf(keysignatures::topicNumber), &level);
+}
+
+void BM_EnharmonicQuestion(benchmark::State &state)
+{
+    TMEnhNotLevel level;
+    level.askName = level.askEnter = true;
+    level.allowDoubleFlats = level.allowDoubleSharps = true;
+    level.levelClefs.alto = level.levelClefs.tenor = level.levelClefs.bass = true;
+    for (int letter = 1; letter <= 7; ++letter)
+        for (int accidental = 1; accidental <= 5; ++accidental)
+            level.levelNotes << enharmonics::noteOfColumns(letter, accidental);
+    measureGeneration<TMEnhNotDrill>(state, topicOf(enharmonics::topicNumber), &level);
+}
+
 } // namespace
 
+BENCHMARK(BM_KeySignatureQuestion)->Iterations(20000);
+BENCHMARK(BM_EnharmonicQuestion)->Iterations(20000);
 BENCHMARK_CAPTURE(BM_NoteReadingQuestion, linesAndSpaces, true)->Iterations(20000);
 BENCHMARK_CAPTURE(BM_NoteReadingQuestion, linesOnly, false)->Iterations(20000);
 

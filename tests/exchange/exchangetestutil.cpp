@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -404,8 +406,12 @@ QString validateWithSchema(const QByteArray &plainDocument, bool *skipped)
 
 QByteArray decodeFile(const QByteArray &fileBytes, QString *error)
 {
-    static const QRegularExpression lowerHex(QStringLiteral("^(?:[0-9a-f]{2})+$"));
-    if (!lowerHex.match(QString::fromLatin1(fileBytes)).hasMatch()) {
+    // A plain scan: a regular expression over a large export runs out of match stack.
+    const bool lowerHex = !fileBytes.isEmpty() && fileBytes.size() % 2 == 0
+                          && std::all_of(fileBytes.begin(), fileBytes.end(), [](char c) {
+                                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                             });
+    if (!lowerHex) {
         *error = QStringLiteral("the file is not lower-case hexadecimal text of whole bytes");
         return QByteArray();
     }

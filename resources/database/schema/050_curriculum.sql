@@ -699,10 +699,6 @@ INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, SYLLABUS_DESC, EDITABLE, EN
           'Copyright (c) 2026 Velnor Software', 1, 1, '003');
 
 /* The levels of syllabus 15, per topic in the order a student meets them. */
-INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150001, 15, 111, 1, 'Major Keys up to 2 Sharps or Flats', 'Name the major key of signatures with up to two sharps or flats.');
-INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150002, 15, 111, 2, 'Major Keys up to 4 Sharps or Flats', 'Name the major key of signatures with up to four sharps or flats.');
-INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150003, 15, 111, 3, 'Minor Keys up to 4 Sharps or Flats', 'Name the minor key of signatures with up to four sharps or flats.');
-INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150004, 15, 111, 4, 'All Major and Minor Keys', 'Name the major and minor keys of all signatures up to seven sharps or flats.');
 INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150005, 15, 112, 1, 'Major Scales', 'Identify and write major scales.');
 INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150006, 15, 112, 2, 'Natural Minor Scales', 'Identify and write natural minor scales.');
 INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) VALUES (150007, 15, 112, 3, 'Harmonic and Melodic Minor Scales', 'Identify and write harmonic minor and melodic minor scales.');

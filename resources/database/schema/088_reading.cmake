@@ -108,6 +108,272 @@ foreach(_row ${_note_levels})
     "${_above}, ${_below});\n")
 endforeach()
 
+# ---------------------------------------------------------------------------------------------------
+# Clef transposition (130): question flags, the twelve clef pairs with their octave flags, the melody
+# length and the key signatures in the row; the melodies' tonalities and note sets in L_MELODY_ rows.
+set(_cols "")
+foreach(_i RANGE 11)
+  string(APPEND _cols "  TRA_${_i} SMALLINT DEFAULT 0 NOT NULL,\n  TRA_OCT_${_i} SMALLINT DEFAULT 0 NOT NULL,\n")
+endforeach()
+foreach(_i RANGE 7)
+  string(APPEND _cols "  KEY_SHARP_${_i} SMALLINT DEFAULT 0 NOT NULL,\n  KEY_FLAT_${_i} SMALLINT DEFAULT 0 NOT NULL,\n")
+endforeach()
+string(APPEND _sql "\nCREATE TABLE M_CLETRA (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  QUESTION_1 SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  QUESTION_2 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "${_cols}"
+  "  NUMBER_BAR INTEGER DEFAULT 1 NOT NULL,\n"
+  "  SHOW_KEY_SIGNATURE SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  CONSTRAINT PK_M_CLETRA PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n\n")
+
+# Questions: T transpose, W which melody. Pairs: indexes 0-11 (0 treble-alto, 1 treble-tenor, 2 treble-bass,
+# 3 alto-treble, 4 alto-tenor, 5 alto-bass, 6 tenor-treble, 7 tenor-alto, 8 tenor-bass, 9 bass-treble,
+# 10 bass-alto, 11 bass-tenor), comma separated; octave-correct pairs likewise ("-" for none). Keys: signed
+# key-signature counts (sharps positive). Melodies: tonality:note sets, "/" between tonalities (1 major,
+# 2 harmonic minor; note sets of C_MELODY_NOTESET), with the largest interval in semitones after "@".
+#  level  | seq | questions | pairs | octave pairs | bars | keys | melodies | name | description
+set(_cletra_levels
+  "158201|1|T|2|-|1|0|1:3@4|Treble to Bass Clef|Rewrite a one-bar treble clef melody in the bass clef."
+  "158202|2|TW|9|-|1|0|1:3@4|Bass to Treble Clef|Rewrite a one-bar bass clef melody in the treble clef, or pick the right rewriting."
+  "158203|3|TW|0,3|0,3|2|0,1,-1|1:4@5|Treble and Alto Clefs|Move two-bar melodies between the treble and alto clefs at the same pitch."
+  "158204|4|TW|1,6,7,10|7|2|0,1,-1|1:4@5|Tenor Clef|Move two-bar melodies into and out of the tenor clef."
+  "158205|5|TW|0,1,2,3,4,5,6,7,8,9,10,11|0,4,7|2|0,1,-1,2,-2|1:5@7/2:24@5|All Clefs|Rewrite major and minor melodies between any two of the four clefs."
+  "158206|6|TW|0,1,2,3,4,5,6,7,8,9,10,11|0,1,3,4,5,6,7,8,10,11|4|0,1,-1,2,-2,3,-3|1:5@7/2:25@7|Longer Melodies|Rewrite four-bar melodies between any two clefs, keeping their pitch where asked."
+)
+
+foreach(_row ${_cletra_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _q)
+  list(GET _f 3 _pairs)
+  list(GET _f 4 _oct)
+  list(GET _f 5 _bars)
+  list(GET _f 6 _keys)
+  list(GET _f 7 _mel)
+  list(GET _f 8 _name)
+  list(GET _f 9 _desc)
+  _flag(_q1 "${_q}" T)
+  _flag(_q2 "${_q}" W)
+  string(REPLACE "," ";" _pairs "${_pairs}")
+  string(REPLACE "," ";" _oct "${_oct}")
+  string(REPLACE "," ";" _keys "${_keys}")
+  set(_names "LEVEL_DEF_NUM, QUESTION_1, QUESTION_2")
+  set(_values "${_num}, ${_q1}, ${_q2}")
+  foreach(_i RANGE 11)
+    set(_t 0)
+    set(_o 0)
+    if("${_i}" IN_LIST _pairs)
+      set(_t 1)
+    endif()
+    if("${_i}" IN_LIST _oct)
+      set(_o 1)
+    endif()
+    string(APPEND _names ", TRA_${_i}, TRA_OCT_${_i}")
+    string(APPEND _values ", ${_t}, ${_o}")
+  endforeach()
+  foreach(_i RANGE 7)
+    set(_s 0)
+    set(_b 0)
+    if("${_i}" IN_LIST _keys)
+      set(_s 1)
+    endif()
+    if("-${_i}" IN_LIST _keys OR (_i EQUAL 0 AND "0" IN_LIST _keys))
+      set(_b 1)
+    endif()
+    string(APPEND _names ", KEY_SHARP_${_i}, KEY_FLAT_${_i}")
+    string(APPEND _values ", ${_s}, ${_b}")
+  endforeach()
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 130, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_CLETRA (${_names}, NUMBER_BAR, SHOW_KEY_SIGNATURE) VALUES (${_values}, ${_bars}, 1);\n")
+  string(REPLACE "/" ";" _tonalities "${_mel}")
+  foreach(_t ${_tonalities})
+    string(REGEX MATCH "^([0-9]+):([0-9,]+)@([0-9]+)$" _m "${_t}")
+    set(_ton "${CMAKE_MATCH_1}")
+    string(REPLACE "," ";" _sets "${CMAKE_MATCH_2}")
+    set(_max "${CMAKE_MATCH_3}")
+    string(APPEND _sql "INSERT INTO L_MELODY_TONALITY (LEVEL_DEF_NUM, TONALITY_NUM, SCA_DEG_SELECTION, INTERVAL_MAX) "
+      "VALUES (${_num}, ${_ton}, 0, ${_max});\n")
+    # Every degree offered, so the level editor lists (and keeps) each note set of the tonality.
+    foreach(_deg RANGE 1 7)
+      string(APPEND _sql "INSERT INTO L_MELODY_SCADEG (LEVEL_DEF_NUM, TONALITY_NUM, SCA_DEG_NUM) VALUES (${_num}, ${_ton}, ${_deg});\n")
+    endforeach()
+    foreach(_set ${_sets})
+      string(APPEND _sql "INSERT INTO L_MELODY_NOTESET (LEVEL_DEF_NUM, TONALITY_NUM, NOTESET_NUM) VALUES (${_num}, ${_ton}, ${_set});\n")
+    endforeach()
+  endforeach()
+endforeach()
+
+# ---------------------------------------------------------------------------------------------------
+# Key signatures (111): four question flags and the clef columns; the keys in L_KEY rows.
+string(APPEND _sql "\nCREATE TABLE M_KEYSIG (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  QUESTION_1 SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  QUESTION_2 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_3 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  QUESTION_4 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TREBLE SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  CLEF_ALTO SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TENOR SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_BASS SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CONSTRAINT PK_M_KEYSIG PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n\n")
+
+# Questions: W which key, J relative major, N relative minor, E enter the signature. Clefs: T treble,
+# A alto, N tenor, B bass. Keys: signed accidental counts (sharps positive) of the major and of the
+# minor keys ("-" for none).
+#  level  | seq | questions | clefs | major keys | minor keys | name | description
+set(_keysig_levels
+  "150001|1|W|TB|0,1,-1,2,-2|-|Major Keys up to 2 Sharps or Flats|Name the major key of signatures with up to two sharps or flats."
+  "150002|2|W|TB|0,1,-1,2,-2,3,-3,4,-4|-|Major Keys up to 4 Sharps or Flats|Name the major key of signatures with up to four sharps or flats."
+  "150003|3|W|TB|-|0,1,-1,2,-2,3,-3,4,-4|Minor Keys up to 4 Sharps or Flats|Name the minor key of signatures with up to four sharps or flats."
+  "158301|4|N|T|0,1,-1,2,-2,3,-3,4,-4|-|Relative Minors|Name the relative minor of major keys with up to four sharps or flats."
+  "158302|5|J|T|-|0,1,-1,2,-2,3,-3,4,-4|Relative Majors|Name the relative major of minor keys with up to four sharps or flats."
+  "158303|6|E|TB|0,1,-1,2,-2,3,-3,4,-4|-|Writing Major Key Signatures|Write the key signatures of major keys with up to four sharps or flats."
+  "150004|7|W|TB|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|All Major and Minor Keys|Name the major and minor keys of all signatures up to seven sharps or flats."
+  "158304|8|WJNE|TANB|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|0,1,-1,2,-2,3,-3,4,-4,5,-5,6,-6,7,-7|Key Signatures in All Clefs|Read, write and relate every key signature in all four clefs."
+)
+
+function(_key_rows out level tonality list)
+  set(_rows "")
+  if(NOT list STREQUAL "-")
+    string(REPLACE "," ";" _counts "${list}")
+    foreach(_k ${_counts})
+      if(_k LESS 0)
+        math(EXPR _n "0 - ${_k}")
+        set(_sharp 0)
+      else()
+        set(_n ${_k})
+        set(_sharp 1)
+      endif()
+      string(APPEND _rows "INSERT INTO L_KEY (LEVEL_DEF_NUM, TONALITY, ACCIDENTALS, SHARPS) VALUES (${level}, ${tonality}, ${_n}, ${_sharp});\n")
+    endforeach()
+  endif()
+  set(${out} "${_rows}" PARENT_SCOPE)
+endfunction()
+
+foreach(_row ${_keysig_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _q)
+  list(GET _f 3 _c)
+  list(GET _f 4 _major)
+  list(GET _f 5 _minor)
+  list(GET _f 6 _name)
+  list(GET _f 7 _desc)
+  _flag(_q1 "${_q}" W)
+  _flag(_q2 "${_q}" J)
+  _flag(_q3 "${_q}" N)
+  _flag(_q4 "${_q}" E)
+  _flag(_ct "${_c}" T)
+  _flag(_ca "${_c}" A)
+  _flag(_cn "${_c}" N)
+  _flag(_cb "${_c}" B)
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 111, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_KEYSIG (LEVEL_DEF_NUM, QUESTION_1, QUESTION_2, QUESTION_3, QUESTION_4, CLEF_TREBLE, "
+    "CLEF_ALTO, CLEF_TENOR, CLEF_BASS) VALUES (${_num}, ${_q1}, ${_q2}, ${_q3}, ${_q4}, ${_ct}, ${_ca}, ${_cn}, ${_cb});\n")
+  _key_rows(_rows ${_num} 1 "${_major}")
+  string(APPEND _sql "${_rows}")
+  _key_rows(_rows ${_num} 2 "${_minor}")
+  string(APPEND _sql "${_rows}")
+endforeach()
+
+# ---------------------------------------------------------------------------------------------------
+# Enharmonic notes (154): question flags, double accidentals allowed in answers, the clef columns and
+# the 35 note columns NOTE_<letter 1-7 C..B>_<accidental 1-5 double flat..double sharp>.
+set(_cols "")
+foreach(_l RANGE 1 7)
+  foreach(_a RANGE 1 5)
+    string(APPEND _cols "  NOTE_${_l}_${_a} SMALLINT DEFAULT 0 NOT NULL,\n")
+  endforeach()
+endforeach()
+string(APPEND _sql "\nCREATE TABLE M_ENHNOT (\n"
+  "  LEVEL_DEF_NUM INTEGER NOT NULL,\n"
+  "  QUESTION_1 SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  QUESTION_2 SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  DBL_SHARP SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  DBL_FLAT SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TREBLE SMALLINT DEFAULT 1 NOT NULL,\n"
+  "  CLEF_ALTO SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_TENOR SMALLINT DEFAULT 0 NOT NULL,\n"
+  "  CLEF_BASS SMALLINT DEFAULT 0 NOT NULL,\n"
+  "${_cols}"
+  "  CONSTRAINT PK_M_ENHNOT PRIMARY KEY (LEVEL_DEF_NUM)\n"
+  ");\n\n")
+
+# Questions: N name the equivalent, E write it. Doubles allowed in answers: d double flats, x double
+# sharps. Clefs: T treble, A alto, N tenor, B bass. Notes: a letter and its accidental (bb double flat,
+# b flat, n natural, # sharp, x double sharp), comma separated.
+#  level  | seq | questions | doubles | clefs | notes | name | description
+set(_enh_levels
+  "158401|1|N|-|T|C#,Db,D#,Eb,F#,Gb,G#,Ab,A#,Bb|Sharps and Flats|Name the flat that sounds like a sharp, and the sharp that sounds like a flat."
+  "158402|2|NE|-|TB|En,Fb,E#,Fn,Bn,Cb,B#,Cn|White-Key Enharmonics|Name and write the other spelling of E, F, B and C and of E sharp, F flat, B sharp and C flat."
+  "158403|3|E|-|TB|C#,Db,D#,Eb,F#,Gb,G#,Ab,A#,Bb,E#,Fb,B#,Cb|Writing Enharmonic Equivalents|Write an enharmonic equivalent of sharps and flats on the staff."
+  "158404|4|NE|dx|TANB|Cx,Dx,Ex,Fx,Gx,Ax,Bx,Cbb,Dbb,Ebb,Fbb,Gbb,Abb,Bbb|Double Sharps and Double Flats|Name and write the equivalents of double sharps and double flats in all four clefs."
+)
+set(_letters C D E F G A B)
+foreach(_row ${_enh_levels})
+  string(REPLACE "|" ";" _f "${_row}")
+  list(GET _f 0 _num)
+  list(GET _f 1 _seq)
+  list(GET _f 2 _q)
+  list(GET _f 3 _d)
+  list(GET _f 4 _c)
+  list(GET _f 5 _notes)
+  list(GET _f 6 _name)
+  list(GET _f 7 _desc)
+  _flag(_q1 "${_q}" N)
+  _flag(_q2 "${_q}" E)
+  _flag(_df "${_d}" d)
+  _flag(_ds "${_d}" x)
+  _flag(_ct "${_c}" T)
+  _flag(_ca "${_c}" A)
+  _flag(_cn "${_c}" N)
+  _flag(_cb "${_c}" B)
+  string(REPLACE "," ";" _notes "${_notes}")
+  set(_on "")
+  foreach(_n ${_notes})
+    string(SUBSTRING "${_n}" 0 1 _letter)
+    string(SUBSTRING "${_n}" 1 -1 _acc)
+    list(FIND _letters "${_letter}" _li)
+    math(EXPR _li "${_li} + 1")
+    if(_acc STREQUAL "bb")
+      set(_ai 1)
+    elseif(_acc STREQUAL "b")
+      set(_ai 2)
+    elseif(_acc STREQUAL "n")
+      set(_ai 3)
+    elseif(_acc STREQUAL "#")
+      set(_ai 4)
+    elseif(_acc STREQUAL "x")
+      set(_ai 5)
+    else()
+      message(FATAL_ERROR "088_reading.cmake: bad note ${_n}")
+    endif()
+    list(APPEND _on "NOTE_${_li}_${_ai}")
+  endforeach()
+  set(_names "LEVEL_DEF_NUM, QUESTION_1, QUESTION_2, DBL_SHARP, DBL_FLAT, CLEF_TREBLE, CLEF_ALTO, CLEF_TENOR, CLEF_BASS")
+  set(_values "${_num}, ${_q1}, ${_q2}, ${_ds}, ${_df}, ${_ct}, ${_ca}, ${_cn}, ${_cb}")
+  foreach(_col ${_on})
+    string(APPEND _names ", ${_col}")
+    string(APPEND _values ", 1")
+  endforeach()
+  string(REPLACE "'" "''" _name "${_name}")
+  string(REPLACE "'" "''" _desc "${_desc}")
+  string(APPEND _sql "INSERT INTO G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, LEVEL_DESC) "
+    "VALUES (${_num}, 15, 154, ${_seq}, '${_name}', '${_desc}');\n")
+  string(APPEND _sql "INSERT INTO M_ENHNOT (${_names}) VALUES (${_values});\n")
+endforeach()
+
 file(WRITE "${OUT}" "${_sql}")
 if(CHECK)
   file(READ "${CHECK}" _committed)

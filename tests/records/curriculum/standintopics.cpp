@@ -16,9 +16,9 @@ public:
 
 StandInTopic s_topics[] = {
     {155, "M_BEA"},    {137, "M_CAD"},     {116, "M_CHOSCAREL"},
-    {130, "M_CLETRA"}, {133, "M_CON"},     {128, "M_DIACHO"},   {146, "M_DRUSTI"},  {148, "M_DRUSTY"},
-    {154, "M_ENHNOT"}, {147, "M_GUISYM"},  {144, "M_INSKEY"},   {151, "M_INSKNO"},  {142, "M_INSRAN"},
-    {145, "M_INSREC"}, {143, "M_INSTRA"},  {134, "M_JAZCHOSYM"}, {111, "M_KEYSIG"},
+    {133, "M_CON"},     {128, "M_DIACHO"},   {146, "M_DRUSTI"},  {148, "M_DRUSTY"},
+    {147, "M_GUISYM"},  {144, "M_INSKEY"},   {151, "M_INSKNO"},  {142, "M_INSRAN"},
+    {145, "M_INSREC"}, {143, "M_INSTRA"},  {134, "M_JAZCHOSYM"},
     {122, "M_METREC"}, {118, "M_MOD"},     {152, "M_ORN"},
     {156, "M_POLRHY"}, {121, "M_RHYNOT"},  {129, "M_RHYSUB"},   {126, "M_RHYTAP"},  {113, "M_SCADEG"},  {135, "M_SOL"},    {131, "M_SYM"},
     {132, "M_TER"},    {157, "M_CHOPRO"},  {158, "M_ADVCHOPRO"}};

@@ -3,6 +3,10 @@
 #include "core/random.h"
 #include "notation/view/notationwidget.h"
 #include "notation/notationscore.h"
+#include "notation/notationentry.h"
+#include "notation/notationvoice.h"
+#include "notation/notationpart.h"
+#include "notation/notationmeasure.h"
 #include "runtime/question/resultpage.h"
 #include "sound/midi/midiplaynote.h"
 #include "theory/musichelpers.h"
@@ -295,4 +299,114 @@ IDrillResultPage *TMNotReaDrill::buildResultForm(QWidget *parent)
         page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
     page->setPlaybackNotes(right ? nullptr : &lower, &upper, nullptr);
     return page;
+}
+
+namespace {
+// One staff of the clef holding the pitch as a whole note.
+QSharedPointer<TNotationScore> pitchScore(int clef, const TPitch &pitch)
+{
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->defaultClefType = clef;
+    score->timeSigDraw = false;
+    score->barRestsDraw = false;
+    score->justified = bkSingleMiddle;
+    TNotationPart *part = score->addPart();
+    part->setClefType(clef);
+    if (!pitch.isNone())
+        part->addPlayString(pitch.toPlayText(1), score.data(), 0, sdEither, true);
+    else
+        part->addMeasure(-1);
+    score->alignBarsAndParts();
+    return score;
+}
+} // namespace
+
+bool TMNotReaDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMNotReaAssessor *>(assessorObject);
+    if (!assessor)
+        return false;
+    assessor->questionCareLineSpace = lineOrSpaceFixed;
+    assessor->questionNoteLine = onLine;
+    assessor->questionType = questionType;
+    assessor->questionValue = int(questionPitch.noteName);
+    question.instructions = questionText;
+    assessor->notation = pitchScore(clef, questionPitch);
+    if (questionType == nqEnterNote) {
+        auto empty = pitchScore(clef, TPitch::none());
+        empty->part(0)->editable = true;
+        empty->setMouseMode(mmEditingNotes, true);
+        question.notation = empty;
+        question.submitEnabled = true;
+    } else {
+        question.notation = pitchScore(clef, questionPitch);
+        auto list = QSharedPointer<TDrillChoices>::create();
+        for (TNoteName name : qAsConst(choices)) {
+            list->list << noteLongName(name, false);
+            assessor->values << int(name);
+        }
+        question.choices = list;
+        assessor->choices = list;
+        assessor->choice = correctChoice;
+    }
+    return true;
+}
+
+bool TMNotReaAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    auto text = [](const char *t) { return QCoreApplication::translate("TMNotReaAssessor", t); };
+    const TNoteName question = TNoteName(questionValue);
+    const int clef = notation && notation->partCount() > 0 ? notation->part(0)->clefType : int(TClefTypeClass::ctTreble);
+    TPitch questionPitch = TPitch::none();
+    if (notation && notation->partCount() > 0) {
+        TMidiPlayNoteList notes;
+        notation->part(0)->toPlayNotes(notes, 0);
+        if (!notes.isEmpty())
+            questionPitch = notes.first().pitch();
+    }
+    if (questionType == nqNameNote) {
+        if (answer.choice < 0 || answer.choice >= values.size())
+            return result.set(text("Invalid user answer"), 6);
+        feedback.message = text("The note was %1.").arg(noteLongName(question, false));
+        feedback.correct = answer.choice == choice;
+        feedback.questionNotation = notation;
+        if (!feedback.correct) {
+            const TNoteName chosen = TNoteName(values.at(answer.choice));
+            feedback.message += QStringLiteral("  ") + text("You chose %1.").arg(noteLongName(chosen, false));
+            feedback.answerNotation = pitchScore(clef, TPitch::nearestOctave(questionPitch, chosen));
+        }
+        return true;
+    }
+    if (!answer.notation || answer.notation->partCount() != 1 || answer.notation->part(0)->measureCount() != 1)
+        return result.set(text("Invalid user answer notation"), 6);
+    const TNotationPart *part = answer.notation->part(0);
+    const TNotationMeasure *measure = part->measureAt(0);
+    TMidiPlayNoteList notes;
+    part->toPlayNotes(notes, 0);
+    if (measure->voiceCount() != 1 || measure->voiceAt(0)->eventCount() != 1 || notes.size() != 1 || notes.first().isRest()) {
+        feedback.correct = false;
+        feedback.message = text("You did not enter a note!");
+        return true;
+    }
+    const TPitch entered = notes.first().pitch();
+    const QString name = noteLongName(question, false);
+    feedback.message = !questionCareLineSpace ? text("The note was %1.").arg(name)
+                       : questionNoteLine     ? text("The note was %1 on a line.").arg(name)
+                                              : text("The note was %1 on a space.").arg(name);
+    bool right = entered.noteName == question;
+    if (right && questionCareLineSpace)
+        right = questionNoteLine ? isOnStaffLine(entered.noteName, entered.octave)
+                                 : isInStaffSpace(entered.noteName, entered.octave);
+    feedback.correct = right;
+    feedback.answerNotation = answer.notation;
+    if (!right) {
+        const QString yours = noteLongName(entered.noteName, false);
+        const bool onLine = isOnStaffLine(entered.noteName, entered.octave);
+        feedback.message += QStringLiteral("  ")
+                            + (!questionCareLineSpace ? text("You entered %1.").arg(yours)
+                               : onLine               ? text("You entered %1 on a line.").arg(yours)
+                                                      : text("You entered %1 in a space.").arg(yours));
+        feedback.correctNotation = pitchScore(clef, questionPitch);
+    }
+    return true;
 }

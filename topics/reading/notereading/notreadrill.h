@@ -3,11 +3,25 @@
 // onto an empty staff; it judges the answer and fills the two-score result page.
 #include "theory/notename.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 #include "topics/reading/notereading/notreatopic.h"
 
 #include <QList>
 
 class TMNotReaLevel;
+
+// Judges a stored answer from the question's properties, without the drill.
+class TMNotReaAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+    Q_PROPERTY(bool questionCareLineSpace MEMBER questionCareLineSpace)
+    Q_PROPERTY(bool questionNoteLine MEMBER questionNoteLine)
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+
+    bool questionCareLineSpace = false;
+    bool questionNoteLine = false;
+};
 
 class TMNotReaDrill : public TDrill
 {
@@ -21,6 +35,7 @@ public:
     QString drillInfo() override { return QString(); }
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     void reset();
     // The text after "Enter a" or "Enter an": "an" before a vowel sound (A, E, F, H).

@@ -2,6 +2,8 @@
 // storage, and questions and judgements checked against staff theory computed in the test.
 #include "notereadingtestutil.h"
 
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -303,6 +305,51 @@ private slots:
         QTest::newRow("C") << "C on a LINE" << "Enter a C on a LINE";
         QTest::newRow("B flat") << "B Flat on a LINE" << "Enter a B Flat on a LINE";
         QTest::newRow("G") << "G on a SPACE" << "Enter a G on a SPACE";
+    }
+
+    void assessorJudgesStoredAnswers()
+    {
+        TMNotReaLevel level;
+        level.questions[0] = level.questions[1] = true;
+        level.noteLine = true;
+        level.noteSpace = false;
+        auto drill = drillOn(&level);
+        bool named = false, entered = false;
+        for (int i = 0; i < 100 && !(named && entered); ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            TMNotReaAssessor assessor;
+            TDrillQuestion question;
+            QVERIFY(drill->prepareAssessment(question, &assessor));
+            TTaskResult result;
+            if (drill->questionType == nqNameNote) {
+                named = true;
+                QCOMPARE(assessor.choice, drill->correctChoice);
+                for (int c = 0; c < assessor.values.size(); ++c) {
+                    TDrillUserAnswer answer;
+                    answer.choice = c;
+                    TDrillFeedback feedback;
+                    QVERIFY(assessor.assess(answer, feedback, result));
+                    QCOMPARE(feedback.correct, c == drill->correctChoice);
+                    QCOMPARE(feedback.message.contains(QStringLiteral("You chose")), !feedback.correct);
+                }
+                continue;
+            }
+            entered = true;
+            QVERIFY(question.submitEnabled);
+            TDrillUserAnswer answer;
+            answer.notation = question.notation;
+            TNotationPart *part = answer.notation->part(0);
+            // The question pitch itself, which lies on a line, is right.
+            part->addPlayString(drill->questionPitch.toPlayText(1), answer.notation.data(), 0, sdEither, true);
+            TDrillFeedback feedback;
+            QVERIFY(assessor.assess(answer, feedback, result));
+            QVERIFY(feedback.correct);
+            QVERIFY(feedback.message.endsWith(QStringLiteral(" on a line.")));
+            TDrillUserAnswer bad;
+            QVERIFY(!assessor.assess(bad, feedback, result));
+            QCOMPARE(result.code, 6);
+        }
+        QVERIFY(named && entered);
     }
 
     void enterTexts()

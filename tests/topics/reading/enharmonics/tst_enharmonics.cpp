@@ -1,0 +1,360 @@
+// Enharmonic notes: the level's checks and its 35 note columns, every supplied level's questions
+// checked against pitch classes computed here, the drill window answered right and wrong, the result
+// page, and the level editor.
+#include "database/topiclevelbatch.h"
+#include "leveledit/selectors/tselectclefs.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
+#include "notation/view/notepalette.h"
+#include "runtime/question/resultpage.h"
+#include "support/dbtestutil.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+#include "topics/reading/enharmonics/enhnotdrill.h"
+#include "topics/reading/enharmonics/enhnotdrillform.h"
+#include "topics/reading/enharmonics/enhnotleveleditor.h"
+#include "ui/widgets/tbuttongroup.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using velnor::test::TestDatabase;
+
+namespace {
+
+TRegisteredTopic *enhTopic()
+{
+    for (const TTopicRef &t : TRegisteredTopic::registry())
+        if (t->TOPIC_NUM == enharmonics::topicNumber)
+            return dynamic_cast<TRegisteredTopic *>(t.data());
+    return nullptr;
+}
+
+std::unique_ptr<TMEnhNotLevel> readLevel(TTaskResult &result, const QSqlDatabase &db, int number)
+{
+    TTopicLevelBatch batch(db);
+    batch.addLevel(number, enharmonics::topicNumber, QStringLiteral("M_ENHNOT"));
+    if (!batch.load(result, false))
+        return nullptr;
+    auto level = std::make_unique<TMEnhNotLevel>();
+    level->levelDefNum = number;
+    level->topicNum = enharmonics::topicNumber;
+    if (!level->read(result, batch, QStringLiteral("M_ENHNOT"), TPitchRange()))
+        return nullptr;
+    return level;
+}
+
+std::unique_ptr<TMEnhNotDrill> drillOn(TMEnhNotLevel *level)
+{
+    std::unique_ptr<TMEnhNotDrill> drill(static_cast<TMEnhNotDrill *>(enhTopic()->createDrill(nullptr)));
+    drill->useTopicLevel(level, {});
+    return drill;
+}
+
+QList<int> suppliedLevels(const QSqlDatabase &db)
+{
+    QList<int> numbers;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 154 order by LEVEL_SEQ_NUM"));
+    while (q.next())
+        numbers << q.value(0).toInt();
+    return numbers;
+}
+
+// ---- pitch classes, computed here: letters C..B and accidentals double flat..double sharp ---------
+int pitchClass(TNoteName name)
+{
+    static const int letterBase[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int letter = int(name) / 5;
+    const int accidental = int(name) % 5 - 2;
+    return ((letterBase[letter] + accidental) % 12 + 12) % 12;
+}
+
+int accidentalOf(TNoteName name)
+{
+    return int(name) % 5 - 2;
+}
+
+QString settings(const TMEnhNotLevel &l)
+{
+    QStringList notes;
+    for (TNoteName n : l.levelNotes)
+        notes << QString::number(int(n));
+    notes.sort();
+    return QStringLiteral("q%1%2 d%3%4 c%5%6%7%8 %9")
+        .arg(l.askName).arg(l.askEnter).arg(l.allowDoubleFlats).arg(l.allowDoubleSharps)
+        .arg(l.levelClefs.treble).arg(l.levelClefs.alto).arg(l.levelClefs.tenor).arg(l.levelClefs.bass)
+        .arg(notes.join(','));
+}
+
+} // namespace
+
+class EnharmonicsTest : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase tdb;
+    QSqlDatabase db;
+
+private slots:
+    void initTestCase()
+    {
+        VERIFY_OPEN(tdb, db);
+        QVERIFY(enhTopic());
+    }
+
+    void levelChecksAndColumns()
+    {
+        TMEnhNotLevel level;
+        level.askName = level.askEnter = false;
+        QCOMPARE(level.check(), QStringLiteral("You must select a question type!"));
+        level.askName = level.askEnter = true;
+        QCOMPARE(level.check(), QStringLiteral("You must select at least one note!"));
+        level.levelNotes << TNoteNameClass::nnCsh << TNoteNameClass::nnCsh;
+        level.levelClefs.treble = false;
+        QCOMPARE(level.check(), QStringLiteral("You must select at least one clef!"));
+        level.levelClefs.bass = true;
+        QCOMPARE(level.check(), QString());
+
+        VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) "
+                       "values (1001541, 3, 154, 90, 'Round trip')");
+        VERIFY_RUN(db, "insert into M_ENHNOT (LEVEL_DEF_NUM) values (1001541)");
+        level.levelDefNum = 1001541;
+        level.allowDoubleFlats = true;
+        level.rowModified = true;
+        TTaskResult result;
+        VERIFY_OK(result, level.write(result, db, QStringLiteral("M_ENHNOT")));
+        // C sharp listed twice sets one column once.
+        QCOMPARE(velnor::test::scalar(db, "select NOTE_1_4 + NOTE_1_3 + NOTE_2_2 from M_ENHNOT where LEVEL_DEF_NUM = 1001541").toInt(), 1);
+        VERIFY_RUN(db, "update M_ENHNOT set NOTE_1_4 = 0, NOTE_2_4 = 1, NOTE_7_1 = 1 where LEVEL_DEF_NUM = 1001541");
+        std::unique_ptr<TMEnhNotLevel> read = readLevel(result, db, 1001541);
+        QVERIFY2(read, qPrintable(result.fullText()));
+        // Double flats come first in reading order: B double flat, then D sharp.
+        QCOMPARE(read->levelNotes, (QList<TNoteName>{TNoteNameClass::nnBflfl, TNoteNameClass::nnDsh}));
+        QVERIFY(read->allowDoubleFlats && !read->allowDoubleSharps);
+        QVERIFY(read->levelClefs.bass && !read->levelClefs.treble);
+    }
+
+    void suppliedLevelsAskSoundQuestions()
+    {
+        const QList<int> numbers = suppliedLevels(db);
+        QVERIFY(numbers.size() >= 4);
+        for (int number : numbers) {
+            TTaskResult result;
+            std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, number);
+            QVERIFY2(level, qPrintable(result.fullText()));
+            QCOMPARE(level->check(), QString());
+            auto drill = drillOn(level.get());
+            QSet<int> types;
+            for (int i = 0; i < 300; ++i) {
+                QCOMPARE(drill->generateQuestion(), QString());
+                types << drill->questionType;
+                QVERIFY(level->levelNotes.contains(drill->questionNoteName));
+                QCOMPARE(drill->questionNotes.size(), 1);
+                QCOMPARE(drill->questionNotes.first().noteNum % 12, pitchClass(drill->questionNoteName));
+                const QString article = drill->questionText.contains(QStringLiteral(" an ")) ? "an" : "a";
+                QCOMPARE(article == QLatin1String("an"), QString("AEFH").contains(drill->questionNoteText.left(1)));
+                if (drill->questionType != eqNameEquivalent)
+                    continue;
+                const TNoteName right = drill->correctAnswer;
+                QVERIFY(right != drill->questionNoteName);
+                QCOMPARE(pitchClass(right), pitchClass(drill->questionNoteName));
+                const bool onlyDoubles = drill->questionNoteName == TNoteNameClass::nnD
+                                         || drill->questionNoteName == TNoteNameClass::nnG
+                                         || drill->questionNoteName == TNoteNameClass::nnA;
+                if (!onlyDoubles) {
+                    QVERIFY(accidentalOf(right) != 2 || level->allowDoubleSharps);
+                    QVERIFY(accidentalOf(right) != -2 || level->allowDoubleFlats);
+                }
+                int soundsAlike = 0;
+                for (int c = 0; c < TMEnhNotDrill::choiceCount; ++c) {
+                    const TNoteName choice = drill->answerNotes[c];
+                    QVERIFY(choice != TNoteNameClass::nnNone);
+                    if (pitchClass(choice) == pitchClass(right)) {
+                        ++soundsAlike;
+                        continue;
+                    }
+                    const int distance = qAbs(pitchClass(choice) - pitchClass(right));
+                    QVERIFY(qMin(distance, 12 - distance) <= 2);
+                    QVERIFY(accidentalOf(choice) != 2 || level->allowDoubleSharps);
+                    QVERIFY(accidentalOf(choice) != -2 || level->allowDoubleFlats);
+                }
+                QCOMPARE(soundsAlike, 1);
+            }
+            QCOMPARE(types.contains(eqNameEquivalent), level->askName);
+            QCOMPARE(types.contains(eqEnterEquivalent), level->askEnter);
+        }
+    }
+
+    void windowAnswersRightAndWrong()
+    {
+        TTaskResult result;
+        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
+        QVERIFY2(level, qPrintable(result.fullText()));
+        auto drill = drillOn(level.get());
+        std::unique_ptr<TMEnhNotDrillForm> form(
+            static_cast<TMEnhNotDrillForm *>(enhTopic()->createDrillForm(drill.get(), nullptr)));
+        QMap<int, int> runs;
+        for (int i = 0; i < 300 && (runs.value(1) < 2 || runs.value(2) < 2); ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            const int type = drill->questionType;
+            if (runs.value(type) >= 2)
+                continue;
+            const bool right = runs.value(type) == 0;
+            runs[type] += 1;
+            form->showDrill();
+            TNotationScore *score = form->notation->score();
+            if (type == eqEnterEquivalent) {
+                QVERIFY(form->notePalette->isVisibleTo(form.get()));
+                QCOMPARE(form->isAnswerComplete(), QStringLiteral("You have not entered a note!"));
+                // The question's own spelling is refused; another spelling an octave up is right.
+                const TMidiPlayNote question = drill->questionNotes.first();
+                TMidiPlayNoteList same;
+                appendNote(same, question.noteName, question.octave, 1, false, 0);
+                score->part(0)->addPlayNotes(same, score, 0, sdEither, true);
+                QCOMPARE(form->isAnswerComplete(), QStringLiteral("You have entered the same note!"));
+                TNoteName other = TNoteNameClass::nnNone;
+                for (TNoteName spelling : enharmonicSpellings(question.noteNum))
+                    if (spelling != question.noteName)
+                        other = spelling;
+                QVERIFY(other != TNoteNameClass::nnNone);
+                const int number = question.noteNum + (right ? 12 : 1);
+                TMidiPlayNoteList written;
+                appendNote(written, right ? other : commonNoteName(number), octaveFor(number, right ? other : commonNoteName(number)), 1, false, 0);
+                score->part(0)->addPlayNotes(written, score, 0, sdEither, true);
+                QCOMPARE(form->isAnswerComplete(), QString());
+                form->storeAnswer();
+                QCOMPARE(drill->enteredPitch.noteNumber() % 12, right ? question.noteNum % 12 : (question.noteNum + 1) % 12);
+            } else {
+                QVERIFY(form->answerBox->isVisibleTo(form.get()));
+                QCOMPARE(form->isAnswerComplete(), QStringLiteral("You have not selected an answer!"));
+                int pick = -1;
+                for (int c = 0; c < 6; ++c) {
+                    QCOMPARE(form->answers[c]->text(), drill->answerTexts[c]);
+                    if ((drill->answerNotes[c] == drill->correctAnswer) == right)
+                        pick = c;
+                }
+                form->answers[pick]->click();
+                form->storeAnswer();
+                QCOMPARE(drill->chosenChoice, pick);
+            }
+            QCOMPARE(drill->isAnswerCorrect(), right ? QString() : QStringLiteral("Incorrect."));
+            drill->correct = right;
+            std::unique_ptr<QWidget> holder(new QWidget);
+            auto *page = dynamic_cast<TResultPageMobile *>(drill->buildResultForm(holder.get()));
+            QVERIFY(page);
+            QCOMPARE(page->scoreOne()->score()->partCount(), right ? 2 : 3);
+            const QByteArray shots = qgetenv("VELNOR_SCREENSHOT_DIR");
+            if (!shots.isEmpty()) {
+                form->show();
+                QCoreApplication::processEvents();
+                form->grab().save(QStringLiteral("%1/enhnot_%2_%3.png").arg(QString::fromLocal8Bit(shots)).arg(type).arg(right));
+                page->resize(640, 480);
+                page->grab().save(QStringLiteral("%1/enhnot_result_%2_%3.png").arg(QString::fromLocal8Bit(shots)).arg(type).arg(right));
+            }
+        }
+        QCOMPARE(runs.value(1), 2);
+        QCOMPARE(runs.value(2), 2);
+    }
+
+    void assessorJudgesStoredAnswers()
+    {
+        TTaskResult result;
+        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
+        auto drill = drillOn(level.get());
+        bool named = false, entered = false;
+        for (int i = 0; i < 200 && !(named && entered); ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            TMEnhNotAssessor assessor;
+            TDrillQuestion question;
+            QVERIFY(drill->prepareAssessment(question, &assessor));
+            QCOMPARE(question.instructions, drill->questionText);
+            if (drill->questionType == eqNameEquivalent) {
+                named = true;
+                QCOMPARE(question.choices->list.size(), 6);
+                QCOMPARE(TNoteName(assessor.values.at(assessor.choice)), drill->correctAnswer);
+                for (int c = 0; c < 6; ++c) {
+                    TDrillUserAnswer answer;
+                    answer.choice = c;
+                    TDrillFeedback feedback;
+                    QVERIFY(assessor.assess(answer, feedback, result));
+                    QCOMPARE(feedback.correct, c == assessor.choice);
+                    QVERIFY(feedback.questionNotation);
+                }
+                TDrillUserAnswer bad;
+                bad.choice = 6;
+                TDrillFeedback feedback;
+                QVERIFY(!assessor.assess(bad, feedback, result));
+                QCOMPARE(result.code, 6);
+                result.clear();
+            } else {
+                entered = true;
+                QVERIFY(question.submitEnabled);
+                TDrillUserAnswer answer;
+                answer.notation = QSharedPointer<TNotationScore>::create();
+                TNotationPart *part = answer.notation->addPart();
+                part->addMeasure(-1);
+                TDrillFeedback empty;
+                QVERIFY(assessor.assess(answer, empty, result));
+                QVERIFY(!empty.correct);
+                QCOMPARE(empty.message, QStringLiteral("You did not enter a note!"));
+                const int number = drill->questionNotes.first().noteNum;
+                TMidiPlayNoteList notes;
+                const TNoteName other = enharmonicSpellings(number).last();
+                appendNote(notes, other, octaveFor(number, other), 1, false, 0);
+                part->addPlayNotes(notes, answer.notation.data(), 0, sdEither, true);
+                TDrillFeedback feedback;
+                QVERIFY(assessor.assess(answer, feedback, result));
+                QVERIFY(feedback.correct);
+            }
+        }
+        QVERIFY(named && entered);
+    }
+
+    void editorKeepsAndStoresLevels()
+    {
+        for (int number : suppliedLevels(db)) {
+            TTaskResult result;
+            std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, number);
+            QVERIFY2(level, qPrintable(result.fullText()));
+            const QString before = settings(*level);
+            auto drill = drillOn(level.get());
+            std::unique_ptr<TMEnhNotLevelEditor> editor(
+                static_cast<TMEnhNotLevelEditor *>(enhTopic()->createLevelEditor(nullptr)));
+            editor->setLevel(drill.get());
+            editor->levelToControls();
+            editor->controlsToLevel();
+            QCOMPARE(settings(*level), before);
+            VERIFY_OK(result, level->write(result, db, QStringLiteral("M_ENHNOT")));
+            std::unique_ptr<TMEnhNotLevel> reread = readLevel(result, db, number);
+            QVERIFY2(reread, qPrintable(result.fullText()));
+            QCOMPARE(settings(*reread), before);
+        }
+        // Every clef unchecked: the saved level fails its check.
+        TTaskResult result;
+        const int number = suppliedLevels(db).first();
+        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, number);
+        auto drill = drillOn(level.get());
+        std::unique_ptr<TMEnhNotLevelEditor> editor(
+            static_cast<TMEnhNotLevelEditor *>(enhTopic()->createLevelEditor(nullptr)));
+        editor->setLevel(drill.get());
+        editor->levelToControls();
+        for (int clef : {TClefTypeClass::ctTreble, TClefTypeClass::ctAlto, TClefTypeClass::ctTenor, TClefTypeClass::ctBass})
+            editor->clefs->setClefChecked(clef, false);
+        editor->cbDblSharp->setChecked(true);
+        editor->controlsToLevel();
+        VERIFY_OK(result, level->write(result, db, QStringLiteral("M_ENHNOT")));
+        std::unique_ptr<TMEnhNotLevel> reread = readLevel(result, db, number);
+        QVERIFY(reread && reread->allowDoubleSharps);
+        QCOMPARE(reread->check(), QStringLiteral("You must select at least one clef!"));
+    }
+};
+VELNOR_TEST_CLASS(EnharmonicsTest);
+
+#include "tst_enharmonics.moc"
