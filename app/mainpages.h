@@ -49,6 +49,12 @@ public:
     // The tool bar the runners of activities show their controls on (none in the plain stack).
     virtual QWidget *activityToolBar() const { return nullptr; }
 
+protected:
+    // For the installed stack: the page area's stack, the widget's own layout (the page area is its
+    // last item) and the id the stack shows.
+    QStackedWidget *pageStack() const { return m_stack; }
+    void setCurrentPageId(int pageId) { m_currentPageId = pageId; }
+
 signals:
     void showAdmin(int formId, qulonglong showPage, int currentNum);
     void showAdminForm(TAdminForm *form, bool needsConnect);

@@ -438,6 +438,11 @@ void TVelnorMain::adminFormFinished()
 
 void TVelnorMain::showCopyright()
 {
+    // The pages change their copyright text behind an open form too; the form on top keeps its own.
+    if (!m_adminForms.empty()) {
+        showCopyrightForm();
+        return;
+    }
     statusBar()->showMessage(m_mainPages ? m_mainPages->copyrightText() : QString());
 }
 

@@ -99,6 +99,8 @@ public:
     const QList<int> &restrictedQuestionNumbers() const { return m_restrictedQuestionNumbers; }
     bool questionsRestricted() const { return m_questionsRestricted; }
     int currentSyllabusNumber() const { return m_currentSyllabusNumber; }
+    // The syllabus the student practises, as the practice page chose it.
+    void setCurrentSyllabusNumber(int number) { m_currentSyllabusNumber = number; }
 
     void emitActivityEnded(int type, int key);
     void emitClassRenamed(int classNum, const QString &name);

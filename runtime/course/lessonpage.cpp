@@ -12,6 +12,27 @@ TLessonPage::TLessonPage(QWidget *parent) : QTextBrowser(parent)
     setOpenLinks(false);
 }
 
+namespace {
+TLessonPage::Factory &installedFactory()
+{
+    static TLessonPage::Factory factory;
+    return factory;
+}
+} // namespace
+
+void TLessonPage::setFactory(Factory factory)
+{
+    installedFactory() = std::move(factory);
+}
+
+TLessonPage *TLessonPage::create(QWidget *parent)
+{
+    if (const Factory &factory = installedFactory())
+        if (TLessonPage *page = factory(parent))
+            return page;
+    return new TLessonPage(parent);
+}
+
 bool TLessonPage::isAllowedLocation(const QUrl &url)
 {
     if (url.scheme() == QLatin1String("qrc"))

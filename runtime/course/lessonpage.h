@@ -4,14 +4,22 @@
 // from other files, whatever a content author put into the HTML.
 #include <QTextBrowser>
 
+#include <functional>
+
 class TLessonPage : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit TLessonPage(QWidget *parent = nullptr);
 
-    void loadPage(const QString &location);
-    void setPageText(const QString &html);
+    // The lesson viewers' page: the one the student pages install (with the page objects), or this
+    // plain one.
+    using Factory = std::function<TLessonPage *(QWidget *parent)>;
+    static void setFactory(Factory factory);
+    static TLessonPage *create(QWidget *parent);
+
+    virtual void loadPage(const QString &location);
+    virtual void setPageText(const QString &html);
     void setRhythmTerminology(int terminology) { m_terminology = terminology < 0 ? 0 : terminology; }
     int rhythmTerminology() const { return m_terminology; }
     QString location() const { return m_location; }
@@ -22,7 +30,10 @@ public:
     QVariant loadResource(int type, const QUrl &name) override;
 
 public slots:
-    void pagePrint();
+    virtual void pagePrint();
+
+protected:
+    void setLocation(const QString &location) { m_location = location; }
 
 private:
     QString m_location;

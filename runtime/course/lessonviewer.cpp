@@ -46,7 +46,7 @@ TLessonViewer::TLessonViewer(QWidget *parent, QObject *anchor)
     tool(btnPrevious, "btnPrevious");
     tool(btnNext, "btnNext");
     layout->addWidget(buttons);
-    lesson = new TLessonPage(this);
+    lesson = TLessonPage::create(this);
     lesson->setObjectName(QStringLiteral("lesson"));
     lesson->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     lesson->setMinimumWidth(800);

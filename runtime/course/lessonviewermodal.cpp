@@ -35,7 +35,7 @@ TLessonViewerModal::TLessonViewerModal(const QString &location, const QString &t
     setProperty("no-adjust-size", true);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    lesson = new TLessonPage(this);
+    lesson = TLessonPage::create(this);
     lesson->setObjectName(QStringLiteral("lesson"));
     lesson->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     lesson->setFrameShape(QFrame::Box);

@@ -2,6 +2,7 @@
 // splash text on a new user's machine (the database extracted, or an older one upgraded), signs in on
 // the local database and shows itself with the signed-in user; every failing step shows its box and
 // ends the program; closing asks only while the page area is busy.
+#include "admin/framework/adminpage.h"
 #include "app/mainpages.h"
 #include "app/localsignin.h"
 #include "app/programhooks.h"
@@ -424,8 +425,12 @@ private slots:
         QTRY_COMPARE(fixture.boxes().size(), 1);
         QCOMPARE(fixture.boxes().first().title, QString("Password strength"));
         QVERIFY(fixture.boxes().first().text.startsWith("Your password is not strong enough and must be changed."));
-        // A student signed in under full security starts at home.
-        QCOMPARE(window.mainPages()->currentPageId(), int(TMainPagesBase::HomePage));
+        // A student signed in under full security starts at home, once a home page is registered;
+        // until then at the practice page, without a warning.
+        QCOMPARE(TMainPagesBase::startPageFor(window.session(), 0), int(TMainPagesBase::HomePage));
+        QCOMPARE(window.mainPages()->currentPageId(), TAdminPageFactory::find(TMainPagesBase::HomePage)
+                                                          ? int(TMainPagesBase::HomePage)
+                                                          : int(TMainPagesBase::PractisePage));
     }
 
     void cancelledSignInEndsTheProgram()

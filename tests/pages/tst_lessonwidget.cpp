@@ -1,0 +1,311 @@
+// The lesson page viewer on a page written for the test in a folder of its own: each kind of page
+// object becomes its widget over the text (a score read from the page's folder, a play button that
+// plays a stored MIDI file through the recording output, guitar tablature, a reference panel), with
+// only the parameters the object documents; links, local files, printing to PDF (read back with
+// pdftotext) and the bound statements of the play button.
+#include "instruments/guitartab/guitartab.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
+#include "pages/lesson/htmlplayblob.h"
+#include "pages/lesson/tlessonwidget.h"
+#include "runtime/panelregistry.h"
+#include "runtime/runtimetestutil.h"
+#include "support/dbtestutil.h"
+#include "support/modalanswerer.h"
+#include "support/screenshots.h"
+#include "support/sessiondatabase.h"
+#include "support/testmain.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using velnor::test::MessageBoxScript;
+using velnor::test::SessionDatabase;
+
+namespace {
+
+// One track: middle C, then E, a quarter each.
+QByteArray twoNoteMidi()
+{
+    const QByteArray track = QByteArray::fromHex("00903c40" "60803c00" "00904040" "60804000" "00ff2f00");
+    QByteArray bytes = QByteArray::fromHex("4d546864" "00000006" "0000" "0001" "0060") + QByteArray::fromHex("4d54726b");
+    const quint32 size = quint32(track.size());
+    bytes.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    return bytes + track;
+}
+
+QString readPdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished())
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
+
+const char *const page = R"(<html><body><h1>Test lesson</h1>
+<p>Note values: [[ duration=4 ]].</p>
+<object type="notation" data="score.velml" width="300" height="120" zoom="9000"></object>
+<object type="play_blob" width="200" height="40" blobtype="modulation" blobname="mod9123"></object>
+<object type="guitar_tab" width="300" height="120" string1ehigh="0-1-3" styleSheet="background:red"></object>
+<object type="scale_info" width="600" height="400" scaleNumbers="1,2"></object>
+<object type="mystery" width="50" height="20"></object>
+<object type="notation" data="score.velml" width="0" height="120"></object>
+<p>After the objects. <a href="https://example.org/lesson">Read on</a></p></body></html>)";
+
+} // namespace
+
+class LessonWidgetTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SessionDatabase> sdb;
+    QTemporaryDir dir;
+
+    QString writePage(const QString &name, const QByteArray &html)
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(html);
+        return QStringLiteral("file:///") + dir.filePath(name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        runtimetest::useLocalDevices();
+        sdb = std::make_unique<SessionDatabase>();
+        QVERIFY2(sdb->ok(), qPrintable(sdb->error()));
+        QSqlQuery insert(sdb->main());
+        insert.prepare("update or insert into C_MODULATION_MIDI (MODULATION_ID, FILE_ID, MIDIFILE_BLOB) values (9, 123, :B) "
+                       "matching (MODULATION_ID, FILE_ID)");
+        insert.bindValue(":B", twoNoteMidi());
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QSqlQuery drumming(sdb->main());
+        drumming.prepare("update or insert into C_DRUMMING (MIDIFILE, STYLE, MIDIFILE_BLOB) values ('Test_Beat.mid', 1, :B) "
+                         "matching (MIDIFILE)");
+        drumming.bindValue(":B", twoNoteMidi());
+        QVERIFY2(drumming.exec(), qPrintable(drumming.lastError().text()));
+        TNotationScore score;
+        score.addPart(-1)->addPlayString(QStringLiteral("L4C D E F"), &score, 0, 0, true);
+        QFile file(dir.filePath("score.velml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(score.toData());
+    }
+
+    void cleanupTestCase() { sdb.reset(); }
+
+    void elementsBecomeMarkers()
+    {
+        TLessonWidget viewer;
+        const QString text = viewer.extractObjects(
+            "a<object type=\"x\" width=1 height=2 type=y p=\"one two\" q='s'></object>b"
+            "<object type=z></object>c<object </object>d<object type=open>");
+        QCOMPARE(text, QStringLiteral("a[[object0]]b[[object1]]cd<object type=open>"));
+        QCOMPARE(int(viewer.objectHandler()->objects.size()), 2);
+        const HtmlObject &first = viewer.objectHandler()->objects.at(0);
+        QCOMPARE(first.type, QStringLiteral("x"));  // the first of two
+        QCOMPARE(QList<int>({first.width, first.height}), QList<int>({1, 2}));
+        // Last attribute first; a quoted value with a blank keeps its first word and opening quote,
+        // single quotes stay.
+        QCOMPARE(first.names, QStringList({"q", "p"}));
+        QCOMPARE(first.values, QStringList({"'s'", "\"one"}));
+        QCOMPARE(viewer.objectHandler()->objects.at(1).type, QStringLiteral("z"));
+    }
+
+    void everyObjectKindOnAPage()
+    {
+        runtimetest::SoundScope sound;
+        TLessonWidget viewer;
+        viewer.setLocalFilesAllowed(true);
+        viewer.resize(900, 700);
+        QSignalSpy url(&viewer, &TLessonWidget::urlChanged);
+        const QString location = writePage("lesson.html", page);
+        viewer.loadPage(location);
+        viewer.show();
+        QCOMPARE(url.count(), 1);
+        QCOMPARE(viewer.location(), location);  // what the lesson viewers read back
+        QVERIFY(viewer.toPlainText().contains("Test lesson"));
+        QVERIFY(!viewer.toPlainText().contains("duration="));  // the duration mark-up is expanded
+        QVERIFY(!viewer.toPlainText().contains("object0"));
+        QVERIFY(viewer.toPlainText().contains("[[object5]]"));  // no width: the marker stays
+
+        const auto &objects = viewer.objectHandler()->objects;
+        QCOMPARE(int(objects.size()), 6);
+        auto *notation = qobject_cast<TNotation *>(objects.at(0).widget.data());
+        auto *play = qobject_cast<HtmlPlayBlob *>(objects.at(1).widget.data());
+        auto *tab = qobject_cast<TGuitarTab *>(objects.at(2).widget.data());
+        QWidget *panel = objects.at(3).widget.data();
+        QVERIFY(notation);
+        QVERIFY(play);
+        QVERIFY(tab);
+        QVERIFY(panel);  // through the panel registry
+        QVERIFY(!objects.at(4).widget);
+        for (QWidget *widget : {static_cast<QWidget *>(notation), static_cast<QWidget *>(play),
+                                static_cast<QWidget *>(tab)})
+            QCOMPARE(widget->parentWidget(), viewer.overlay());
+        QCOMPARE(notation->size(), QSize(300, 120));
+
+        // Parameters: own properties only, names without regard to case; a page's zoom is clamped.
+        QCOMPARE(tab->string1EHigh(), QStringLiteral("0-1-3"));
+        QVERIFY(tab->styleSheet().isEmpty());
+        QCOMPARE(notation->zoom(), 500);
+        QCOMPARE(play->blobType(), QStringLiteral("modulation"));
+        QCOMPARE(play->blobName(), QStringLiteral("mod9123"));
+
+        // The score came from the page's folder, not the placeholder note.
+        TLessonWidget noLocation;
+        noLocation.setPageHtml(QStringLiteral("<object type=notation data=score.velml width=100 height=80></object>"));
+        auto *placeholder = qobject_cast<TNotation *>(noLocation.objectHandler()->objects.at(0).widget.data());
+        QVERIFY(placeholder);
+        QVERIFY(notation->score()->toXml() != placeholder->score()->toXml());
+
+        // The widgets are placed over their characters and shown once laid out.
+        QTRY_VERIFY(notation->isVisible());
+        QTRY_VERIFY(tab->isVisible());
+        QVERIFY(!objects.at(0).geometry.isNull());
+        velnor::test::saveShot(&viewer, "lesson_widget.png");
+
+        // The play button fetches its file when pressed and plays it through the output.
+        play->togglePlay();
+        QTRY_COMPARE(runtimetest::recordedNoteOns(), QList<int>({60, 64}));
+
+        // A second page discards the first one's widgets.
+        QPointer<QWidget> old = tab;
+        viewer.setPageHtml("<p>Next</p>");
+        QVERIFY(viewer.objectHandler()->objects.empty());
+        QTRY_VERIFY(old.isNull());
+        QCOMPARE(url.last().at(0).toUrl(), QUrl());
+    }
+
+    void blobStatementsAreBound_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("modulation") << "modulation" << "mod9123" << true;
+        QTest::newRow("modulation of another shape") << "modulation" << "mod12" << false;
+        QTest::newRow("modulation with a quote") << "modulation" << "mod1'02" << false;
+        QTest::newRow("drumming, other case") << "drumming" << "TEST_BEAT.MID" << true;
+        QTest::newRow("quote in a name") << "drumming" << "x')/**/or/**/(1=1" << false;
+        QTest::newRow("unknown type") << "video" << "mod9123" << false;
+    }
+    void blobStatementsAreBound()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        HtmlPlayBlob play;
+        play.setBlobType(type);
+        play.setBlobName(name);
+        QString error;
+        QCOMPARE(!play.fetchBlob(&error).isEmpty(), found);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        int modulation = 0;
+        int file = 0;
+        QVERIFY(HtmlPlayBlob::parseModulationName("mod1002", modulation, file));
+        QCOMPARE(QList<int>({modulation, file}), QList<int>({1, 2}));
+    }
+
+    void linksOpenOnlyOnTheWeb()
+    {
+        LinkCatcher catcher;
+        for (const char *scheme : {"http", "https", "mailto", "file", "velnor"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        TLessonWidget viewer;
+        QSignalSpy refused(&viewer, &TLessonWidget::linkRefused);
+        viewer.linkClicked(QUrl("https://example.org/a"));
+        viewer.linkClicked(QUrl("mailto:teacher@example.org"));
+        {
+            MessageBoxScript boxes;
+            viewer.linkClicked(QUrl("file:///etc/passwd"));
+            viewer.linkClicked(QUrl("velnor://run"));
+            QCOMPARE(boxes.count(), 2);
+        }
+        QCOMPARE(catcher.opened, QList<QUrl>({QUrl("https://example.org/a"), QUrl("mailto:teacher@example.org")}));
+        QCOMPARE(refused.count(), 2);
+        for (const char *scheme : {"http", "https", "mailto", "file", "velnor"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    // Students' viewers show resources only; the administrators' viewer also the page's own folder.
+    void localFiles()
+    {
+        const QString location = writePage("local.html", "<p>Local page</p>");
+        TLessonWidget student;
+        student.loadPage(location);
+        QVERIFY(!student.toPlainText().contains("Local page"));
+        QVERIFY(!student.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.filePath("score.velml"))).isValid());
+
+        TLessonWidget admin;
+        admin.setLocalFilesAllowed(true);
+        admin.loadPage(location);
+        QVERIFY(admin.toPlainText().contains("Local page"));
+        QVERIFY(admin.loadResource(QTextDocument::ImageResource, QUrl("score.velml")).isValid());
+        QVERIFY(!admin.loadResource(QTextDocument::ImageResource, QUrl("../outside.png")).isValid());
+        QVERIFY(!admin.loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    }
+
+    void printsToPdf()
+    {
+        TLessonWidget viewer;
+        viewer.setLocalFilesAllowed(true);
+        viewer.resize(900, 700);
+        viewer.loadPage(writePage("print.html", page));
+        viewer.show();
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("lesson.pdf"));
+        QString error;
+        QVERIFY2(viewer.printTo(&printer, &error), qPrintable(error));
+        const QString text = readPdfText(dir.filePath("lesson.pdf"));
+        QVERIFY2(text.contains("Test lesson") && text.contains("After the objects"), qPrintable(text));
+        QVERIFY(!viewer.objectHandler()->printing);
+    }
+
+    void printScale_data()
+    {
+        QTest::addColumn<double>("clip");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("too wide") << 500.0 << 600.0 << 450.0 / 600.0;
+        QTest::newRow("fits") << 500.0 << 400.0 << 1.0;
+        QTest::newRow("clip no wider than the margin") << 50.0 << 600.0 << 1.0;
+        QTest::newRow("narrower clip") << 20.0 << 600.0 << 1.0;
+    }
+    void printScale()
+    {
+        QFETCH(double, clip);
+        QFETCH(double, width);
+        QFETCH(double, scale);
+        QCOMPARE(HtmlObjectHandler::printScale(clip, width), scale);
+    }
+
+    void runtimeViewersGetThisViewer()
+    {
+        std::unique_ptr<TLessonPage> created(TLessonPage::create(nullptr));
+        QVERIFY(qobject_cast<TLessonWidget *>(created.get()));
+    }
+};
+
+VELNOR_TEST_CLASS(LessonWidgetTest);
+
+#include "tst_lessonwidget.moc"
