@@ -1,7 +1,7 @@
 #pragma once
 // Serves the rows of an item model the application registered in the definition (or the owner set)
 // as records and its columns as fields. Opening reads nothing: it asks the application, through
-// updateRequest, to fill the model for the evaluated specification text. With useModelRoles the
+// updateRequest, to fill the model for the evaluated request text. With useModelRoles the
 // field items bound to it take font, alignment and colours from the model's roles 6 to 9.
 #include "reportkit/reportdatasource.h"
 
