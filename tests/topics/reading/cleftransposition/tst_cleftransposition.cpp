@@ -1,8 +1,8 @@
 // Clef transposition: the level's checks and storage, every supplied level's questions checked against
 // staff theory computed here, the drill window answered right and wrong, and the level editor.
+#include "tests/topics/reading/readingtestutil.h"
 #include "tests/theory/generators/generatorfixture.h"
 
-#include "database/topiclevelbatch.h"
 #include "leveledit/selectors/tselectkeysigs.h"
 #include "notation/notationentry.h"
 #include "notation/notationhit.h"
@@ -29,41 +29,22 @@ namespace {
 
 TRegisteredTopic *clefTopic()
 {
-    for (const TTopicRef &t : TRegisteredTopic::registry())
-        if (t->TOPIC_NUM == cleftransposition::topicNumber)
-            return dynamic_cast<TRegisteredTopic *>(t.data());
-    return nullptr;
+    return readingtest::topic(cleftransposition::topicNumber);
 }
 
 std::unique_ptr<TMCleTraLevel> readLevel(TTaskResult &result, const QSqlDatabase &db, int number)
 {
-    TTopicLevelBatch batch(db);
-    batch.addLevel(number, cleftransposition::topicNumber, QStringLiteral("M_CLETRA"));
-    if (!batch.load(result, false))
-        return nullptr;
-    auto level = std::make_unique<TMCleTraLevel>();
-    level->levelDefNum = number;
-    level->topicNum = cleftransposition::topicNumber;
-    if (!level->read(result, batch, QStringLiteral("M_CLETRA"), TPitchRange()))
-        return nullptr;
-    return level;
+    return readingtest::readLevel<TMCleTraLevel>(result, db, number, cleftransposition::topicNumber, QStringLiteral("M_CLETRA"));
 }
 
 std::unique_ptr<TMCleTraDrill> drillOn(TMCleTraLevel *level)
 {
-    std::unique_ptr<TMCleTraDrill> drill(static_cast<TMCleTraDrill *>(clefTopic()->createDrill(nullptr)));
-    drill->useTopicLevel(level, {});
-    return drill;
+    return readingtest::drillOn<TMCleTraDrill>(level, cleftransposition::topicNumber);
 }
 
 QList<int> suppliedLevels(const QSqlDatabase &db)
 {
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 130 order by LEVEL_SEQ_NUM"));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
+    return readingtest::suppliedLevels(db, cleftransposition::topicNumber);
 }
 
 // ---- staff theory, computed here: middle C is C in octave 5 --------------------------------------

@@ -1,7 +1,7 @@
 // Enharmonic notes: the level's checks and its 35 note columns, every supplied level's questions
 // checked against pitch classes computed here, the drill window answered right and wrong, the result
 // page, and the level editor.
-#include "database/topiclevelbatch.h"
+#include "tests/topics/reading/readingtestutil.h"
 #include "leveledit/selectors/tselectclefs.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -30,41 +30,22 @@ namespace {
 
 TRegisteredTopic *enhTopic()
 {
-    for (const TTopicRef &t : TRegisteredTopic::registry())
-        if (t->TOPIC_NUM == enharmonics::topicNumber)
-            return dynamic_cast<TRegisteredTopic *>(t.data());
-    return nullptr;
+    return readingtest::topic(enharmonics::topicNumber);
 }
 
 std::unique_ptr<TMEnhNotLevel> readLevel(TTaskResult &result, const QSqlDatabase &db, int number)
 {
-    TTopicLevelBatch batch(db);
-    batch.addLevel(number, enharmonics::topicNumber, QStringLiteral("M_ENHNOT"));
-    if (!batch.load(result, false))
-        return nullptr;
-    auto level = std::make_unique<TMEnhNotLevel>();
-    level->levelDefNum = number;
-    level->topicNum = enharmonics::topicNumber;
-    if (!level->read(result, batch, QStringLiteral("M_ENHNOT"), TPitchRange()))
-        return nullptr;
-    return level;
+    return readingtest::readLevel<TMEnhNotLevel>(result, db, number, enharmonics::topicNumber, QStringLiteral("M_ENHNOT"));
 }
 
 std::unique_ptr<TMEnhNotDrill> drillOn(TMEnhNotLevel *level)
 {
-    std::unique_ptr<TMEnhNotDrill> drill(static_cast<TMEnhNotDrill *>(enhTopic()->createDrill(nullptr)));
-    drill->useTopicLevel(level, {});
-    return drill;
+    return readingtest::drillOn<TMEnhNotDrill>(level, enharmonics::topicNumber);
 }
 
 QList<int> suppliedLevels(const QSqlDatabase &db)
 {
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 154 order by LEVEL_SEQ_NUM"));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
+    return readingtest::suppliedLevels(db, enharmonics::topicNumber);
 }
 
 // ---- pitch classes, computed here: letters C..B and accidentals double flat..double sharp ---------

@@ -1,7 +1,7 @@
 // Key signatures: the level's checks and storage, every supplied level's questions checked against key
 // theory computed here (tonics from the circle of fifths), the drill window answered right and wrong,
 // the result page, and the level editor.
-#include "database/topiclevelbatch.h"
+#include "tests/topics/reading/readingtestutil.h"
 #include "leveledit/selectors/tselectclefs.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
@@ -33,41 +33,22 @@ namespace {
 
 TRegisteredTopic *keySigTopic()
 {
-    for (const TTopicRef &t : TRegisteredTopic::registry())
-        if (t->TOPIC_NUM == keysignatures::topicNumber)
-            return dynamic_cast<TRegisteredTopic *>(t.data());
-    return nullptr;
+    return readingtest::topic(keysignatures::topicNumber);
 }
 
 std::unique_ptr<TMKeySigLevel> readLevel(TTaskResult &result, const QSqlDatabase &db, int number)
 {
-    TTopicLevelBatch batch(db);
-    batch.addLevel(number, keysignatures::topicNumber, QStringLiteral("M_KEYSIG"));
-    if (!batch.load(result, false))
-        return nullptr;
-    auto level = std::make_unique<TMKeySigLevel>();
-    level->levelDefNum = number;
-    level->topicNum = keysignatures::topicNumber;
-    if (!level->read(result, batch, QStringLiteral("M_KEYSIG"), TPitchRange()))
-        return nullptr;
-    return level;
+    return readingtest::readLevel<TMKeySigLevel>(result, db, number, keysignatures::topicNumber, QStringLiteral("M_KEYSIG"));
 }
 
 std::unique_ptr<TMKeySigDrill> drillOn(TMKeySigLevel *level)
 {
-    std::unique_ptr<TMKeySigDrill> drill(static_cast<TMKeySigDrill *>(keySigTopic()->createDrill(nullptr)));
-    drill->useTopicLevel(level, {});
-    return drill;
+    return readingtest::drillOn<TMKeySigDrill>(level, keysignatures::topicNumber);
 }
 
 QList<int> suppliedLevels(const QSqlDatabase &db)
 {
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 111 order by LEVEL_SEQ_NUM"));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
+    return readingtest::suppliedLevels(db, keysignatures::topicNumber);
 }
 
 // ---- key theory, computed here -----------------------------------------------------------------

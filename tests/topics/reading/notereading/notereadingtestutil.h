@@ -1,6 +1,8 @@
 #pragma once
 // Note reading tests: the registered topics, a drill on a level, the supplied levels read from the
 // database, and staff theory computed here from the clefs (not from the program's tables).
+#include "tests/topics/reading/readingtestutil.h"
+
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "theory/notename.h"
@@ -16,10 +18,7 @@ namespace notereadingtest {
 
 inline TRegisteredTopic *topic(int number)
 {
-    for (const TTopicRef &t : TRegisteredTopic::registry())
-        if (t->TOPIC_NUM == number)
-            return dynamic_cast<TRegisteredTopic *>(t.data());
-    return nullptr;
+    return readingtest::topic(number);
 }
 
 inline QString mainTable(int topicNumber)
@@ -30,37 +29,20 @@ inline QString mainTable(int topicNumber)
 // The drill of a topic on a level it does not own.
 inline std::unique_ptr<TMNotReaDrill> drillOn(TMNotReaLevel *level, int topicNumber = notereading::topicNumber)
 {
-    std::unique_ptr<TMNotReaDrill> drill(static_cast<TMNotReaDrill *>(topic(topicNumber)->createDrill(nullptr)));
-    drill->useTopicLevel(level, {});
-    return drill;
+    return readingtest::drillOn<TMNotReaDrill>(level, topicNumber);
 }
 
 // The supplied levels of a topic in syllabus 15, in sequence order.
 inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
 {
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
+    return readingtest::suppliedLevels(db, topicNumber);
 }
 
 // Reads one stored level of a topic; null with the result set when it cannot.
 inline std::unique_ptr<TMNotReaLevel> readLevel(TTaskResult &result, const QSqlDatabase &db, int number,
                                                 int topicNumber)
 {
-    TTopicLevelBatch batch(db);
-    batch.addLevel(number, topicNumber, mainTable(topicNumber));
-    if (!batch.load(result, false))
-        return nullptr;
-    auto level = std::make_unique<TMNotReaLevel>();
-    level->levelDefNum = number;
-    level->topicNum = topicNumber;
-    if (!level->read(result, batch, mainTable(topicNumber), TPitchRange()))
-        return nullptr;
-    return level;
+    return readingtest::readLevel<TMNotReaLevel>(result, db, number, topicNumber, mainTable(topicNumber));
 }
 
 // ---- staff theory ---------------------------------------------------------------------------------
