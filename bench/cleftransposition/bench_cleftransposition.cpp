@@ -42,19 +42,7 @@ void BM_ClefTranspositionQuestion(benchmark::State &state)
     }
     std::unique_ptr<TMCleTraDrill> drill(static_cast<TMCleTraDrill *>(topic->createDrill(nullptr)));
     drill->useTopicLevel(&level, {});
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QString error = drill->generateQuestion();
-        const auto end = std::chrono::steady_clock::now();
-        if (!error.isEmpty()) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile99(micros);
+    velnor::test::timeQuestionGeneration(state, *drill);
     melodyRhythms().clear();
     melodyNoteSets().clear();
 }

@@ -39,19 +39,7 @@ void BM_NoteReadingQuestion(benchmark::State &state, bool both)
     makeWide(level, both);
     std::unique_ptr<TMNotReaDrill> drill(static_cast<TMNotReaDrill *>(topic->createDrill(nullptr)));
     drill->useTopicLevel(&level, {});
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QString error = drill->generateQuestion();
-        const auto end = std::chrono::steady_clock::now();
-        if (!error.isEmpty()) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile99(micros);
+    velnor::test::timeQuestionGeneration(state, *drill);
 }
 
 TRegisteredTopic *topicOf(int number)
@@ -71,19 +59,7 @@ void measureGeneration(benchmark::State &state, TRegisteredTopic *topic, TTopicL
     }
     std::unique_ptr<Drill> drill(static_cast<Drill *>(topic->createDrill(nullptr)));
     drill->useTopicLevel(level, {});
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QString error = drill->generateQuestion();
-        const auto end = std::chrono::steady_clock::now();
-        if (!error.isEmpty()) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile99(micros);
+    velnor::test::timeQuestionGeneration(state, *drill);
 }
 
 void BM_KeySignatureQuestion(benchmark::State &state)

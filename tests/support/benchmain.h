@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -29,6 +30,26 @@ inline double percentile(std::vector<double> values, double p)
 inline double percentile99(const std::vector<double> &values)
 {
     return percentile(values, 0.99);
+}
+
+// Times one question generation per iteration (any object with generateQuestion() returning an error
+// text) and reports the median and 99th percentile in microseconds; an error stops the benchmark.
+template <class Drill>
+void timeQuestionGeneration(benchmark::State &state, Drill &drill)
+{
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto error = drill.generateQuestion();
+        const auto end = std::chrono::steady_clock::now();
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["median_us"] = percentile(micros, 0.5);
+    state.counters["p99_us"] = percentile99(micros);
 }
 
 // Runs the registered benchmarks inside an application object of type App; a GUI application runs
