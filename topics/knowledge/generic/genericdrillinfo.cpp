@@ -12,6 +12,8 @@
 #include "records/library/contentfiledata.h"
 #include "records/library/contentquestion.h"
 #include "theory/duration.h"
+#include "theory/key.h"
+#include "theory/scadeg.h"
 #include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/knowledge/generic/generictopic.h"
@@ -306,6 +308,8 @@ QString TGenericDrillInfo::generateQuestion()
     if (!error.isEmpty())
         return error;
     resolveControllers();
+    // The solfege ladder names the degrees of C major, do on C: library questions carry no key.
+    drill->options.solfege.setKey(TKey::defaultMajor(), TPitch::defaultPitch(), true, 0, 1, TScaDeg(1, 0));
     drill->showTempo = tempoAdjustable;
     playTracks = TMidiPlayTracks();
     return QString();

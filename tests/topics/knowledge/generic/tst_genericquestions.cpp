@@ -255,6 +255,9 @@ private slots:
         TGenericDrillInfo *state = info(drill.get());
         const TContentQuestion *q = state->question;
         QCOMPARE(q->QUESTION_NUM, number);
+        // The solfege ladder is fixed to C major with do on C, so re sounds on D.
+        QCOMPARE(drill->options.solfege.degreeNote(1, 0), TNoteNameClass::nnC);
+        QCOMPARE(drill->options.solfege.degreeNote(2, 0), TNoteNameClass::nnD);
         switch (q->QUESTION_TYPE) {
         case 0:
             QCOMPARE(state->choices.size(), q->choices.size());
