@@ -55,14 +55,15 @@ QString executeFailure(const QString &verb, const QSqlQuery &query, const QStrin
            + query.lastError().text();
 }
 
-// A wrong folder must not clear or rebuild anything: the loader refuses before it writes.
-bool checkFolder(const QString &folder, const QStringList &paths, QStringList &messages)
+// A wrong folder must not clear or rebuild anything: the loader refuses before it writes. Loaders
+// that list the folder itself (rather than look for the files of existing rows) need at least one file.
+bool checkFolder(const QString &folder, const QStringList &paths, QStringList &messages, bool listed = false)
 {
     if (!QFileInfo(folder).isDir()) {
         messages << QStringLiteral("Folder %1 does not exist; nothing was changed.").arg(folder);
         return false;
     }
-    if (paths.isEmpty())
+    if (paths.isEmpty() && !listed)
         return true;
     for (const QString &path : paths) {
         if (QFileInfo::exists(path))
@@ -609,12 +610,8 @@ QStringList loadSongFormMidi(const QSqlDatabase &connection, bool skipFiles, con
     QStringList listed;
     for (const QString &entry : entries)
         listed << folder + entry;
-    if (!checkFolder(folder, listed, messages))
+    if (!checkFolder(folder, listed, messages, true))
         return messages;
-    if (listed.isEmpty()) {
-        messages << QStringLiteral("Folder %1 holds none of the files this loader reads; nothing was changed.").arg(folder);
-        return messages;
-    }
 
     TTransaction guard(connection);
     QSqlQuery remove(connection);
@@ -657,33 +654,28 @@ QStringList loadSongFormMidi(const QSqlDatabase &connection, bool skipFiles, con
 QStringList loadContentFileData(const QSqlDatabase &connection, bool, const QString &folder)
 {
     QStringList messages;
-    const QStringList entries =
-        QDir(folder).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The files whose names hold a braced UUID, with that UUID (braces included).
     QStringList keyed;
-    for (const QString &entry : entries) {
+    QStringList uuids;
+    for (const QString &entry :
+         QDir(folder).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
         const int open = entry.indexOf(QLatin1Char('{'));
         const int close = entry.indexOf(QLatin1Char('}'));
-        if (open >= 0 && close > open)
+        if (open >= 0 && close > open) {
             keyed << folder + entry;
+            uuids << entry.mid(open, close - open + 1);
+        }
     }
-    if (!checkFolder(folder, keyed, messages))
+    if (!checkFolder(folder, keyed, messages, true))
         return messages;
-    if (keyed.isEmpty()) {
-        messages << QStringLiteral("Folder %1 holds none of the files this loader reads; nothing was changed.").arg(folder);
-        return messages;
-    }
 
     QSqlQuery upsert(connection);
     if (!upsert.prepare(QStringLiteral("UPDATE OR INSERT INTO c_content_file_data( uuid, file_blob ) VALUES( :uuid, :file_blob )")))
         messages << QStringLiteral("Problem preparing INSERT - ") + upsert.lastQuery();
-    for (const QString &entry : entries) {
-        const int open = entry.indexOf(QLatin1Char('{'));
-        const int close = entry.indexOf(QLatin1Char('}'));
-        if (open < 0 || close < open)
-            continue;
-        const QString uuid = entry.mid(open, close - open + 1);
+    for (int i = 0; i < keyed.size(); ++i) {
+        const QString &uuid = uuids.at(i);
         upsert.bindValue(QStringLiteral(":uuid"), uuid);
-        if (!bindFileData(folder + entry, upsert, QStringLiteral(":file_blob"), messages))
+        if (!bindFileData(keyed.at(i), upsert, QStringLiteral(":file_blob"), messages))
             continue;
         if (!upsert.exec())
             messages << executeFailure(QStringLiteral("INSERT"), upsert, QStringLiteral(" - uuid - ") + uuid);

@@ -57,16 +57,10 @@ int notesInBothClefs(const TMidiPlayNoteList &list, int source, int target)
 
 void makeDiatonicToKey(TMidiPlayNoteList &list, const TKey &key)
 {
-    for (int i = 0; i < list.size(); ++i) {
-        if (!list.at(i).isSounding())
-            continue;
-        TMidiPlayNoteList one{list.at(i)};
-        if (key.degreeOfPitchClass(one.first().noteNum) > 0)
-            respellInKey(one, key);
-        else
-            applyKeySignature(one, key.keySignature, key.keyTonality);
-        list[i] = one.first();
-    }
+    // Respelling leaves the pitches outside the scale alone; the key signature then gives every letter
+    // its scale note (the respelt notes already carry theirs).
+    respellInKey(list, key);
+    applyKeySignature(list, key.keySignature, key.keyTonality);
 }
 
 TMCleTraDrill::TMCleTraDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
