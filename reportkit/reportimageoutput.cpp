@@ -12,9 +12,7 @@ void RKReportImageOutput::begin()
 {
     m_images.clear();
     m_endlessImage = QImage();
-    auto *painter = new QPainter;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    setPainter(painter);
+    setPainter(new QPainter);
     newPage();
 }
 
