@@ -259,6 +259,9 @@ private slots:
         QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
         QStringList files = QDir(dir->path()).entryList(QDir::Files);
         QCOMPARE(files, written);
+        const QString shots = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            QFile::copy(path(written.first()), QDir(shots).filePath("kit-image-output-" + written.first()));
         const RKReportUnitConverter screen;
         for (const QString &file : written) {
             QImageReader reader(path(file));

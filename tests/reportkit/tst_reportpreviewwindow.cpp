@@ -167,6 +167,9 @@ private slots:
         window->setViewMode(2, RKReportPreviewPageContainer::ViewDouble);
         QVERIFY(window->actionDouble->isChecked());
         QCOMPARE(window->currentPage(), 2);
+        window->resize(1100, 560);
+        window->zoomChanged(QStringLiteral("120 %"));
+        QCoreApplication::processEvents();
         velnor::test::saveShot(window.get(), "kit-preview-window.png");
     }
 
