@@ -12,6 +12,7 @@
 #include "reportfixture.h"
 #include "tabledatasource.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,23 +51,29 @@ QString pythonWithHtml5lib()
     return QString();
 }
 
-// Every td and th in document order (text, class, style, align, nowrap), every element name, the
+// Every td and th in document order (text, class, style, align, nowrap, inside another cell), every
+// element name, the
 // title and the img sources, as html5lib reads the file.
 const char *const kParseScript = R"(
 import sys, json, html5lib
 doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)
 cells, tags, images, title = [], set(), [], ''
-for el in doc.iter():
+def walk(el, inCell):
+    global title
     if not isinstance(el.tag, str):
-        continue
+        return
     tags.add(el.tag)
     if el.tag in ('td', 'th'):
         cells.append({'text': ''.join(el.itertext()).strip(), 'tag': el.tag, 'class': el.get('class', ''),
-                      'style': el.get('style', ''), 'align': el.get('align'), 'nowrap': el.get('nowrap')})
+                      'style': el.get('style', ''), 'align': el.get('align'), 'nowrap': el.get('nowrap'),
+                      'nested': inCell})
     elif el.tag == 'img':
         images.append(el.get('src', ''))
     elif el.tag == 'title':
         title = ''.join(el.itertext())
+    for child in el:
+        walk(child, inCell or el.tag in ('td', 'th'))
+walk(doc, False)
 json.dump({'cells': cells, 'tags': sorted(tags), 'images': images, 'title': title}, sys.stdout)
 )";
 
@@ -420,6 +429,79 @@ private slots:
         QVERIFY(tags.contains("i"));
         QVERIFY(!tags.contains("script"));
         QVERIFY(!tags.contains("b"));
+    }
+
+    // Table cells are data and come out as text; images go inline in HTML and into numbered files
+    // beside a spreadsheet document, sized like the item's rectangle.
+    void tablesAndImagesInHtml_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("html") << false;
+        QTest::newRow("spreadsheet html") << true;
+    }
+    void tablesAndImagesInHtml()
+    {
+        const QString python = pythonWithHtml5lib();
+        if (python.isEmpty())
+            QSKIP("python3-html5lib is not installed");
+        QFETCH(bool, sheet);
+        QStandardItemModel model(3, 3);
+        model.setHorizontalHeaderLabels({"<Name>", "Hidden", "Score"});
+        for (int r = 0; r < 3; ++r) {
+            model.setItem(r, 0, new QStandardItem(QString("a&b <i>%1</i>").arg(r)));
+            model.setItem(r, 1, new QStandardItem("secret"));
+            model.setItem(r, 2, new QStandardItem(QString::number(r * 10)));
+        }
+        QTableView view;
+        view.setModel(&model);
+        report->reportDef()->addItemModel("m", &model);
+        report->reportDef()->addTableView("v", &view);
+        addRows(numberedRows(1));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        report->setReportDef(definition(
+            "<details><detail id=\"Detail1\" height=\"30\" datasource=\"ds\"><items>"
+            "<table id=\"tab\" posX=\"0\" posY=\"0\" width=\"80\" height=\"10\" model=\"m\" tableView=\"v\" showHeaderH=\"1\" "
+            "hiddenRows=\"1\" hiddenCols=\"1\"/>"
+            "<image id=\"pic\" posX=\"0\" posY=\"12\" width=\"20\" height=\"10\" resource=\"static\" format=\"b64\">" +
+            QString::fromLatin1(png.toBase64()) + "</image></items></detail></details>"));
+        const QString file = path(sheet ? "r.xls" : "r.html");
+        if (sheet)
+            report->runReportToExcelHtml(file);
+        else
+            report->runReportToHtml(file);
+        QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
+        const QJsonObject parsed = parseHtml(python, file);
+        QStringList inner;
+        for (const QJsonValue &cell : parsed.value("cells").toArray())
+            if (cell.toObject().value("nested").toBool())
+                inner << cell.toObject().value("text").toString();
+        QCOMPARE(inner, QStringList({"<Name>", "Score", "a&b <i>0</i>", "0", "a&b <i>2</i>", "20"}));
+        QVERIFY(!parsed.value("tags").toArray().contains("i"));
+        const QJsonArray images = parsed.value("images").toArray();
+        QCOMPARE(images.size(), 1);
+        const QString source = images.first().toString();
+        QImage shown;
+        if (sheet) {
+            QCOMPARE(source, file + "_files/image0001.png");
+            shown.load(source);
+        } else {
+            QVERIFY(source.startsWith("data:image/png;base64,"));
+            shown.loadFromData(QByteArray::fromBase64(source.mid(22).toLatin1()), "PNG");
+        }
+        QCOMPARE(shown.size(), picture.size());
+        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::red));
+        // The picture keeps its proportions inside the 20 by 10 mm item.
+        const QRegularExpressionMatch size =
+            QRegularExpression("<img width=\"(\\d+)\" height=\"(\\d+)\" src=").match(readText(file));
+        QVERIFY(size.hasMatch());
+        const int width = size.captured(1).toInt();
+        QVERIFY2(std::abs(width - RKReportUnitConverter().mmToPixel(20)) <= 3, qPrintable(size.captured(0)));
+        QCOMPARE(size.captured(2).toInt() * 2, width);
     }
 
     void spreadsheetNumbersKeepTheirPrecision_data()
