@@ -20,7 +20,7 @@
 #include <QRadioButton>
 
 namespace {
-QString text(const char *source)
+QString securityText(const char *source)
 {
     return QCoreApplication::translate("frmAdminGeneral", source);
 }
@@ -103,7 +103,7 @@ TfrmAdminGeneral::TfrmAdminGeneral(int formId, QObject *owner, QWidget *parent)
     if (!appSession || !appSession->readUsers(false, 0)) {
         // Nothing is filled and nothing will be written: a close cannot lose the stored choice.
         m_usersFailed = true;
-        showTaskError(text("We couldn't get user details."), appSession ? appSession->result() : TTaskResult());
+        showTaskError(securityText("We couldn't get user details."), appSession ? appSession->result() : TTaskResult());
         return;
     }
     userLookupBox->setValueItems(appSession->userNames(false, false, 0, 0), settings->userAutoNum, 0);
@@ -129,22 +129,22 @@ QStringList TfrmAdminGeneral::columns()
 void TfrmAdminGeneral::retranslate()
 {
     TSettingsForm::retranslate();
-    secLogins->setText(text("Logins Enabled - Use names and passwords"));
-    lblSecLogins->setText(text("Everyone will have to enter their name and their password to enter the software.  "
+    secLogins->setText(securityText("Logins Enabled - Use names and passwords"));
+    lblSecLogins->setText(securityText("Everyone will have to enter their name and their password to enter the software.  "
                                "Only people with administrator access can use this administration system."));
-    secAutoLogon->setText(text("Automatic login of a Single User"));
-    lblSecAutoLogon->setText(text("You will not be required to login, but your statistics will be recorded against "
+    secAutoLogon->setText(securityText("Automatic login of a Single User"));
+    lblSecAutoLogon->setText(securityText("You will not be required to login, but your statistics will be recorded against "
                                   "the username selected below (you must have setup a user!)"));
-    lblUser->setText(text("User:"));
-    lblPassword->setText(text("Password:"));
-    userPassword->setPlaceholderText(text("Unchanged"));
-    secNone->setText(text("No security"));
-    lblSecNone->setText(text("You and your students will not be required to enter a name or a password to enter the "
+    lblUser->setText(securityText("User:"));
+    lblPassword->setText(securityText("Password:"));
+    userPassword->setPlaceholderText(securityText("Unchanged"));
+    secNone->setText(securityText("No security"));
+    lblSecNone->setText(securityText("You and your students will not be required to enter a name or a password to enter the "
                              "program, or to enter this administration section. No statistics will be recorded, and "
                              "anybody who uses the program will be able to access all parts of the administration."));
-    singleUserOptions->setTitle(text("Options when login is not required"));
-    lblVoice->setText(text("Voice type:"));
-    singleUserShowCorrect->setText(text("Show message for correct answers"));
+    singleUserOptions->setTitle(securityText("Options when login is not required"));
+    lblVoice->setText(securityText("Voice type:"));
+    singleUserShowCorrect->setText(securityText("Show message for correct answers"));
     const int voice = singleUserVoiceType->currentValue(TProgramSettings::instance()->userSingleVoice);
     if (singleUserVoiceType->count() > 0)
         singleUserVoiceType->setValueItems(TUser::voiceTypeList(true), voice, 0);
@@ -184,13 +184,13 @@ bool TfrmAdminGeneral::saveChoice()
     if (chosen == 2) {
         const int edition = TDatabase::isCloudConnection(db) ? settings->appNum() : -1;
         if (appSession->userList().countSystemAdministrators(edition) == 0) {
-            showWarning(text("You must create a System Administrator user in the User editor before enabling full "
+            showWarning(securityText("You must create a System Administrator user in the User editor before enabling full "
                              "security.  You do not presently have a System Administrator."));
             securityLevel_clicked(0);
             return false;
         }
         if (stored != 2
-            && !askQuestion(text("You have selected to use full security.  You will be prompted to enter a user name "
+            && !askQuestion(securityText("You have selected to use full security.  You will be prompted to enter a user name "
                                  "and password.  If you don't know a System Administrator user name and password, you "
                                  "will not be able to change the security setting again.  Are you sure you wish to "
                                  "continue changing the security setting?"),
@@ -201,7 +201,7 @@ bool TfrmAdminGeneral::saveChoice()
     } else if (chosen == 3) {
         autoUser = userLookupBox->currentIndex() < 0 ? 0 : userLookupBox->currentValue(0);
         if (!appSession->userList().find(autoUser)) {
-            showWarning(text("You haven't selected a user to automatically login!"));
+            showWarning(securityText("You haven't selected a user to automatically login!"));
             userLookupBox->setFocus();
             return false;
         }
@@ -211,7 +211,7 @@ bool TfrmAdminGeneral::saveChoice()
         } else {
             TTaskResult result;
             if (!TDatabase::verifyCurrentPassword(result, db, autoUser, typed)) {
-                showWarning(text("Your user password is incorrect!"));
+                showWarning(securityText("Your user password is incorrect!"));
                 userPassword->setFocus();
                 return false;
             }
@@ -240,7 +240,7 @@ bool TfrmAdminGeneral::saveChoice()
         return true;
     // The whole object back, the level the edition forces in memory included.
     *settings = before;
-    showTaskError(commitFailed ? text("We couldn't commit security details.") : text("We couldn't save security details."),
+    showTaskError(commitFailed ? securityText("We couldn't commit security details.") : securityText("We couldn't save security details."),
                   result);
     if (askQuestion(TSettingsSave::leaveQuestion())) {
         needsRestart = false;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *source)
+QString languageFormText(const char *source)
 {
     return QCoreApplication::translate("frmAdminLanguage", source);
 }
@@ -84,11 +84,11 @@ QStringList TfrmAdminLanguage::columns()
 void TfrmAdminLanguage::retranslate()
 {
     TSettingsForm::retranslate();
-    grpBoxLanguage->setTitle(text("Language"));
-    Label4->setText(text("Select your language from the list below.  You will only be able to view the language "
+    grpBoxLanguage->setTitle(languageFormText("Language"));
+    Label4->setText(languageFormText("Select your language from the list below.  You will only be able to view the language "
                          "correctly in the version of your operating system that supports the chosen language."));
-    grpBoxTerminology->setTitle(text("Terminology"));
-    terminologyHeading->setText(text("These terminology settings are general settings only, and mainly apply to "
+    grpBoxTerminology->setTitle(languageFormText("Terminology"));
+    terminologyHeading->setText(languageFormText("These terminology settings are general settings only, and mainly apply to "
                                      "custom level setup screens.  Within each syllabus, you may change the type of "
                                      "terminology that will be used."));
     if (settingsLanguage->comboLanguage->count() > 0) {
@@ -119,8 +119,8 @@ bool TfrmAdminLanguage::saveLanguageSettings()
     const QString name = settings->programName();
     const bool syllabi =
         terminology
-        && askQuestionTitled(text("Terminology Settings"),
-                             text("%1 can automatically modify the terminology choices of all appropriate syllabi to "
+        && askQuestionTitled(languageFormText("Terminology Settings"),
+                             languageFormText("%1 can automatically modify the terminology choices of all appropriate syllabi to "
                                   "match your changes on this screen.  This is HIGHLY recommended and will ensure that "
                                   "you don't have to alter the terminology settings of these Syllabi.\n\nWould you "
                                   "like %1 to do this for you?")
@@ -134,20 +134,20 @@ bool TfrmAdminLanguage::saveLanguageSettings()
         // The row and the syllabi are one step: both are written or neither.
         std::unique_ptr<TLongRunningTask> task;
         if (syllabi)
-            task = std::make_unique<TLongRunningTask>(true, this, text("Updating the syllabi..."));
+            task = std::make_unique<TLongRunningTask>(true, this, languageFormText("Updating the syllabi..."));
         TTransaction transaction(db);
         if (!transaction.isActive()) {
             result.setSqlError(QStringLiteral("Transaction could not be started: ") + transaction.beginError(), QString());
-            failure = text("We couldn't save language/terminology details.");
+            failure = languageFormText("We couldn't save language/terminology details.");
         } else if (!settings->saveDatabaseColumns(result, db, columns())) {
-            failure = text("We couldn't save language/terminology details.");
+            failure = languageFormText("We couldn't save language/terminology details.");
         } else if (syllabi && appSession && appSession->syllabusList()
                    && !appSession->syllabusList()->setTerminology(result, db, settings->langRhythm, settings->langChoPro,
                                                                   m_opened.langCadence, settings->langCadence)) {
-            failure = text("We couldn't save your terminology for appropriate syllabi.");
+            failure = languageFormText("We couldn't save your terminology for appropriate syllabi.");
         } else if (!transaction.commit(result)) {
-            failure = syllabi ? text("We couldn't commit your terminology for appropriate syllabi.")
-                              : text("We couldn't commit language/terminology details.");
+            failure = syllabi ? languageFormText("We couldn't commit your terminology for appropriate syllabi.")
+                              : languageFormText("We couldn't commit language/terminology details.");
         }
     }
     if (failure.isEmpty()) {

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 
 namespace {
-QString text(const char *source)
+QString networkText(const char *source)
 {
     return QCoreApplication::translate("frmAdminNetwork", source);
 }
@@ -76,11 +76,11 @@ TfrmAdminNetwork::~TfrmAdminNetwork() = default;
 void TfrmAdminNetwork::retranslate()
 {
     TSettingsForm::retranslate();
-    useCloudDatabase->setText(text("Cloud Service"));
+    useCloudDatabase->setText(networkText("Cloud Service"));
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidgetRemoteCloud")))
-        tabs->setTabText(0, text("Cloud Service Settings"));
-    lblSchool->setText(text("School Code:"));
-    cloudUseProxy->setText(text("Use proxy server"));
+        tabs->setTabText(0, networkText("Cloud Service Settings"));
+    lblSchool->setText(networkText("School Code:"));
+    cloudUseProxy->setText(networkText("Use proxy server"));
     cloudProxy->retranslate();
 }
 
@@ -106,7 +106,7 @@ bool TfrmAdminNetwork::validateAndApply()
 {
     const TProgramSettings copy = snapshot();
     if (copy.cloudSchool.isEmpty()) {
-        showWarning(text("You must specify a school code for your cloud service!"));
+        showWarning(networkText("You must specify a school code for your cloud service!"));
         cloudSchoolCode->setFocus();
         return false;
     }
@@ -118,14 +118,14 @@ bool TfrmAdminNetwork::validateAndApply()
     if (!change) {
         TVelnorMain *main = mainWindowOf(parentWidget());
         if (!main) {
-            showError(text("Internal error.  Unable to get main screen."));
+            showError(networkText("Internal error.  Unable to get main screen."));
             return true;
         }
         change = [main](const TProgramSettings &settings, QWidget *parent) {
             return main->applyProgramSettings(settings, parent);
         };
     }
-    if (!askQuestion(text("You have chosen a cloud database and will be asked to login.\n\nAre you ready to continue?"),
+    if (!askQuestion(networkText("You have chosen a cloud database and will be asked to login.\n\nAre you ready to continue?"),
                      QMessageBox::Yes))
         return false;
     return change(copy, this);

@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString defaultLanguage = QStringLiteral("en_US");
-const QString german = QStringLiteral("de_DE");
+const QString paneDefaultLanguage = QStringLiteral("en_US");
+const QString paneGermanCode = QStringLiteral("de_DE");
 
 // The pane's outer group in a margin-free grid, its contents stacked from the top.
-QVBoxLayout *outerGroup(QWidget *pane, QGroupBox *&group)
+QVBoxLayout *paneOuterGroup(QWidget *pane, QGroupBox *&group)
 {
     auto *grid = new QGridLayout(pane);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +29,7 @@ QVBoxLayout *outerGroup(QWidget *pane, QGroupBox *&group)
     return new QVBoxLayout(group);
 }
 
-QRadioButton *radio(QWidget *owner, QLayout *layout, const char *name)
+QRadioButton *paneRadio(QWidget *owner, QLayout *layout, const char *name)
 {
     auto *r = new QRadioButton(owner);
     r->setObjectName(QLatin1String(name));
@@ -37,7 +37,7 @@ QRadioButton *radio(QWidget *owner, QLayout *layout, const char *name)
     return r;
 }
 
-void markChanged()
+void markLanguageChanged()
 {
     TProgramSettings::instance()->databaseSettingsChanged = true;
 }
@@ -71,7 +71,7 @@ void TSettingsLanguage::selectLanguage(const QString &code)
 {
     int index = indexOfLanguage(code);
     if (index < 0)
-        index = indexOfLanguage(defaultLanguage);
+        index = indexOfLanguage(paneDefaultLanguage);
     comboLanguage->setCurrentIndex(index < 0 && comboLanguage->count() > 0 ? 0 : index);
 }
 
@@ -93,7 +93,7 @@ int TSettingsLanguage::indexOfLanguage(const QString &code) const
 QString TSettingsLanguage::language() const
 {
     const int index = comboLanguage->currentIndex();
-    return index < 0 ? defaultLanguage : comboLanguage->itemData(index, TComboBox::ValueRole).toString();
+    return index < 0 ? paneDefaultLanguage : comboLanguage->itemData(index, TComboBox::ValueRole).toString();
 }
 
 void TSettingsLanguage::on_comboLanguage_currentIndexChanged(int)
@@ -101,7 +101,7 @@ void TSettingsLanguage::on_comboLanguage_currentIndexChanged(int)
     const QString code = language();
     if (m_german)
         emit setGermanNotation(false);
-    m_german = code == german;
+    m_german = code == paneGermanCode;
     if (m_german)
         emit setGermanNotation(true);
     if (m_loading)
@@ -112,7 +112,7 @@ void TSettingsLanguage::on_comboLanguage_currentIndexChanged(int)
     const QString old = settings->langCurrent;
     settings->langCurrent = code;
     if (Ti18nSystem::instance()->setLanguage(code, true, settings->programName())) {
-        markChanged();
+        markLanguageChanged();
         return;
     }
     showErrorBox(parentWidget(), tr("Language"),
@@ -127,9 +127,9 @@ void TSettingsLanguage::on_comboLanguage_currentIndexChanged(int)
 TSettingsNoteNames::TSettingsNoteNames(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formSettingsNoteNames"));
-    QVBoxLayout *box = outerGroup(this, groupBoxOuter);
-    rhythm_us = radio(groupBoxOuter, box, "rhythm_us");
-    rhythm_uk = radio(groupBoxOuter, box, "rhythm_uk");
+    QVBoxLayout *box = paneOuterGroup(this, groupBoxOuter);
+    rhythm_us = paneRadio(groupBoxOuter, box, "rhythm_us");
+    rhythm_uk = paneRadio(groupBoxOuter, box, "rhythm_uk");
     line = new QFrame(groupBoxOuter);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
@@ -175,11 +175,11 @@ void TSettingsNoteNames::storeSettings()
     TProgramSettings *settings = TProgramSettings::instance();
     if (rhythmNames() != settings->langRhythm) {
         settings->langRhythm = rhythmNames();
-        markChanged();
+        markLanguageChanged();
     }
     if (germanNotation() != settings->langGermanNotation) {
         settings->langGermanNotation = germanNotation();
-        markChanged();
+        markLanguageChanged();
     }
 }
 
@@ -208,9 +208,9 @@ void TSettingsNoteNames::retranslate()
 TSettingsHarmony::TSettingsHarmony(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formSettingsHarmony"));
-    QVBoxLayout *box = outerGroup(this, groupBoxOuter);
-    chopro_figured = radio(groupBoxOuter, box, "chopro_figured");
-    chopro_letters = radio(groupBoxOuter, box, "chopro_letters");
+    QVBoxLayout *box = paneOuterGroup(this, groupBoxOuter);
+    chopro_figured = paneRadio(groupBoxOuter, box, "chopro_figured");
+    chopro_letters = paneRadio(groupBoxOuter, box, "chopro_letters");
     box->addStretch(1);
     connect(chopro_figured, &QRadioButton::clicked, this, &TSettingsHarmony::storeSettings);
     connect(chopro_letters, &QRadioButton::clicked, this, &TSettingsHarmony::storeSettings);
@@ -234,7 +234,7 @@ void TSettingsHarmony::storeSettings()
     TProgramSettings *settings = TProgramSettings::instance();
     if (letterNames() != settings->langChoPro) {
         settings->langChoPro = letterNames();
-        markChanged();
+        markLanguageChanged();
     }
 }
 
@@ -251,10 +251,10 @@ void TSettingsHarmony::retranslate()
 TSettingsCadence::TSettingsCadence(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formSettingsCadence"));
-    QVBoxLayout *box = outerGroup(this, groupBoxOuter);
-    cadence_uk = radio(groupBoxOuter, box, "cadence_uk");
-    cadence_us_perf_auth = radio(groupBoxOuter, box, "cadence_us_perf_auth");
-    cadence_us_auth = radio(groupBoxOuter, box, "cadence_us_auth");
+    QVBoxLayout *box = paneOuterGroup(this, groupBoxOuter);
+    cadence_uk = paneRadio(groupBoxOuter, box, "cadence_uk");
+    cadence_us_perf_auth = paneRadio(groupBoxOuter, box, "cadence_us_perf_auth");
+    cadence_us_auth = paneRadio(groupBoxOuter, box, "cadence_us_auth");
     box->addStretch(1);
     for (QRadioButton *r : {cadence_uk, cadence_us_perf_auth, cadence_us_auth})
         connect(r, &QRadioButton::clicked, this, &TSettingsCadence::storeSettings);
@@ -285,7 +285,7 @@ void TSettingsCadence::storeSettings()
     TProgramSettings *settings = TProgramSettings::instance();
     if (cadenceNames() != settings->langCadence) {
         settings->langCadence = cadenceNames();
-        markChanged();
+        markLanguageChanged();
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 namespace {
-QString uiText(const char *source)
+QString proxyUiText(const char *source)
 {
     return QCoreApplication::translate("proxySettings", source);
 }
@@ -77,14 +77,14 @@ TSettingsNetworkProxy::~TSettingsNetworkProxy() = default;
 
 void TSettingsNetworkProxy::retranslate()
 {
-    setTitle(uiText(" Proxy server settings "));
-    lblHost->setText(uiText("Host:"));
-    lblPort->setText(uiText("Port:"));
-    lblType->setText(uiText("Type:"));
-    proxyUseAuthenication->setTitle(uiText("Use proxy authentication"));
-    lblUsername->setText(uiText("Username:"));
-    lblPassword->setText(uiText("Password:"));
-    lblPassword2->setText(uiText("Repeat Password:"));
+    setTitle(proxyUiText(" Proxy server settings "));
+    lblHost->setText(proxyUiText("Host:"));
+    lblPort->setText(proxyUiText("Port:"));
+    lblType->setText(proxyUiText("Type:"));
+    proxyUseAuthenication->setTitle(proxyUiText("Use proxy authentication"));
+    lblUsername->setText(proxyUiText("Username:"));
+    lblPassword->setText(proxyUiText("Password:"));
+    lblPassword2->setText(proxyUiText("Repeat Password:"));
 }
 
 void TSettingsNetworkProxy::setProxy(const TProxySettings &proxy)

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString text(const char *source)
+QString viewerText(const char *source)
 {
     return QCoreApplication::translate("adminWebKitViewerPage", source);
 }
@@ -46,13 +46,13 @@ TAdminWebKitViewerPage::~TAdminWebKitViewerPage() = default;
 
 void TAdminWebKitViewerPage::retranslate()
 {
-    btnFileMenu->setText(text("&File"));
-    actionOpen->setText(text("&Open HTML file..."));
-    actionOpen->setShortcut(QKeySequence(text("Ctrl+O")));
-    actionOpen->setStatusTip(text("Open an existing HTML file"));
-    actionRefresh->setText(text("&Refresh page..."));
-    actionRefresh->setShortcut(QKeySequence(text("Ctrl+R")));
-    actionRefresh->setStatusTip(text("Refresh current file"));
+    btnFileMenu->setText(viewerText("&File"));
+    actionOpen->setText(viewerText("&Open HTML file..."));
+    actionOpen->setShortcut(QKeySequence(viewerText("Ctrl+O")));
+    actionOpen->setStatusTip(viewerText("Open an existing HTML file"));
+    actionRefresh->setText(viewerText("&Refresh page..."));
+    actionRefresh->setShortcut(QKeySequence(viewerText("Ctrl+R")));
+    actionRefresh->setStatusTip(viewerText("Refresh current file"));
 }
 
 void TAdminWebKitViewerPage::openFile(const QString &path)
@@ -73,8 +73,8 @@ void TAdminWebKitViewerPage::openAddress(const QString &address)
 void TAdminWebKitViewerPage::open()
 {
     emit selectWebKitViewerPage();
-    openFile(QFileDialog::getOpenFileName(this, text("Open html file"), QString(),
-                                          text("HTML files (*.htm *.html);;All files (*.*)")));
+    openFile(QFileDialog::getOpenFileName(this, viewerText("Open html file"), QString(),
+                                          viewerText("HTML files (*.htm *.html);;All files (*.*)")));
 }
 
 void TAdminWebKitViewerPage::openUrl()
@@ -82,7 +82,7 @@ void TAdminWebKitViewerPage::openUrl()
     emit selectWebKitViewerPage();
     bool ok = false;
     const QString address =
-        QInputDialog::getText(this, text("Enter a URL"), text("URL:"), QLineEdit::Normal, m_url, &ok);
+        QInputDialog::getText(this, viewerText("Enter a URL"), viewerText("URL:"), QLineEdit::Normal, m_url, &ok);
     if (ok)
         openAddress(address);
 }
