@@ -58,7 +58,6 @@ TfrmAdminGeneral::TfrmAdminGeneral(int formId, QObject *owner, QWidget *parent)
     secNone = new QRadioButton(this);
     secNone->setObjectName(QStringLiteral("secNone"));
     lblSecNone = wrapped("lblSecNone");
-    lblSecNone->setMaximumWidth(324);
     singleUserOptions = new QGroupBox(this);
     singleUserOptions->setObjectName(QStringLiteral("singleUserOptions"));
     auto *options = new QGridLayout(singleUserOptions);
@@ -97,6 +96,7 @@ TfrmAdminGeneral::TfrmAdminGeneral(int formId, QObject *owner, QWidget *parent)
     levels->addButton(secAutoLogon, 3);
     connect(levels, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &TfrmAdminGeneral::securityLevel_clicked);
     retranslate();
+    fitToContents(480);
 
     const TProgramSettings *settings = TProgramSettings::instance();
     TAppSession *appSession = session();
@@ -111,10 +111,13 @@ TfrmAdminGeneral::TfrmAdminGeneral(int formId, QObject *owner, QWidget *parent)
         userLookupBox->setCurrentIndex(-1);
     // The stored password is never shown: an empty field keeps it.
     userPassword->clear();
+    if (!settings->userAutoPasswordEnc.isEmpty())
+        userPassword->setPlaceholderText(securityText("Unchanged"));
     singleUserVoiceType->setValueItems(TUser::voiceTypeList(true), settings->userSingleVoice, 0);
     singleUserShowCorrect->setChecked(settings->userSingleShowCorrect);
     m_loading = false;
     securityLevel_clicked(settings->storedSecurityLevel());
+    fitToContents(480);
 }
 
 TfrmAdminGeneral::~TfrmAdminGeneral() = default;
@@ -137,7 +140,6 @@ void TfrmAdminGeneral::retranslate()
                                   "the username selected below (you must have setup a user!)"));
     lblUser->setText(securityText("User:"));
     lblPassword->setText(securityText("Password:"));
-    userPassword->setPlaceholderText(securityText("Unchanged"));
     secNone->setText(securityText("No security"));
     lblSecNone->setText(securityText("You and your students will not be required to enter a name or a password to enter the "
                              "program, or to enter this administration section. No statistics will be recorded, and "
@@ -181,7 +183,7 @@ bool TfrmAdminGeneral::saveChoice()
     QString autoPassword;
     TAppSession *appSession = session();
     const QSqlDatabase db = connection();
-    if (chosen == 2) {
+    if (chosen == 2 && stored != 2) {
         const int edition = TDatabase::isCloudConnection(db) ? settings->appNum() : -1;
         if (appSession->userList().countSystemAdministrators(edition) == 0) {
             showWarning(securityText("You must create a System Administrator user in the User editor before enabling full "
@@ -189,8 +191,7 @@ bool TfrmAdminGeneral::saveChoice()
             securityLevel_clicked(0);
             return false;
         }
-        if (stored != 2
-            && !askQuestion(securityText("You have selected to use full security.  You will be prompted to enter a user name "
+        if (!askQuestion(securityText("You have selected to use full security.  You will be prompted to enter a user name "
                                  "and password.  If you don't know a System Administrator user name and password, you "
                                  "will not be able to change the security setting again.  Are you sure you wish to "
                                  "continue changing the security setting?"),
@@ -224,7 +225,7 @@ bool TfrmAdminGeneral::saveChoice()
     const TSettingsSave save(columns());
     settings->setRowSecurityLevel(chosen);
     // The administration password belongs to its level: it goes when the level is left.
-    if (chosen != 1)
+    if (stored == 1 && chosen != 1)
         settings->adminPasswordEnc.clear();
     settings->userAutoNum = autoUser;
     settings->userAutoPasswordEnc = autoPassword;

@@ -71,6 +71,7 @@ TfrmAdminLanguage::TfrmAdminLanguage(int formId, QObject *owner, QWidget *parent
     settingsCadence->setCadenceNames(settings->langCadence);
     connect(settingsLanguage, &TSettingsLanguage::setGermanNotation, settingsNotenames,
             &TSettingsNoteNames::setGermanNotation);
+    fitToContents(qMax(480, minimumSizeHint().width()));
 }
 
 TfrmAdminLanguage::~TfrmAdminLanguage() = default;
@@ -99,7 +100,8 @@ void TfrmAdminLanguage::retranslate()
     settingsNotenames->retranslate();
     settingsHarmony->retranslate();
     settingsCadence->retranslate();
-    adjustSize();
+    if (isVisible())
+        fitToContents(qMax(480, minimumSizeHint().width()));
 }
 
 bool TfrmAdminLanguage::terminologyChanged() const

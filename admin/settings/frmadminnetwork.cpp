@@ -69,6 +69,7 @@ TfrmAdminNetwork::TfrmAdminNetwork(int formId, QObject *owner, QWidget *parent)
     cloudUseProxy->setChecked(settings->proxy.enabled);
     cloudProxy->setProxy(settings->proxy);
     on_cloudUseProxy_clicked();
+    fitToContents(qMax(420, minimumSizeHint().width()));
 }
 
 TfrmAdminNetwork::~TfrmAdminNetwork() = default;

@@ -223,6 +223,8 @@ TfrmAdminSoundPic::TfrmAdminSoundPic(int formId, int tab, QObject *owner, QWidge
     connect(btnPlayTestMelody, &QPushButton::clicked, this, &TfrmAdminSoundPic::on_btnPlayTestMelody_clicked);
     loading = false;
     on_adminPage_currentChanged(adminPage->currentIndex());
+    // Wide enough for the longest option of any tab, tall enough for the wrapped texts.
+    resize(qMax(600, minimumSizeHint().width()), qMax(658, minimumSizeHint().height()));
 }
 
 TfrmAdminSoundPic::~TfrmAdminSoundPic()

@@ -54,3 +54,13 @@ void TSettingsForm::showHelpPage()
     if (THelpSystem *help = THelpSystem::instance())
         help->showHelp(m_helpPage);
 }
+
+void TSettingsForm::fitToContents(int width)
+{
+    QLayout *outer = layout();
+    outer->activate();
+    const int inner = width;
+    const int height = outer->hasHeightForWidth() ? outer->totalHeightForWidth(inner) : outer->totalSizeHint().height();
+    setMinimumSize(width, qMax(height, outer->totalMinimumSize().height()));
+    resize(minimumSize());
+}

@@ -30,6 +30,8 @@ public slots:
     void showHelpPage();
 
 protected:
+    // Gives the form the width and the height its wrapped texts need at that width.
+    void fitToContents(int width);
     QVBoxLayout *body = nullptr;
 
 private:

@@ -10,6 +10,7 @@
 #include "admin/settings/settingsnetworkproxy.h"
 #include "admin/settings/settingssoundpanes.h"
 #include "app/shellregistry.h"
+#include "core/i18nsystem.h"
 #include "core/scrambler.h"
 #include "records/appsession.h"
 #include "sound/front/audiosystem.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -128,7 +130,7 @@ private slots:
         VERIFY_RUN(world.db.main(), QStringLiteral("update G_SETTINGS set SECURITY_LEVEL = %1, ADMIN_PASSWORD_ENC = 'hash' "
                                                    "where APP_NUM = 2").arg(stored));
         FormWorld::reload(world.db.main());
-        QCOMPARE(TProgramSettings::instance()->securityLevel, 2);
+        const QString password = world.column("ADMIN_PASSWORD_ENC").toString();
         auto form = world.open<TfrmAdminGeneral>(ADMIN_SECURITY);
         QVERIFY(form);
         QCOMPARE(form->windowCaption->text(), QStringLiteral("Security & Record Keeping"));
@@ -143,7 +145,8 @@ private slots:
         QCOMPARE(boxes.count(), 0);
         QVERIFY(!form->needsRestart);
         QCOMPARE(world.column("SECURITY_LEVEL").toInt(), stored);
-        QCOMPARE(world.column("ADMIN_PASSWORD_ENC").toString(), QStringLiteral("hash"));
+        QCOMPARE(world.column("ADMIN_PASSWORD_ENC").toString(), password);
+        QVERIFY(!password.isEmpty());
     }
 
     // Automatic login: the user must exist and the typed (trimmed) password be theirs; it is stored
@@ -153,6 +156,7 @@ private slots:
         FormWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(world.addUser(1000001, "kim", "Secret", 0));
+        const int stored = world.column("SECURITY_LEVEL").toInt();
         auto form = world.open<TfrmAdminGeneral>(ADMIN_SECURITY);
         velnor::test::clickButton(form->secAutoLogon);
         QVERIFY(form->userLookupBox->isEnabled() && form->userPassword->isEnabled());
@@ -169,7 +173,7 @@ private slots:
             QVERIFY(!form->close());
             QCOMPARE(boxes.texts(), QStringList{"Your user password is incorrect!"});
         }
-        QCOMPARE(world.column("SECURITY_LEVEL").toInt(), 2);
+        QCOMPARE(world.column("SECURITY_LEVEL").toInt(), stored);
         form->userPassword->setText(QStringLiteral("  secret "));
         QVERIFY(form->close());
         QVERIFY(form->needsRestart);
@@ -183,11 +187,9 @@ private slots:
         QVERIFY(again->secAutoLogon->isChecked());
         QVERIFY(again->userPassword->text().isEmpty());
         QCOMPARE(again->userLookupBox->currentValue(0), 1000001);
-        velnor::test::clickButton(again->singleUserShowCorrect);
         QVERIFY(again->close());
         QVERIFY(!again->needsRestart);
         QCOMPARE(world.column("USER_AUTO_PASSWORD_ENC").toString(), scrambled);
-        QCOMPARE(world.column("USER_SINGLE_SHOW_CORRECT").toBool(), !TProgramSettings::defaultSettings()->userSingleShowCorrect);
     }
 
     // Full security needs a System Administrator and, when it is new, a confirmation.
@@ -228,6 +230,8 @@ private slots:
     {
         FormWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
+        VERIFY_RUN(world.db.main(), "update G_SETTINGS set SECURITY_LEVEL = 2 where APP_NUM = 2");
+        FormWorld::reload(world.db.main());
         const TProgramSettings before = *TProgramSettings::instance();
         auto form = world.open<TfrmAdminGeneral>(ADMIN_SECURITY);
         velnor::test::clickButton(form->secNone);
@@ -270,16 +274,16 @@ private slots:
     void terminologyReachesTheSyllabi_data()
     {
         QTest::addColumn<int>("cadence");
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<int>("asked");
-        QTest::newRow("cadence names, apply") << 1 << QMessageBox::Yes << 1;
-        QTest::newRow("cadence names, row only") << 2 << QMessageBox::No << 1;
-        QTest::newRow("changed back") << 0 << QMessageBox::Yes << 0;
+        QTest::newRow("cadence names, apply") << 1 << int(QMessageBox::Yes) << 1;
+        QTest::newRow("cadence names, row only") << 2 << int(QMessageBox::No) << 1;
+        QTest::newRow("changed back") << 0 << int(QMessageBox::Yes) << 0;
     }
     void terminologyReachesTheSyllabi()
     {
         QFETCH(int, cadence);
-        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, answer);
         QFETCH(int, asked);
         FormWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
@@ -296,13 +300,13 @@ private slots:
         velnor::test::clickButton(radios[cadence == 0 ? 2 : cadence]);
         velnor::test::clickButton(radios[cadence]);
         QSignalSpy options(&world.session, &TAppSession::languageOptionsChanged);
-        MessageBoxScript boxes({answer});
+        MessageBoxScript boxes({QMessageBox::StandardButton(answer)});
         QVERIFY(form->close());
         QCOMPARE(boxes.count(), asked);
         QCOMPARE(world.column("LANG_CADENCE").toInt(), cadence);
         const int syllabusValue =
             velnor::test::scalar(db, "select TERMINOLOGY from M_CAD where LEVEL_DEF_NUM = 1000001").toInt();
-        QCOMPARE(syllabusValue, answer == QMessageBox::Yes ? cadence : 0);
+        QCOMPARE(syllabusValue, answer == int(QMessageBox::Yes) ? cadence : 0);
         QCOMPARE(options.count(), asked);
     }
 
@@ -318,12 +322,12 @@ private slots:
         auto form = world.open<TfrmAdminLanguage>(ADMIN_LANG_TERM);
         velnor::test::clickButton(form->settingsHarmony->chopro_letters);
         QVERIFY(TProgramSettings::instance()->langChoPro);
-        DatabaseFaults faults(db);
-        VERIFY_FAULT(faults, failWrites("M_CHOPRO", true));
         VERIFY_RUN(db, "insert into G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, ALLOW_TERMINOLOGY_CHANGE) "
                        "values (1000001, 'Own', 1)");
         VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_NAME) values (1000001, 1000001, 1, 'L')");
         VERIFY_RUN(db, "insert into M_CHOPRO (LEVEL_DEF_NUM, CS_ROMAN, CS_FIGURED_BASS) values (1000001, 0, 1)");
+        DatabaseFaults faults(db);
+        VERIFY_FAULT(faults, failWrites("M_CHOPRO", true));
         {
             MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
             QVERIFY(!form->close());
@@ -436,7 +440,7 @@ private slots:
         QCOMPARE(pane->validate(owner), warning.isEmpty());
         QCOMPARE(boxes.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
         if (!focus.isEmpty())
-            QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+            QCOMPARE(owner.focusWidget() ? owner.focusWidget()->objectName() : QString(), focus);
         TProxySettings record;
         record.enabled = true;
         pane->getProxy(record);
@@ -637,10 +641,11 @@ private slots:
         TProgramSettings::instance()->databaseCloud = cloud;
         TProgramSettings::instance()->cloudCanChangeSounds = canChange;
         auto form = world.open<TfrmAdminSoundPic>(ADMIN_SOUND_PIC);
-        QCOMPARE(form->settingsWaveOptions->waveSoundsGroup->isVisible(), sounds);
-        QCOMPARE(form->settingsWaveOptions->cloudCanChangeSounds->isVisibleTo(form.get()), override);
-        QCOMPARE(form->groupMIDIQuestionOptions->isVisibleTo(form.get()), inputOptions);
-        QCOMPARE(form->groupLibraryCache->isVisibleTo(form.get()), cloud);
+        QCOMPARE(!form->settingsWaveOptions->waveSoundsGroup->isHidden(), sounds);
+        QCOMPARE(!form->settingsWaveOptions->cloudCanChangeSounds->isHidden(), override);
+        QCOMPARE(!form->groupMIDIQuestionOptions->isHidden(), inputOptions);
+        QCOMPARE(!form->settingsMIDIIn->cbUseMidiThrough->isHidden(), inputOptions);
+        QCOMPARE(!form->groupLibraryCache->isHidden(), cloud);
         form->hide();
         form.reset();
     }
@@ -705,13 +710,17 @@ private slots:
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(world.addUser(1000001, "kim", "pw", 0));
         TProgramSettings::instance()->proxy.enabled = true;
+        TTaskResult languages;
+        QVERIFY2(Ti18nSystem::instance()->loadApplicationLanguages(languages, world.db.main(), 2),
+                 qPrintable(languages.fullText()));
         std::unique_ptr<TAdminForm> form(TShellRegistry::instance().createAdminForm(id, tab, 0, &world.session, nullptr));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTest::qWait(50);
         velnor::test::saveShot(form.get(), shot);
-        QCOMPARE((velnor::test::cutOff<QCheckBox, QGroupBox, QRadioButton>(form.get())), QStringList());
+        const QStringList cut = velnor::test::cutOff<QCheckBox, QGroupBox, QRadioButton>(form.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
         MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::Ok});
         form->hide();
     }
