@@ -30,6 +30,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -726,5 +729,99 @@ private slots:
     }
 };
 VELNOR_TEST_CLASS(SettingsFormsLookTest);
+
+// The supplied sound content: the emphasis test's progression is i - iv - V - i in A minor with the
+// bass (the chord roots) alone on track 3; the answer sounds are Ogg files counted by the settings.
+class SoundContentTest : public QObject
+{
+    Q_OBJECT
+
+    // Per track, the keys sounding at each bar's first tick (a plain reading of the file).
+    static QMap<int, QList<QSet<int>>> barKeys(const QByteArray &file)
+    {
+        QMap<int, QList<QSet<int>>> keys;
+        auto be = [&](int at, int size) {
+            quint32 v = 0;
+            for (int i = 0; i < size; ++i)
+                v = (v << 8) | quint8(file.at(at + i));
+            return v;
+        };
+        const int division = int(be(12, 2));
+        int at = 14;
+        for (int trackIndex = 0; at + 8 <= file.size(); ++trackIndex) {
+            const int end = at + 8 + int(be(at + 4, 4));
+            int pos = at + 8;
+            quint32 tick = 0;
+            while (pos < end) {
+                quint32 delta = 0;
+                quint8 byte;
+                do {
+                    byte = quint8(file.at(pos++));
+                    delta = (delta << 7) | (byte & 0x7F);
+                } while (byte & 0x80);
+                tick += delta;
+                const quint8 status = quint8(file.at(pos++));
+                if (status == 0xFF) {
+                    pos += 1;
+                    const int length = quint8(file.at(pos++));
+                    pos += length;
+                } else if ((status & 0xF0) == 0xC0) {
+                    pos += 1;
+                } else {
+                    const int key = quint8(file.at(pos));
+                    const int velocity = quint8(file.at(pos + 1));
+                    pos += 2;
+                    if ((status & 0xF0) == 0x90 && velocity > 0) {
+                        const int bar = int(tick) / (4 * division);
+                        QList<QSet<int>> &bars = keys[trackIndex];
+                        while (bars.size() <= bar)
+                            bars.append(QSet<int>());
+                        bars[bar].insert(key);
+                    }
+                }
+            }
+            at = end;
+        }
+        return keys;
+    }
+
+private slots:
+    void progressionIsMinorCadenceWithBassOnTrackThree()
+    {
+        QFile resource(QStringLiteral(":/midi/c10am001.mid"));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        const QMap<int, QList<QSet<int>>> keys = barKeys(resource.readAll());
+        // A minor, D minor, E major, A minor as pitch classes; the bass plays the roots.
+        const QList<QSet<int>> chords = {{9, 0, 4}, {2, 5, 9}, {4, 8, 11}, {9, 0, 4}};
+        const QList<int> roots = {9, 2, 4, 9};
+        QCOMPARE(keys.value(3).size(), 4);
+        for (int bar = 0; bar < 4; ++bar) {
+            QSet<int> sounding;
+            for (int trackIndex : {1, 2, 3})
+                for (int key : keys.value(trackIndex).value(bar))
+                    sounding.insert(key % 12);
+            QCOMPARE(sounding, chords.at(bar));
+            const QSet<int> bass = keys.value(3).at(bar);
+            QCOMPARE(bass.size(), 1);
+            QCOMPARE(*bass.begin() % 12, roots.at(bar));
+            for (int trackIndex : {1, 2})
+                for (int key : keys.value(trackIndex).value(bar))
+                    QVERIFY(key > *bass.begin());
+        }
+    }
+
+    void answerSoundsAreCounted()
+    {
+        velnor::test::SettingsScope settings;
+        settings->setAppNum(2);
+        QCOMPARE(settings->rightSoundCount, 3);
+        QCOMPARE(settings->wrongSoundCount, 3);
+        for (bool right : {true, false}) {
+            const QByteArray sound = settings->answerSound(right);
+            QVERIFY(sound.startsWith("OggS"));
+        }
+    }
+};
+VELNOR_TEST_CLASS(SoundContentTest);
 
 #include "tst_settingsforms.moc"
