@@ -824,4 +824,33 @@ private slots:
 };
 VELNOR_TEST_CLASS(SoundContentTest);
 
+// What the settings page's buttons ask for (showAdmin with these ids) opens these forms.
+class SettingsFormsReachedTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formsByTheirIds_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("security") << int(ADMIN_SECURITY) << "TfrmAdminGeneral";
+        QTest::newRow("network") << int(ADMIN_NETWORK) << "TfrmAdminNetwork";
+        QTest::newRow("language") << int(ADMIN_LANG_TERM) << "TfrmAdminLanguage";
+        QTest::newRow("sound") << int(ADMIN_SOUND_PIC) << "TfrmAdminSoundPic";
+    }
+    void formsByTheirIds()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, className);
+        FormWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        std::unique_ptr<TAdminForm> form(TShellRegistry::instance().createAdminForm(id, 0, 0, &world.session, nullptr));
+        QVERIFY(form);
+        QCOMPARE(QString::fromLatin1(form->metaObject()->className()), className);
+        QCOMPARE(form->formId, id);
+        QCOMPARE(form->windowTitle(), QStringLiteral(" "));
+    }
+};
+VELNOR_TEST_CLASS(SettingsFormsReachedTest);
+
 #include "tst_settingsforms.moc"
