@@ -1,0 +1,49 @@
+#pragma once
+// "Network Settings": the school code of the cloud service and the proxy the program goes through.
+// Nothing is stored while the form is open; a changed connection is confirmed and handed to the
+// main window, which switches, signs in again and keeps the old connection when that fails.
+#include "admin/settings/settingsform.h"
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class TLineEditUpper;
+class TProgramSettings;
+class TSettingsNetworkProxy;
+
+class TfrmAdminNetwork : public TSettingsForm
+{
+    Q_OBJECT
+public:
+    TfrmAdminNetwork(int formId, QObject *owner, QWidget *parent);
+    ~TfrmAdminNetwork() override;
+
+    void retranslate() override;
+    // The settings the form stands for: the current ones with its edits.
+    TProgramSettings snapshot() const;
+    // Checks, compares and, when changed and confirmed, applies; true lets the form close.
+    bool validateAndApply();
+
+    // The connection switch (the main window's, found from the form's parents); tests put their own.
+    using Switch = std::function<bool(const TProgramSettings &settings, QWidget *parent)>;
+    void setConnectionSwitch(Switch change) { m_switch = std::move(change); }
+
+    QRadioButton *useCloudDatabase = nullptr;
+    QLabel *lblSchool = nullptr;
+    TLineEditUpper *cloudSchoolCode = nullptr;
+    QCheckBox *cloudUseProxy = nullptr;
+    TSettingsNetworkProxy *cloudProxy = nullptr;
+    QButtonGroup *databaseType = nullptr;
+
+public slots:
+    void on_cloudUseProxy_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    Switch m_switch;
+};
