@@ -13,6 +13,7 @@
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "topics/framework/drillrecords.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
@@ -81,6 +82,15 @@ TMidiPlayNoteList byPitch(TMidiPlayNoteList notes)
     std::stable_sort(notes.begin(), notes.end(),
                      [](const TMidiPlayNote &a, const TMidiPlayNote &b) { return a.noteNum < b.noteNum; });
     return notes;
+}
+
+TMidiPlayNoteList soundingNotes(const TMidiPlayNoteList &notes)
+{
+    TMidiPlayNoteList list;
+    for (const TMidiPlayNote &n : notes)
+        if (n.isSounding())
+            list.append(n);
+    return list;
 }
 
 // Empty when the notes, low to high, are the chord's tones above their lowest note, spelt as theory
@@ -421,6 +431,136 @@ private slots:
         if (right) {
             QCOMPARE(drill->answerComplexCorrect, expected);
             QCOMPARE(drill->answerComplexIncorrect, 0);
+        }
+    }
+
+    // A recorded question judged later by the assessor agrees with the drill: right and wrong choices,
+    // a wrong choice shown on the question's root, written chords by spelling, malformed answers refused.
+    void assessor_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("identify right") << 124 << 153005 << 0 << "correct" << true;
+        QTest::newRow("identify wrong") << 124 << 153005 << 0 << "other" << false;
+        QTest::newRow("jazz identify wrong") << 127 << 153011 << 0 << "other" << false;
+        QTest::newRow("notate right") << 124 << 153005 << 1 << "as asked" << true;
+        QTest::newRow("notate enharmonic") << 124 << 153005 << 1 << "respell" << false;
+        QTest::newRow("notate extra note") << 124 << 153005 << 1 << "extra" << false;
+        QTest::newRow("choice out of range") << 124 << 153005 << 0 << "out of range" << false;
+        QTest::newRow("two-part notation") << 124 << 153005 << 1 << "two parts" << false;
+    }
+
+    void assessor()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, level);
+        QFETCH(int, type);
+        QFETCH(QString, answer);
+        QFETCH(bool, right);
+        QString error;
+        TMChoDrill *drill = drillOn(topic, level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QVERIFY2(generateOfType(drill, type, &error), qPrintable(error));
+        TDrill::Question question;
+        TMChoAssessor assessor;
+        assessor.topicNum = topic;
+        QVERIFY(drill->prepareCurrentAssessment(question, &assessor));
+        QCOMPARE(question.instructions, drill->questionText);
+        QCOMPARE(assessor.questionValue, drill->questionChord->CHORD_NUM);
+        QVERIFY(question.notation);
+
+        TDrillUserAnswer user;
+        TMidiPlayNoteList written = drill->questionNotes;
+        if (type == 0) {
+            QStringList names;
+            for (int i = 0; i < drill->drawnChords.size(); ++i)
+                names << drill->choiceName(i);
+            QCOMPARE(question.choices->list, names);
+            QCOMPARE(assessor.choice, drill->correctIndex);
+            user.choice = answer == QLatin1String("correct") ? drill->correctIndex
+                          : answer == QLatin1String("other") ? (drill->correctIndex + 1) % names.size()
+                                                             : names.size();
+        } else {
+            // The record offers one given note, the lowest, that the student cannot change.
+            QCOMPARE(question.notation->partCount(), 1);
+            TMidiPlayNoteList given;
+            question.notation->part(0)->toPlayNotes(given, 0);
+            QCOMPARE(soundingNotes(given).size(), 1);
+            QCOMPARE(soundingNotes(given).first().noteNum, byPitch(drill->questionNotes).first().noteNum);
+            QVERIFY(question.submitEnabled);
+            if (answer == QLatin1String("respell")) {
+                TMidiPlayNote &top = written.last();
+                for (TNoteName name : enharmonicSpellings(top.noteNum)) {
+                    if (name == top.noteName)
+                        continue;
+                    for (int octave = top.octave - 1; octave <= top.octave + 1; ++octave)
+                        if (TPitch(name, octave).noteNumber() == top.noteNum) {
+                            top.setNote(name, octave);
+                            break;
+                        }
+                    break;
+                }
+            } else if (answer == QLatin1String("extra")) {
+                TMidiPlayNote extra = written.first();
+                extra.setNoteNumber(extra.noteNum + 24, true);
+                written.append(extra);
+            }
+            makeChord(written, false, true, 1);
+            user.notation = QSharedPointer<TNotationScore>::create();
+            user.notation->addPart()->addPlayNotes(written, user.notation.data(), 0, sdEither, true);
+            if (answer == QLatin1String("two parts"))
+                user.notation->addPart()->addPlayNotes(written, user.notation.data(), 0, sdEither, true);
+        }
+
+        TDrillFeedback feedback;
+        TTaskResult result;
+        const bool malformed = answer == QLatin1String("out of range") || answer == QLatin1String("two parts");
+        QCOMPARE(assessor.assess(user, feedback, result), !malformed);
+        if (malformed) {
+            QCOMPARE(result.code, 6);
+            return;
+        }
+        QCOMPARE(feedback.correct, right);
+        QCOMPARE(feedback.questionCaption, drill->questionChord->displayName(topic == 127 ? 3 : 2));
+        QVERIFY(feedback.questionNotation);
+        QCOMPARE(feedback.questionNotation->mouseMode(), int(mmSelectToPlay));
+        QVERIFY(feedback.questionSMF);
+        QCOMPARE(bool(feedback.answerSMF), !right);
+        QCOMPARE(bool(feedback.answerNotation), !right);
+
+        if (type == 0) {
+            // The drill's own judgement of the same choice.
+            drill->chosenIndex = user.choice;
+            QCOMPARE(drill->isAnswerCorrect().isEmpty(), right);
+            if (!right) {
+                QCOMPARE(feedback.answerCaption, drill->choiceName(user.choice));
+                TMidiPlayNoteList shown;
+                for (int p = 0; p < feedback.answerNotation->partCount(); ++p) {
+                    TMidiPlayNoteList part;
+                    feedback.answerNotation->part(p)->toPlayNotes(part, 0);
+                    shown << soundingNotes(part);
+                }
+                shown = byPitch(shown);
+                const TMidiPlayNoteList expected = byPitch(drill->answerNotes);
+                QCOMPARE(shown.first().noteNum % 12, expected.first().noteNum % 12);
+                if (!drill->voiced) {
+                    QCOMPARE(pitchNamesText(shown), pitchNamesText(expected));
+                    QVERIFY(checkSpelledChord(shown, drill->drawnChords.at(user.choice)->CHORD_NUM).isEmpty());
+                }
+            }
+        } else {
+            drill->answerNotes = written;
+            drill->checkAnswer();
+            QCOMPARE(drill->correct, right);
+            QCOMPARE(feedback.complexExpected, drill->answerComplexExpected);
+            QCOMPARE(feedback.complexCorrect, drill->answerComplexCorrect);
+            QCOMPARE(feedback.complexIncorrect, drill->answerComplexIncorrect);
+            QCOMPARE(feedback.answerCaption.contains(QStringLiteral("would sound correct")), answer == QLatin1String("respell"));
+            if (right)
+                QCOMPARE(feedback.complexExpected, drill->questionNotes.size() - 1);
         }
     }
 
