@@ -18,6 +18,17 @@
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/chords/chordlevel.h"
+#include "topics/harmony/chords/choeditor.h"
+#include "leveledit/dialogs/tfrminputstartnote.h"
+#include "leveledit/panes/tleveleditorchord.h"
+#include "leveledit/selectors/tselectavailable.h"
+#include "leveledit/selectors/tselectclefs.h"
+#include "leveledit/selectors/tselectkeys.h"
+#include "support/modalanswerer.h"
+#include "ui/widgets/tcheckboxlist.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include "database/topiclevelbatch.h"
 
 #include <QGroupBox>
@@ -657,6 +668,115 @@ private slots:
     }
 
     // A level goes through the database with its sub-tables; keys only while the keys rule is on.
+    // The editor keeps every supplied level as it is; the voiced box belongs to jazz chords; the
+    // question and start rules enable what they govern; a cancelled fixed pitch falls back to random;
+    // an edit is what a reload shows.
+    void editor()
+    {
+        QString error;
+        for (int topic : {124, 127}) {
+            for (int number : suppliedLevels(topic)) {
+                TMChoDrill *drill = drillOn(topic, number, &error);
+                QVERIFY2(drill, qPrintable(error));
+                auto *level = qobject_cast<TMChoLevel *>(drill->currentLevel());
+                auto contextsOf = [](const TMChoLevel &l) {
+                    QMap<int, QSet<int>> map;
+                    for (const TChord *chord : l.chords.chords) {
+                        QSet<int> contexts;
+                        for (const TChordContext *c : chord->chosenContexts)
+                            contexts.insert(c->CHORD_CONTEXT_NUM);
+                        map.insert(chord->CHORD_NUM, contexts);
+                    }
+                    return map;
+                };
+                const QMap<int, QSet<int>> before = contextsOf(*level);
+                const bool q1 = level->question1, q2 = level->question2, voiced = level->useVoiced;
+                const bool keysRule = level->startFixedNoteNames, fixed = level->startNoteRange.startFixed;
+                const bool showSig = level->showKeySignature, hide = level->identifyHideNotation;
+                const int keyCount = level->keys.keys.size();
+                std::unique_ptr<TMChoLevelEditor> editor(
+                    qobject_cast<TMChoLevelEditor *>(manager.createLevelEditor(topic, nullptr)));
+                QVERIFY(editor);
+                editor->setLevel(drill);
+                editor->levelToControls();
+                QCOMPARE(editor->use_voiced->isVisibleTo(editor.get()), topic == 127);
+                QCOMPARE(editor->selectKeys->isEnabled(), keysRule);
+                editor->controlsToLevel();
+                QCOMPARE(contextsOf(*level), before);
+                QCOMPARE(level->question1, q1);
+                QCOMPARE(level->question2, q2);
+                QCOMPARE(level->useVoiced, voiced);
+                QCOMPARE(level->startFixedNoteNames, keysRule);
+                QCOMPARE(level->startNoteRange.startFixed, fixed);
+                QCOMPARE(level->showKeySignature, showSig);
+                QCOMPARE(level->identifyHideNotation, hide);
+                QCOMPARE(level->keys.keys.size(), keyCount);
+                QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
+            }
+        }
+
+        const int number = 153005;
+        TMChoDrill *drill = drillOn(124, number, &error);
+        QVERIFY2(drill, qPrintable(error));
+        auto *level = qobject_cast<TMChoLevel *>(drill->currentLevel());
+        std::unique_ptr<TMChoLevelEditor> editor(qobject_cast<TMChoLevelEditor *>(manager.createLevelEditor(124, nullptr)));
+        editor->setLevel(drill);
+        editor->levelToControls();
+        const bool hide = level->identifyHideNotation;
+        editor->questionIdentify->click();
+        QVERIFY(!editor->identify_hide_notation->isEnabled());
+        QVERIFY(!editor->use_voiced->isEnabled());
+        editor->questionIdentify->click();
+        QVERIFY(editor->identify_hide_notation->isEnabled());
+        QCOMPARE(editor->identify_hide_notation->isChecked(), hide);
+
+        editor->startKeys->click();
+        QVERIFY(editor->selectKeys->isEnabled());
+        QVERIFY(editor->selectChords->contextGroup()->isEnabled());
+        editor->startRandom->click();
+        QVERIFY(!editor->selectKeys->isEnabled());
+        QVERIFY(!editor->selectChords->contextGroup()->isEnabled());
+
+        velnor::test::MessageBoxAnswerer cancel([](QWidget *w) {
+            auto *form = qobject_cast<TfrmInputStartNote *>(w);
+            QVERIFY(form);
+            form->buttons()->button(QDialogButtonBox::Cancel)->click();
+        });
+        editor->startFixed->click();
+        QVERIFY(cancel.answered());
+        QVERIFY(editor->startRandom->isChecked());
+        editor->controlsToLevel();
+        QVERIFY(!level->startNoteRange.startFixed);
+
+        // An edit: writing questions added, the treble clef dropped for the bass, the first offered
+        // chord left out.
+        editor->questionNotate->setChecked(true);
+        editor->selectClefs->setClefs([] {
+            TLevelClefs clefs;
+            clefs.treble = false;
+            clefs.bass = true;
+            return clefs;
+        }());
+        QList<int> included = editor->selectChords->chords()->selectedValues();
+        QVERIFY(included.size() >= 3);
+        const int dropped = included.takeFirst();
+        editor->selectChords->chords()->setSelectedValues(included);
+        editor->controlsToLevel();
+        QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
+        QList<int> kept = level->chords.chordNumbers();
+        level->rowModified = level->subTablesModified = true;
+        TTaskResult result;
+        VERIFY_OK(result, level->write(result, db, drill->topic->DATABASE_NAME));
+        TMChoDrill *again = drillOn(124, number, &error);
+        QVERIFY2(again, qPrintable(error));
+        auto *reread = qobject_cast<TMChoLevel *>(again->currentLevel());
+        QVERIFY(reread->question2);
+        QVERIFY(!reread->clefs.treble && reread->clefs.bass);
+        const QList<int> readChords = reread->chords.chordNumbers();
+        QCOMPARE(QSet<int>(readChords.begin(), readChords.end()), QSet<int>(kept.begin(), kept.end()));
+        QVERIFY(!readChords.contains(dropped));
+    }
+
     void levelRoundTrip()
     {
         VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) "
