@@ -1,10 +1,11 @@
-// Making a chord question from each supplied chord level, one seed after another (median and 99th
-// percentile over 1,000 seeds per level).
+// Making a question from supplied levels of the chord and chord-symbol topics, one seed after another
+// (median and 99th percentile over 1,000 seeds per level).
 //   build/<dir>/bench/bin/bench_topicsharmony
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/chordlist.h"
+#include "records/catalogue/guitarsymbol.h"
 #include "records/curriculum/level.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
@@ -25,7 +26,8 @@ struct Content {
     {
         connection = database.open();
         TTaskResult result;
-        loaded = TChordList::instance()->load(result, connection) && manager.load(result, connection, 2);
+        loaded = TChordList::instance()->load(result, connection) && TGuitarSymbolList::instance().load(result, connection)
+                 && manager.load(result, connection, 2);
     }
     velnor::test::TestDatabase database;
     QSqlDatabase connection;
@@ -50,7 +52,7 @@ void BM_ChordQuestion(benchmark::State &state)
         state.SkipWithError("the chord content did not load");
         return;
     }
-    auto *drill = qobject_cast<TMChoDrill *>(c.manager.createDrill(level.TOPIC_NUM, &c.owner));
+    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
     std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
     if (!drill || !topicLevel) {
         state.SkipWithError("no chord topic");
@@ -83,8 +85,8 @@ void BM_ChordQuestion(benchmark::State &state)
     state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
     state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
 }
-// A triad level, a keys-rule level and a voiced jazz level.
-BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// A triad level, a keys-rule level, a voiced jazz level and the barre guitar chords.
+BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
