@@ -6,6 +6,7 @@
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/guitarsymbol.h"
+#include "records/catalogue/scale.h"
 #include "records/curriculum/level.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
@@ -27,6 +28,8 @@ struct Content {
         connection = database.open();
         TTaskResult result;
         loaded = TChordList::instance()->load(result, connection) && TGuitarSymbolList::instance().load(result, connection)
+                 && TScaleList::instance()->load(result, connection)
+                 && TChordScaleRelationList::instance()->load(result, connection)
                  && manager.load(result, connection, 2);
     }
     velnor::test::TestDatabase database;
@@ -85,8 +88,9 @@ void BM_ChordQuestion(benchmark::State &state)
     state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
     state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
 }
-// A triad level, a keys-rule level, a voiced jazz level and the barre guitar chords.
-BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// A triad level, a keys-rule level, a voiced jazz level, the barre guitar chords and the altered
+// dominants' scales.
+BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Arg(162102)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

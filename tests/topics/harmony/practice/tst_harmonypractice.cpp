@@ -1,5 +1,5 @@
 // Practice through the real question runner on supplied levels of the chord, diatonic chord, guitar
-// chord and chord progression topics: a question answered right and one answered wrong with the window's own answer
+// chord, chord-scale and chord progression topics: a question answered right and one answered wrong with the window's own answer
 // controls, the result page shown each time and the day's practice row written.
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/chordgridnotation.h"
@@ -25,6 +25,9 @@
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/diatonic/diachdrill.h"
 #include "topics/harmony/diatonic/diachdrillform.h"
+#include "topics/harmony/chordscales/choscareldrill.h"
+#include "topics/harmony/chordscales/choscareldrillform.h"
+#include "topics/harmony/chordscales/choscarellevel.h"
 #include "topics/harmony/guitarsymbols/guisymdrill.h"
 #include "topics/harmony/guitarsymbols/guisymdrillform.h"
 #include "topics/harmony/guitarsymbols/guisymlevel.h"
@@ -204,6 +207,8 @@ private slots:
         VERIFY_OK(result, TTonalityData::instance().load(result, db));
         VERIFY_OK(result, TChordList::instance()->load(result, db));
         VERIFY_OK(result, TGuitarSymbolList::instance().load(result, db));
+        VERIFY_OK(result, TScaleList::instance()->load(result, db));
+        VERIFY_OK(result, TChordScaleRelationList::instance()->load(result, db));
         QStringList messages;
         loadHarmonyData(THarData::instance(), db, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
@@ -273,6 +278,17 @@ private slots:
                      TMGuiSymDrill *d = f->symbolDrill();
                      const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->drawn.size();
                      QTest::mouseClick(f->chords[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void chordScalesByAnswerButtons()
+    {
+        practise(162100, chordscales::topicNumber, [](QWidget *) { return true; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMChoScaRelDrillForm *>(w);
+                     TMChoScaRelDrill *d = f->relationDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
+                     QTest::mouseClick(f->answers[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
                  });
     }
 
