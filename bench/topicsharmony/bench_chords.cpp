@@ -88,9 +88,9 @@ void BM_ChordQuestion(benchmark::State &state)
     state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
     state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
 }
-// A triad level, a keys-rule level, a voiced jazz level, the barre guitar chords and the altered
-// dominants' scales.
-BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Arg(162102)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// A triad level, a keys-rule level, a voiced jazz level, the barre guitar chords, the altered
+// dominants' scales, and jazz symbols of voiced chords and in keys.
+BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Arg(162102)->Arg(162203)->Arg(162204)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -85,10 +85,13 @@ public:
     // Where the C the chords are written from was moved to by the question's placement.
     TPitch referenceC;
 
-private:
-    static constexpr int referenceOctave = 5;
+    // The notes after a C they are written from, and that list moved so that the chord (after the C)
+    // starts on the pitch, C moving with it.
     static TMidiPlayNoteList withReferenceC(const TMidiPlayNoteList &notes);
     static void transposeToStartPitchKeepingFirst(TMidiPlayNoteList &list, const TPitch &start);
+
+private:
+    static constexpr int referenceOctave = 5;
     // Removes the reference C from the question notes and fits the chord into the entry's range.
     void takeReferenceC(int fitEntry);
     // Lists the result page replays; kept here because the page holds pointers to them.

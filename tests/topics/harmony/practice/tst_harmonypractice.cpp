@@ -1,5 +1,5 @@
 // Practice through the real question runner on supplied levels of the chord, diatonic chord, guitar
-// chord, chord-scale and chord progression topics: a question answered right and one answered wrong with the window's own answer
+// chord, jazz chord symbol, chord-scale and chord progression topics: a question answered right and one answered wrong with the window's own answer
 // controls, the result page shown each time and the day's practice row written.
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/chordgridnotation.h"
@@ -31,9 +31,14 @@
 #include "topics/harmony/guitarsymbols/guisymdrill.h"
 #include "topics/harmony/guitarsymbols/guisymdrillform.h"
 #include "topics/harmony/guitarsymbols/guisymlevel.h"
+#include "topics/harmony/jazzsymbols/jazchosymdrill.h"
+#include "topics/harmony/jazzsymbols/jazchosymdrillform.h"
+#include "topics/harmony/jazzsymbols/jazchosymlevel.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprodrillform.h"
 #include "ui/widgets/tdrillbuttonbox.h"
+
+#include "instruments/chordpads/jazzchordframe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -289,6 +294,18 @@ private slots:
                      TMChoScaRelDrill *d = f->relationDrill();
                      const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
                      QTest::mouseClick(f->answers[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void jazzChordSymbolsByTheFrames()
+    {
+        practise(162201, jazzsymbols::topicNumber,
+                 [](QWidget *w) { return static_cast<TMJazChoSymDrillForm *>(w)->jazzDrill()->questionType == 2; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMJazChoSymDrillForm *>(w);
+                     TMJazChoSymDrill *d = f->jazzDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
+                     QTest::mouseClick(f->choiceFrames.at(choice), Qt::LeftButton);
                  });
     }
 
