@@ -29,6 +29,9 @@ TMChoScaRelDrillForm::TMChoScaRelDrillForm(TDrill *drill, QWidget *parent)
     instructions->setAlignment(Qt::AlignCenter);
     instructions->setWordWrap(true);
     instructions->setProperty("style", QStringLiteral("topicInstructions"));
+    // The question wraps onto two lines at the window's width; the layout must not squeeze them.
+    instructions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    instructions->setMinimumHeight(2 * instructions->fontMetrics().lineSpacing() + 8);
     column->addWidget(instructions);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
