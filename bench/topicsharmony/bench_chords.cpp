@@ -1,10 +1,12 @@
-// Making a chord question from each supplied chord level, one seed after another (median and 99th
-// percentile over 1,000 seeds per level).
+// Making a question from supplied levels of the chord and chord-symbol topics, one seed after another
+// (median and 99th percentile over 1,000 seeds per level).
 //   build/<dir>/bench/bin/bench_topicsharmony
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/chordlist.h"
+#include "records/catalogue/guitarsymbol.h"
+#include "records/catalogue/scale.h"
 #include "records/curriculum/level.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
@@ -25,7 +27,10 @@ struct Content {
     {
         connection = database.open();
         TTaskResult result;
-        loaded = TChordList::instance()->load(result, connection) && manager.load(result, connection, 2);
+        loaded = TChordList::instance()->load(result, connection) && TGuitarSymbolList::instance().load(result, connection)
+                 && TScaleList::instance()->load(result, connection)
+                 && TChordScaleRelationList::instance()->load(result, connection)
+                 && manager.load(result, connection, 2);
     }
     velnor::test::TestDatabase database;
     QSqlDatabase connection;
@@ -50,7 +55,7 @@ void BM_ChordQuestion(benchmark::State &state)
         state.SkipWithError("the chord content did not load");
         return;
     }
-    auto *drill = qobject_cast<TMChoDrill *>(c.manager.createDrill(level.TOPIC_NUM, &c.owner));
+    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
     std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
     if (!drill || !topicLevel) {
         state.SkipWithError("no chord topic");
@@ -67,8 +72,9 @@ void BM_ChordQuestion(benchmark::State &state)
     drill->useTopicLevel(topicLevel.get(), {});
     velnor::test::timeSeededGeneration(state, *drill, 1000, seedRandom);
 }
-// A triad level, a keys-rule level and a voiced jazz level.
-BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// A triad level, a keys-rule level, a voiced jazz level, the barre guitar chords, the altered
+// dominants' scales, and jazz symbols of voiced chords and in keys.
+BENCHMARK(BM_ChordQuestion)->Arg(153001)->Arg(153004)->Arg(153011)->Arg(162005)->Arg(162102)->Arg(162203)->Arg(162204)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -137,7 +137,7 @@ private slots:
             "   <L_CHORD LEVEL_DEF_NUM=\"1000804\" CHORD_NUM=\"1000800\"/>\n"
             "  </G_LEVEL>\n"
             "  <G_LEVEL LEVEL_DEF_NUM=\"1000805\" SYLLABUS_NUM=\"1000801\" TOPIC_NUM=\"134\" LEVEL_NAME=\"Jazz\">\n"
-            "   <M_JAZCHOSYM LEVEL_DEF_NUM=\"1000805\" SYMBOL_STYLE=\"2\" SHOW_KEY_SIGNATURE=\"1\"%1/>\n"
+            "   <M_JAZCHOSYM LEVEL_DEF_NUM=\"1000805\" QUESTION_3=\"1\" SHOW_KEY_SIGNATURE=\"1\"%1/>\n"
             "  </G_LEVEL>\n"
             "  <G_LEVEL LEVEL_DEF_NUM=\"1000806\" SYLLABUS_NUM=\"1000801\" TOPIC_NUM=\"117\" LEVEL_NAME=\"Home keys\">\n"
             "   <M_SCAHOMKEY LEVEL_DEF_NUM=\"1000806\">\n"
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(count(db(), QStringLiteral("select TEMPO from A_PULTAP where LEVEL_DEF_NUM = %1").arg(pulse)), 80);
         // Key-signature columns dropped, the rest kept.
         QCOMPARE(count(db(), QStringLiteral("select SHOW_KEY_SIGNATURE from M_CHO where LEVEL_DEF_NUM = %1").arg(level(run, 1000804))), 1);
-        QCOMPARE(count(db(), QStringLiteral("select SYMBOL_STYLE from M_JAZCHOSYM where LEVEL_DEF_NUM = %1").arg(level(run, 1000805))), 2);
+        QCOMPARE(count(db(), QStringLiteral("select QUESTION_3 from M_JAZCHOSYM where LEVEL_DEF_NUM = %1").arg(level(run, 1000805))), 1);
 
         // The older chord: contexts 1 and 8 made for it, and a voicing in root position.
         const int chord = importer.keyMap(QStringLiteral("CHORD_NUM")).value(1000800);

@@ -1,13 +1,19 @@
 #include "topics/harmony/chords/chorddrill.h"
 
 #include "core/random.h"
+#include "notation/notationentry.h"
+#include "notation/notationevent.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
 #include "notation/notationscore.h"
+#include "notation/notationvoice.h"
 #include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "sound/midi/chordpatterns.h"
 #include "sound/midi/notelistcompare.h"
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
 #include "topics/framework/registeredtopic.h"
 #include "topics/harmony/chords/chordlevel.h"
 
@@ -198,10 +204,15 @@ void TMChoDrill::takeReferenceC(int fitEntry)
 
 TMidiPlayNoteList TMChoDrill::placeLikeQuestion(const TMidiPlayNoteList &notes) const
 {
-    if (notes.isEmpty() || referenceC.isNone())
+    return placeFromC(notes, referenceC);
+}
+
+TMidiPlayNoteList TMChoDrill::placeFromC(const TMidiPlayNoteList &notes, const TPitch &reference)
+{
+    if (notes.isEmpty() || reference.isNone())
         return notes;
     TMidiPlayNoteList list = withReferenceC(notes);
-    transposeToStartPitch(list, referenceC);
+    transposeToStartPitch(list, reference);
     list.removeFirst();
     return list;
 }
@@ -238,26 +249,36 @@ QString TMChoDrill::isAnswerCorrect()
     return QStringLiteral("TMChoDrill.isAnswerCorrect: Unhandled question type %1").arg(questionType);
 }
 
-QString TMChoDrill::checkEnteredChord()
+TMChoDrill::EnteredJudgement TMChoDrill::judgeEntered(const TMidiPlayNoteList &question,
+                                                     const TMidiPlayNoteList &answer)
 {
     TMidiPlayComparePitch record;
     record.byNoteNumber = false;
-    const TMidiPlayNoteList expected = sortedLowToHigh(questionNotes);
-    const TMidiPlayNoteList answer = sortedLowToHigh(answerNotes);
-    comparePitches(expected, answer, record);
-    int expectedCount = expected.size();
-    int exact = record.exact;
-    const int extra = std::max(0, int(answer.size()) - int(expected.size()));
-    const bool right = exact == expectedCount && extra == 0;
-    if (expectedCount > 0 && exact > 0) {
-        --expectedCount;
-        --exact;
+    const TMidiPlayNoteList expected = sortedLowToHigh(question);
+    const TMidiPlayNoteList written = sortedLowToHigh(answer);
+    comparePitches(expected, written, record);
+    EnteredJudgement j;
+    j.expected = expected.size();
+    j.exact = record.exact;
+    const int extra = std::max(0, int(written.size()) - int(expected.size()));
+    j.right = j.exact == j.expected && extra == 0;
+    j.onlySpelling = !j.right && record.onlySpellingWrong();
+    if (j.expected > 0 && j.exact > 0) {
+        --j.expected;
+        --j.exact;
     }
-    setComplexCounts(expectedCount, extra + expectedCount - exact, exact);
-    if (right)
+    j.incorrect = extra + j.expected - j.exact;
+    return j;
+}
+
+QString TMChoDrill::checkEnteredChord()
+{
+    const EnteredJudgement j = judgeEntered(questionNotes, answerNotes);
+    setComplexCounts(j.expected, j.incorrect, j.exact);
+    if (j.right)
         return QString();
     QString text = tr("The chord was %1.").arg(questionChord ? questionChord->displayName(terminology) : QString());
-    if (record.onlySpellingWrong())
+    if (j.onlySpelling)
         text += QLatin1Char('\n')
                 + tr("The chord you clicked in would sound correct, but the notes on the staff weren't correct.");
     return text;
@@ -299,4 +320,166 @@ IDrillResultPage *TMChoDrill::buildResultForm(QWidget *parent)
     page->setQuestionNotation(page->scoreTwoTop(), -1);
     page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
     return page;
+}
+
+bool TMChoDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMChoAssessor *>(assessorObject);
+    if (!assessor || !questionChord)
+        return false;
+    assessor->correctMPNotes = notesToPlayString(questionNotes, false);
+    TMidiPlayNoteList reference;
+    if (!referenceC.isNone())
+        insertNote(reference, 0, referenceC.noteName, referenceC.octave, 1, false, 0);
+    assessor->referenceMP = notesToPlayString(reference, false);
+    assessor->questionType = questionType;
+    question.instructions = questionText;
+
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->timeSigDraw = false;
+    score->justified = bkSingleMiddle;
+    score->defaultClefType = clef;
+    if (showKeySignature)
+        score->setKeySignature(key.keySignature);
+    TMidiPlayNoteList all = questionNotes, upper = upperNotes, lower = lowerNotes;
+    makeChord(all, false, true, 1);
+    makeChord(upper, false, true, 1);
+    makeChord(lower, false, true, 1);
+    TNotationPart *first = score->addPart();
+    if (voiced && !upperNotes.isEmpty() && !lowerNotes.isEmpty()) {
+        first->setClefType(TClefTypeClass::ctTreble);
+        first->hasBrace = true;
+        first->addPlayNotes(upper, score.data(), 0, sdEither, true);
+        TNotationPart *second = score->addPart();
+        second->setClefType(TClefTypeClass::ctBass);
+        second->addPlayNotes(lower, score.data(), 0, sdEither, true);
+    } else {
+        first->setClefType(clef);
+        first->addPlayNotes(all, score.data(), 0, sdEither, true);
+    }
+    assessor->notation = score;
+    assessor->questionValue = questionChord->CHORD_NUM;
+
+    auto copy = QSharedPointer<TNotationScore>(score->clone(true, false, true));
+    if (questionType == 1) {
+        // The student writes on one staff from the given lowest note, which stays.
+        while (copy->partCount() > 1)
+            delete copy->takePart(copy->partCount() - 1);
+        copy->part(0)->clearMeasures();
+        TMidiPlayNoteList given;
+        if (!questionNotes.isEmpty())
+            given.append(sortedLowToHigh(questionNotes).first());
+        setDurationValues(given, 1);
+        TNotationPart *part = copy->part(0);
+        part->setClefType(clef);
+        part->addPlayNotes(given, copy.data(), 0, sdEither, true);
+        // The given note stays: the student adds the others to it.
+        if (TNotationMeasure *m = part->measureOrNull(0))
+            if (TNotationVoice *v = m->voiceOrNull(0))
+                for (int i = 0; i < v->eventCount(); ++i)
+                    for (int n = 0; n < v->event(i)->notes.count(); ++n)
+                        v->event(i)->notes.note(n)->editable = false;
+        part->editable = true;
+        copy->setOption(eoChordBaseNotes, true);
+        copy->setMouseMode(mmEditingChords);
+        question.submitEnabled = true;
+    } else {
+        assessor->choice = correctIndex;
+        auto list = QSharedPointer<TDrillChoices>::create();
+        list->fixed = 3;
+        assessor->values.clear();
+        for (int i = 0; i < drawnChords.size(); ++i) {
+            list->list << choiceName(i);
+            assessor->values << drawnChords.at(i)->CHORD_NUM;
+        }
+        question.choices = list;
+        assessor->choices = list;
+    }
+    question.notation = copy;
+    return true;
+}
+
+namespace {
+
+QSharedPointer<TSMF> chordFile(const TMidiPlayNoteList &notes)
+{
+    auto file = QSharedPointer<TSMF>::create();
+    file->setNotes(chordPlayStyleCopy(notes, 2), 0);
+    return file;
+}
+
+QSharedPointer<TNotationScore> playableCopy(const TNotationScore &score)
+{
+    auto copy = QSharedPointer<TNotationScore>(score.clone(true, false, true));
+    copy->setMouseMode(mmSelectToPlay);
+    return copy;
+}
+
+} // namespace
+
+bool TMChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    TChord *chord = TChordList::instance()->chords.findChord(questionValue);
+    if (!chord || !notation || notation->partCount() == 0)
+        return result.set(tr("Invalid question"), 6);
+    const int terminology = topicNum == chords::jazzChordTopic ? 3 : 2;
+    feedback.questionCaption = chord->displayName(terminology);
+    feedback.questionNotation = playableCopy(*notation);
+    TMidiPlayNoteList correctNotes;
+    parsePlayString(correctNotes, correctMPNotes, true);
+    TMidiPlayNoteList answerNotes;
+
+    if (questionType == 0) {
+        if (!choices || answer.choice < 0 || answer.choice >= choices->list.size() || answer.choice >= values.size())
+            return result.set(tr("Invalid user answer"), 6);
+        feedback.correct = answer.choice == choice;
+        if (!feedback.correct) {
+            feedback.answerCaption = choices->list.at(answer.choice);
+            TChord *chosen = TChordList::instance()->chords.findChord(values.at(answer.choice));
+            if (chosen) {
+                const bool twoParts = notation->partCount() == 2;
+                TMidiPlayNoteList reference;
+                parsePlayString(reference, referenceMP, true);
+                const TMidiPlayNoteList written = chosen->voicingNotes(twoParts && chosen->hasVoicings(), false, true);
+                if (!reference.isEmpty()) {
+                    answerNotes = TMChoDrill::placeFromC(written, reference.first().pitch());
+                } else if (!correctNotes.isEmpty()) {
+                    answerNotes = written;
+                    transposeToStartPitch(answerNotes, correctNotes.first().pitch());
+                }
+                auto score = playableCopy(*notation);
+                for (int p = 0; p < score->partCount(); ++p)
+                    score->part(p)->clearMeasures();
+                TMidiPlayNoteList upper = notesAbove(answerNotes, 59), lower = notesBelow(answerNotes, 60), all = answerNotes;
+                makeChord(all, false, true, 1);
+                makeChord(upper, false, true, 1);
+                makeChord(lower, false, true, 1);
+                if (twoParts && !upper.isEmpty() && !lower.isEmpty()) {
+                    score->part(0)->addPlayNotes(upper, score.data(), 0, sdEither, true);
+                    score->part(1)->addPlayNotes(lower, score.data(), 0, sdEither, true);
+                } else {
+                    score->part(0)->addPlayNotes(all, score.data(), 0, sdEither, true);
+                }
+                feedback.answerNotation = score;
+            }
+        }
+    } else {
+        if (!answer.notation || answer.notation->partCount() != 1 || answer.notation->part(0)->measureCount() != 1)
+            return result.set(tr("Invalid user answer notation"), 6);
+        answer.notation->part(0)->toPlayNotes(answerNotes, 0);
+        const TMChoDrill::EnteredJudgement j = TMChoDrill::judgeEntered(correctNotes, answerNotes);
+        feedback.correct = j.right;
+        if (!j.right) {
+            if (j.onlySpelling)
+                feedback.answerCaption = tr("Your answer would sound correct, but the notes on the staff weren't correct.");
+            feedback.answerNotation = playableCopy(*answer.notation);
+        }
+        feedback.complexExpected = j.expected;
+        feedback.complexCorrect = j.exact;
+        feedback.complexIncorrect = j.incorrect;
+    }
+    feedback.questionSMF = chordFile(correctNotes);
+    if (!feedback.correct && !answerNotes.isEmpty())
+        feedback.answerSMF = chordFile(answerNotes);
+    return true;
 }

@@ -1,15 +1,30 @@
 #pragma once
 // The drill of the chord topics: identify a chord shown on the staff among up to six chord names, or
 // write a named chord on the staff from its given first note. Questions are silent; the result page
-// plays the chords.
+// plays the chords. TMChoAssessor judges a recorded question later.
 #include "records/catalogue/chordlist.h"
 #include "sound/midi/midiplaynote.h"
 #include "theory/key.h"
 #include "topics/framework/drill.h"
+#include "topics/framework/drillassessor.h"
 
 class TChord;
 class TChordContext;
 class TMChoLevel;
+
+class TMChoAssessor : public TDrillAssessor
+{
+    Q_OBJECT
+    Q_PROPERTY(QString correctMPNotes MEMBER correctMPNotes)
+    Q_PROPERTY(QString referenceMP MEMBER referenceMP)
+public:
+    bool assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result) override;
+    // The question chord's notes as a play string.
+    QString correctMPNotes;
+    // Where the C the chords are written from went with the question chord: a wrong choice is shown on
+    // the question's root, not on its first note.
+    QString referenceMP;
+};
 
 class TMChoDrill : public TDrill
 {
@@ -21,6 +36,7 @@ public:
     QString drillInfo() override;
     QString isAnswerCorrect() override;
     IDrillResultPage *buildResultForm(QWidget *parent) override;
+    bool prepareAssessment(Question &question, QObject *assessor) override;
 
     QString choiceName(int index) const;
     QString checkEnteredChord();
@@ -29,6 +45,17 @@ public:
     bool isJazz() const;
     // The notes of a chord written from C moved as the question chord was moved.
     TMidiPlayNoteList placeLikeQuestion(const TMidiPlayNoteList &notes) const;
+    static TMidiPlayNoteList placeFromC(const TMidiPlayNoteList &notes, const TPitch &referenceC);
+    // A written chord against the question's notes, both sorted low to high: right when every note is
+    // exact and none is extra. The counts leave out the given first note.
+    struct EnteredJudgement {
+        bool right = false;
+        bool onlySpelling = false;
+        int expected = 0;
+        int exact = 0;
+        int incorrect = 0;
+    };
+    static EnteredJudgement judgeEntered(const TMidiPlayNoteList &question, const TMidiPlayNoteList &answer);
 
     // Sorted by spelling and octave, low to high: the staff keeps a chord's notes in step order, the
     // catalogue need not.
@@ -58,10 +85,13 @@ public:
     // Where the C the chords are written from was moved to by the question's placement.
     TPitch referenceC;
 
-private:
-    static constexpr int referenceOctave = 5;
+    // The notes after a C they are written from, and that list moved so that the chord (after the C)
+    // starts on the pitch, C moving with it.
     static TMidiPlayNoteList withReferenceC(const TMidiPlayNoteList &notes);
     static void transposeToStartPitchKeepingFirst(TMidiPlayNoteList &list, const TPitch &start);
+
+private:
+    static constexpr int referenceOctave = 5;
     // Removes the reference C from the question notes and fits the chord into the entry's range.
     void takeReferenceC(int fitEntry);
     // Lists the result page replays; kept here because the page holds pointers to them.

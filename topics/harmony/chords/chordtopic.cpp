@@ -3,6 +3,7 @@
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/chords/chordlevel.h"
+#include "topics/harmony/chords/choeditor.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ public:
     TDrill *createDrill(QObject *parent) override { return new TMChoDrill(this, parent); }
     TTopicLevel *createLevel() override { return new TMChoLevel; }
     QWidget *createDrillForm(TDrill *drill, QWidget *parent) override { return new TMChoDrillForm(drill, parent); }
-    // The level editor waits for its form; the framework offers no editing while this is null.
-    TLevelEditor *createLevelEditor(QWidget *) override { return nullptr; }
+    TLevelEditor *createLevelEditor(QWidget *parent) override { return new TMChoLevelEditor(parent); }
     qint32 primaryFlags() const override { return 1; }
 };
 

@@ -1,12 +1,18 @@
 #include "topics/harmony/diatonic/diachdrill.h"
 
 #include "core/random.h"
+#include "notation/notationentry.h"
+#include "notation/notationevent.h"
+#include "notation/notationmeasure.h"
+#include "notation/notationpart.h"
 #include "notation/notationscore.h"
+#include "notation/notationvoice.h"
 #include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "sound/midi/chordpatterns.h"
 #include "sound/midi/notelistcompare.h"
 #include "sound/midi/notelisttranspose.h"
+#include "sound/midi/smf.h"
 #include "topics/harmony/diatonic/diachlevel.h"
 
 #include <algorithm>
@@ -49,6 +55,22 @@ QString TMDiaChoDrill::choiceName(int index) const
 }
 
 TMidiPlayNoteList TMDiaChoDrill::chordNotes(const THar_DBChord *chord) const
+{
+    return chordNotesIn(chord, key, clef);
+}
+
+TMidiPlayNoteList TMDiaChoDrill::soundingLowToHigh(const TMidiPlayNoteList &notes)
+{
+    TMidiPlayNoteList answer;
+    for (const TMidiPlayNote &n : notes)
+        if (n.isSounding())
+            answer.append(n);
+    std::stable_sort(answer.begin(), answer.end(),
+                     [](const TMidiPlayNote &a, const TMidiPlayNote &b) { return a.compare(b, false) < 0; });
+    return answer;
+}
+
+TMidiPlayNoteList TMDiaChoDrill::chordNotesIn(const THar_DBChord *chord, const TKey &key, int clef)
 {
     TMidiPlayNoteList notes;
     if (!chord || !chord->pureConstruction)
@@ -150,13 +172,7 @@ QString TMDiaChoDrill::isAnswerCorrect()
 
 QString TMDiaChoDrill::checkEnteredChord()
 {
-    // The staff keeps a chord's notes in step order; compared from the lowest up.
-    TMidiPlayNoteList answer;
-    for (const TMidiPlayNote &n : qAsConst(answerNotes))
-        if (n.isSounding())
-            answer.append(n);
-    std::stable_sort(answer.begin(), answer.end(),
-                     [](const TMidiPlayNote &a, const TMidiPlayNote &b) { return a.compare(b, false) < 0; });
+    const TMidiPlayNoteList answer = soundingLowToHigh(answerNotes);
     answerNotes = answer;
     TMidiPlayComparePitch record;
     record.byNoteNumber = false;
@@ -213,4 +229,133 @@ IDrillResultPage *TMDiaChoDrill::buildResultForm(QWidget *parent)
     page->setQuestionNotation(page->scoreTwoTop(), -1);
     page->setUserAnswerNotation(page->scoreTwoBottom(), -1);
     return page;
+}
+
+bool TMDiaChoDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMDiaChoAssessor *>(assessorObject);
+    if (!assessor || !questionChord)
+        return false;
+    assessor->questionType = questionType;
+    assessor->questionChord = chordName(questionChord);
+    assessor->keyNum = key.toCode();
+    auto score = QSharedPointer<TNotationScore>::create();
+    score->timeSigDraw = false;
+    score->justified = bkSingleMiddle;
+    score->defaultClefType = clef;
+    if (showKeySignature)
+        score->setKeySignature(key.keySignature);
+    TNotationPart *part = score->addPart();
+    part->setClefType(clef);
+    part->addPlayNotes(questionNotes, score.data(), 0, sdEither, true);
+    assessor->notation = score;
+    assessor->questionValue = questionChord->chordNum;
+    question.instructions = questionText;
+
+    auto copy = QSharedPointer<TNotationScore>(score->clone(true, false, true));
+    if (questionType == 1) {
+        // The lowest note is always given in the record: the student adds the others to it.
+        TNotationPart *entry = copy->part(0);
+        entry->clearMeasures();
+        TMidiPlayNoteList given;
+        if (!questionNotes.isEmpty())
+            given.append(soundingLowToHigh(questionNotes).value(0));
+        setDurationValues(given, 1);
+        entry->addPlayNotes(given, copy.data(), 0, sdEither, true);
+        if (TNotationMeasure *m = entry->measureOrNull(0))
+            if (TNotationVoice *v = m->voiceOrNull(0))
+                for (int i = 0; i < v->eventCount(); ++i)
+                    for (int n = 0; n < v->event(i)->notes.count(); ++n)
+                        v->event(i)->notes.note(n)->editable = false;
+        entry->editable = true;
+        copy->setOption(eoChordBaseNotes, true);
+        copy->setMouseMode(mmEditingChords);
+        question.submitEnabled = true;
+    } else {
+        assessor->choice = correctIndex;
+        auto list = QSharedPointer<TDrillChoices>::create();
+        assessor->values.clear();
+        for (int i = 0; i < choices.count(); ++i) {
+            list->list << choiceName(i);
+            assessor->values << choices.at(i)->chordNum;
+        }
+        question.choices = list;
+        assessor->choices = list;
+    }
+    question.notation = copy;
+    return true;
+}
+
+namespace {
+
+QSharedPointer<TSMF> diaChordFile(const TMidiPlayNoteList &notes)
+{
+    auto file = QSharedPointer<TSMF>::create();
+    file->setNotes(chordPlayStyleCopy(notes, 2), 0);
+    return file;
+}
+
+QSharedPointer<TNotationScore> diaPlayableCopy(const TNotationScore &score)
+{
+    auto copy = QSharedPointer<TNotationScore>(score.clone(true, false, true));
+    copy->setMouseMode(mmSelectToPlay);
+    return copy;
+}
+
+} // namespace
+
+bool TMDiaChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    if (!notation || notation->partCount() == 0)
+        return result.set(tr("Invalid question"), 6);
+    feedback.questionNotation = diaPlayableCopy(*notation);
+    feedback.questionCaption = questionChord;
+    TMidiPlayNoteList questionNotes;
+    notation->part(0)->toPlayNotes(questionNotes, 0);
+    questionNotes = TMDiaChoDrill::soundingLowToHigh(questionNotes);
+    TMidiPlayNoteList answerNotes;
+
+    if (questionType == 1) {
+        if (!answer.notation || answer.notation->partCount() != 1 || answer.notation->part(0)->measureCount() != 1)
+            return result.set(tr("Invalid user answer notation"), 6);
+        answer.notation->part(0)->toPlayNotes(answerNotes, 0);
+        answerNotes = TMDiaChoDrill::soundingLowToHigh(answerNotes);
+        TMidiPlayComparePitch record;
+        record.byNoteNumber = false;
+        comparePitches(questionNotes, answerNotes, record);
+        int expected = questionNotes.size();
+        int exact = record.exact;
+        const int extra = std::max(0, int(answerNotes.size()) - expected);
+        feedback.correct = exact == expected && extra == 0;
+        if (!feedback.correct) {
+            if (extra == 0 && record.onlySpellingWrong())
+                feedback.answerCaption = tr("Your answer would sound correct, but the notes on the staff weren't correct.");
+            feedback.answerNotation = diaPlayableCopy(*answer.notation);
+        }
+        if (expected > 0 && exact > 0) {
+            --expected;
+            --exact;
+        }
+        feedback.complexExpected = expected;
+        feedback.complexCorrect = exact;
+        feedback.complexIncorrect = expected - exact + extra;
+    } else {
+        if (!choices || answer.choice < 0 || answer.choice >= choices->list.size() || answer.choice >= values.size())
+            return result.set(tr("Invalid user answer"), 6);
+        feedback.correct = answer.choice == choice;
+        if (!feedback.correct) {
+            feedback.answerCaption = choices->list.at(answer.choice);
+            const TKey key = TKey::fromCode(keyNum);
+            answerNotes = TMDiaChoDrill::chordNotesIn(THarData::instance().chord(values.at(answer.choice)), key,
+                                                      notation->part(0)->clefType);
+            auto score = diaPlayableCopy(*notation);
+            score->part(0)->clearMeasures();
+            score->part(0)->addPlayNotes(answerNotes, score.data(), 0, sdEither, true);
+            feedback.answerNotation = score;
+        }
+    }
+    feedback.questionSMF = diaChordFile(questionNotes);
+    if (!feedback.correct && !answerNotes.isEmpty())
+        feedback.answerSMF = diaChordFile(answerNotes);
+    return true;
 }

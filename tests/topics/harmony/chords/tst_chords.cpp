@@ -13,10 +13,22 @@
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "topics/framework/drillrecords.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/chords/chordlevel.h"
+#include "topics/harmony/chords/choeditor.h"
+#include "leveledit/dialogs/tfrminputstartnote.h"
+#include "leveledit/panes/tleveleditorchord.h"
+#include "leveledit/selectors/tselectavailable.h"
+#include "leveledit/selectors/tselectclefs.h"
+#include "leveledit/selectors/tselectkeys.h"
+#include "support/modalanswerer.h"
+#include "ui/widgets/tcheckboxlist.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include "database/topiclevelbatch.h"
 
 #include <QGroupBox>
@@ -81,6 +93,15 @@ TMidiPlayNoteList byPitch(TMidiPlayNoteList notes)
     std::stable_sort(notes.begin(), notes.end(),
                      [](const TMidiPlayNote &a, const TMidiPlayNote &b) { return a.noteNum < b.noteNum; });
     return notes;
+}
+
+TMidiPlayNoteList soundingNotes(const TMidiPlayNoteList &notes)
+{
+    TMidiPlayNoteList list;
+    for (const TMidiPlayNote &n : notes)
+        if (n.isSounding())
+            list.append(n);
+    return list;
 }
 
 // Empty when the notes, low to high, are the chord's tones above their lowest note, spelt as theory
@@ -424,6 +445,136 @@ private slots:
         }
     }
 
+    // A recorded question judged later by the assessor agrees with the drill: right and wrong choices,
+    // a wrong choice shown on the question's root, written chords by spelling, malformed answers refused.
+    void assessor_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("identify right") << 124 << 153005 << 0 << "correct" << true;
+        QTest::newRow("identify wrong") << 124 << 153005 << 0 << "other" << false;
+        QTest::newRow("jazz identify wrong") << 127 << 153011 << 0 << "other" << false;
+        QTest::newRow("notate right") << 124 << 153005 << 1 << "as asked" << true;
+        QTest::newRow("notate enharmonic") << 124 << 153005 << 1 << "respell" << false;
+        QTest::newRow("notate extra note") << 124 << 153005 << 1 << "extra" << false;
+        QTest::newRow("choice out of range") << 124 << 153005 << 0 << "out of range" << false;
+        QTest::newRow("two-part notation") << 124 << 153005 << 1 << "two parts" << false;
+    }
+
+    void assessor()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, level);
+        QFETCH(int, type);
+        QFETCH(QString, answer);
+        QFETCH(bool, right);
+        QString error;
+        TMChoDrill *drill = drillOn(topic, level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QVERIFY2(generateOfType(drill, type, &error), qPrintable(error));
+        TDrill::Question question;
+        TMChoAssessor assessor;
+        assessor.topicNum = topic;
+        QVERIFY(drill->prepareCurrentAssessment(question, &assessor));
+        QCOMPARE(question.instructions, drill->questionText);
+        QCOMPARE(assessor.questionValue, drill->questionChord->CHORD_NUM);
+        QVERIFY(question.notation);
+
+        TDrillUserAnswer user;
+        TMidiPlayNoteList written = drill->questionNotes;
+        if (type == 0) {
+            QStringList names;
+            for (int i = 0; i < drill->drawnChords.size(); ++i)
+                names << drill->choiceName(i);
+            QCOMPARE(question.choices->list, names);
+            QCOMPARE(assessor.choice, drill->correctIndex);
+            user.choice = answer == QLatin1String("correct") ? drill->correctIndex
+                          : answer == QLatin1String("other") ? (drill->correctIndex + 1) % names.size()
+                                                             : names.size();
+        } else {
+            // The record offers one given note, the lowest, that the student cannot change.
+            QCOMPARE(question.notation->partCount(), 1);
+            TMidiPlayNoteList given;
+            question.notation->part(0)->toPlayNotes(given, 0);
+            QCOMPARE(soundingNotes(given).size(), 1);
+            QCOMPARE(soundingNotes(given).first().noteNum, byPitch(drill->questionNotes).first().noteNum);
+            QVERIFY(question.submitEnabled);
+            if (answer == QLatin1String("respell")) {
+                TMidiPlayNote &top = written.last();
+                for (TNoteName name : enharmonicSpellings(top.noteNum)) {
+                    if (name == top.noteName)
+                        continue;
+                    for (int octave = top.octave - 1; octave <= top.octave + 1; ++octave)
+                        if (TPitch(name, octave).noteNumber() == top.noteNum) {
+                            top.setNote(name, octave);
+                            break;
+                        }
+                    break;
+                }
+            } else if (answer == QLatin1String("extra")) {
+                TMidiPlayNote extra = written.first();
+                extra.setNoteNumber(extra.noteNum + 24, true);
+                written.append(extra);
+            }
+            makeChord(written, false, true, 1);
+            user.notation = QSharedPointer<TNotationScore>::create();
+            user.notation->addPart()->addPlayNotes(written, user.notation.data(), 0, sdEither, true);
+            if (answer == QLatin1String("two parts"))
+                user.notation->addPart()->addPlayNotes(written, user.notation.data(), 0, sdEither, true);
+        }
+
+        TDrillFeedback feedback;
+        TTaskResult result;
+        const bool malformed = answer == QLatin1String("out of range") || answer == QLatin1String("two parts");
+        QCOMPARE(assessor.assess(user, feedback, result), !malformed);
+        if (malformed) {
+            QCOMPARE(result.code, 6);
+            return;
+        }
+        QCOMPARE(feedback.correct, right);
+        QCOMPARE(feedback.questionCaption, drill->questionChord->displayName(topic == 127 ? 3 : 2));
+        QVERIFY(feedback.questionNotation);
+        QCOMPARE(feedback.questionNotation->mouseMode(), int(mmSelectToPlay));
+        QVERIFY(feedback.questionSMF);
+        QCOMPARE(bool(feedback.answerSMF), !right);
+        QCOMPARE(bool(feedback.answerNotation), !right);
+
+        if (type == 0) {
+            // The drill's own judgement of the same choice.
+            drill->chosenIndex = user.choice;
+            QCOMPARE(drill->isAnswerCorrect().isEmpty(), right);
+            if (!right) {
+                QCOMPARE(feedback.answerCaption, drill->choiceName(user.choice));
+                TMidiPlayNoteList shown;
+                for (int p = 0; p < feedback.answerNotation->partCount(); ++p) {
+                    TMidiPlayNoteList part;
+                    feedback.answerNotation->part(p)->toPlayNotes(part, 0);
+                    shown << soundingNotes(part);
+                }
+                shown = byPitch(shown);
+                const TMidiPlayNoteList expected = byPitch(drill->answerNotes);
+                QCOMPARE(shown.first().noteNum % 12, expected.first().noteNum % 12);
+                if (!drill->voiced) {
+                    QCOMPARE(pitchNamesText(shown), pitchNamesText(expected));
+                    QVERIFY(checkSpelledChord(shown, drill->drawnChords.at(user.choice)->CHORD_NUM).isEmpty());
+                }
+            }
+        } else {
+            drill->answerNotes = written;
+            drill->checkAnswer();
+            QCOMPARE(drill->correct, right);
+            QCOMPARE(feedback.complexExpected, drill->answerComplexExpected);
+            QCOMPARE(feedback.complexCorrect, drill->answerComplexCorrect);
+            QCOMPARE(feedback.complexIncorrect, drill->answerComplexIncorrect);
+            QCOMPARE(feedback.answerCaption.contains(QStringLiteral("would sound correct")), answer == QLatin1String("respell"));
+            if (right)
+                QCOMPARE(feedback.complexExpected, drill->questionNotes.size() - 1);
+        }
+    }
+
     // The window: identify answers by the answer buttons, notate answers on the staff; the result page.
     void windowIdentify()
     {
@@ -517,6 +668,115 @@ private slots:
     }
 
     // A level goes through the database with its sub-tables; keys only while the keys rule is on.
+    // The editor keeps every supplied level as it is; the voiced box belongs to jazz chords; the
+    // question and start rules enable what they govern; a cancelled fixed pitch falls back to random;
+    // an edit is what a reload shows.
+    void editor()
+    {
+        QString error;
+        for (int topic : {124, 127}) {
+            for (int number : suppliedLevels(topic)) {
+                TMChoDrill *drill = drillOn(topic, number, &error);
+                QVERIFY2(drill, qPrintable(error));
+                auto *level = qobject_cast<TMChoLevel *>(drill->currentLevel());
+                auto contextsOf = [](const TMChoLevel &l) {
+                    QMap<int, QSet<int>> map;
+                    for (const TChord *chord : l.chords.chords) {
+                        QSet<int> contexts;
+                        for (const TChordContext *c : chord->chosenContexts)
+                            contexts.insert(c->CHORD_CONTEXT_NUM);
+                        map.insert(chord->CHORD_NUM, contexts);
+                    }
+                    return map;
+                };
+                const QMap<int, QSet<int>> before = contextsOf(*level);
+                const bool q1 = level->question1, q2 = level->question2, voiced = level->useVoiced;
+                const bool keysRule = level->startFixedNoteNames, fixed = level->startNoteRange.startFixed;
+                const bool showSig = level->showKeySignature, hide = level->identifyHideNotation;
+                const int keyCount = level->keys.keys.size();
+                std::unique_ptr<TMChoLevelEditor> editor(
+                    qobject_cast<TMChoLevelEditor *>(manager.createLevelEditor(topic, nullptr)));
+                QVERIFY(editor);
+                editor->setLevel(drill);
+                editor->levelToControls();
+                QCOMPARE(editor->use_voiced->isVisibleTo(editor.get()), topic == 127);
+                QCOMPARE(editor->selectKeys->isEnabled(), keysRule);
+                editor->controlsToLevel();
+                QCOMPARE(contextsOf(*level), before);
+                QCOMPARE(level->question1, q1);
+                QCOMPARE(level->question2, q2);
+                QCOMPARE(level->useVoiced, voiced);
+                QCOMPARE(level->startFixedNoteNames, keysRule);
+                QCOMPARE(level->startNoteRange.startFixed, fixed);
+                QCOMPARE(level->showKeySignature, showSig);
+                QCOMPARE(level->identifyHideNotation, hide);
+                QCOMPARE(level->keys.keys.size(), keyCount);
+                QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
+            }
+        }
+
+        const int number = 153005;
+        TMChoDrill *drill = drillOn(124, number, &error);
+        QVERIFY2(drill, qPrintable(error));
+        auto *level = qobject_cast<TMChoLevel *>(drill->currentLevel());
+        std::unique_ptr<TMChoLevelEditor> editor(qobject_cast<TMChoLevelEditor *>(manager.createLevelEditor(124, nullptr)));
+        editor->setLevel(drill);
+        editor->levelToControls();
+        const bool hide = level->identifyHideNotation;
+        editor->questionIdentify->click();
+        QVERIFY(!editor->identify_hide_notation->isEnabled());
+        QVERIFY(!editor->use_voiced->isEnabled());
+        editor->questionIdentify->click();
+        QVERIFY(editor->identify_hide_notation->isEnabled());
+        QCOMPARE(editor->identify_hide_notation->isChecked(), hide);
+
+        editor->startKeys->click();
+        QVERIFY(editor->selectKeys->isEnabled());
+        QVERIFY(editor->selectChords->contextGroup()->isEnabled());
+        editor->startRandom->click();
+        QVERIFY(!editor->selectKeys->isEnabled());
+        QVERIFY(!editor->selectChords->contextGroup()->isEnabled());
+
+        velnor::test::MessageBoxAnswerer cancel([](QWidget *w) {
+            auto *form = qobject_cast<TfrmInputStartNote *>(w);
+            QVERIFY(form);
+            form->buttons()->button(QDialogButtonBox::Cancel)->click();
+        });
+        editor->startFixed->click();
+        QVERIFY(cancel.answered());
+        QVERIFY(editor->startRandom->isChecked());
+        editor->controlsToLevel();
+        QVERIFY(!level->startNoteRange.startFixed);
+
+        // An edit: writing questions added, the treble clef dropped for the bass, the first offered
+        // chord left out.
+        editor->questionNotate->setChecked(true);
+        editor->selectClefs->setClefs([] {
+            TLevelClefs clefs;
+            clefs.treble = false;
+            clefs.bass = true;
+            return clefs;
+        }());
+        QList<int> included = editor->selectChords->chords()->selectedValues();
+        QVERIFY(included.size() >= 3);
+        const int dropped = included.takeFirst();
+        editor->selectChords->chords()->setSelectedValues(included);
+        editor->controlsToLevel();
+        QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
+        QList<int> kept = level->chords.chordNumbers();
+        level->rowModified = level->subTablesModified = true;
+        TTaskResult result;
+        VERIFY_OK(result, level->write(result, db, drill->topic->DATABASE_NAME));
+        TMChoDrill *again = drillOn(124, number, &error);
+        QVERIFY2(again, qPrintable(error));
+        auto *reread = qobject_cast<TMChoLevel *>(again->currentLevel());
+        QVERIFY(reread->question2);
+        QVERIFY(!reread->clefs.treble && reread->clefs.bass);
+        const QList<int> readChords = reread->chords.chordNumbers();
+        QCOMPARE(QSet<int>(readChords.begin(), readChords.end()), QSet<int>(kept.begin(), kept.end()));
+        QVERIFY(!readChords.contains(dropped));
+    }
+
     void levelRoundTrip()
     {
         VERIFY_RUN(db, "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) "

@@ -20,6 +20,7 @@
 #include "support/testmain.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
+#include "topics/framework/drillrecords.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/harmony/diatonic/diachdrill.h"
 #include "topics/harmony/diatonic/diachdrillform.h"
@@ -377,6 +378,113 @@ private slots:
         if (change == QLatin1String("only first")) {
             QCOMPARE(drill->answerComplexCorrect, 0);
             QCOMPARE(drill->answerComplexIncorrect, n - 1);
+        }
+    }
+
+    // A recorded question judged later by the assessor: choices and written chords as the drill judges
+    // them (the lowest note always given, octaves exact), the chosen chord spelt in the question's key,
+    // malformed answers refused.
+    void assessor_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("identify right") << 0 << "correct" << true;
+        QTest::newRow("identify wrong") << 0 << "other" << false;
+        QTest::newRow("identify out of range") << 0 << "out of range" << false;
+        QTest::newRow("write as asked") << 1 << "none" << true;
+        QTest::newRow("write top to bottom") << 1 << "reverse" << true;
+        QTest::newRow("write nothing added") << 1 << "only first" << false;
+        QTest::newRow("write an octave up") << 1 << "octave" << false;
+        QTest::newRow("write extra note") << 1 << "extra" << false;
+        QTest::newRow("write without notation") << 1 << "no notation" << false;
+    }
+
+    void assessor()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, change);
+        QFETCH(bool, right);
+        QString error;
+        TMDiaChoDrill *drill = drillOn(154001, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QVERIFY2(generateOfType(drill, type, &error), qPrintable(error));
+        TDrill::Question question;
+        TMDiaChoAssessor assessor;
+        QVERIFY(drill->prepareCurrentAssessment(question, &assessor));
+        QCOMPARE(assessor.questionChord, drill->chordName(drill->questionChord));
+        QCOMPARE(TKey::fromCode(assessor.keyNum).name(), drill->key.name());
+        QCOMPARE(assessor.questionValue, drill->questionChord->chordNum);
+        QCOMPARE(question.instructions, drill->questionText);
+
+        TDrillUserAnswer user;
+        TMidiPlayNoteList answer = drill->questionNotes;
+        const int n = answer.size();
+        if (type == 0) {
+            QCOMPARE(question.choices->list.size(), drill->choices.count());
+            QCOMPARE(assessor.choice, drill->correctIndex);
+            user.choice = change == QLatin1String("correct") ? drill->correctIndex
+                          : change == QLatin1String("other") ? (drill->correctIndex + 1) % drill->choices.count()
+                                                             : -1;
+        } else {
+            TMidiPlayNoteList given;
+            question.notation->part(0)->toPlayNotes(given, 0);
+            QCOMPARE(pitchNamesText(TMDiaChoDrill::soundingLowToHigh(given)), pitchNamesText(answer.mid(0, 1)));
+            QVERIFY(question.submitEnabled);
+            if (change == QLatin1String("reverse"))
+                std::reverse(answer.begin(), answer.end());
+            else if (change == QLatin1String("only first"))
+                answer = answer.mid(0, 1);
+            else if (change == QLatin1String("octave"))
+                for (TMidiPlayNote &note : answer)
+                    note.setNote(note.noteName, note.octave + 1);
+            else if (change == QLatin1String("extra")) {
+                TMidiPlayNote extra = answer.first();
+                extra.setNote(extra.noteName, extra.octave + 2);
+                answer.append(extra);
+            }
+            makeChord(answer, false, true, 1);
+            if (change != QLatin1String("no notation")) {
+                user.notation = QSharedPointer<TNotationScore>::create();
+                user.notation->addPart()->addPlayNotes(answer, user.notation.data(), 0, sdEither, true);
+            }
+        }
+        TDrillFeedback feedback;
+        TTaskResult result;
+        const bool malformed = change == QLatin1String("out of range") || change == QLatin1String("no notation");
+        QCOMPARE(assessor.assess(user, feedback, result), !malformed);
+        if (malformed) {
+            QCOMPARE(result.code, 6);
+            return;
+        }
+        QCOMPARE(feedback.correct, right);
+        QCOMPARE(feedback.questionCaption, assessor.questionChord);
+        QCOMPARE(feedback.questionNotation->mouseMode(), int(mmSelectToPlay));
+        QVERIFY(feedback.questionSMF);
+        QCOMPARE(bool(feedback.answerSMF), !right);
+        QCOMPARE(bool(feedback.answerNotation), !right);
+        if (type == 0 && !right) {
+            QCOMPARE(feedback.answerCaption, drill->choiceName(user.choice));
+            TMidiPlayNoteList shown;
+            feedback.answerNotation->part(0)->toPlayNotes(shown, 0);
+            shown = TMDiaChoDrill::soundingLowToHigh(shown);
+            const THar_DBChord *chosen = drill->choices.at(user.choice);
+            const QString spelling = checkChordNotes(shown, chordShapes().value(chosen->chordNum),
+                                                     drill->key.keySignature.signedCount(),
+                                                     drill->key.keyTonality == TTonalityClass::tonMajor);
+            QVERIFY2(spelling.isEmpty(), qPrintable(spelling));
+            drill->chosenIndex = user.choice;
+            QVERIFY(!drill->isAnswerCorrect().isEmpty());
+            QCOMPARE(pitchNamesText(shown), pitchNamesText(TMDiaChoDrill::soundingLowToHigh(drill->answerNotes)));
+        }
+        if (type == 1) {
+            // The given note leaves the counts only when the student kept it.
+            const bool octave = change == QLatin1String("octave");
+            QCOMPARE(feedback.complexExpected, octave ? n : n - 1);
+            QCOMPARE(feedback.complexCorrect, right || change == QLatin1String("extra") ? n - 1 : 0);
+            QCOMPARE(feedback.complexIncorrect, feedback.complexExpected - feedback.complexCorrect
+                                                    + (change == QLatin1String("extra") ? 1 : 0));
+            QVERIFY(!feedback.answerCaption.contains(QStringLiteral("would sound correct")));
         }
     }
 

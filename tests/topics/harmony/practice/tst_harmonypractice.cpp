@@ -1,0 +1,357 @@
+// Practice through the real question runner on supplied levels of the chord, diatonic chord, guitar
+// chord, jazz chord symbol, chord-scale and chord progression topics: a question answered right and one answered wrong with the window's own answer
+// controls, the result page shown each time and the day's practice row written.
+#include "instruments/chordpads/choprobuttons.h"
+#include "instruments/chordpads/chordgridnotation.h"
+#include "instruments/chordpads/chordpadhooks.h"
+#include "instruments/chordpads/chordwidgets.h"
+#include "records/catalogue/chordlist.h"
+#include "records/curriculum/syllabus.h"
+#include "records/curriculum/syllabuslist.h"
+#include "runtime/course/coursefixture.h"
+#include "runtime/levelchooser.h"
+#include "runtime/practice/practiserunner.h"
+#include "runtime/question/questionrunner.h"
+#include "runtime/question/resultpage.h"
+#include "runtime/question/resultwindow.h"
+#include "runtime/question/retryform.h"
+#include "runtime/runtimetestutil.h"
+#include "support/settingsscope.h"
+#include "support/testmain.h"
+#include "theory/generators/harmonydata.h"
+#include "theory/timesig.h"
+#include "topics/framework/topicmanager.h"
+#include "topics/harmony/chords/chorddrill.h"
+#include "topics/harmony/chords/chorddrillform.h"
+#include "topics/harmony/diatonic/diachdrill.h"
+#include "topics/harmony/diatonic/diachdrillform.h"
+#include "topics/harmony/chordscales/choscareldrill.h"
+#include "topics/harmony/chordscales/choscareldrillform.h"
+#include "topics/harmony/chordscales/choscarellevel.h"
+#include "topics/harmony/guitarsymbols/guisymdrill.h"
+#include "topics/harmony/guitarsymbols/guisymdrillform.h"
+#include "topics/harmony/guitarsymbols/guisymlevel.h"
+#include "topics/harmony/jazzsymbols/jazchosymdrill.h"
+#include "topics/harmony/jazzsymbols/jazchosymdrillform.h"
+#include "topics/harmony/jazzsymbols/jazchosymlevel.h"
+#include "topics/harmony/progressions/choprodrill.h"
+#include "topics/harmony/progressions/choprodrillform.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+
+#include "instruments/chordpads/jazzchordframe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using velnor::test::TestDatabase;
+
+namespace {
+
+constexpr int student = 5631;
+
+class Session : public coursetest::TestSession
+{
+public:
+    using coursetest::TestSession::TestSession;
+    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
+    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
+};
+
+// The level choice as the level forms make it: syllabus 15 at the level the test names.
+class Chooser : public QWidget
+{
+    Q_OBJECT
+public:
+    Chooser(TDrill *drill, TAppSession *session, int level) : m_drill(drill), m_session(session), m_level(level) {}
+signals:
+    void finished(int code);
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        QTimer::singleShot(0, this, [this] {
+            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
+            m_drill->setSyllabus(*syllabus);
+            m_drill->loadSyllabusLevels(*syllabus);
+            TTaskResult result;
+            if (!m_drill->readTopicLevel(result, m_drill->database))
+                qWarning("%s", qPrintable(result.fullText()));
+            m_drill->setCurrentLevelByNum(m_level);
+            hide();
+            emit finished(1);
+        });
+    }
+
+private:
+    TDrill *m_drill;
+    TAppSession *m_session;
+    int m_level;
+};
+
+// Answers the modal windows: the result window (counted, then Continue), a retry offer with No, message
+// boxes with OK.
+class Hand : public QObject
+{
+    Q_OBJECT
+public:
+    Hand()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Hand::answer);
+        m_timer.start(10);
+    }
+    int resultPages = 0;
+    QStringList boxes;
+
+private:
+    void answer()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        if (auto *form = qobject_cast<TResultDesktopForm *>(w)) {
+            ++resultPages;
+            form->page()->continueButton()->click();
+        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
+            retry->buttons()->button(QDialogButtonBox::No)->click();
+        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            boxes << box->text();
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        }
+    }
+    QTimer m_timer;
+};
+
+} // namespace
+
+class HarmonyPracticeTest : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase tdb;
+    QSqlDatabase db;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<runtimetest::SoundScope> sound;
+    coursetest::ManualClock clock;
+    std::unique_ptr<velnor::test::EditionScope> edition;
+    std::unique_ptr<velnor::test::SettingsScope> settings;
+    QWidget mainWindow;
+
+    QString stats(int level)
+    {
+        QSqlQuery q(db);
+        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
+                   .arg(level).arg(student));
+        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
+    }
+
+    // Practises the level: for a right and then a wrong answer, asks questions until `fits` accepts one,
+    // lets `answer` work the window's controls, submits and waits for the result page.
+    void practise(int level, int topic, const std::function<bool(QWidget *)> &fits,
+                  const std::function<void(QWidget *, bool right)> &answer, std::function<QString()> score = {})
+    {
+        Hand hand;
+        levelchooser::setFactory([level](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
+            return new Chooser(drill, s, level);
+        });
+        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
+        runner->setParent(nullptr);
+        runner->setClock(&clock);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, topic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        QCOMPARE(runner->drill()->currentLevelNum(), level);
+        for (bool right : {true, false}) {
+            QTRY_VERIFY(runner->questionRunner()->currentForm());
+            auto *form = qobject_cast<TDrillForm *>(runner->questionRunner()->currentForm());
+            QVERIFY(form);
+            QTRY_VERIFY(form->answering);
+            for (int i = 0; i < 200 && !fits(form); ++i) {
+                TTaskResult result;
+                QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+            }
+            QVERIFY(fits(form));
+            answer(form, right);
+            const int pages = hand.resultPages;
+            QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+            QTRY_COMPARE(hand.resultPages, pages + 1);
+        }
+        QTRY_VERIFY(runner->questionRunner()->currentForm());
+        runner->questionRunner()->currentForm()->close();
+        QTRY_COMPARE(finished.count(), 1);
+        // The only message is the closing score summary: no question failed to generate or show.
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY2(hand.boxes.first().contains(score ? score() : QStringLiteral("1 / 2")), qPrintable(hand.boxes.first()));
+        // The day's row counts questions, whatever the score counts.
+        QCOMPARE(stats(level), QStringLiteral("2,1"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        runtimetest::useLocalDevices();
+        VERIFY_OPEN(tdb, db);
+        VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'harmonist', '', '')")
+                           .arg(student));
+        TTopicManager::installInSession();
+        // The catalogue and harmony data, as start-up loads them.
+        TTaskResult result;
+        VERIFY_OK(result, TTimeSigData::instance().readDB(result, db));
+        VERIFY_OK(result, TTonalityData::instance().load(result, db));
+        VERIFY_OK(result, TChordList::instance()->load(result, db));
+        VERIFY_OK(result, TGuitarSymbolList::instance().load(result, db));
+        VERIFY_OK(result, TScaleList::instance()->load(result, db));
+        VERIFY_OK(result, TChordScaleRelationList::instance()->load(result, db));
+        QStringList messages;
+        loadHarmonyData(THarData::instance(), db, messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        installChordPadHooks();
+    }
+
+    void cleanupTestCase()
+    {
+        TTimeSigData::instance().clear();
+        TTonalityData::instance().clear();
+    }
+
+    void init()
+    {
+        edition = std::make_unique<velnor::test::EditionScope>(2);
+        sound = std::make_unique<runtimetest::SoundScope>();
+        session = std::make_unique<Session>(db, student);
+        session->currentUser()->showCorrectFeedback = true;
+        settings = std::make_unique<velnor::test::SettingsScope>();
+        (*settings)->databaseCloud = false;
+        (*settings)->userSingleShowCorrect = true;
+        TTaskResult result;
+        VERIFY_OK(result, TTopicManager::of(*session)->load(result, db, 2));
+        VERIFY_OK(result, session->syllabi->loadFrom(result, db, TTopicManager::of(*session).data(), false, roAll, 0));
+    }
+
+    void cleanup()
+    {
+        levelchooser::setFactory({});
+        velnor::test::run(db, "delete from G_STATS");
+        velnor::test::run(db, "delete from G_PROGRESS");
+        session.reset();
+        sound.reset();
+        settings.reset();
+        edition.reset();
+    }
+
+    void chordsByAnswerButtons()
+    {
+        practise(153005, 124,
+                 [](QWidget *w) { return qobject_cast<TMChoDrill *>(static_cast<TMChoDrillForm *>(w)->drill)->questionType == 0; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMChoDrillForm *>(w);
+                     auto *d = qobject_cast<TMChoDrill *>(f->drill);
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->drawnChords.size();
+                     QTest::mouseClick(f->answers[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void diatonicChordsByAnswerButtons()
+    {
+        practise(154001, 128,
+                 [](QWidget *w) { return qobject_cast<TMDiaChoDrill *>(static_cast<TMDiaChoDrillForm *>(w)->drill)->questionType == 0; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMDiaChoDrillForm *>(w);
+                     auto *d = qobject_cast<TMDiaChoDrill *>(f->drill);
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.count();
+                     QTest::mouseClick(f->answers[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void guitarChordsByAnswerButtons()
+    {
+        practise(162001, guitarsymbols::topicNumber, [](QWidget *) { return true; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMGuiSymDrillForm *>(w);
+                     TMGuiSymDrill *d = f->symbolDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->drawn.size();
+                     QTest::mouseClick(f->chords[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void chordScalesByAnswerButtons()
+    {
+        practise(162100, chordscales::topicNumber, [](QWidget *) { return true; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMChoScaRelDrillForm *>(w);
+                     TMChoScaRelDrill *d = f->relationDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
+                     QTest::mouseClick(f->answers[choice], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 });
+    }
+
+    void jazzChordSymbolsByTheFrames()
+    {
+        practise(162201, jazzsymbols::topicNumber,
+                 [](QWidget *w) { return static_cast<TMJazChoSymDrillForm *>(w)->jazzDrill()->questionType == 2; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMJazChoSymDrillForm *>(w);
+                     TMJazChoSymDrill *d = f->jazzDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
+                     QTest::mouseClick(f->choiceFrames.at(choice), Qt::LeftButton);
+                 });
+    }
+
+    void chordProgressionsOnThePad_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("level");
+        QTest::newRow("progressions") << 157 << 154100;
+        QTest::newRow("advanced progressions") << 158 << 154200;
+    }
+
+    void chordProgressionsOnThePad()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, level);
+        // Every open frame named on the pad; a wrong answer names the last one as another chord. Each
+        // chord counts in the score summary.
+        int frames = 0;
+        practise(level, topic, [](QWidget *) { return true; },
+                 [&frames](QWidget *w, bool right) {
+                     auto *f = static_cast<TChoProDrillForm *>(w);
+                     auto *d = qobject_cast<TChoProDrill *>(f->drill);
+                     const int n = d->chordCount();
+                     frames += n - (d->displayFirstChord ? 1 : 0);
+                     for (int i = d->displayFirstChord ? 1 : 0; i < n; ++i) {
+                         int chord = d->chords.at(i)->dbChord->chordNum;
+                         if (!right && i == n - 1) {
+                             const QList<int> offered = d->padChords();
+                             const THar_DBChord *asked = d->chords.at(i)->dbChord;
+                             for (int other : offered)
+                                 if (other != chord && other != asked->equivChordNum) {
+                                     chord = other;
+                                     break;
+                                 }
+                         }
+                         QTest::mouseClick(f->progression->cells().at(i), Qt::LeftButton);
+                         const TChoProButtons::ChordEntry &entry = f->chordButtons->entry(chord);
+                         if (entry.button && entry.button->isVisibleTo(f->chordButtons))
+                             entry.button->click();
+                         else
+                             f->chordClicked(chord);
+                     }
+                 },
+                 [&frames] { return QStringLiteral("%1 / %2").arg(frames - 1).arg(frames); });
+    }
+};
+VELNOR_TEST_CLASS(HarmonyPracticeTest);
+
+#include "tst_harmonypractice.moc"
