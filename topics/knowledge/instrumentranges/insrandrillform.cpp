@@ -124,7 +124,7 @@ void TMInsRanDrillForm::chooseBar(int bar)
 void TMInsRanDrillForm::on_notation_Clicked()
 {
     const TNotationHit &hit = notation->score()->hit();
-    chooseBar(hit.measure ? hit.measureIndex : -1);
+    chooseBar(hit.bar ? hit.barIndex : -1);
 }
 
 void TMInsRanDrillForm::storeAnswer()
