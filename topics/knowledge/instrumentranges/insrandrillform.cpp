@@ -24,7 +24,8 @@ TMInsRanDrillForm::TMInsRanDrillForm(TDrill *drill, QWidget *parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TMInsRanDrillForm"));
-    resize(612, 384);
+    // Tall enough for both staves with the ledger lines of the widest ranges, so nothing scrolls away.
+    resize(612, 560);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout_2"));
     btnHelp = new QToolButton(this);
@@ -49,7 +50,7 @@ TMInsRanDrillForm::TMInsRanDrillForm(TDrill *drill, QWidget *parent)
     inner->setObjectName(QStringLiteral("gridLayout"));
     notation = new TNotation(answerBox);
     notation->setObjectName(QStringLiteral("notation"));
-    notation->setMinimumSize(550, 180);
+    notation->setMinimumSize(550, 360);
     notation->setFrameShape(QFrame::NoFrame);
     notation->setFrameShadow(QFrame::Plain);
     notation->setLineWidth(1);

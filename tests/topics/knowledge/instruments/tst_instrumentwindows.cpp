@@ -603,6 +603,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(startType(run, type));
+        QTest::qWait(50);
         const QString dir = QStringLiteral(VELNOR_INSTRUMENT_GRAB_DIR);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         QVERIFY(form->grab().save(dir + "/" + name + "-question.png"));
@@ -615,6 +616,7 @@ private slots:
         page->resize(page->sizeHint().expandedTo(QSize(640, 480)));
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
+        QTest::qWait(50);
         QVERIFY(page->grab().save(dir + "/" + name + "-result.png"));
         page->hide();
         TAudioSystem::instance()->stopAll();
