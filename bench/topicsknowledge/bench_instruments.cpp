@@ -13,6 +13,7 @@
 
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
+#include "theory/generators/generatorfixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,11 @@ struct Content {
     {
         connection = database.open();
         TTaskResult result;
-        loaded = TInstrumentData::instance().load(result, connection) && manager.load(result, connection, 2);
+        loaded = generators.ok() && TInstrumentData::instance().load(result, connection)
+                 && manager.load(result, connection, 2);
     }
+    // The melody generator's content, for the transposition melodies.
+    velnor::test::GeneratorContent generators;
     velnor::test::TestDatabase database;
     QSqlDatabase connection;
     TTopicManager manager;
@@ -101,8 +105,8 @@ void BM_RecognitionQuestionWithSample(benchmark::State &state)
     run(state, true);
 }
 
-// The levels with every question type: keys, knowledge, ranges, recognition.
-BENCHMARK(BM_InstrumentQuestion)->Arg(161002)->Arg(161104)->Arg(161202)->Arg(161302)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The levels with every question type: keys, knowledge, ranges, recognition, transposition (melodies).
+BENCHMARK(BM_InstrumentQuestion)->Arg(161002)->Arg(161104)->Arg(161202)->Arg(161302)->Arg(161404)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RecognitionQuestionWithSample)->Arg(161302)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,5 @@
-# Writes 098_topics_instruments.sql: the level tables of the instrument topics (ranges 142, keys 144,
-# recognition 145, knowledge 151) and their levels of the supplied syllabus. The levels are authored in
+# Writes 098_topics_instruments.sql: the level tables of the instrument topics (ranges 142,
+# transposition 143, keys 144, recognition 145, knowledge 151) and their levels of the supplied syllabus. The levels are authored in
 # the table below, one line each, and expanded into G_LEVEL, main-table and L_INSTRUMENT rows.
 #
 #   cmake -P resources/database/schema/098_topics_instruments.cmake          (rewrites the .sql beside it)
@@ -13,7 +13,9 @@ endif()
 # Fields, separated by "|":
 #   number | topic | sequence | name | description | instrument numbers (ranges as 1-4) | options
 # Options: keys 144 the question types 1 (common key) and 2 (other keys); knowledge 151 the question
-# types 1 to 9; ranges 142 C (comfortable) and P (professional); recognition 145 none.
+# types 1 to 9; ranges 142 C (comfortable) and P (professional); recognition 145 none; transposition 143
+# the question types 1 to 4, E (less common keys), R (key in the name), A (answer key signature), M<n> (a
+# melody of n bars, else a single note) and K<n> (concert key signatures of up to n sharps or flats).
 set(LEVELS
   "161000|144|1|Common Keys|Name the key each transposing instrument is usually built in.|8,10-13,31,32,34,35|1"
   "161001|144|2|Other Keys|Name the other keys the clarinet and the trumpet are built in.|8,12|2"
@@ -26,6 +28,11 @@ set(LEVELS
   "161200|142|1|Comfortable Ranges|Choose the comfortable range of the orchestral instruments.|1-15|C"
   "161201|142|2|Professional Ranges|Choose the professional range of the orchestral instruments.|1-15|P"
   "161202|142|3|All Ranges|Choose the comfortable or professional range of every instrument.|1-21,26-35|CP"
+  "161400|143|1|Which Written Note|Choose the note as written for the instrument.|8,10,12,13|1K0"
+  "161401|143|2|Which Concert Note|Choose the written note as it sounds in concert pitch.|8,10,12,13|2K0"
+  "161402|143|3|Writing Single Notes|Write a note for the instrument, or in concert pitch.|8,10,12,13,31|34K1"
+  "161403|143|4|Choosing Melodies|Choose a short melody as written for the instrument or in concert pitch.|8,10,12,13,31|12M2K1"
+  "161404|143|5|All Transposing Instruments|Transpose melodies for every transposing instrument and its other keys.|4,6,8,10-13,16,31,32,34,35|1234ERAM2K2"
   "161300|145|1|Strings and Woodwind|Name the string or woodwind instrument you hear.|1,3,5,7,8,10|"
   "161301|145|2|Brass, Plucked Strings and Piano|Name the brass, plucked string or keyboard instrument you hear.|12-14,16,17,33|"
   "161302|145|3|All Instruments|Name the instrument you hear.|1,3,5,7,8,10,12-14,16,17,33|"
@@ -45,6 +52,21 @@ endforeach()
 emit("CREATE TABLE M_INSKNO (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY${_cols});")
 emit("CREATE TABLE M_INSRAN (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY, RANGE_COMFORTABLE SMALLINT DEFAULT 0 NOT NULL, RANGE_PRO SMALLINT DEFAULT 0 NOT NULL);")
 emit("CREATE TABLE M_INSREC (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY);")
+set(_cols "")
+foreach(c QUESTION_1 QUESTION_2 QUESTION_3 QUESTION_4 KEYEXTENDED KEYREVEAL ANSWERKEYSIG MELODY)
+  string(APPEND _cols ", ${c} SMALLINT DEFAULT 0 NOT NULL")
+endforeach()
+string(APPEND _cols ", MELODYBARS INTEGER DEFAULT 1 NOT NULL, SHOW_KEY_SIGNATURE SMALLINT DEFAULT 1 NOT NULL")
+foreach(kind SHARP FLAT)
+  foreach(i RANGE 0 7)
+    if(i EQUAL 0)
+      string(APPEND _cols ", KEY_${kind}_${i} SMALLINT DEFAULT 1 NOT NULL")
+    else()
+      string(APPEND _cols ", KEY_${kind}_${i} SMALLINT DEFAULT 0 NOT NULL")
+    endif()
+  endforeach()
+endforeach()
+emit("CREATE TABLE M_INSTRA (LEVEL_DEF_NUM INTEGER NOT NULL PRIMARY KEY${_cols});")
 emit("COMMIT;")
 emit("")
 
@@ -93,6 +115,42 @@ foreach(line IN LISTS LEVELS)
     flag("${options}" C comfortable)
     flag("${options}" P pro)
     emit("INSERT INTO M_INSRAN (LEVEL_DEF_NUM, RANGE_COMFORTABLE, RANGE_PRO) VALUES (${num}, ${comfortable}, ${pro});")
+  elseif(topic EQUAL 143)
+    set(names "LEVEL_DEF_NUM")
+    set(values "${num}")
+    # The digits after M and K are counts, not question types.
+    string(REGEX REPLACE "[MK][0-9]" "" types "${options}")
+    foreach(i RANGE 1 4)
+      flag("${types}" ${i} q)
+      string(APPEND names ", QUESTION_${i}")
+      string(APPEND values ", ${q}")
+    endforeach()
+    flag("${options}" E extended)
+    flag("${options}" R reveal)
+    flag("${options}" A answerkey)
+    set(melody 0)
+    set(bars 1)
+    if(options MATCHES "M([0-9])")
+      set(melody 1)
+      set(bars ${CMAKE_MATCH_1})
+    endif()
+    set(keys 0)
+    if(options MATCHES "K([0-7])")
+      set(keys ${CMAKE_MATCH_1})
+    endif()
+    string(APPEND names ", KEYEXTENDED, KEYREVEAL, ANSWERKEYSIG, MELODY, MELODYBARS, SHOW_KEY_SIGNATURE")
+    string(APPEND values ", ${extended}, ${reveal}, ${answerkey}, ${melody}, ${bars}, 1")
+    foreach(kind SHARP FLAT)
+      foreach(i RANGE 0 7)
+        string(APPEND names ", KEY_${kind}_${i}")
+        if(i GREATER keys)
+          string(APPEND values ", 0")
+        else()
+          string(APPEND values ", 1")
+        endif()
+      endforeach()
+    endforeach()
+    emit("INSERT INTO M_INSTRA (${names}) VALUES (${values});")
   elseif(topic EQUAL 145)
     emit("INSERT INTO M_INSREC (LEVEL_DEF_NUM) VALUES (${num});")
   else()

@@ -16,7 +16,7 @@ public:
 
 StandInTopic s_topics[] = {
     {137, "M_CAD"},     {116, "M_CHOSCAREL"},
-    {147, "M_GUISYM"},  {143, "M_INSTRA"},  {134, "M_JAZCHOSYM"},
+    {147, "M_GUISYM"},  {134, "M_JAZCHOSYM"},
     {118, "M_MOD"},
     {113, "M_SCADEG"},  {135, "M_SOL"}};
 

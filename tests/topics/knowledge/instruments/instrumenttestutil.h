@@ -19,6 +19,7 @@ inline QString mainTable(int topic)
 {
     switch (topic) {
     case 142: return QStringLiteral("M_INSRAN");
+    case 143: return QStringLiteral("M_INSTRA");
     case 144: return QStringLiteral("M_INSKEY");
     case 145: return QStringLiteral("M_INSREC");
     default: return QStringLiteral("M_INSKNO");

@@ -5,6 +5,7 @@
 #include "instrumenttestutil.h"
 
 #include "support/testdatabase.h"
+#include "theory/generators/generatorfixture.h"
 #include "support/testmain.h"
 
 #include "theory/notename.h"
@@ -13,6 +14,8 @@
 #include "topics/knowledge/instrumentknowledge/insknodrill.h"
 #include "topics/knowledge/instrumentranges/insrandrill.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
+#include "topics/knowledge/instrumenttransposition/instradrill.h"
+#include "sound/midi/notelistcompare.h"
 
 #include <QSet>
 
@@ -51,6 +54,8 @@ class TestInstrumentDrills : public QObject
 
     velnor::test::TestDatabase tdb;
     QSqlDatabase db;
+    // The melody generator's content (note sets, rhythm fragments) as the program loads it at start-up.
+    std::unique_ptr<velnor::test::GeneratorContent> generators;
 
     struct Run {
         std::unique_ptr<TTopicLevel> level;
@@ -79,11 +84,14 @@ class TestInstrumentDrills : public QObject
     }
 
 private slots:
+    void cleanupTestCase() { generators.reset(); }
     void initTestCase()
     {
         VERIFY_OPEN(tdb, db);
         TTaskResult result;
         VERIFY_OK(result, TInstrumentData::instance().load(result, db));
+        generators.reset(new velnor::test::GeneratorContent);
+        QVERIFY2(generators->ok(), qPrintable(generators->error));
     }
 
     // The catalogue numbers named in code, and the rules of the knowledge content the drill relies on.
@@ -132,7 +140,7 @@ private slots:
     void suppliedLevels_data()
     {
         QTest::addColumn<int>("topic");
-        for (int topic : {142, 144, 145, 151})
+        for (int topic : {142, 143, 144, 145, 151})
             for (int number : instrumenttest::suppliedLevels(db, topic))
                 QTest::newRow(qPrintable(QString("%1-%2").arg(topic).arg(number))) << topic;
     }
@@ -156,6 +164,10 @@ private slots:
         } else if (auto *l = qobject_cast<TMInsRanLevel *>(run.level.get())) {
             if (l->rangeComfortable) typesAllowed << 0;
             if (l->rangePro) typesAllowed << 1;
+        } else if (auto *l = qobject_cast<TMInsTraLevel *>(run.level.get())) {
+            for (int t = 0; t < 4; ++t)
+                if (l->questionTypes[t])
+                    typesAllowed << t;
         } else {
             typesAllowed << 0;
         }
@@ -168,6 +180,8 @@ private slots:
                 typesSeen << checkKnowledgeQuestion(d);
             else if (auto *d = qobject_cast<TMInsRanDrill *>(run.drill.get()))
                 typesSeen << checkRangeQuestion(d);
+            else if (auto *d = qobject_cast<TMInsTraDrill *>(run.drill.get()))
+                typesSeen << checkTranspositionQuestion(d, static_cast<TMInsTraLevel *>(run.level.get()));
             else
                 typesSeen << checkRecognitionQuestion(static_cast<TMInsRecDrill *>(run.drill.get()));
             if (QTest::currentTestFailed())
@@ -197,6 +211,9 @@ private slots:
         QTest::newRow("knowledge material without strings") << 151 << QList<int>{5, 12} << "7" << "";
         QTest::newRow("ranges no kind") << 142 << QList<int>{1, 5} << "" << "You must select at least one range type!";
         QTest::newRow("ranges one instrument") << 142 << QList<int>{1} << "P" << "You must select at least 2 instruments!";
+        QTest::newRow("transposition no type") << 143 << QList<int>{8} << "" << "You must select at least one question type!";
+        QTest::newRow("transposition no instrument") << 143 << QList<int>{} << "3" << "You must select at least one instrument!";
+        QTest::newRow("transposition valid") << 143 << QList<int>{8} << "4" << "";
         QTest::newRow("recognition one instrument") << 145 << QList<int>{1} << "" << "You must select at least 2 instruments!";
         QTest::newRow("recognition valid") << 145 << QList<int>{1, 5} << "" << "";
     }
@@ -222,6 +239,10 @@ private slots:
             setInstruments(l->instruments, instruments);
         } else if (auto *l = qobject_cast<TMInsRecLevel *>(level.get())) {
             setInstruments(l->instruments, instruments);
+        } else if (auto *l = qobject_cast<TMInsTraLevel *>(level.get())) {
+            for (int t = 0; t < 4; ++t)
+                l->questionTypes[t] = flags.contains(QString::number(t + 1));
+            setInstruments(l->instruments, instruments);
         }
         QCOMPARE(level->check(), message);
     }
@@ -241,6 +262,8 @@ private slots:
             << "TMInsKnoDrill.generateQuestion: Available list is empty";
         QTest::newRow("keys none with two keys") << 144 << QList<int>{10, 13} << "2"
             << "TMInsKeyDrill.generateQuestion: Available multiple list is empty";
+        QTest::newRow("transposition only instruments in C") << 143 << QList<int>{1, 5} << "1"
+            << "TMInsTraDrill.generateQuestion: Available list is empty.";
         QTest::newRow("recognition no samples") << 145 << QList<int>{2, 4} << ""
             << "TMInsRecDrill.generateQuestion: Available list is empty";
         QTest::newRow("ranges no ranges") << 142 << QList<int>{22, 23} << "C"
@@ -267,6 +290,9 @@ private slots:
             l->rangeComfortable = flags.contains('C');
             setInstruments(l->instruments, instruments);
         } else if (auto *l = qobject_cast<TMInsRecLevel *>(level)) {
+            setInstruments(l->instruments, instruments);
+        } else if (auto *l = qobject_cast<TMInsTraLevel *>(level)) {
+            l->questionTypes[0] = true;
             setInstruments(l->instruments, instruments);
         }
         openCustom(run, topic, level);
@@ -443,6 +469,45 @@ private:
             QVERIFY(d->questionText.contains(d->instrument->name));
         }();
         return d->professional ? 1 : 0;
+    }
+
+    // Written notes lie above the concert notes by the distance the instrument's key and octaves give,
+    // worked out here from the key's name; the three choices sound apart; the right one is the written or
+    // the concert part as the type asks.
+    int checkTranspositionQuestion(TMInsTraDrill *d, const TMInsTraLevel *level)
+    {
+        [&] {
+            const TInstrumentKeyRange *k = d->keyRange;
+            QVERIFY(k);
+            if (!level->keyExtended && d->instrument->commonKeyRange())
+                QCOMPARE(k, d->instrument->commonKeyRange());
+            const int up = soundsBelowWritten(noteNameText(k->key.tonic()), k->OCTAVE);
+            QVERIFY2(up > -50, qPrintable(noteNameText(k->key.tonic())));
+            // A key range in C without octaves (the trumpet in C, a less common key) sounds as written.
+            if (!level->keyExtended)
+                QVERIFY(up != 0);
+            QCOMPARE(d->writtenNotes.size(), d->concertNotes.size());
+            QVERIFY(!d->concertNotes.isEmpty());
+            for (int i = 0; i < d->concertNotes.size(); ++i) {
+                const TMidiPlayNote &c = d->concertNotes.at(i);
+                if (c.isRest())
+                    continue;
+                QCOMPARE(d->writtenNotes.at(i).pitch().noteNumber() - c.pitch().noteNumber(), up);
+            }
+            if (!d->melody) {
+                QCOMPARE(d->concertNotes.size(), 1);
+                QCOMPARE(d->concertNotes.first().duration, 1);
+            }
+            // The written key is the concert key moved up by the same distance.
+            QCOMPARE((d->writtenKey.tonicPitchClass() - d->concertKey.tonicPitchClass() - up % 12 + 24) % 12, 0);
+            const TMidiPlayNoteList &right = d->answerChoices[d->correctAnswer];
+            QVERIFY(notesEqual(right, d->answerIsWritten() ? d->writtenNotes : d->concertNotes, true));
+            if (d->isChoice())
+                for (int a = 0; a < 3; ++a)
+                    for (int b = a + 1; b < 3; ++b)
+                        QVERIFY(!notesEqual(d->answerChoices[a], d->answerChoices[b], true));
+        }();
+        return d->questionType;
     }
 
     int checkRecognitionQuestion(TMInsRecDrill *d)

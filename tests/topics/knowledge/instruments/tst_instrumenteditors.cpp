@@ -15,6 +15,12 @@
 #include "topics/knowledge/instrumentranges/insraneditor.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "topics/knowledge/instrumentrecognition/insreceditor.h"
+#include "topics/knowledge/instrumenttransposition/instradrill.h"
+#include "topics/knowledge/instrumenttransposition/instraeditor.h"
+#include "ui/widgets/tcombobox.h"
+
+#include <QLabel>
+#include <QRadioButton>
 #include "ui/widgets/tlistwidget.h"
 
 #include <QCheckBox>
@@ -43,6 +49,8 @@ TLevelInstrument *instrumentsOf(TTopicLevel *level)
         return &l->instruments;
     if (auto *l = qobject_cast<TMInsRecLevel *>(level))
         return &l->instruments;
+    if (auto *l = qobject_cast<TMInsTraLevel *>(level))
+        return &l->instruments;
     return nullptr;
 }
 
@@ -57,6 +65,14 @@ QString flagsOf(TTopicLevel *level)
             text += on ? '1' : '0';
     if (auto *l = qobject_cast<TMInsRanLevel *>(level))
         text = QString("%1%2").arg(l->rangeComfortable).arg(l->rangePro);
+    if (auto *l = qobject_cast<TMInsTraLevel *>(level)) {
+        for (bool on : l->questionTypes)
+            text += on ? '1' : '0';
+        text += QString(" %1%2%3%4 %5 %6 ").arg(l->keyExtended).arg(l->keyReveal).arg(l->answerKeySig).arg(l->melody)
+                    .arg(l->melodyBars).arg(l->keySignatures.showKeySignature);
+        for (int i = 0; i < 8; ++i)
+            text += QString("%1%2").arg(l->keySignatures.sharps[i]).arg(l->keySignatures.flats[i]);
+    }
     return text;
 }
 
@@ -108,6 +124,7 @@ private slots:
         QTest::newRow("knowledge") << 151 << QList<int>{1, 27, 33};
         QTest::newRow("ranges") << 142 << QList<int>{5, 4};
         QTest::newRow("recognition") << 145 << QList<int>{17, 1, 3};
+        QTest::newRow("transposition") << 143 << QList<int>{8, 35};
     }
 
     void levelRoundTrip()
@@ -127,6 +144,11 @@ private slots:
             l->questionTypes[2] = l->questionTypes[8] = true;
         if (auto *l = qobject_cast<TMInsRanLevel *>(level.get()))
             l->rangePro = true;
+        if (auto *l = qobject_cast<TMInsTraLevel *>(level.get())) {
+            l->questionTypes[3] = l->melody = l->keyReveal = true;
+            l->melodyBars = 4;
+            l->keySignatures.flats[2] = true;
+        }
         const QString flags = flagsOf(level.get());
         level->rowModified = level->subTablesModified = true;
         TTaskResult result;
@@ -145,7 +167,7 @@ private slots:
     {
         QTest::addColumn<int>("topic");
         QTest::addColumn<int>("levelNumber");
-        for (int topic : {142, 144, 145, 151})
+        for (int topic : {142, 143, 144, 145, 151})
             for (int level : suppliedLevels(db, topic))
                 QTest::newRow(qPrintable(QString("%1/%2").arg(topic).arg(level))) << topic << level;
     }
@@ -174,7 +196,7 @@ private slots:
     // What each editor offers: instruments with key ranges, knowledge, full ranges, samples.
     void editorsOfferFittingInstruments()
     {
-        for (int topic : {142, 144, 145, 151}) {
+        for (int topic : {142, 143, 144, 145, 151}) {
             std::unique_ptr<TLevelEditor> editor(registeredTopic(topic)->createLevelEditor(nullptr));
             TInstrumentList offered;
             if (auto *e = qobject_cast<TMInsKeyLevelEditor *>(editor.get()))
@@ -184,6 +206,8 @@ private slots:
             if (auto *e = qobject_cast<TMInsRanLevelEditor *>(editor.get()))
                 offered = e->available;
             if (auto *e = qobject_cast<TMInsRecLevelEditor *>(editor.get()))
+                offered = e->available;
+            if (auto *e = qobject_cast<TMInsTraLevelEditor *>(editor.get()))
                 offered = e->available;
             QVERIFY(offered.count() >= 2);
             for (const TInstrument *i : offered) {
@@ -195,6 +219,8 @@ private slots:
                     QVERIFY(i->rangeKeyRange());
                 if (topic == 145)
                     QVERIFY(i->NUMBER_WAVE_FILES > 0);
+                if (topic == 143)
+                    QVERIFY(i->hasKeySignature() || i->hasOctaveShift());
             }
             // Drums have no samples, key ranges or ranges here.
             if (topic != 151)
@@ -206,14 +232,15 @@ private slots:
     // instrument is included.
     void newLevelsOpenWithDefaults()
     {
-        for (int topic : {142, 144, 145, 151}) {
+        for (int topic : {142, 143, 144, 145, 151}) {
             std::unique_ptr<TTopicLevel> level(registeredTopic(topic)->createLevel());
             std::unique_ptr<TDrill> drill;
             auto editor = openEditor(topic, level.get(), drill);
             QVERIFY(includedValues(paneOf(editor.get())).isEmpty());
             QList<QCheckBox *> boxes = editor->findChildren<QCheckBox *>();
             for (QCheckBox *box : boxes)
-                QCOMPARE(box->isChecked(), box->objectName() == QLatin1String("question1"));
+                if (box->objectName().startsWith(QLatin1String("question")))
+                    QCOMPARE(box->isChecked(), box->objectName() == QLatin1String("question1"));
         }
         // The material question stands under the bowed-string box, the two string questions inside it.
         TMInsKnoLevelEditor editor;
@@ -232,6 +259,7 @@ private slots:
         QTest::newRow("knowledge") << 151 << 161103 << 5;
         QTest::newRow("ranges") << 142 << 161200 << 33;
         QTest::newRow("recognition") << 145 << 161300 << 33;
+        QTest::newRow("transposition") << 143 << 161400 << 31;
     }
 
     void editsAreSaved()
@@ -265,6 +293,12 @@ private slots:
             e->questions[6]->setChecked(true);
         if (auto *e = qobject_cast<TMInsRanLevelEditor *>(editor.get()))
             e->range_pro->setChecked(true);
+        if (auto *e = qobject_cast<TMInsTraLevelEditor *>(editor.get())) {
+            e->questions[2]->click();
+            e->optionShowAnswerKey->click();
+            e->rbMelody->click();
+            e->lbNumberBar->selectValue(8);
+        }
         editor->controlsToLevel();
         flags = flagsOf(level.get());
         level->rowModified = level->subTablesModified = true;
@@ -279,6 +313,35 @@ private slots:
             QCOMPARE(flags, QString("000000111"));
         if (topic == 142)
             QCOMPARE(flags, QString("11"));
+        if (topic == 143)
+            QVERIFY2(flags.startsWith("1010 0011 8 1 "), qPrintable(flags));
+    }
+
+    // The transposition editor's rules: less common keys force the key into the name; the bars follow
+    // the melody choice; the answer key signature needs a written-answer question.
+    void transpositionEditorRules()
+    {
+        std::unique_ptr<TTopicLevel> level(registeredTopic(143)->createLevel());
+        std::unique_ptr<TDrill> drill;
+        auto editor = openEditor(143, level.get(), drill);
+        auto *e = static_cast<TMInsTraLevelEditor *>(editor.get());
+        QVERIFY(e->optionShowQuestionKey->isChecked());
+        QVERIFY(!e->lbNumberBar->isEnabled() && !e->lblNumberBar->isEnabled());
+        e->rbMelody->click();
+        QVERIFY(e->lbNumberBar->isEnabled());
+        e->rbSingleNote->click();
+        QVERIFY(!e->lbNumberBar->isEnabled());
+        QVERIFY(!e->optionShowAnswerKey->isEnabled());
+        e->questions[3]->click();
+        QVERIFY(e->optionShowAnswerKey->isEnabled());
+        e->optionShowAnswerKey->click();
+        e->questions[3]->click();
+        QVERIFY(!e->optionShowAnswerKey->isEnabled() && !e->optionShowAnswerKey->isChecked());
+        e->optionAllowLessCommonKeys->click();
+        QVERIFY(e->optionShowInstrumentKey->isChecked() && !e->optionShowInstrumentKey->isEnabled());
+        e->optionAllowLessCommonKeys->click();
+        QVERIFY(e->optionShowInstrumentKey->isChecked() && e->optionShowInstrumentKey->isEnabled());
+        QCOMPARE(e->lbNumberBar->count(), 4);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
+#include "theory/generators/generatorfixture.h"
 #include "support/testmain.h"
 
 #include "notation/notationbar.h"
@@ -35,6 +36,11 @@
 #include "topics/knowledge/instrumentranges/insrandrillform.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrillform.h"
+#include "topics/knowledge/instrumenttransposition/instradrill.h"
+#include "topics/knowledge/instrumenttransposition/instradrillform.h"
+#include "notation/view/notepalette.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+#include <QToolButton>
 #include "ui/widgets/tbuttongroup.h"
 #include "ui/widgets/tlabelwidget.h"
 
@@ -156,6 +162,62 @@ bool clickBar(TMInsRanDrillForm *form, int bar)
     return false;
 }
 
+// Clicks down the first bar until the part is chosen.
+bool clickPart(TMInsTraDrillForm *form, int part)
+{
+    auto *d = static_cast<TMInsTraDrill *>(form->drill);
+    TNotation *notation = form->notation;
+    TNotationScore *score = notation->score();
+    notation->refresh();
+    const TNotationBar *bar = score->barAt(0);
+    QWidget *canvas = notation->canvasWidget();
+    const int x = score->toPixels(bar->system->position.x + bar->position.x) + score->toPixels(bar->width()) / 2;
+    for (int y = 1; y < canvas->height(); y += 3) {
+        QTest::mouseMove(canvas, QPoint(x, y));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        if (d->chosenAnswer == part - 1)
+            return true;
+    }
+    return false;
+}
+
+// Writes one note on the answer staff with the palette and the mouse: the accidental on the palette,
+// then clicks down the first bar until the note stands on the pitch's line or space (each miss is taken
+// off again).
+bool writeNote(TMInsTraDrillForm *form, const TPitch &pitch)
+{
+    static const char *buttons[5] = {"btnDblFlat", "btnFlat", "btnNatural", "btnSharp", "btnDblSharp"};
+    TNotation *notation = form->notation;
+    TNotationScore *score = notation->score();
+    notation->refresh();
+    const TNotationBar *bar = score->barAt(0);
+    QWidget *canvas = notation->canvasWidget();
+    const int x = score->toPixels(bar->system->position.x + bar->position.x) + score->toPixels(bar->width()) / 3;
+    const int target = pitch.octave * 7 + int(pitch.noteName) / 5;
+    TNotationPart *part = score->part(1);
+    for (int y = 1; y < canvas->height(); y += 2) {
+        const int accidental = int(pitch.noteName) % 5;
+        if (accidental != 2)
+            if (QToolButton *b = form->notePalette->button(buttons[accidental]))
+                if (!b->isChecked())
+                    QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseMove(canvas, QPoint(x, y));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        TMidiPlayNoteList notes;
+        part->toPlayNotes(notes, 0);
+        for (const TMidiPlayNote &n : notes) {
+            if (n.isRest())
+                continue;
+            const TPitch entered = n.pitch();
+            if (entered.octave * 7 + int(entered.noteName) / 5 == target)
+                return entered.noteName == pitch.noteName;
+        }
+        if (part->countEventSlots(true, 0) > 0)
+            form->clearAnswer();
+    }
+    return false;
+}
+
 // Chooses the right answer, or a wrong one, with the window's own controls.
 bool chooseAnswer(TDrillForm *form, bool right)
 {
@@ -179,6 +241,15 @@ bool chooseAnswer(TDrillForm *form, bool right)
         auto *d = static_cast<TMInsRanDrill *>(form->drill);
         return clickBar(f, right ? d->trueBar : (d->trueBar + 1) % 4);
     }
+    if (auto *f = qobject_cast<TMInsTraDrillForm *>(form)) {
+        auto *d = static_cast<TMInsTraDrill *>(form->drill);
+        if (d->isChoice())
+            return clickPart(f, 1 + (right ? d->correctAnswer : (d->correctAnswer + 1) % 3));
+        const TPitch note = d->answerChoices[d->correctAnswer].first().pitch();
+        // A wrong answer: the next letter up.
+        return writeNote(f, right ? note : TPitch(stepLetter(note.noteName, TDirectionClass::dirUp),
+                                                   note.noteName / 5 == 6 ? note.octave + 1 : note.octave));
+    }
     if (auto *f = qobject_cast<TMInsRecDrillForm *>(form)) {
         auto *d = static_cast<TMInsRecDrill *>(form->drill);
         f->answers[right ? d->correctIndex : (d->correctIndex + 1) % d->instrumentChoices.count()]->click();
@@ -196,6 +267,8 @@ int questionType(TDrill *drill)
         return d->questionType;
     if (auto *d = qobject_cast<TMInsRanDrill *>(drill))
         return d->professional ? 1 : 0;
+    if (auto *d = qobject_cast<TMInsTraDrill *>(drill))
+        return d->questionType;
     return 0;
 }
 
@@ -207,6 +280,8 @@ class TestInstrumentWindows : public QObject
 
     velnor::test::TestDatabase tdb;
     QSqlDatabase db;
+    // The melody generator's content (note sets, rhythm fragments) as the program loads it at start-up.
+    std::unique_ptr<velnor::test::GeneratorContent> generators;
 
     QString stats(int level, int student)
     {
@@ -247,6 +322,7 @@ class TestInstrumentWindows : public QObject
     }
 
 private slots:
+    void cleanupTestCase() { generators.reset(); }
     void initTestCase()
     {
         qputenv("VELNOR_WAVE_SYSTEM", "null");
@@ -255,6 +331,8 @@ private slots:
         VERIFY_OPEN(tdb, db);
         TTaskResult result;
         VERIFY_OK(result, TInstrumentData::instance().load(result, db));
+        generators.reset(new velnor::test::GeneratorContent);
+        QVERIFY2(generators->ok(), qPrintable(generators->error));
         TTopicManager::installInSession();
     }
 
@@ -272,6 +350,10 @@ private slots:
         QTest::newRow("ranges comfortable") << 142 << 161200 << 0;
         QTest::newRow("ranges professional") << 142 << 161201 << 1;
         QTest::newRow("recognition") << 145 << 161302 << 0;
+        QTest::newRow("transposition choose written") << 143 << 161403 << 0;
+        QTest::newRow("transposition choose concert") << 143 << 161403 << 1;
+        QTest::newRow("transposition write written") << 143 << 161402 << 2;
+        QTest::newRow("transposition write concert") << 143 << 161402 << 3;
     }
 
     void practiceWritesStatistics()
@@ -444,6 +526,42 @@ private slots:
             QVERIFY(score->part(1)->measureOrNull(bar)->backgroundColour != green);
     }
 
+    // Transposition: choosing answer 2 after answer 1 leaves only answer 2 green, the question staff
+    // chooses nothing; a written single note offers only the whole note and the accidentals.
+    void transpositionWindow()
+    {
+        Run run;
+        QVERIFY(open(run, 143, 161404));
+        auto *form = static_cast<TMInsTraDrillForm *>(run.form());
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(startType(run, 1));
+        TNotationScore *score = form->notation->score();
+        QCOMPARE(score->partCount(), 4);
+        QVERIFY(form->notePalette->isHidden());
+        QCOMPARE(form->isAnswerComplete(), QString("You have not selected an answer!"));
+        form->choosePart(0);
+        QCOMPARE(d->chosenAnswer, -1);
+        QVERIFY(clickPart(form, 1));
+        QVERIFY(clickPart(form, 2));
+        const QColor green(109, 189, 69);
+        QVERIFY(score->part(2)->measureAt(0)->backgroundColour == green);
+        QVERIFY(score->part(1)->measureAt(0)->backgroundColour != green);
+        form->storeAnswer();
+        QCOMPARE(d->chosenAnswer, 1);
+        Run single;
+        QVERIFY(open(single, 143, 161402));
+        auto *writeForm = static_cast<TMInsTraDrillForm *>(single.form());
+        writeForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(writeForm));
+        QVERIFY(startType(single, 2));
+        QCOMPARE(writeForm->notation->score()->partCount(), 2);
+        QVERIFY(!writeForm->notePalette->isHidden());
+        QCOMPARE(writeForm->isAnswerComplete(), QString());
+        QVERIFY(writeForm->notePalette->button("btnSharp")->isEnabled());
+    }
+
     // Recognition: the window shows the drill's names in order, hides the surplus, plays the pack's sample
     // of the question's instrument, and keeps for the result page the played sample and the chosen
     // instrument's (the same one when the played instrument is chosen).
@@ -590,6 +708,8 @@ private slots:
         QTest::newRow("knowledge-held") << 151 << 161104 << 5;
         QTest::newRow("ranges") << 142 << 161202 << 1;
         QTest::newRow("recognition") << 145 << 161302 << 0;
+        QTest::newRow("transposition-choose") << 143 << 161404 << 0;
+        QTest::newRow("transposition-write") << 143 << 161402 << 2;
     }
 
     void screenshots()
