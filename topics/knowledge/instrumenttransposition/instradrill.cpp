@@ -3,6 +3,8 @@
 #include "core/random.h"
 #include "database/sqlquery.h"
 #include "notation/notationcompare.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "sound/midi/notelistcompare.h"
 #include "sound/midi/notelisttranspose.h"
@@ -248,6 +250,10 @@ IDrillResultPage *TMInsTraDrill::buildResultForm(QWidget *parent)
     }
     page->addScoreOnePartCopy(tr("Your answer"), &answerPart);
     page->setUserAnswerNotation(page->scoreOne(), answerIndex);
+    // The score draws each part's name: the captions go there too (the copy kept the window's name).
+    TNotationScore *score = page->scoreOne()->score();
+    for (int i = 0; i < score->partCount(); ++i)
+        score->part(i)->partName = score->part(i)->nameLabel.text;
     page->scoreOne()->refresh();
     TMidiPlayNoteList yours;
     answerPart.toPlayNotes(yours, 0);
