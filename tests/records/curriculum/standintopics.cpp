@@ -16,8 +16,6 @@ public:
 
 StandInTopic s_topics[] = {
     {137, "M_CAD"},
-    {144, "M_INSKEY"},   {151, "M_INSKNO"},  {142, "M_INSRAN"},
-    {145, "M_INSREC"}, {143, "M_INSTRA"},
     {118, "M_MOD"},
     {113, "M_SCADEG"},  {135, "M_SOL"}};
 

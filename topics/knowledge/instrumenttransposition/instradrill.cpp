@@ -1,0 +1,263 @@
+#include "topics/knowledge/instrumenttransposition/instradrill.h"
+
+#include "core/random.h"
+#include "database/sqlquery.h"
+#include "notation/notationcompare.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
+#include "runtime/question/resultpage.h"
+#include "sound/midi/notelistcompare.h"
+#include "sound/midi/notelisttranspose.h"
+#include "sound/midi/playstring.h"
+#include "theory/generators/melody.h"
+#include "theory/interval.h"
+#include "theory/musichelpers.h"
+
+QString TMInsTraLevel::check()
+{
+    if (!questionTypes[0] && !questionTypes[1] && !questionTypes[2] && !questionTypes[3])
+        return tr("You must select at least one question type!");
+    return instruments.check(1);
+}
+
+void TMInsTraLevel::bindFields(TSqlQuery &query)
+{
+    for (int i = 0; i < 4; ++i)
+        query.bindBool(QStringLiteral("QUESTION_%1").arg(i + 1), questionTypes[i]);
+    query.bindBool(QStringLiteral("KEYEXTENDED"), keyExtended);
+    query.bindBool(QStringLiteral("KEYREVEAL"), keyReveal);
+    query.bindBool(QStringLiteral("ANSWERKEYSIG"), answerKeySig);
+    query.bindBool(QStringLiteral("MELODY"), melody);
+    query.bindInt(QStringLiteral("MELODYBARS"), melodyBars);
+    keySignatures.bindFields(query);
+}
+
+void TMInsTraLevel::readFields(const TSqlQuery &query)
+{
+    for (int i = 0; i < 4; ++i)
+        questionTypes[i] = query.valueBool(QStringLiteral("QUESTION_%1").arg(i + 1));
+    keyExtended = query.valueBool(QStringLiteral("KEYEXTENDED"));
+    keyReveal = query.valueBool(QStringLiteral("KEYREVEAL"));
+    answerKeySig = query.valueBool(QStringLiteral("ANSWERKEYSIG"));
+    melody = query.valueBool(QStringLiteral("MELODY"));
+    melodyBars = query.valueInt(QStringLiteral("MELODYBARS"));
+    keySignatures.readFields(query);
+}
+
+bool TMInsTraLevel::readSubTables(TTaskResult &result, TTopicLevelBatch &batch)
+{
+    return instruments.read(result, batch, levelDefNum);
+}
+
+bool TMInsTraLevel::writeSubTables(TTaskResult &result, const QSqlDatabase &connection)
+{
+    return instruments.write(result, connection, levelDefNum);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMInsTraDrill::TMInsTraDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
+{
+    resetQuestion();
+}
+
+void TMInsTraDrill::resetQuestion()
+{
+    exampleClef = TClefTypeClass::ctNone;
+    instrument = nullptr;
+    keyRange = nullptr;
+    writtenKey = concertKey = TKey::defaultMajor();
+    writtenNotes.clear();
+    concertNotes.clear();
+    timeSignature = TTimeSigClass::ts44;
+    groupingPair = TGroupingPair();
+    questionType = -1;
+    melody = false;
+    showKeyInName = false;
+    showQuestionKeySig = false;
+    correctAnswer = -1;
+    for (TMidiPlayNoteList &choice : answerChoices)
+        choice.clear();
+    chosenAnswer = -1;
+    answerPart.clearMeasures();
+    showAnswerKeySig = false;
+    instrumentTitle.clear();
+}
+
+QString TMInsTraDrill::instrumentName() const
+{
+    if (!instrument)
+        return QString();
+    return showKeyInName ? instrumentTitle : instrument->name;
+}
+
+QString TMInsTraDrill::generateQuestion()
+{
+    resetQuestion();
+    auto *level = qobject_cast<TMInsTraLevel *>(currentLevel());
+    const char types[4] = {char(level && level->questionTypes[0]), char(level && level->questionTypes[1]),
+                           char(level && level->questionTypes[2]), char(level && level->questionTypes[3])};
+    questionType = randomFlagIndex(types, 4);
+    if (questionType < 0)
+        return QStringLiteral("TMInsTraTopic.generateQuestion: No question types selected.");
+    TInstrumentList candidates;
+    level->instruments.withTransposition(candidates);
+    if (candidates.isEmpty())
+        return QStringLiteral("TMInsTraDrill.generateQuestion: Available list is empty.");
+    instrument = candidates.randomInstrument();
+    keyRange = level->keyExtended ? instrument->randomKeyRange() : instrument->commonKeyRange();
+    if (!keyRange)
+        keyRange = instrument->randomKeyRange();
+    if (!keyRange)
+        return QStringLiteral("TMInsTraDrill.generateQuestion: Unable to pick a key.");
+    instrumentTitle = instrument->keyPrefixedName(keyRange);
+    showAnswerKeySig = level->answerKeySig;
+    showQuestionKeySig = level->keySignatures.showKeySignature;
+    showKeyInName = level->keyReveal || level->keyExtended || !instrument->commonKeyRange();
+    concertKey = TKey::defaultMajor();
+    concertKey.setKeySignature(level->keySignatures.randomKeySignature());
+    concertKey.setKeyTonality(randomBool() ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor);
+    writtenKey = keyRange->transposeKey(concertKey);
+    melody = level->melody;
+    if (melody) {
+        TMel_Melody generator;
+        generator.key = concertKey;
+        generator.timeSig = TTimeSigClass::ts44;
+        generator.barCount = qMax(1, level->melodyBars);
+        generator.rhythmLevel = 3;
+        generator.noteSetNum = 35;
+        generator.maxInterval = TIntervalNameClass::intPer5;
+        generator.anacrusis = false;
+        generator.useRests = false;
+        generator.useTripletQuavers = false;
+        const QString error = generator.generate();
+        if (!error.isEmpty())
+            return error;
+        generator.toPlayNotes(concertNotes);
+        groupingPair = options.groupingFor(TTimeSigClass::ts44);
+    } else {
+        concertNotes << TMidiPlayNote(concertKey.degreeNote(randomBetween(1, 7)), 5, 1, false, 0);
+    }
+    fitToRange(concertNotes, keyRange->rangeNoteNumber(false, true), keyRange->rangeNoteNumber(false, false));
+    exampleClef = bestClefForNotes(concertNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
+                                   keyRange->CLEF_TREBLE);
+    writtenNotes = concertNotes;
+    transposeByInterval(writtenNotes, keyRange->transpositionInterval, TDirectionClass::dirUp);
+    shiftOctaves(writtenNotes, keyRange->OCTAVE);
+    correctAnswer = randomInt(choiceCount);
+    answerChoices[correctAnswer] = answerIsWritten() ? writtenNotes : concertNotes;
+    if (isChoice()) {
+        const QString error = makeDistractors(*level);
+        if (!error.isEmpty())
+            return error;
+    }
+    questionDescription = instrumentName();
+    return QString();
+}
+
+QString TMInsTraDrill::makeDistractors(const TMInsTraLevel &level)
+{
+    const TInstrumentKeyRange *other = level.instruments.randomOtherKeyRange(*keyRange);
+    QList<int> pool{3};
+    if (keyRange->transpositionInterval != TIntervalNameClass::intUnison)
+        pool << 0;
+    if (other)
+        pool << 1 << 2;
+    int earlier = -1;
+    for (int index = 0; index < choiceCount; ++index) {
+        if (index == correctAnswer)
+            continue;
+        // Each wrong answer must sound unlike the right one and the other wrong one; a bounded number of
+        // draws, since a random distance may repeat.
+        bool accepted = false;
+        for (int attempt = 0; attempt < maxDistractorTries && !accepted; ++attempt) {
+            const int method = pool.isEmpty() ? 3 : pool.takeAt(randomInt(pool.size()));
+            TIntervalName interval = keyRange->transpositionInterval;
+            TDirection direction = TDirectionClass::dirDown;
+            int octave = keyRange->OCTAVE;
+            if (method == 1 || method == 2) {
+                interval = other->transpositionInterval;
+                direction = method == 1 ? TDirectionClass::dirUp : TDirectionClass::dirDown;
+                octave = other->OCTAVE;
+            } else if (method == 3) {
+                interval = intervalFromSemitones(randomBetween(1, 11));
+                direction = randomBool() ? TDirectionClass::dirUp : TDirectionClass::dirDown;
+            }
+            TMidiPlayNoteList answer = concertNotes;
+            transposeByInterval(answer, interval, direction);
+            shiftOctaves(answer, octave);
+            accepted = !notesEqual(answer, answerChoices[correctAnswer], true)
+                       && (earlier < 0 || !notesEqual(answer, answerChoices[earlier], true));
+            if (accepted)
+                answerChoices[index] = answer;
+        }
+        if (!accepted)
+            return QStringLiteral("TMInsTraDrill.generateQuestion: No wrong answer found for ") + instrument->name;
+        earlier = index;
+    }
+    return QString();
+}
+
+QString TMInsTraDrill::drillInfo()
+{
+    return QStringLiteral("correctMP = ") + notesToPlayString(answerChoices[qMax(0, correctAnswer)], false);
+}
+
+QString TMInsTraDrill::isAnswerCorrect()
+{
+    if (correctAnswer < 0)
+        return tr("Answer not selected.");
+    if (isChoice()) {
+        if (chosenAnswer < 0 || chosenAnswer >= choiceCount)
+            return tr("Answer not selected.");
+        answerPart.clearMeasures();
+        answerPart.addPlayNotesWithTimeSig(answerChoices[chosenAnswer], timeSignature, 0, sdEither, true);
+        return chosenAnswer == correctAnswer ? QString() : QStringLiteral("Incorrect.");
+    }
+    TNotationPart expected;
+    expected.addPlayNotesWithTimeSig(answerChoices[correctAnswer], timeSignature, 0, sdEither, true);
+    TNotationCompareResult result;
+    const bool same = answerPart.compareVoice(expected, 0, result);
+    if (melody)
+        setComplexCounts(result.expectedEvents, result.noteErrors + result.rhythmErrors,
+                         result.expectedEvents - (result.noteErrors + result.rhythmErrors));
+    return same ? QString() : QStringLiteral("Incorrect.");
+}
+
+IDrillResultPage *TMInsTraDrill::buildResultForm(QWidget *parent)
+{
+    TResultForm *page = TResultForm::instance(this, parent);
+    page->showOneScorePage(timeSignature, 0, groupingPair.beat, groupingPair.beam);
+    if (!melody)
+        page->scoreOne()->score()->justified = bkSingleMiddle;
+    const bool writtenQuestion = !answerIsWritten();
+    const QString concertCaption = tr("Concert pitch");
+    auto signature = [this](const TKey &key, bool show) { return show ? key.keySignature : TKeySignature(); };
+    if (writtenQuestion)
+        page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, showQuestionKeySig), 5);
+    else
+        page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, showQuestionKeySig), 5);
+    page->setQuestionNotation(page->scoreOne(), 0);
+    int answerIndex = 1;
+    const TMidiPlayNoteList &right = answerChoices[qMax(0, correctAnswer)];
+    if (!correct) {
+        if (writtenQuestion)
+            page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, true), 5);
+        else
+            page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, true), 5);
+        page->setCorrectAnswerNotation(page->scoreOne(), 1);
+        answerIndex = 2;
+    }
+    page->addScoreOnePartCopy(tr("Your answer"), &answerPart);
+    page->setUserAnswerNotation(page->scoreOne(), answerIndex);
+    // The score draws each part's name: the captions go there too (the copy kept the window's name).
+    TNotationScore *score = page->scoreOne()->score();
+    for (int i = 0; i < score->partCount(); ++i)
+        score->part(i)->partName = score->part(i)->nameLabel.text;
+    page->scoreOne()->refresh();
+    TMidiPlayNoteList yours;
+    answerPart.toPlayNotes(yours, 0);
+    const TMidiPlayNoteList &question = writtenQuestion ? writtenNotes : concertNotes;
+    page->setPlaybackNotes(&yours, &question, correct ? nullptr : &right);
+    return page;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The instrument transposition topic (143, "M_INSTRA"): an example (one note or a generated melody) in
+// concert pitch or as written for a transposing instrument; the student picks the correct counterpart
+// among three parts (types 0 and 1) or writes it (types 2 and 3). Written pitch is concert pitch moved up
+// by the key's interval and the key range's octaves.
+#include "notation/notationpart.h"
+#include "records/catalogue/instrument.h"
+#include "sound/midi/midiplaynote.h"
+#include "theory/timesig.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/levelblocks/levelinstrument.h"
+#include "topics/framework/levelblocks/levelkeys.h"
+#include "topics/framework/topiclevel.h"
+
+class TMInsTraLevel : public TTopicLevel
+{
+    Q_OBJECT
+public:
+    QString check() override;
+    void bindFields(TSqlQuery &query) override;
+    void readFields(const TSqlQuery &query) override;
+    [[nodiscard]] bool readSubTables(TTaskResult &result, TTopicLevelBatch &batch) override;
+    [[nodiscard]] bool writeSubTables(TTaskResult &result, const QSqlDatabase &connection) override;
+
+    bool questionTypes[4] = {};
+    bool keyExtended = false;
+    bool keyReveal = false;
+    bool answerKeySig = false;
+    bool melody = false;
+    int melodyBars = 1;
+    TLevelKeySignatures keySignatures;
+    TLevelInstrument instruments;
+};
+
+class TMInsTraDrill : public TDrill
+{
+    Q_OBJECT
+public:
+    enum QuestionType { ChooseWritten = 0, ChooseConcert = 1, WriteWritten = 2, WriteConcert = 3 };
+    static const int choiceCount = 3;
+    // Draws of a wrong answer before generation gives up.
+    static const int maxDistractorTries = 100;
+
+    explicit TMInsTraDrill(TRegisteredTopic *topic, QObject *parent = nullptr);
+
+    QString generateQuestion() override;
+    QString drillInfo() override;
+    QString isAnswerCorrect() override;
+    IDrillResultPage *buildResultForm(QWidget *parent) override;
+
+    void resetQuestion();
+    bool isChoice() const { return questionType == ChooseWritten || questionType == ChooseConcert; }
+    // The answer is written pitch (types 0 and 2) or concert pitch (1 and 3).
+    bool answerIsWritten() const { return questionType == ChooseWritten || questionType == WriteWritten; }
+    // The instrument as the window names it.
+    QString instrumentName() const;
+
+    int exampleClef = TClefTypeClass::ctNone;
+    TInstrument *instrument = nullptr;
+    TInstrumentKeyRange *keyRange = nullptr;
+    TKey writtenKey = TKey::defaultMajor();
+    TKey concertKey = TKey::defaultMajor();
+    TMidiPlayNoteList writtenNotes;
+    TMidiPlayNoteList concertNotes;
+    int timeSignature = TTimeSigClass::ts44;
+    TGroupingPair groupingPair;
+    int questionType = -1;
+    bool melody = false;
+    bool showKeyInName = false;
+    bool showQuestionKeySig = false;
+    int correctAnswer = -1;
+    TMidiPlayNoteList answerChoices[choiceCount];
+    int chosenAnswer = -1;
+    TNotationPart answerPart;
+    bool showAnswerKeySig = false;
+    QString instrumentTitle;
+
+private:
+    QString makeDistractors(const TMInsTraLevel &level);
+};

@@ -1,0 +1,203 @@
+#include "topics/knowledge/instrumenttransposition/instradrillform.h"
+
+#include "notation/notationhit.h"
+#include "notation/notationpart.h"
+#include "notation/notationscore.h"
+#include "notation/view/notationwidget.h"
+#include "notation/view/notepalette.h"
+#include "topics/knowledge/instrumenttransposition/instradrill.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kChosenPart(109, 189, 69);
+} // namespace
+
+TMInsTraDrillForm::TMInsTraDrillForm(TDrill *drill, QWidget *parent)
+    : TDrillForm(drill, parent,
+                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
+                     | Qt::WindowCloseButtonHint)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("TMInsTraDrillForm"));
+    resize(656, 540);
+    setMinimumHeight(540);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    auto *top = new QHBoxLayout;
+    top->setObjectName(QStringLiteral("horizontalLayout"));
+    instructions = new QLabel(this);
+    instructions->setObjectName(QStringLiteral("instructions"));
+    instructions->setWordWrap(true);
+    instructions->setProperty("style", QStringLiteral("topicInstructions"));
+    btnHelp = new QToolButton(this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    top->addWidget(instructions, 1);
+    top->addWidget(btnHelp);
+    layout->addLayout(top);
+    notation = new TNotation(this);
+    notation->setObjectName(QStringLiteral("notation"));
+    notation->setMinimumSize(550, 180);
+    notation->setFrameShape(QFrame::Box);
+    layout->addWidget(notation, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->setObjectName(QStringLiteral("horizontalLayout_4"));
+    notePalette = new TfrmNotePalette(this);
+    notePalette->setObjectName(QStringLiteral("notePalette"));
+    notePalette->setButtonLayout(TfrmNotePalette::V5Horizontal);
+    drillButtons = new TDrillButtonBox(this);
+    drillButtons->setObjectName(QStringLiteral("drillButtons"));
+    drillButtons->setDrillButtons(TDrillButtonBox::Submit | TDrillButtonBox::ClearAnswer);
+    bottom->addWidget(notePalette, 0, Qt::AlignBottom);
+    bottom->addWidget(drillButtons, 1, Qt::AlignBottom);
+    layout->addLayout(bottom);
+    TNotePaletteOptions options(TNotePaletteOptions::DefaultMask);
+    options.tupletLeft = 3;
+    options.tupletRight = 2;
+    notePalette->setOptions(options);
+    notation->setNotePalette(notePalette);
+    connect(notation, &TNotation::Clicked, this, &TMInsTraDrillForm::on_notation_Clicked);
+    retranslate();
+}
+
+TMInsTraDrillForm::~TMInsTraDrillForm() = default;
+
+TMInsTraDrill *TMInsTraDrillForm::traDrill() const
+{
+    return static_cast<TMInsTraDrill *>(drill);
+}
+
+void TMInsTraDrillForm::retranslate()
+{
+    btnHelp->setText(QStringLiteral("..."));
+    if (traDrill()->questionType < 0)
+        instructions->setText(tr("instructions placeholder"));
+}
+
+void TMInsTraDrillForm::showDrill()
+{
+    TMInsTraDrill *d = traDrill();
+    const QString name = d->instrumentName();
+    notation->clear();
+    TNotationScore *score = notation->score();
+    score->reset();
+    score->defaultClefType = d->exampleClef == TClefTypeClass::ctNone ? TClefTypeClass::ctTreble : d->exampleClef;
+    score->snapToEvents = true;
+    score->defaultTimeSig = TTimeSigClass::ts44;
+    score->defaultBeamGrouping = d->groupingPair.beam;
+    score->defaultBeatGrouping = d->groupingPair.beat;
+    score->justified = d->melody ? bkMulti : bkSingleMiddle;
+    const bool concertQuestion = d->answerIsWritten();
+    TNotationPart *question = score->addPart();
+    question->setClefType(score->defaultClefType);
+    question->nameLabel.text = question->partName = concertQuestion ? tr("Concert Pitch") : name;
+    if (d->showQuestionKeySig)
+        question->setKeySignature(concertQuestion ? d->concertKey.keySignature : d->writtenKey.keySignature);
+    question->setEventColour(0, Qt::blue);
+    question->addPlayNotes(concertQuestion ? d->concertNotes : d->writtenNotes, score, 0, sdEither, true);
+    const TKeySignature answerKey = d->answerIsWritten() ? d->writtenKey.keySignature : d->concertKey.keySignature;
+    if (d->isChoice()) {
+        score->measureMarginTop = 0;
+        score->measureMinimumAbove = 30;
+        score->measureMinimumBelow = 30;
+        for (int i = 0; i < TMInsTraDrill::choiceCount; ++i) {
+            TNotationPart *part = score->addPart();
+            part->setClefType(score->defaultClefType);
+            part->nameLabel.text = part->partName = tr("Answer %1").arg(i + 1);
+            if (d->showKeyInName)
+                part->setKeySignature(answerKey);
+            part->addPlayNotes(d->answerChoices[i], score, 0, sdEither, true);
+        }
+        instructions->setText(d->questionType == TMInsTraDrill::ChooseConcert
+                                  ? tr("Which of these answers shows the %1 part in concert pitch?").arg(name)
+                                  : tr("Which of these answers is correctly transposed for %1?").arg(name));
+        score->addPureBeats = false;
+        notation->setMouseMode(mmNothing, true);
+        notePalette->hide();
+        drillButtons->button(TDrillButtonBox::ClearAnswer)->hide();
+    } else {
+        score->measureMarginTop = 10;
+        score->measureMinimumAbove = 50;
+        score->measureMinimumBelow = 50;
+        TNotationPart *answer = score->addPart();
+        answer->setClefType(score->defaultClefType);
+        answer->editable = true;
+        if (d->showAnswerKeySig)
+            answer->setKeySignature(answerKey);
+        if (d->questionType == TMInsTraDrill::WriteWritten) {
+            answer->nameLabel.text = answer->partName = name;
+            instructions->setText(tr("Transpose the concert pitch part for the %1.").arg(name));
+        } else {
+            answer->nameLabel.text = answer->partName = tr("Concert Pitch");
+            instructions->setText(tr("Rewrite the %1 part in concert pitch.").arg(name));
+        }
+        score->promptFollowsDurations = d->melody;
+        notation->setMouseMode(mmEditingNotes, true);
+        TNotePaletteOptions options(d->melody ? TNotePaletteOptions::MelodyMask : TNotePaletteOptions::DefaultMask);
+        options.tupletLeft = 3;
+        options.tupletRight = 2;
+        notePalette->setOptions(options);
+        notePalette->show();
+        notePalette->selectDuration(1);
+        drillButtons->button(TDrillButtonBox::ClearAnswer)->show();
+    }
+    score->alignBarsAndParts();
+    notation->refresh();
+    resetAnswer();
+}
+
+void TMInsTraDrillForm::choosePart(int part)
+{
+    TMInsTraDrill *d = traDrill();
+    TNotationScore *score = notation->score();
+    if (!d->isChoice() || part < 1 || part > TMInsTraDrill::choiceCount || part == d->chosenAnswer + 1)
+        return;
+    if (d->chosenAnswer >= 0)
+        if (TNotationPart *previous = score->partOrNull(d->chosenAnswer + 1))
+            previous->setMeasureBackground(Qt::transparent);
+    d->chosenAnswer = part - 1;
+    score->part(part)->setMeasureBackground(kChosenPart);
+    notation->refresh();
+}
+
+void TMInsTraDrillForm::on_notation_Clicked()
+{
+    const TNotationHit &hit = notation->score()->hit();
+    choosePart(hit.part ? hit.partIndex : -1);
+}
+
+QString TMInsTraDrillForm::isAnswerComplete()
+{
+    if (traDrill()->isChoice() && traDrill()->chosenAnswer < 0)
+        return tr("You have not selected an answer!");
+    return QString();
+}
+
+void TMInsTraDrillForm::resetAnswer()
+{
+    notation->setFocus(Qt::OtherFocusReason);
+}
+
+void TMInsTraDrillForm::storeAnswer()
+{
+    TMInsTraDrill *d = traDrill();
+    const int part = d->isChoice() ? d->chosenAnswer + 1 : 1;
+    if (d->isChoice() && d->chosenAnswer < 0)
+        return;
+    if (const TNotationPart *answer = notation->score()->partOrNull(part))
+        d->answerPart.assign(*answer, true, true);
+}
+
+void TMInsTraDrillForm::clearAnswer()
+{
+    TNotationScore *score = notation->score();
+    if (TNotationPart *answer = score->partOrNull(1))
+        answer->clearMeasures();
+    score->alignBarsAndParts();
+    notation->refresh();
+}
