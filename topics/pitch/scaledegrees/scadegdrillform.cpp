@@ -11,7 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,7 +99,8 @@ TMScaDegDrillForm::TMScaDegDrillForm(TDrill *drill, QWidget *parent)
     m_ladder->hide();
     connect(m_ladder, &TSolfegeWidget::solfegeEvent, this, &TMScaDegDrillForm::solfegeEvent);
     setSolfegeWindow(m_ladder);
-    m_digits = new QIntValidator(1, 7, this);
+    // One digit 1 to 7: a range validator would let 8 and 9 through as unfinished input.
+    m_digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-7]")), this);
     retranslate();
 }
 

@@ -7,7 +7,7 @@
 
 class QButtonGroup;
 class QGroupBox;
-class QIntValidator;
+class QValidator;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -59,6 +59,6 @@ private:
     QButtonGroup *m_degreeButtons = nullptr;
     QList<QLineEdit *> m_boxes;
     int m_currentBox = 0;
-    QIntValidator *m_digits = nullptr;
+    QValidator *m_digits = nullptr;
     TSolfegeWidget *m_ladder = nullptr;
 };
