@@ -1,10 +1,14 @@
-// Question generation of the pitch topics on their largest supplied levels: the median and 99th
-// percentile time of one generation over 1,000 seeds per topic.
+// Question generation of the pitch topics on their largest supplied levels (scale degrees: single
+// notes and four-bar melodies): the median and 99th percentile time of one generation over 1,000
+// seeds per topic.
 //   build/<dir>/bench/bin/bench_pitchtopics
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/scale.h"
+#include "records/catalogue/solfege.h"
+#include "theory/generators/melodydata.h"
+#include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topiclevel.h"
@@ -30,7 +34,11 @@ struct Content {
     {
         connection = database.open();
         TTaskResult result;
-        loaded = TScaleList::instance()->load(result, connection) && TScaleHomeKeyList::instance()->load(result, connection);
+        loaded = TScaleList::instance()->load(result, connection) && TScaleHomeKeyList::instance()->load(result, connection)
+                 && TSolfegeList::instance().load(result, connection)
+                 && TTimeSigData::instance().readDB(result, connection);
+        int rows = 0;
+        loaded = loaded && loadMelodyData(connection, rows).isEmpty();
     }
     velnor::test::TestDatabase database;
     QSqlDatabase connection;
@@ -91,6 +99,24 @@ void BM_ScaleHomeKeys(benchmark::State &state)
     timeLevel(state, 117, QStringLiteral("M_SCAHOMKEY"), 151304);
 }
 BENCHMARK(BM_ScaleHomeKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ScaleDegrees(benchmark::State &state)
+{
+    timeLevel(state, 113, QStringLiteral("M_SCADEG"), 150010);
+}
+BENCHMARK(BM_ScaleDegrees)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ScaleDegreeMelodies(benchmark::State &state)
+{
+    timeLevel(state, 113, QStringLiteral("M_SCADEG"), 152003);
+}
+BENCHMARK(BM_ScaleDegreeMelodies)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SolfegeHandSigns(benchmark::State &state)
+{
+    timeLevel(state, 135, QStringLiteral("M_SOL"), 152103);
+}
+BENCHMARK(BM_SolfegeHandSigns)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

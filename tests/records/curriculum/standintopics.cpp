@@ -16,7 +16,6 @@ public:
 
 StandInTopic s_topics[] = {
     {137, "M_CAD"},
-    {118, "M_MOD"},
-    {113, "M_SCADEG"},  {135, "M_SOL"}};
+    {118, "M_MOD"}};
 
 } // namespace

@@ -20,7 +20,10 @@
 #include "runtime/question/questionrunner.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/retryform.h"
+#include "records/catalogue/solfege.h"
 #include "sound/front/audiosystem.h"
+#include "theory/generators/melodydata.h"
+#include "theory/timesig.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/pitch/intervals/intdrill.h"
 #include "topics/pitch/intervals/intdrillform.h"
@@ -28,10 +31,16 @@
 #include "topics/pitch/scalehomekeys/homkeydrillform.h"
 #include "topics/pitch/scales/scadrill.h"
 #include "topics/pitch/scales/scadrillform.h"
+#include "topics/pitch/scaledegrees/scadegdrill.h"
+#include "topics/pitch/scaledegrees/scadegdrillform.h"
+#include "topics/pitch/solfege/soldrill.h"
+#include "topics/pitch/solfege/soldrillform.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -48,6 +57,8 @@ const char *mainTable(int topic)
     case 114: return "M_INT";
     case 112: return "M_SCA";
     case 115: return "M_JAZSCA";
+    case 113: return "M_SCADEG";
+    case 135: return "M_SOL";
     default: return "M_SCAHOMKEY";
     }
 }
@@ -61,6 +72,10 @@ int questionTypeOf(TDrill *drill)
         return d->questionType;
     if (auto *d = qobject_cast<TMScaHomKeyDrill *>(drill))
         return d->questionType;
+    if (auto *d = qobject_cast<TMScaDegDrill *>(drill))
+        return d->questionType;
+    if (qobject_cast<TMSolDrill *>(drill))
+        return 0;
     return -1;
 }
 
@@ -171,6 +186,30 @@ bool chooseAnswer(TDrillForm *form, bool right)
         f->answers[right ? d->correctChoice : (d->correctChoice + 1) % 6]->click();
         return true;
     }
+    if (auto *f = qobject_cast<TMScaDegDrillForm *>(form)) {
+        TMScaDegDrill *d = f->degreeDrill();
+        if (d->questionType == TMScaDegDrill::DegreeQuestion) {
+            for (QAbstractButton *b : f->degreeButtons()->buttons())
+                if ((f->degreeButtons()->id(b) == d->degrees.value(0)) == right) {
+                    b->click();
+                    return true;
+                }
+            return false;
+        }
+        // Melodies: the degrees typed into the boxes, the first one wrong for a wrong answer.
+        if (f->answerBoxes().size() != d->degrees.size() || d->answeredWithSyllables())
+            return false;
+        for (int j = 0; j < d->degrees.size(); ++j) {
+            const int degree = j == 0 && !right ? d->degrees.at(j) % 7 + 1 : d->degrees.at(j);
+            QTest::keyClicks(f->answerBoxes().at(j), QString::number(degree));
+        }
+        return true;
+    }
+    if (auto *f = qobject_cast<TMSolDrillForm *>(form)) {
+        auto *d = static_cast<TMSolDrill *>(f->drill);
+        f->degreeButtons[(right ? d->questionDegree : d->questionDegree % 7 + 1) - 1]->click();
+        return true;
+    }
     return false;
 }
 
@@ -199,6 +238,11 @@ private slots:
         VERIFY_OPEN(tdb, db);
         TTaskResult result;
         VERIFY_OK(result, loadCatalogues(db, result));
+        VERIFY_OK(result, TSolfegeList::instance().load(result, db));
+        VERIFY_OK(result, TTimeSigData::instance().readDB(result, db));
+        int melodyRows = 0;
+        const QStringList melodyProblems = loadMelodyData(db, melodyRows);
+        QVERIFY2(melodyProblems.isEmpty(), qPrintable(melodyProblems.join('\n')));
         TTopicManager::installInSession();
         // The staff draws with the music font of the build's share folder.
         const QByteArray share = qgetenv("VELNOR_SHARE_DIR");
@@ -221,6 +265,10 @@ private slots:
         QTest::newRow("scales-identify") << 112 << 151101 << 2;
         QTest::newRow("homekeys-scale") << 117 << 151304 << 1;
         QTest::newRow("homekeys-degree") << 117 << 151304 << 2;
+        QTest::newRow("scaledegrees-degree") << 113 << 150010 << 0;
+        QTest::newRow("scaledegrees-melody") << 113 << 152002 << 1;
+        QTest::newRow("scaledegrees-solfege") << 113 << 152004 << 1;
+        QTest::newRow("solfege-handsigns") << 135 << 152103 << 0;
     }
 
     void screenshots()
@@ -252,6 +300,9 @@ private slots:
         const QString dir = QStringLiteral(VELNOR_PITCH_GRAB_DIR);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         QVERIFY(form->grab().save(dir + "/" + name + "-question.png"));
+        // A window's own solfege ladder is a tool window of its own.
+        if (QWidget *ladder = form->solfegeWindow(); ladder && ladder->isVisible())
+            QVERIFY(ladder->grab().save(dir + "/" + name + "-ladder.png"));
         if (!chooseAnswer(form, false)) {
             // Staff questions: the answer as it stands (the given note, or the written scale).
         }
@@ -278,7 +329,7 @@ private slots:
     {
         QTest::addColumn<int>("topicNumber");
         QTest::addColumn<int>("levelNumber");
-        for (int topic : {114, 112, 115, 117}) {
+        for (int topic : {114, 112, 115, 117, 113, 135}) {
             const QList<int> levels = suppliedLevels(db, topic);
             QVERIFY(levels.size() >= 2);
             for (int level : levels)
@@ -325,17 +376,28 @@ private slots:
     {
         QTest::addColumn<int>("topicNumber");
         QTest::addColumn<int>("levelNumber");
-        QTest::newRow("intervals") << 114 << 150012;
-        QTest::newRow("scales") << 112 << 151102;
-        QTest::newRow("jazz scales") << 115 << 151201;
-        QTest::newRow("home keys") << 117 << 151301;
+        // Whether the session reads the topic records, and with them the stored level rows; without
+        // them a level keeps its class's defaults (the scale rows: their stored levels also ask
+        // staff questions, which chooseAnswer does not answer). The records are read into the
+        // process-wide registered topics, so the rows without them come first.
+        QTest::addColumn<bool>("storedLevel");
+        QTest::newRow("scales") << 112 << 151102 << false;
+        QTest::newRow("jazz scales") << 115 << 151201 << false;
+        QTest::newRow("intervals") << 114 << 150012 << true;
+        QTest::newRow("home keys") << 117 << 151301 << true;
+        QTest::newRow("scale degrees") << 113 << 150009 << true;
+        QTest::newRow("scale degree melodies") << 113 << 152001 << true;
+        QTest::newRow("solfege hand signs") << 135 << 152101 << true;
     }
 
     void practiceWritesStatistics()
     {
         QFETCH(int, topicNumber);
         QFETCH(int, levelNumber);
-        const int student = 5400 + topicNumber;
+        QFETCH(bool, storedLevel);
+        // A student of its own for each row: a topic may have several rows.
+        static int lastStudent = 5400;
+        const int student = ++lastStudent;
         VERIFY_RUN(db, QString("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values (%1, 'p%1', '', '')").arg(student));
         velnor::test::SettingsScope settings;
         settings->midiOutput = false;
@@ -345,6 +407,10 @@ private slots:
         syllabus->SYLLABUS_NUM = 15;
         syllabus->SYLLABUS_NAME = QStringLiteral("Standard");
         session.syllabi->append(syllabus);
+        // The topics' records name each topic's level table: without them no level row is read.
+        TTaskResult loadResult;
+        if (storedLevel)
+            VERIFY_OK(loadResult, TTopicManager::of(session)->load(loadResult, db, 0, false));
         TLevelList *list = syllabus->ensureTopicLevels(topicNumber, TTopicManager::of(session).data());
         QVERIFY(list);
         for (int number : suppliedLevels(db, topicNumber)) {
