@@ -550,7 +550,11 @@ private slots:
         form->storeAnswer();
         drill->checkAnswer();
         QVERIFY(!drill->correct);
-        QCOMPARE(drill->answerMessage, QStringLiteral("Incorrect."));
+        // "Incorrect." is the framework's marker of a wrong answer without a message of its own.
+        QVERIFY(drill->answerMessage.isEmpty());
+        QCOMPARE(drill->correctText, drill->playMode == 2 ? QStringLiteral("%1, %2").arg(drill->firstChoices.at(drill->firstCorrect).text,
+                                                                                            drill->secondChoices.at(drill->secondCorrect).text)
+                                                          : drill->firstChoices.at(drill->firstCorrect).text);
         if (mode == 2) {
             QCOMPARE(drill->answerComplexExpected, 2);
             QCOMPARE(drill->answerComplexCorrect, 1);
