@@ -162,6 +162,8 @@ void showCopy(TNotation *notation, const TNotationScore &source, const TGrouping
     score->measureMarginBottom = 0;
     score->systemMarginBottom = 0;
     score->systemMarginTop = 0;
+    // Both staves of the four-part passage fit the page's score height.
+    score->setZoom(70);
     notation->refresh();
 }
 

@@ -34,7 +34,7 @@ TMCadDrillForm::TMCadDrillForm(TDrill *drill, QWidget *parent)
     column->addLayout(top);
     notation = new TNotation(this);
     notation->setObjectName(QStringLiteral("notation"));
-    notation->setMinimumSize(620, 220);
+    notation->setMinimumSize(620, 300);
     notation->setFrameShape(QFrame::Box);
     column->addWidget(notation, 1);
     auto *row = new QHBoxLayout;

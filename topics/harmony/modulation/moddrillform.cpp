@@ -38,6 +38,7 @@ TMModDrillForm::TMModDrillForm(TDrill *drill, QWidget *parent)
     column->addWidget(notation, 1);
     answers = new QGroupBox(this);
     answers->setObjectName(QStringLiteral("answers"));
+    new QGridLayout(answers);
     column->addWidget(answers);
     drillButtons = new TDrillButtonBox(this);
     drillButtons->setObjectName(QStringLiteral("drillButtons"));
@@ -84,20 +85,24 @@ void TMModDrillForm::showDrill()
     score->setZoom(score->barCount() < 5 ? 100 : 80);
     notation->refresh();
 
-    for (QRadioButton *b : qAsConst(answerButtons))
+    auto *grid = static_cast<QGridLayout *>(answers->layout());
+    for (QRadioButton *b : qAsConst(answerButtons)) {
+        grid->removeWidget(b);
+        b->hide();
         b->deleteLater();
+    }
     answerButtons.clear();
-    delete answers->layout();
-    auto *grid = new QGridLayout;
     const int n = d->choices.size();
     const int half = (n + 1) / 2;
     for (int i = 0; i < n; ++i) {
         auto *button = new QRadioButton(d->choices.at(i), answers);
         button->setObjectName(QStringLiteral("answer%1").arg(i + 1));
         grid->addWidget(button, i < half ? i : i - half, i < half ? 0 : 1);
+        // Children added to a shown box stay hidden until shown.
+        button->show();
         answerButtons << button;
     }
-    answers->setLayout(grid);
+    layout()->activate();
 }
 
 void TMModDrillForm::storeAnswer()

@@ -570,7 +570,7 @@ private slots:
         QVERIFY(!page->scoreTwoBottom()->isHidden());
         const QByteArray suffix = QByteArray::number(mode) + ".png";
         grab(form.get(), ("cadence_window_" + suffix).constData());
-        page->resize(680, 560);
+        page->resize(700, 800);
         grab(page, ("cadence_result_" + suffix).constData());
         // After a retry the earlier choice stays and Submit has the focus.
         form->showDrill();
