@@ -13,6 +13,8 @@ class SqlScript;
 
 // C_MODULATION_MIDI: 24 two-voice examples for each of the nine modulation types.
 void writeModulations(SqlScript &sql);
+// C_CADENCE_MIDI_FILES: four-part cadences as MusicXML, alone and in phrases, in C major and C minor.
+void writeCadences(SqlScript &sql);
 // C_JAZCHOPRO_MIDI with their chord rows.
 void writeJazzProgressions(SqlScript &sql);
 // C_SONG_FORM_MIDI: one file per classical and jazz form.

@@ -43,6 +43,7 @@ int run(const QStringList &args)
         sql.comment(QStringLiteral("Generated at build time by velnor_mediagen: do not edit."));
         writeJazzProgressions(sql);
         writeModulations(sql);
+        writeCadences(sql);
         writeSongForms(sql);
         writeDrumStyles(sql);
         writeRhythmStyles(sql);

@@ -1,0 +1,98 @@
+// Making a question from each supplied cadence and modulation level, one seed after another (median and
+// 99th percentile over 500 seeds per level). Both read a stored piece per question: the cadence drill a
+// notated cadence from the loaded list, the modulation drill a MIDI file from the database.
+//   build/<dir>/bench/bin/bench_topicscadmod
+#include "core/random.h"
+#include "core/taskresult.h"
+#include "database/topiclevelbatch.h"
+#include "records/catalogue/cadencefile.h"
+#include "records/curriculum/level.h"
+#include "theory/timesig.h"
+#include "topics/framework/drill.h"
+#include "topics/framework/topicmanager.h"
+
+#include "support/benchmain.h"
+#include "support/testdatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Content {
+    Content()
+    {
+        connection = database.open();
+        TTaskResult result;
+        loaded = manager.load(result, connection, 2) && TTimeSigData::instance().readDB(result, connection)
+                 && TTonalityData::instance().load(result, connection)
+                 && TCadenceMidiFileList::instance().load(result, connection);
+    }
+    velnor::test::TestDatabase database;
+    QSqlDatabase connection;
+    TTopicManager manager;
+    QObject owner;
+    bool loaded = false;
+};
+
+Content &content()
+{
+    static Content c;
+    return c;
+}
+
+void BM_Question(benchmark::State &state)
+{
+    Content &c = content();
+    const int levelNumber = int(state.range(0));
+    TLevel level;
+    TTaskResult result;
+    if (!c.loaded || !level.readByNumber(result, c.connection, levelNumber, false)) {
+        state.SkipWithError("the content did not load");
+        return;
+    }
+    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
+    std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
+    if (!drill || !topicLevel) {
+        state.SkipWithError("no topic");
+        return;
+    }
+    topicLevel->setLevel(level);
+    TTopicLevelBatch batch(c.connection);
+    batch.addLevel(levelNumber, level.TOPIC_NUM, drill->topic->DATABASE_NAME);
+    if (!batch.load(result, false) || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    drill->database = c.connection;
+    drill->useTopicLevel(topicLevel.get(), {});
+    std::vector<double> micros;
+    for (auto _ : state) {
+        micros.clear();
+        for (int seed = 1; seed <= 500; ++seed) {
+            seedRandom(unsigned(seed));
+            const auto start = std::chrono::steady_clock::now();
+            const QString error = drill->generateQuestion();
+            const auto end = std::chrono::steady_clock::now();
+            if (!error.isEmpty()) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+    }
+    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
+    state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
+}
+// Cadences alone, in phrases and by chord numbers; modulations from major keys and of every type.
+BENCHMARK(BM_Question)->Arg(155001)->Arg(155003)->Arg(155005)->Arg(155101)->Arg(155103)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return velnor::test::runDatabaseBenchmarks(argc, argv);
+}
