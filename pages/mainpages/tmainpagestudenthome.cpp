@@ -279,6 +279,7 @@ void TMainPageStudentHome::setupForm()
     practiceGrid->addWidget(selectDateRangePractise, 3, 1, 3, 1);
     selectSyllabusPractise = new TSelectAllSingle(pagePractise);
     selectSyllabusPractise->setObjectName(QStringLiteral("selectSyllabusPractise"));
+    selectSyllabusPractise->setRadio2Visible(false);
     practiceGrid->addWidget(selectSyllabusPractise, 3, 2, 3, 1);
     labelPracLevel = new QLabel(pagePractise);
     labelPracLevel->setObjectName(QStringLiteral("labelPracLevel"));

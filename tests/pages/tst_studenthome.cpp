@@ -12,7 +12,9 @@
 #include "reports/reporttypes.h"
 #include "reports/widgets/tschoolmessagewidget.h"
 #include "runtime/course/courseinfohome.h"
+#include "support/dbfaults.h"
 #include "support/dbtestutil.h"
+#include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
@@ -362,6 +364,53 @@ private slots:
         // While hidden, a signal only marks the data stale.
         world.session->someResultsCleared();
         QVERIFY(page->hasPendingReloads());
+    }
+
+    // Messages: a pop-up announced once and marked read; a read state that cannot be saved is
+    // reported without keeping the student on the page, and saved on the next try.
+    void messagesAndLeaving()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        for (const char *sql :
+             {"INSERT INTO G_SCHOOL_MESSAGE (MESSAGE_NUM, MESSAGE_NAME, MESSAGE_TITLE, MESSAGE_TEXT, MESSAGE_CREATED_UTC, "
+              "SHOW_POPUP) VALUES (1, 'n1', 'Concert <Friday>', 'Bring your <b>recorder</b>', '2024-01-01', 1)",
+              "INSERT INTO G_SCHOOL_MESSAGE (MESSAGE_NUM, MESSAGE_NAME, MESSAGE_TITLE, MESSAGE_TEXT, MESSAGE_CREATED_UTC) "
+              "VALUES (2, 'n2', 'Homework', 'Page 4', '2024-01-02')",
+              "INSERT INTO G_SCHOOL_MESSAGE_APP (MESSAGE_NUM, APP_NUM) VALUES (1, 2)",
+              "INSERT INTO G_SCHOOL_MESSAGE_APP (MESSAGE_NUM, APP_NUM) VALUES (2, 2)",
+              "INSERT INTO G_USER_MESSAGE (USER_NUM, MESSAGE_NUM) VALUES (1000100, 1)",
+              "INSERT INTO G_USER_MESSAGE (USER_NUM, MESSAGE_NUM) VALUES (1000100, 2)"})
+            VERIFY_RUN(world.sdb.main(), sql);
+        velnor::test::MessageBoxAnswerer announcement;
+        auto page = world.page();
+        QVERIFY(announcement.answered());
+        QCOMPARE(announcement.title(), QString("Message"));
+        QVERIFY2(announcement.text().contains("Concert &lt;Friday&gt;"), qPrintable(announcement.text()));
+        QVERIFY(announcement.text().contains("&lt;b&gt;recorder"));
+        QCOMPARE(velnor::test::count(world.sdb.main(), "SELECT COUNT(*) FROM G_USER_MESSAGE WHERE MESSAGE_NUM = 1 "
+                                                       "AND MESSAGE_VIEWED_UTC IS NOT NULL"),
+                 1);
+        QVERIFY(!page->messagesLabel()->isHidden());
+        QCOMPARE(page->messagesGrid()->body()->rowCount(), 2);
+
+        // Reading the other message, then leaving while the database refuses the write.
+        TSchoolMessageWidget *grid = page->messagesGrid();
+        for (int row = 0; row < grid->body()->rowCount(); ++row)
+            if (grid->rowValue(row, 0) == 2)
+                grid->body()->setCurrentCell(row, 0);
+        grid->messageSelected();
+        velnor::test::DatabaseFaults faults(world.sdb.main());
+        VERIFY_FAULT(faults, failWrites("G_USER_MESSAGE", true));
+        velnor::test::MessageBoxAnswerer failure;
+        QVERIFY(page->validateAndSave());
+        QVERIFY(failure.answered());
+        QVERIFY2(failure.text().contains("Unable to save message details."), qPrintable(failure.text()));
+        VERIFY_FAULT(faults, failWrites("G_USER_MESSAGE", false));
+        QVERIFY(page->validateAndSave());
+        QCOMPARE(velnor::test::count(world.sdb.main(), "SELECT COUNT(*) FROM G_USER_MESSAGE WHERE MESSAGE_NUM = 2 "
+                                                       "AND MESSAGE_VIEWED_UTC IS NOT NULL"),
+                 1);
     }
 
     void activityDescriptions_data()
