@@ -1100,11 +1100,6 @@ void TMainPageStudentHome::someResultsCleared()
 
 // ---- events
 
-bool TMainPageStudentHome::event(QEvent *event)
-{
-    return TAdminPage::event(event);
-}
-
 void TMainPageStudentHome::showEvent(QShowEvent *event)
 {
     TAdminPage::showEvent(event);

@@ -122,7 +122,6 @@ public slots:
     void practisePageChanged();
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

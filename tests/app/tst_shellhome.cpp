@@ -8,6 +8,7 @@
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
 #include "database/resourcefiles.h"
+#include "records/curriculum/courseentry.h"
 #include "pages/mainpages/tmainpages.h"
 #include "pages/mainpages/tmainpagestudenthome.h"
 #include "runtime/course/courseinfohome.h"
@@ -169,6 +170,22 @@ private slots:
         QTRY_VERIFY(!window.testRunner());
         QVERIFY(window.mainPages()->pagesEnabled());
         QCOMPARE(fixture.fatalBoxes(), 0);
+    }
+
+    // A single drill of a course entry is asked for by the entry's numbers and looked up on arrival.
+    void singleDrillOfACourseEntry()
+    {
+        QCOMPARE(TCourseEntry::courseOfRequestKey(TCourseEntry::requestKey(1000123, 7)), 1000123);
+        QCOMPARE(TCourseEntry::entryOfRequestKey(TCourseEntry::requestKey(1000123, 7)), 7);
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase(homeSql(), &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(start(window, fixture));
+        window.adminFormShow(ADMIN_SINGLE_DRILL, TCourseEntry::requestKey(kTest, 9), 0);
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().first().text, QString("Entry 9 of course %1 was not found.").arg(kTest));
+        QVERIFY(window.mainPages()->pagesEnabled());
     }
 };
 

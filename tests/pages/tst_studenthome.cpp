@@ -293,6 +293,13 @@ private slots:
         emit page->courseInfoPanel()->startClicked();
         QCOMPARE(admin.count(), 1);
 
+        // A task whose record is missing offers nothing to start.
+        QTreeWidgetItem orphan(TMainPageStudentHome::kCourse);
+        orphan.setData(0, TMainPageStudentHome::ValueRole, 999);
+        page->on_homeTasks_currentItemChanged(&orphan);
+        QCOMPARE(page->stack()->currentIndex(), 2);
+        QVERIFY(!page->courseInfoPanel()->btnStart->isEnabled());
+
         // Entries withheld by the teacher.
         QTreeWidgetItem *secret = page->tree()->findItemByValue(hiddenCourse, TMainPageStudentHome::kCourse);
         QVERIFY(secret);
