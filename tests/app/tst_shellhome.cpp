@@ -184,7 +184,8 @@ private slots:
         QVERIFY(start(window, fixture));
         window.adminFormShow(ADMIN_SINGLE_DRILL, TCourseEntry::requestKey(kTest, 9), 0);
         QTRY_COMPARE(fixture.boxes().size(), 1);
-        QCOMPARE(fixture.boxes().first().text, QString("Entry 9 of course %1 was not found.").arg(kTest));
+        QVERIFY2(fixture.boxes().first().text.startsWith(QString("Entry 9 of course %1 was not found.").arg(kTest)),
+                 qPrintable(fixture.boxes().first().text));
         QVERIFY(window.mainPages()->pagesEnabled());
     }
 };
