@@ -98,6 +98,7 @@ public slots:
     void practiseStart(int topicNum, int syllabusNum);
     void practiseFinished();
     void singleDrillStart(int questionNum, const TCourseEntry *entry);
+    void singleDrillStartEntry(int courseNumber, int entryNumber);
     void singleDrillFinished();
     void courseStart(int courseNum, int resumeAttemptNum, bool previewMode);
     void courseFinished();

@@ -10,6 +10,8 @@
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "database/dbconstants.h"
+#include "database/sqlquery.h"
+#include "records/curriculum/courseentry.h"
 #include "records/user.h"
 #include "sound/widgets/micsetupform.h"
 #include "ui/progressform.h"
@@ -178,6 +180,25 @@ void TVelnorMain::singleDrillStart(int questionNum, const TCourseEntry *entry)
     }
 }
 
+void TVelnorMain::singleDrillStartEntry(int courseNumber, int entryNumber)
+{
+    TTaskResult result;
+    TCourseEntryList entries;
+    entries.owning = true;   // the runner copies what it needs
+    TSqlQuery query(m_session.mainDatabase());
+    if (!entries.read(result, query, courseNumber, true)) {
+        showTaskError(tr("Start single drill"), result);
+        return;
+    }
+    const int index = entries.indexOfEntry(entryNumber);
+    if (index < 0) {
+        showErrorTitled(tr("Start single drill"),
+                        tr("Entry %1 of course %2 was not found.").arg(entryNumber).arg(courseNumber));
+        return;
+    }
+    singleDrillStart(0, entries.at(index));
+}
+
 void TVelnorMain::singleDrillFinished()
 {
     if (!m_adminForms.empty()) {
@@ -324,7 +345,7 @@ void TVelnorMain::adminFormShow(int formId, qulonglong showPage, int currentNum)
         if (currentNum > 0)
             singleDrillStart(currentNum, nullptr);
         else if (showPage != 0)
-            singleDrillStart(0, reinterpret_cast<const TCourseEntry *>(showPage));
+            singleDrillStartEntry(TCourseEntry::courseOfRequestKey(showPage), TCourseEntry::entryOfRequestKey(showPage));
         return;
     case 70:
         on_actionChangeUserDetails_triggered();

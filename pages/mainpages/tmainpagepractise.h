@@ -4,6 +4,7 @@
 // group's topics that the syllabus has levels for and the class has not switched off. Clicking a topic
 // asks the main window to start practice of it (showAdmin 77, syllabus, topic).
 #include "admin/framework/adminpage.h"
+#include "topics/framework/cataloguenumbers.h"
 
 #include <QHash>
 #include <QList>
@@ -54,7 +55,7 @@ class TMainPagePractise : public TAdminPage
     Q_OBJECT
 public:
     // The syllabus chosen when the class's is not offered.
-    static constexpr int FallbackSyllabus = 15;
+    static constexpr int FallbackSyllabus = cataloguenumbers::fallbackSyllabus;
 
     TMainPagePractise(int pageId, QObject *owner, QWidget *parent);
     ~TMainPagePractise() override;

@@ -95,6 +95,14 @@ public:
     void setDrillPart(std::unique_ptr<TCourseEntryDrill> drill);
     void setEntryType(int type);
     std::unique_ptr<TCourseEntry> duplicate(int newEntryNumber) const;
+    // An entry as it travels in a request (showAdmin's tab): its course and entry numbers, never an
+    // address that may be gone by the time the request is handled.
+    static qulonglong requestKey(int courseNumber, int entryNumber)
+    {
+        return (qulonglong(quint32(courseNumber)) << 32) | quint32(entryNumber);
+    }
+    static int courseOfRequestKey(qulonglong key) { return int(quint32(key >> 32)); }
+    static int entryOfRequestKey(qulonglong key) { return int(quint32(key & 0xffffffffu)); }
     int questionCount() const;
     bool usesLibraryQuestions() const;
     void retranslateTitle();

@@ -12,14 +12,10 @@
 #include "runtime/questionmedia.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/registeredtopic.h"
+#include "topics/framework/cataloguenumbers.h"
 #include "topics/framework/topiclevel.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/messageroutines.h"
-
-namespace {
-// The syllabus supplied with the program that every drill can fall back on.
-constexpr int fallbackSyllabus = 15;
-} // namespace
 
 TSingleDrillRunner::TSingleDrillRunner(TAppSession *session, QWidget *parent, QWidget *anchorWindow,
                                        TActivityToolBar *toolBar)
@@ -94,8 +90,8 @@ bool TSingleDrillRunner::start(const TCourseEntry &entry)
     const int syllabusNum = part->SYLLABUS_NUM != 0 ? part->SYLLABUS_NUM : drill->classSyllabusNum();
     QSharedPointer<TSyllabusList> syllabi = m_session ? m_session->syllabusList() : QSharedPointer<TSyllabusList>();
     const TSyllabus *syllabus = syllabi ? syllabi->find(syllabusNum) : nullptr;
-    if (!syllabus && syllabusNum != fallbackSyllabus && syllabi)
-        syllabus = syllabi->find(fallbackSyllabus);
+    if (!syllabus && syllabusNum != cataloguenumbers::fallbackSyllabus && syllabi)
+        syllabus = syllabi->find(cataloguenumbers::fallbackSyllabus);
     // Without any syllabus the drill runs on its defaults rather than refusing a question it can ask.
     if (syllabus)
         drill->setSyllabus(*syllabus);

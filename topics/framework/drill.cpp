@@ -6,6 +6,7 @@
 #include "records/catalogue/midiinstrument.h"
 #include "records/curriculum/syllabus.h"
 #include "records/user.h"
+#include "topics/framework/cataloguenumbers.h"
 #include "topics/framework/frameworkhooks.h"
 #include "topics/framework/registeredtopic.h"
 #include "ui/messageroutines.h"
@@ -299,7 +300,7 @@ QString TDrill::topicName() const
 
 int TDrill::classSyllabusNum() const
 {
-    return cls ? cls->SYLLABUS_NUM : 15;
+    return cls ? cls->SYLLABUS_NUM : cataloguenumbers::fallbackSyllabus;
 }
 
 int TDrill::userInstrumentClef() const

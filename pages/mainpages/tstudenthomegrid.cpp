@@ -1,0 +1,558 @@
+#include "pages/mainpages/tstudenthomegrid.h"
+
+#include "core/programsettings.h"
+#include "database/translationcontext.h"
+#include "records/curriculum/course.h"
+#include "records/curriculum/coursetimeslot.h"
+#include "records/curriculum/syllabus.h"
+#include "records/curriculum/syllabuslist.h"
+#include "theory/duration.h"
+#include "ui/uiutils.h"
+#include "ui/widgets/ttablewidget.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QSqlRecord>
+#include <QTableWidgetItem>
+
+namespace {
+
+constexpr int LongNameLength = 30;
+
+int scoreDisplay()
+{
+    return qBound(0, TProgramSettings::instance()->scoreDisplay, 3);
+}
+
+// Score counts of one row or of the totals.
+struct TScoreSums
+{
+    int correct = 0;
+    int attempted = 0;
+    int complexCorrect = 0;
+    int complexTotal = 0;
+    int correctMarks = 0;
+    int complexMarks = 0;
+    int totalMarks = 0;
+
+    void add(const TScoreSums &o)
+    {
+        correct += o.correct;
+        attempted += o.attempted;
+        complexCorrect += o.complexCorrect;
+        complexTotal += o.complexTotal;
+        correctMarks += o.correctMarks;
+        complexMarks += o.complexMarks;
+        totalMarks += o.totalMarks;
+    }
+};
+
+// The question and detailed score columns of a course or test grid, left to right from `first`.
+QList<QTableWidgetItem *> scoreItems(int display, bool withMarks, const TScoreSums &s, bool dash)
+{
+    QList<QTableWidgetItem *> items;
+    if (display == 0 || display == 1) {
+        items << TReportGrid::fractionItem(s.correct, s.attempted, dash);
+        if (withMarks)
+            items << TReportGrid::fractionItem(s.correctMarks, s.totalMarks, dash)
+                  << TReportGrid::percentItem(s.correctMarks, s.totalMarks, dash);
+        else
+            items << TReportGrid::percentItem(s.correct, s.attempted, dash);
+    }
+    if (display == 1 || display == 2) {
+        items << TReportGrid::fractionItem(s.complexCorrect, s.complexTotal, dash);
+        if (withMarks)
+            items << TReportGrid::fractionItem(s.complexMarks, s.totalMarks, dash)
+                  << TReportGrid::percentItem(s.complexMarks, s.totalMarks, dash);
+        else
+            items << TReportGrid::percentItem(s.complexCorrect, s.complexTotal, dash);
+    }
+    return items;
+}
+
+QString entryHeading(const TCourseEntrySummary *entry)
+{
+    return QStringLiteral("%1 - %2").arg(entry->entryNumber).arg(entry->entryTypeDescription);
+}
+
+QString testEntryText(const TCourseEntrySummary *entry)
+{
+    if (entry->entryType == 4)
+        return entry->title;
+    return entry->topicName.trimmed() + QStringLiteral(", ") + entry->levelName + QStringLiteral(" \n")
+        + entry->syllabusName;
+}
+
+QString naOrNumber(int value)
+{
+    return value < 1 ? QCoreApplication::translate("TStudentHomeGrid", "N/A") : QString::number(value);
+}
+
+QString translatedIf(bool translate, const char *context, const QString &text)
+{
+    return translate ? translateInNamedContext(context, text) : text;
+}
+
+} // namespace
+
+TStudentHomeGrid::TStudentHomeGrid(QWidget *parent) : TReportGrid(parent)
+{
+    reportBody->setObjectName(QStringLiteral("homeGridBody"));
+}
+
+TStudentHomeGrid::~TStudentHomeGrid() = default;
+
+void TStudentHomeGrid::beginFill(int columns)
+{
+    setColumnCount(columns);
+    setUpdating(true);
+    reportBody->setRowCount(0);
+}
+
+void TStudentHomeGrid::endFill(int currentRow)
+{
+    if (reportBody->rowCount() > 0)
+        reportBody->setCurrentCell(qBound(0, currentRow, reportBody->rowCount() - 1), 0);
+    fitRows();
+    setUpdating(false);
+    emit itemSelectionChanged();
+    show();
+}
+
+void TStudentHomeGrid::setCell(int row, int column, QTableWidgetItem *item)
+{
+    if (column == 0) {
+        // Keep the row values stored in an existing column-0 item.
+        if (QTableWidgetItem *old = reportBody->item(row, 0))
+            for (int role = Qt::UserRole; role < Qt::UserRole + 8; ++role)
+                if (old->data(role).isValid() && !item->data(role).isValid())
+                    item->setData(role, old->data(role));
+    }
+    reportBody->setItem(row, column, item);
+}
+
+void TStudentHomeGrid::setTextCell(int row, int column, const QString &text, int alignment)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    if (text.size() > LongNameLength)
+        item->setToolTip(text);
+    setCell(row, column, item);
+}
+
+void TStudentHomeGrid::setSummary(int column, QTableWidgetItem *item)
+{
+    if (column <= 0 || column >= reportSummary->columnCount()) {
+        delete item;
+        return;
+    }
+    reportSummary->setHorizontalHeaderItem(column, item);
+}
+
+void TStudentHomeGrid::setSummaryText(int column, const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Centred);
+    setSummary(column, item);
+}
+
+void TStudentHomeGrid::addScoreColumns(int display, int firstColumn, bool withMarks)
+{
+    const bool shortTitles = display == 2;
+    if (display == 0 || display == 1)
+        addQuestionsScoreColumns(firstColumn, withMarks, shortTitles, true);
+    if (display == 1)
+        addDetailedScoreColumns(firstColumn + (withMarks ? 3 : 2), withMarks, shortTitles);
+    else if (display == 2)
+        addDetailedScoreColumns(firstColumn, withMarks, shortTitles);
+}
+
+int TStudentHomeGrid::latestAttemptIndex(const TCourse &course)
+{
+    int best = 0, bestNumber = -1;
+    for (int i = 0; i < course.attempts.size(); ++i) {
+        const TCourseAttemptResult *attempt = course.attempts.at(i);
+        const int number = attempt->attemptNumber > 0 ? attempt->attemptNumber : i + 1;
+        if (attempt->entryResults.isEmpty() && attempt->attemptNumber == 0)
+            continue;   // a gap left by the loader, not an attempt
+        if (number > bestNumber) {
+            bestNumber = number;
+            best = i + 1;
+        }
+    }
+    return best;
+}
+
+// ---- recent activity
+
+QString TStudentHomeGrid::activityDescription(const THomeActivity &a)
+{
+    auto steps = [&a] {
+        return a.firstEntry == a.lastEntry ? tr("%1 step %2").arg(a.name).arg(a.firstEntry)
+                                           : tr("%1 steps %2 to %3").arg(a.name).arg(a.firstEntry).arg(a.lastEntry);
+    };
+    switch (a.kind) {
+    case THomeActivity::Practice:
+        return a.name;
+    case THomeActivity::Test:
+        return (a.completed ? a.name : steps()) + QStringLiteral(".  ")
+            + (a.completed ? tr("(Completed)") : tr("Not completed"));
+    case THomeActivity::Course:
+        return a.completed ? steps() + QStringLiteral(".  ") + tr("(Completed)") : steps();
+    default:
+        return QString();
+    }
+}
+
+void TStudentHomeGrid::showActivity(const QList<THomeActivity> &activities)
+{
+    TUpdatesDisabler noUpdates(this);
+    beginFill(4);
+    setColumnHeader(0, tr("Date"), 140, LeftAligned);
+    setColumnHeader(1, tr("Activity"), 60, LeftAligned);
+    setColumnHeader(2, tr("Description"), 0, LeftAligned);
+    setColumnHeader(3, tr("Time"), 60, Centred);
+    reportBody->setRowCount(activities.size());
+    const QLocale locale;
+    for (int row = 0; row < activities.size(); ++row) {
+        const THomeActivity &a = activities.at(row);
+        QString kind;
+        switch (a.kind) {
+        case THomeActivity::Practice: kind = tr("Practice"); break;
+        case THomeActivity::Test: kind = tr("Test"); break;
+        case THomeActivity::Course: kind = tr("Course"); break;
+        default: continue;
+        }
+        const QString date = a.kind == THomeActivity::Practice ? locale.toString(a.date.date(), dayDateFormat())
+                                                              : locale.toString(a.date, dayDateTimeFormat());
+        setTextCell(row, 0, date);
+        setTextCell(row, 1, kind);
+        setTextCell(row, 2, activityDescription(a));
+        setCell(row, 3, timeItem(a.minutes, false));
+    }
+    reportSummary->hide();
+    endFill(0);
+}
+
+// ---- course and test panels
+
+void TStudentHomeGrid::showCourseEntries(const TCourse &course, const TSyllabusList *syllabi)
+{
+    TUpdatesDisabler noUpdates(this);
+    beginFill(3);
+    reportSummary->show();
+    setColumnHeader(0, tr("Entry"), -1, LeftAligned);
+    setColumnHeader(1, tr("Description"), 0, LeftAligned);
+    setColumnHeader(2, tr("Details"), 0, LeftAligned);
+    const QList<TCourseEntrySummary *> &entries = course.entrySummaries;
+    reportBody->setRowCount(entries.size());
+    const int langRhythm = TProgramSettings::instance()->langRhythm;
+    for (int row = 0; row < entries.size(); ++row) {
+        const TCourseEntrySummary *e = entries.at(row);
+        setTextCell(row, 0, entryHeading(e));
+        setTextCell(row, 1, e->title);
+        QString details;
+        switch (e->entryType) {
+        case 0:
+            details = tr("Questions: %1 - Syllabus: %2 - Level: %3").arg(e->questions).arg(e->syllabusName, e->levelName);
+            break;
+        case 2:
+            details = tr("Test: %1 - Entries: %2 - Questions: %3").arg(e->testName).arg(e->testEntryCount).arg(e->questions);
+            break;
+        case 4:
+            details = tr("Questions: %1 - %2").arg(e->questions).arg(e->title);
+            break;
+        default:
+            break;
+        }
+        if (!details.isEmpty()) {
+            const TSyllabus *syllabus = syllabi ? syllabi->find(e->syllabusNumber) : nullptr;
+            const int terminology = syllabus ? (syllabus->drillOptions.rhythmUS() ? TDuration::American
+                                                                                   : TDuration::British)
+                                             : langRhythm;
+            details = TDuration::expandMarkup(details, terminology);
+        }
+        setTextCell(row, 2, details);
+    }
+    auto *count = new QTableWidgetItem(QStringLiteral("%1 entries").arg(entries.size()));
+    count->setTextAlignment(LeftAligned);
+    setSummary(1, count);
+    endFill(0);
+}
+
+void TStudentHomeGrid::showCourseResults(const TCourse &course, int attemptIndex)
+{
+    static const int columnCounts[] = {5, 7, 5, 3};
+    const int display = scoreDisplay();
+    TUpdatesDisabler noUpdates(this);
+    beginFill(columnCounts[display]);
+    reportSummary->show();
+    setColumnHeader(0, tr("Entry"), -1, LeftAligned);
+    setColumnHeader(1, tr("Description"), 0, LeftAligned);
+    setColumnHeader(2, tr("Questions"), 100, Centred);
+    addScoreColumns(display, 3, false);
+    const TCourseAttemptResult *attempt =
+        attemptIndex >= 1 && attemptIndex <= course.attempts.size() ? course.attempts.at(attemptIndex - 1) : nullptr;
+    const QList<TCourseEntrySummary *> &entries = course.entrySummaries;
+    reportBody->setRowCount(entries.size());
+    TScoreSums totals;
+    int questions = 0;
+    for (int row = 0; row < entries.size(); ++row) {
+        const TCourseEntrySummary *e = entries.at(row);
+        setTextCell(row, 0, entryHeading(e));
+        setTextCell(row, 1, e->title);
+        setTextCell(row, 2, e->questions > 0 ? QString::number(e->questions) : QString(), Centred);
+        questions += qMax(0, e->questions);
+        TScoreSums s;
+        if (attempt && row < attempt->entryResults.size()) {
+            const TCourseEntryResult *r = attempt->entryResults.at(row);
+            s.correct = r->correct;
+            s.attempted = r->attempted;
+            s.complexCorrect = r->complexCorrect;
+            s.complexTotal = r->complexTotal;
+        }
+        totals.add(s);
+        // Lessons and display pages have no score.
+        const bool dash = e->entryType == 1 || e->entryType == 3;
+        int column = 3;
+        for (QTableWidgetItem *item : scoreItems(display, false, s, dash))
+            setCell(row, column++, item);
+    }
+    setSummaryText(2, QString::number(questions));
+    int column = 3;
+    for (QTableWidgetItem *item : scoreItems(display, false, totals, false))
+        setSummary(column++, item);
+    endFill(0);
+}
+
+void TStudentHomeGrid::showTestEntries(const TCourse &test)
+{
+    TUpdatesDisabler noUpdates(this);
+    beginFill(5);
+    reportSummary->show();
+    setColumnHeader(0, tr("Entry"), 0, LeftAligned);
+    setColumnHeader(1, tr("Questions"), 80, Centred);
+    setColumnHeader(2, tr("Plays"), 60, Centred);
+    setColumnHeader(3, tr("Secondary\nPlays"), 80, Centred);
+    setColumnHeader(4, tr("Time"), 60, Centred);
+    const QList<TCourseEntrySummary *> &entries = test.entrySummaries;
+    reportBody->setRowCount(entries.size());
+    int questions = 0;
+    for (int row = 0; row < entries.size(); ++row) {
+        const TCourseEntrySummary *e = entries.at(row);
+        setTextCell(row, 0, testEntryText(e));
+        setTextCell(row, 1, QString::number(e->questions), Centred);
+        setTextCell(row, 2, naOrNumber(e->plays), Centred);
+        setTextCell(row, 3, naOrNumber(e->plays2), Centred);
+        setTextCell(row, 4, e->timeLimit < 1 ? naOrNumber(0) : QString::number((e->timeLimit + 59) / 60), Centred);
+        questions += e->questions;
+    }
+    setSummaryText(1, QString::number(questions));
+    endFill(0);
+}
+
+void TStudentHomeGrid::showTestResults(const TCourse &test, int attemptIndex)
+{
+    static const int columnCounts[] = {6, 9, 6, 3};
+    const int display = scoreDisplay();
+    TUpdatesDisabler noUpdates(this);
+    beginFill(columnCounts[display]);
+    reportSummary->show();
+    setColumnHeader(0, tr("Entry"), 0, LeftAligned);
+    setColumnHeader(1, tr("Questions"), 80, Centred);
+    setColumnHeader(2, tr("Minutes"), 80, Centred);
+    addScoreColumns(display, 3, true);
+    const TCourseAttemptResult *attempt =
+        attemptIndex >= 1 && attemptIndex <= test.attempts.size() ? test.attempts.at(attemptIndex - 1) : nullptr;
+    const QList<TCourseEntrySummary *> &entries = test.entrySummaries;
+    reportBody->setRowCount(entries.size());
+    TScoreSums totals;
+    int questions = 0, seconds = 0, limits = 0;
+    for (int row = 0; row < entries.size(); ++row) {
+        const TCourseEntrySummary *e = entries.at(row);
+        TScoreSums s;
+        int spent = 0;
+        if (attempt && row < attempt->entryResults.size()) {
+            const TCourseEntryResult *r = attempt->entryResults.at(row);
+            s.correct = r->correct;
+            s.attempted = r->attempted;
+            s.complexCorrect = r->complexCorrect;
+            s.complexTotal = r->complexTotal;
+            s.correctMarks = r->correctMarks;
+            s.complexMarks = r->complexMarks;
+            spent = r->timeSpent;
+        }
+        s.totalMarks = e->totalMarks;
+        totals.add(s);
+        questions += e->questions;
+        seconds += spent;
+        limits += qMax(0, e->timeLimit);
+        setTextCell(row, 0, testEntryText(e));
+        setTextCell(row, 1, QString::number(e->questions), Centred);
+        setCell(row, 2, timeLimitItem(spent, e->timeLimit, false));
+        int column = 3;
+        for (QTableWidgetItem *item : scoreItems(display, true, s, false))
+            setCell(row, column++, item);
+    }
+    setSummaryText(1, QString::number(questions));
+    setSummary(2, timeLimitItem(seconds, limits, false));
+    int column = 3;
+    for (QTableWidgetItem *item : scoreItems(display, true, totals, false))
+        setSummary(column++, item);
+    endFill(0);
+}
+
+// ---- practice results
+
+void TStudentHomeGrid::showPracticeTopics()
+{
+    static const int columnCounts[] = {4, 6, 5, 2};
+    const int display = scoreDisplay();
+    TUpdatesDisabler noUpdates(this);
+    const int remembered = currentRowValue(TopicNumberOffset);
+    beginFill(columnCounts[display]);
+    reportSummary->show();
+    setColumnHeader(0, tr("Topic"), 0, LeftAligned);
+    setColumnHeader(1, tr("Minutes"), 60, Centred);
+    if (display != 3)
+        addQuestionsScoreColumns(2, false, display == 2, display != 2);
+    if (display == 1)
+        addDetailedScoreColumns(4, false, false);
+    else if (display == 2)
+        addDetailedScoreColumns(3, false, true);
+    reportSummary->setFixedHeight(reportSummary->horizontalHeader()->height() + 4);
+
+    const QSqlRecord record = query.record();
+    const int cTopic = record.indexOf(QStringLiteral("TOPIC_NUM")), cName = record.indexOf(QStringLiteral("TOPIC_NAME")),
+              cMinutes = record.indexOf(QStringLiteral("TIME_SPENT_MINUTES")),
+              cCorrect = record.indexOf(QStringLiteral("PRAC_CORRECT")),
+              cAttempted = record.indexOf(QStringLiteral("PRAC_ATTEMPTED")),
+              cComplexCorrect = record.indexOf(QStringLiteral("COMPLEX_CORRECT")),
+              cComplexTotal = record.indexOf(QStringLiteral("COMPLEX_TOTAL"));
+    auto intAt = [this](int column) { return column < 0 ? 0 : query.value(column).toInt(); };
+    int minutes = 0, row = 0, selected = 0;
+    TScoreSums totals;
+    while (query.isActive() && query.next()) {
+        reportBody->setRowCount(row + 1);
+        const int topic = intAt(cTopic);
+        const QString name = translateInNamedContext("g_topics.topic_name",
+                                                     cName < 0 ? QString() : query.value(cName).toString().trimmed());
+        auto *nameItem = new QTableWidgetItem(name);
+        nameItem->setTextAlignment(LeftAligned);
+        if (name.size() > LongNameLength)
+            nameItem->setToolTip(name);
+        nameItem->setData(Qt::UserRole + TopicNumberOffset, topic);
+        reportBody->setItem(row, 0, nameItem);
+        const int m = intAt(cMinutes);
+        reportBody->setItem(row, 1, timeItem(m, false));
+        TScoreSums s;
+        s.correct = intAt(cCorrect);
+        s.attempted = intAt(cAttempted);
+        s.complexCorrect = intAt(cComplexCorrect);
+        s.complexTotal = intAt(cComplexTotal);
+        if (display == 0 || display == 1) {
+            reportBody->setItem(row, 2, fractionItem(s.correct, s.attempted, false));
+            reportBody->setItem(row, 3, percentItem(s.correct, s.attempted, false));
+        } else if (display == 2) {
+            auto *count = new QTableWidgetItem(QString::number(s.attempted));
+            count->setTextAlignment(Centred);
+            reportBody->setItem(row, 2, count);
+        }
+        const int detailed = display == 1 ? 4 : display == 2 ? 3 : -1;
+        if (detailed > 0) {
+            reportBody->setItem(row, detailed, fractionItem(s.complexCorrect, s.complexTotal, false));
+            reportBody->setItem(row, detailed + 1, percentItem(s.complexCorrect, s.complexTotal, false));
+        }
+        minutes += m;
+        totals.add(s);
+        if (topic == remembered)
+            selected = row;
+        ++row;
+    }
+    setSummary(1, timeItem(minutes, false));
+    if (display != 3) {
+        setSummary(2, fractionItem(totals.correct, totals.attempted, false));
+        if (display != 2)
+            setSummary(3, percentItem(totals.correct, totals.attempted, false));
+    }
+    const int detailed = display == 1 ? 4 : display == 2 ? 3 : -1;
+    if (detailed > 0) {
+        setSummary(detailed, fractionItem(totals.complexCorrect, totals.complexTotal, false));
+        setSummary(detailed + 1, percentItem(totals.complexCorrect, totals.complexTotal, false));
+    }
+    endFill(selected);
+}
+
+void TStudentHomeGrid::showPracticeLevels()
+{
+    static const int columnCounts[] = {5, 7, 6, 3};
+    const int display = scoreDisplay();
+    TUpdatesDisabler noUpdates(this);
+    beginFill(columnCounts[display]);
+    reportSummary->show();
+    setColumnHeader(0, tr("Syllabus"), 0, LeftAligned);
+    setColumnHeader(1, tr("Level"), 0, LeftAligned);
+    setColumnHeader(2, tr("Minutes"), 60, Centred);
+    if (display != 3)
+        addQuestionsScoreColumns(3, false, display == 2, display != 2);
+    if (display == 1)
+        addDetailedScoreColumns(5, false, false);
+    else if (display == 2)
+        addDetailedScoreColumns(4, false, true);
+    reportSummary->setFixedHeight(reportSummary->horizontalHeader()->height() + 4);
+
+    const QSqlRecord record = query.record();
+    const int cSyllabus = record.indexOf(QStringLiteral("SYLLABUS_NUM")),
+              cSyllabusName = record.indexOf(QStringLiteral("SYLLABUS_NAME")),
+              cLevelName = record.indexOf(QStringLiteral("LEVEL_NAME")),
+              cMinutes = record.indexOf(QStringLiteral("TIME_SPENT_MINUTES")),
+              cCorrect = record.indexOf(QStringLiteral("PRAC_CORRECT")),
+              cAttempted = record.indexOf(QStringLiteral("PRAC_ATTEMPTED")),
+              cComplexCorrect = record.indexOf(QStringLiteral("COMPLEX_CORRECT")),
+              cComplexTotal = record.indexOf(QStringLiteral("COMPLEX_TOTAL"));
+    auto intAt = [this](int column) { return column < 0 ? 0 : query.value(column).toInt(); };
+    auto textAt = [this](int column) { return column < 0 ? QString() : query.value(column).toString(); };
+    int minutes = 0, row = 0;
+    TScoreSums totals;
+    while (query.isActive() && query.next()) {
+        reportBody->setRowCount(row + 1);
+        const bool translate = translatedSyllabi.contains(intAt(cSyllabus));
+        setTextCell(row, 0, translatedIf(translate, "g_syllabus.syllabus_name", textAt(cSyllabusName)));
+        setTextCell(row, 1, translatedIf(translate, "g_level.level_name", textAt(cLevelName)));
+        const int m = intAt(cMinutes);
+        reportBody->setItem(row, 2, timeItem(m, false));
+        TScoreSums s;
+        s.correct = intAt(cCorrect);
+        s.attempted = intAt(cAttempted);
+        s.complexCorrect = intAt(cComplexCorrect);
+        s.complexTotal = intAt(cComplexTotal);
+        if (display == 0 || display == 1) {
+            reportBody->setItem(row, 3, fractionItem(s.correct, s.attempted, false));
+            reportBody->setItem(row, 4, percentItem(s.correct, s.attempted, false));
+        } else if (display == 2) {
+            auto *count = new QTableWidgetItem(QString::number(s.attempted));
+            count->setTextAlignment(Centred);
+            reportBody->setItem(row, 3, count);
+        }
+        const int detailed = display == 1 ? 5 : display == 2 ? 4 : -1;
+        if (detailed > 0) {
+            reportBody->setItem(row, detailed, fractionItem(s.complexCorrect, s.complexTotal, false));
+            reportBody->setItem(row, detailed + 1, percentItem(s.complexCorrect, s.complexTotal, false));
+        }
+        minutes += m;
+        totals.add(s);
+        ++row;
+    }
+    setSummary(2, timeItem(minutes, false));
+    if (display != 3) {
+        setSummary(3, fractionItem(totals.correct, totals.attempted, false));
+        if (display != 2)
+            setSummary(4, percentItem(totals.correct, totals.attempted, false));
+    }
+    const int detailed = display == 1 ? 5 : display == 2 ? 4 : -1;
+    if (detailed > 0) {
+        setSummary(detailed, fractionItem(totals.complexCorrect, totals.complexTotal, false));
+        setSummary(detailed + 1, percentItem(totals.complexCorrect, totals.complexTotal, false));
+    }
+    endFill(0);
+}

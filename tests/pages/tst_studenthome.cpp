@@ -1,0 +1,548 @@
+// The student home page on a session over a fresh copy of the initial database with one student of a
+// class with syllabus 15: a course open now, a test that opens next week, two grouped courses without
+// timeslots, practice and course results. The task tree and its default task, the course and test
+// panel with Start, practice results and the level breakdown, recent activity and the reloads the
+// session's signals cause; the grid fills by score display on records made in the test.
+#include "core/programsettings.h"
+#include "pages/lesson/tlessonwidget.h"
+#include "pages/mainpages/tmainpagestudenthome.h"
+#include "pages/mainpages/tstudenthomegrid.h"
+#include "records/appsession.h"
+#include "records/curriculum/course.h"
+#include "reports/reporttypes.h"
+#include "reports/widgets/tschoolmessagewidget.h"
+#include "runtime/course/courseinfohome.h"
+#include "support/dbfaults.h"
+#include "support/dbtestutil.h"
+#include "support/modalanswerer.h"
+#include "support/screenshots.h"
+#include "support/sessiondatabase.h"
+#include "support/testmain.h"
+#include "topics/framework/cataloguenumbers.h"
+#include "topics/framework/topicmanager.h"
+#include "ui/widgets/ttablewidget.h"
+#include "ui/widgets/ttreewidget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QResource>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using velnor::test::SessionDatabase;
+
+namespace studenthome_test {
+
+constexpr int student = 1000100;
+constexpr int openCourse = 1000001;
+constexpr int laterTest = 1000002;
+constexpr int groupedA = 1000003;
+constexpr int groupedB = 1000004;
+constexpr int hiddenCourse = 1000005;
+
+QString day(int offset)
+{
+    return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd");
+}
+
+QStringList seed()
+{
+    return {
+        "INSERT INTO G_CLASS (CLASS_NUM, CLASS_NAME, SYLLABUS_NUM) VALUES (1000005, 'Year 7', 15)",
+        "INSERT INTO G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) VALUES (1000005, 15)",
+        "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME) VALUES (1000100, 'anna', 1000005, 'Anna')",
+        // Open now, entries of every kind the panel describes; its name holds markup.
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, RETAKE) "
+        "VALUES (1000001, 'Intervals <b>now</b>', 0, 2, 2)",
+        QString("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                "VALUES (1000001, 1, 1, '%1', '%2')").arg(day(-1), day(30)),
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Drill')",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 2, 3, 'Page')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS) VALUES (1000001, 1, 150012, 4)",
+        // Opens in a week.
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Weekly test', 1, 2)",
+        QString("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                "VALUES (1000002, 1, 1, '%1', '%2')").arg(day(7), day(14)),
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TIME_LIMIT_SECS) "
+        "VALUES (1000002, 1, 0, 'T1', 61)",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION) "
+        "VALUES (1000002, 1, 150013, 5, 2)",
+        // Two courses of one group, always available; a third whose entries the teacher hides.
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, GROUP_NAME) "
+        "VALUES (1000003, 'Scales - Major', 0, 2, 'Scales')",
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, GROUP_NAME) "
+        "VALUES (1000004, 'Scales - Minor', 0, 2, 'Scales')",
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, ENTRIES_USER_VIEW) "
+        "VALUES (1000005, 'Secret', 0, 2, 0)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000001, 1000005)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000002, 1000005)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000003, 1000005)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000004, 1000005)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000005, 1000005)",
+        // A finished run of a grouped course; practice in two levels of one topic yesterday.
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 3, 'Only')",
+        "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000011, 1000100, 1000003)",
+        QString("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                "ENTRY_ACTION, RESULT_DATE, TIME_SPENT_MSECS) VALUES (1000011, 1, 1, 1, 2, '%1 09:00', 1000)").arg(day(-2)),
+        QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                "TIME_SPENT_MSECS) VALUES (150012, 1000100, '%1', 10, 7, 125000)").arg(day(-1)),
+        QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                "TIME_SPENT_MSECS) VALUES (150013, 1000100, '%1', 4, 4, 60000)").arg(day(-1)),
+    };
+}
+
+struct HomeWorld
+{
+    HomeWorld()
+    {
+        if (!sdb.ok()) {
+            error = sdb.error();
+            return;
+        }
+        for (const QString &sql : seed())
+            if (!velnor::test::run(sdb.main(), sql, &error))
+                return;
+        TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
+        TProgramSettings::instance()->scoreDisplay = 1;
+        TTopicManager::installInSession();
+        session = std::make_unique<TAppSession>();
+        session->attachDatabases();
+        TTaskResult result;
+        if (!TReportTypeList::instance().load(result, sdb.main()) || !TTopicManager::of(*session)->load(result, sdb.main(), 2)
+            || !session->readSyllabi(true) || !session->readClasses(true)) {
+            error = result.fullText() + session->result().fullText();
+            return;
+        }
+        session->currentUser()->userNum = student;
+        session->currentUser()->classNum = 1000005;
+        loaded = true;
+    }
+    std::unique_ptr<TMainPageStudentHome> page()
+    {
+        return std::make_unique<TMainPageStudentHome>(STUDENT_HOME_PAGE, session.get(), nullptr);
+    }
+
+    SessionDatabase sdb;
+    std::unique_ptr<TAppSession> session;
+    bool loaded = false;
+    QString error;
+};
+
+QStringList childTexts(QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QString cell(const TReportGrid *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->body()->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString total(const TReportGrid *grid, int column)
+{
+    const QTableWidgetItem *item = grid->summary()->horizontalHeaderItem(column);
+    return item ? item->text() : QString();
+}
+
+QStringList headers(const TReportGrid *grid)
+{
+    QStringList titles;
+    for (int c = 0; c < grid->body()->columnCount(); ++c)
+        titles << (grid->body()->horizontalHeaderItem(c) ? grid->body()->horizontalHeaderItem(c)->text() : QString());
+    return titles;
+}
+
+// A course of a drill, a lesson and a test entry with one attempt that scored the drill.
+std::unique_ptr<TCourse> madeCourse()
+{
+    auto course = std::make_unique<TCourse>();
+    course->COURSE_NUM = 7;
+    for (int n = 1; n <= 3; ++n) {
+        auto *s = new TCourseEntrySummary;
+        s->entryNumber = n;
+        s->entryType = n == 1 ? 0 : n == 2 ? 1 : 2;
+        s->entryTypeDescription = n == 1 ? "Level Drill" : n == 2 ? "Lesson" : "Test";
+        s->title = QString("Entry %1").arg(n);
+        s->questions = n == 2 ? 0 : 5;
+        s->totalMarks = 10;
+        s->timeLimit = n == 3 ? 0 : 90;
+        s->topicName = "Intervals ";
+        s->levelName = "Thirds";
+        s->syllabusName = "Music Theory";
+        course->entrySummaries << s;
+    }
+    for (int a = 1; a <= 2; ++a) {
+        auto *attempt = new TCourseAttemptResult;
+        attempt->attemptNumber = a;
+        auto *r = new TCourseEntryResult;
+        r->entryNumber = 1;
+        r->correct = a == 2 ? 4 : 1;
+        r->attempted = 5;
+        r->complexCorrect = 3;
+        r->complexTotal = 6;
+        r->correctMarks = 8;
+        r->complexMarks = 6;
+        r->timeSpent = 75;
+        attempt->entryResults << r;
+        course->attempts << attempt;
+    }
+    return course;
+}
+
+} // namespace studenthome_test
+using namespace studenthome_test;
+
+class StudentHomeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        const QString share = qEnvironmentVariable("VELNOR_SHARE_DIR");
+        QResource::registerResource(share + "/lessons/lessons-en-US.rcc");
+    }
+
+    // The tree after the first reload: the default task chosen, the right side on activity.
+    void taskTreeAndDefaultTask()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        auto page = world.page();
+        QCOMPARE(page->reloads(), 1);
+        QVERIFY(!page->hasPendingReloads() || page->messagesGrid());
+        QCOMPARE(page->stack()->currentIndex(), 0);
+
+        QTreeWidgetItem *priority = page->taskItem(TMainPageStudentHome::kPriorityCourses);
+        QVERIFY(!priority->isHidden());
+        QCOMPARE(priority->childCount(), 1);
+        QTreeWidgetItem *open = priority->child(0);
+        QCOMPARE(open->data(0, TMainPageStudentHome::ValueRole).toInt(), openCourse);
+        // A teacher's markup is shown as text, never drawn.
+        QVERIFY2(open->text(0).startsWith("Intervals &lt;b&gt;now&lt;/b&gt;"), qPrintable(open->text(0)));
+        QVERIFY2(open->text(0).contains("Due: "), qPrintable(open->text(0)));
+        // Never attempted: the alarm clock.
+        QVERIFY(!open->data(1, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(page->taskItem(TMainPageStudentHome::kPriorityTests)->isHidden());
+
+        QTreeWidgetItem *upcoming = page->taskItem(TMainPageStudentHome::kUpcomingTests);
+        QVERIFY(!upcoming->isHidden());
+        QCOMPARE(upcoming->childCount(), 1);
+        QVERIFY(upcoming->child(0)->text(0).contains("Starts: "));
+        QVERIFY(upcoming->child(0)->data(0, TMainPageStudentHome::DimmedRole).toBool());
+
+        // Tasks: supplied heading hidden under custom; one group item for the two scales courses, the
+        // listed priority course left out.
+        QTreeWidgetItem *custom = page->taskItem(TMainPageStudentHome::kCustomCourses);
+        QVERIFY(!custom->isHidden());
+        QStringList texts = childTexts(custom);
+        QCOMPARE(texts, QStringList({"Secret", "Scales"}));
+        QCOMPARE(childTexts(custom->child(1)), QStringList({"Major", "Minor"}));
+        QCOMPARE(custom->child(1)->data(0, TMainPageStudentHome::PageRole).toString(),
+                 QString("home_page_custom_courses"));
+        // Results: the finished course.
+        QTreeWidgetItem *results = page->taskItem(TMainPageStudentHome::kResultCustomCourses);
+        QVERIFY(!results->isHidden());
+        QCOMPARE(childTexts(results), QStringList({"Scales"}));
+
+        // The default task: the first priority course (there is no priority test).
+        QCOMPARE(page->tree()->currentItem(), open);
+        QCOMPARE(page->selectedKind(), int(TMainPageStudentHome::kPriorityCourse));
+
+        // Refresh reselects the default task.
+        page->tree()->setCurrentItem(page->taskItem(TMainPageStudentHome::kTasks));
+        page->refreshAction()->trigger();
+        QCOMPARE(page->tree()->currentItem()->type(), int(TMainPageStudentHome::kPriorityCourse));
+        QCOMPARE(page->tree()->currentItem()->data(0, TMainPageStudentHome::ValueRole).toInt(), openCourse);
+    }
+
+    // Selecting a course shows its panel; Start asks the main window for the course by number, only
+    // while it is open.
+    void coursePanelAndStart()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        auto page = world.page();
+        QSignalSpy admin(page.get(), &TAdminPage::showAdmin);
+        QTreeWidgetItem *open = page->taskItem(TMainPageStudentHome::kPriorityCourses)->child(0);
+        page->on_homeTasks_currentItemChanged(open);
+        QCOMPARE(page->stack()->currentIndex(), 1);
+        TStudentHomeGrid *grid = page->courseResultsGrid();
+        QVERIFY(!grid->isHidden());
+        QCOMPARE(headers(grid), QStringList({"Entry", "Description", "Details"}));
+        QCOMPARE(cell(grid, 0, 0), QString("1 - Level Drill"));
+        QCOMPARE(cell(grid, 0, 2), QString("Questions: 4 - Syllabus: Music Theory - Level: Major and Minor Seconds"));
+        QCOMPARE(total(grid, 1), QString("2 entries"));
+        QVERIFY(page->courseInfoPanel()->btnStart->isEnabled());
+        page->courseInfoPanel()->btnStart->click();
+        QCOMPARE(admin.count(), 1);
+        QCOMPARE(admin.first(), (QVariantList{int(ADMIN_COURSE_START), qulonglong(0), openCourse}));
+
+        // The test that opens next week: its entries, no start.
+        QTreeWidgetItem *later = page->taskItem(TMainPageStudentHome::kUpcomingTests)->child(0);
+        page->tree()->setCurrentItem(later);
+        QCOMPARE(page->stack()->currentIndex(), 1);
+        QCOMPARE(headers(grid), QStringList({"Entry", "Questions", "Plays", "Secondary\nPlays", "Time"}));
+        QCOMPARE(cell(grid, 0, 3), QString("N/A"));
+        QCOMPARE(cell(grid, 0, 4), QString("2"));   // 61 seconds round up to 2 minutes
+        QVERIFY(!page->courseInfoPanel()->btnStart->isEnabled());
+        emit page->courseInfoPanel()->startClicked();
+        QCOMPARE(admin.count(), 1);
+
+        // A task whose record is missing offers nothing to start.
+        QTreeWidgetItem orphan(TMainPageStudentHome::kCourse);
+        orphan.setData(0, TMainPageStudentHome::ValueRole, 999);
+        page->on_homeTasks_currentItemChanged(&orphan);
+        QCOMPARE(page->stack()->currentIndex(), 2);
+        QVERIFY(!page->courseInfoPanel()->btnStart->isEnabled());
+
+        // Entries withheld by the teacher.
+        QTreeWidgetItem *secret = page->tree()->findItemByValue(hiddenCourse, TMainPageStudentHome::kCourse);
+        QVERIFY(secret);
+        page->tree()->setCurrentItem(secret);
+        QVERIFY(grid->isHidden());
+        QVERIFY(!page->courseHiddenLabel()->isHidden());
+        QVERIFY(page->testHiddenLabel()->isHidden());
+    }
+
+    // Headings show their lesson page, or the null page when the language has none.
+    void headingPages()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        QVERIFY(TMainPageStudentHome::headingPageUrl("home_page_tasks").endsWith("/html-display/home_page_tasks.html"));
+        QVERIFY(TMainPageStudentHome::headingPageUrl("no_such_page").endsWith("/html-display/home_page_null.html"));
+        QVERIFY(TMainPageStudentHome::headingPageUrl(QString()).endsWith("/html-display/home_page_null.html"));
+        auto page = world.page();
+        page->tree()->setCurrentItem(page->taskItem(TMainPageStudentHome::kTasks));
+        QCOMPARE(page->stack()->currentIndex(), 2);
+        QVERIFY2(page->lessonView()->pageUrl().toString().endsWith("home_page_tasks.html"),
+                 qPrintable(page->lessonView()->pageUrl().toString()));
+        QVERIFY(!page->lessonView()->toPlainText().isEmpty());
+    }
+
+    // Practice results by topic and level, and the reload a finished practice causes.
+    void practiceResultsAndActivity()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        auto page = world.page();
+        TStudentHomeGrid *topics = page->practiceTopicsGrid();
+        QCOMPARE(topics->body()->rowCount(), 1);
+        QCOMPARE(headers(topics).size(), 6);
+        QCOMPARE(cell(topics, 0, 1), QString("0:03"));   // 125 s and 60 s of practice
+        QCOMPARE(cell(topics, 0, 2), QString("11 / 14"));
+        QCOMPARE(total(topics, 2), QString("11 / 14"));
+        TStudentHomeGrid *levels = page->practiceLevelsGrid();
+        QCOMPARE(levels->body()->rowCount(), 2);
+        QCOMPARE(headers(levels).mid(0, 3), QStringList({"Syllabus", "Level", "Minutes"}));
+
+        // Activity: the practice day and the course run, newest first.
+        TStudentHomeGrid *activity = page->activityGrid();
+        QCOMPARE(activity->body()->rowCount(), 2);
+        QCOMPARE(cell(activity, 0, 1), QString("Practice"));
+        QCOMPARE(cell(activity, 1, 1), QString("Course"));
+        QCOMPARE(cell(activity, 1, 2), QString("Scales - Major step 1.  (Completed)"));
+        QCOMPARE(cell(activity, 1, 3), QString("0:01"));
+
+        // Another practice today: shown at once while the page is visible.
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(!page->hasPendingReloads());
+        VERIFY_RUN(world.sdb.main(), QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, "
+                                             "PRAC_CORRECT, TIME_SPENT_MSECS) VALUES (150012, 1000100, '%1', 2, 1, 500)")
+                                         .arg(day(0)));
+        world.session->emitActivityEnded(1, 114);
+        QCOMPARE(cell(topics, 0, 2), QString("12 / 16"));
+        QCOMPARE(activity->body()->rowCount(), 3);
+        QCOMPARE(cell(activity, 0, 3), QString());   // half a second counts no minute
+
+        // Practice results are shown for their heading; the practice slots reload their grids.
+        page->tree()->setCurrentItem(page->taskItem(TMainPageStudentHome::kPractice));
+        QCOMPARE(page->stack()->currentIndex(), 3);
+        page->hideTopicsAction()->setChecked(false);
+        QVERIFY(topics->body()->rowCount() >= 1);
+        page->hide();
+
+        // While hidden, a signal only marks the data stale.
+        world.session->someResultsCleared();
+        QVERIFY(page->hasPendingReloads());
+    }
+
+    // Messages: a pop-up announced once and marked read; a read state that cannot be saved is
+    // reported without keeping the student on the page, and saved on the next try.
+    void messagesAndLeaving()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        for (const char *sql :
+             {"INSERT INTO G_SCHOOL_MESSAGE (MESSAGE_NUM, MESSAGE_NAME, MESSAGE_TITLE, MESSAGE_TEXT, MESSAGE_CREATED_UTC, "
+              "SHOW_POPUP) VALUES (1, 'n1', 'Concert <Friday>', 'Bring your <b>recorder</b>', '2024-01-01', 1)",
+              "INSERT INTO G_SCHOOL_MESSAGE (MESSAGE_NUM, MESSAGE_NAME, MESSAGE_TITLE, MESSAGE_TEXT, MESSAGE_CREATED_UTC) "
+              "VALUES (2, 'n2', 'Homework', 'Page 4', '2024-01-02')",
+              "INSERT INTO G_SCHOOL_MESSAGE_APP (MESSAGE_NUM, APP_NUM) VALUES (1, 2)",
+              "INSERT INTO G_SCHOOL_MESSAGE_APP (MESSAGE_NUM, APP_NUM) VALUES (2, 2)",
+              "INSERT INTO G_USER_MESSAGE (USER_NUM, MESSAGE_NUM) VALUES (1000100, 1)",
+              "INSERT INTO G_USER_MESSAGE (USER_NUM, MESSAGE_NUM) VALUES (1000100, 2)"})
+            VERIFY_RUN(world.sdb.main(), sql);
+        velnor::test::MessageBoxAnswerer announcement;
+        auto page = world.page();
+        QVERIFY(announcement.answered());
+        QCOMPARE(announcement.title(), QString("Message"));
+        QVERIFY2(announcement.text().contains("Concert &lt;Friday&gt;"), qPrintable(announcement.text()));
+        QVERIFY(announcement.text().contains("&lt;b&gt;recorder"));
+        QCOMPARE(velnor::test::count(world.sdb.main(), "SELECT COUNT(*) FROM G_USER_MESSAGE WHERE MESSAGE_NUM = 1 "
+                                                       "AND MESSAGE_VIEWED_UTC IS NOT NULL"),
+                 1);
+        QVERIFY(!page->messagesLabel()->isHidden());
+        QCOMPARE(page->messagesGrid()->body()->rowCount(), 2);
+
+        // Reading the other message, then leaving while the database refuses the write.
+        TSchoolMessageWidget *grid = page->messagesGrid();
+        for (int row = 0; row < grid->body()->rowCount(); ++row)
+            if (grid->rowValue(row, 0) == 2)
+                grid->body()->setCurrentCell(row, 0);
+        grid->messageSelected();
+        velnor::test::DatabaseFaults faults(world.sdb.main());
+        VERIFY_FAULT(faults, failWrites("G_USER_MESSAGE", true));
+        velnor::test::MessageBoxAnswerer failure;
+        QVERIFY(page->validateAndSave());
+        QVERIFY(failure.answered());
+        QVERIFY2(failure.text().contains("Unable to save message details."), qPrintable(failure.text()));
+        VERIFY_FAULT(faults, failWrites("G_USER_MESSAGE", false));
+        QVERIFY(page->validateAndSave());
+        QCOMPARE(velnor::test::count(world.sdb.main(), "SELECT COUNT(*) FROM G_USER_MESSAGE WHERE MESSAGE_NUM = 2 "
+                                                       "AND MESSAGE_VIEWED_UTC IS NOT NULL"),
+                 1);
+    }
+
+    void activityDescriptions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("test steps") << 2 << 3 << 5 << false << "Quiz steps 3 to 5.  Not completed";
+        QTest::newRow("test step") << 2 << 4 << 4 << false << "Quiz step 4.  Not completed";
+        QTest::newRow("test done") << 2 << 1 << 4 << true << "Quiz.  (Completed)";
+        QTest::newRow("course open") << 3 << 1 << 2 << false << "Quiz steps 1 to 2";
+        QTest::newRow("course done") << 3 << 2 << 2 << true << "Quiz step 2.  (Completed)";
+        QTest::newRow("practice") << 1 << 0 << 0 << false << "Quiz";
+        QTest::newRow("other") << 9 << 0 << 0 << false << "";
+    }
+    void activityDescriptions()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(bool, completed);
+        QFETCH(QString, text);
+        THomeActivity a;
+        a.kind = kind;
+        a.name = "Quiz";
+        a.firstEntry = first;
+        a.lastEntry = last;
+        a.completed = completed;
+        QCOMPARE(TStudentHomeGrid::activityDescription(a), text);
+    }
+
+    void minutesRoundUp()
+    {
+        QCOMPARE(THomeActivity::minutesOf(0), 0);
+        QCOMPARE(THomeActivity::minutesOf(500), 0);
+        QCOMPARE(THomeActivity::minutesOf(1000), 1);
+        QCOMPARE(THomeActivity::minutesOf(60000), 1);
+        QCOMPARE(THomeActivity::minutesOf(61000), 2);
+    }
+
+    // Columns of the course and test result fills by the score display setting.
+    void resultColumns_data()
+    {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<int>("courseColumns");
+        QTest::addColumn<int>("testColumns");
+        QTest::newRow("questions") << 0 << 5 << 6;
+        QTest::newRow("both") << 1 << 7 << 9;
+        QTest::newRow("detailed") << 2 << 5 << 6;
+        QTest::newRow("none") << 3 << 3 << 3;
+    }
+    void resultColumns()
+    {
+        QFETCH(int, display);
+        QFETCH(int, courseColumns);
+        QFETCH(int, testColumns);
+        velnor::test::SettingsScope scope;
+        TProgramSettings::instance()->scoreDisplay = display;
+        const auto course = madeCourse();
+        TStudentHomeGrid grid;
+        const int latest = TStudentHomeGrid::latestAttemptIndex(*course);
+        QCOMPARE(latest, 2);
+        grid.showCourseResults(*course, latest);
+        QCOMPARE(grid.body()->columnCount(), courseColumns);
+        QCOMPARE(grid.body()->rowCount(), 3);
+        if (display != 3) {
+            // The latest attempt; the lesson has no score; the missing entry results count as zeros.
+            QCOMPARE(cell(&grid, 0, 3), display == 2 ? QString("3 / 6") : QString("4 / 5"));
+            QCOMPARE(cell(&grid, 1, 3), QString("-"));
+            QCOMPARE(cell(&grid, 2, 3), display == 2 ? QString("0 / 0") : QString("0 / 0"));
+        }
+        QCOMPARE(total(&grid, 2), QString("10"));
+        grid.showTestResults(*course, latest);
+        QCOMPARE(grid.body()->columnCount(), testColumns);
+        QCOMPARE(cell(&grid, 0, 0), QString("Intervals, Thirds \nMusic Theory"));
+        QCOMPARE(cell(&grid, 0, 2), QString("1:15 / 1:30"));
+        QCOMPARE(cell(&grid, 2, 2), QString(""));
+        if (display == 0 || display == 1)
+            QCOMPARE(cell(&grid, 0, 4), QString("8 / 10"));
+        grid.showTestEntries(*course);
+        QCOMPARE(cell(&grid, 2, 4), QString("N/A"));
+        QCOMPARE(cell(&grid, 0, 4), QString("2"));
+    }
+
+    // The latest attempt is the highest-numbered one, whatever the order of the list.
+    void latestAttemptByNumber()
+    {
+        auto course = madeCourse();
+        std::swap(course->attempts[0], course->attempts[1]);
+        QCOMPARE(TStudentHomeGrid::latestAttemptIndex(*course), 1);
+        TCourse empty;
+        QCOMPARE(TStudentHomeGrid::latestAttemptIndex(empty), 0);
+    }
+
+    void taskOrder()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        THomeTask open, closed, waiting, done;
+        open.openNow = true;
+        open.due = now.addDays(3);
+        waiting = open;
+        waiting.noAttempts = true;
+        done = open;
+        done.allAttemptsCompleted = true;
+        closed.due = now.addDays(1);
+        QList<THomeTask> tasks{closed, done, open, waiting};
+        for (int i = 0; i < tasks.size(); ++i)
+            tasks[i].number = i;
+        std::sort(tasks.begin(), tasks.end(), THomeTask::less);
+        QList<int> order;
+        for (const THomeTask &t : tasks)
+            order << t.number;
+        QCOMPARE(order, QList<int>({3, 2, 1, 0}));
+    }
+
+    void fallbackSyllabusExists()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        QVERIFY(world.session->syllabusList()->find(cataloguenumbers::fallbackSyllabus));
+    }
+};
+
+VELNOR_TEST_CLASS(StudentHomeTest);
+
+#include "tst_studenthome.moc"
