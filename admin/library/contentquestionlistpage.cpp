@@ -226,7 +226,9 @@ void TAdminContentQuestionListPage::on_btnNew_clicked()
 void TAdminContentQuestionListPage::on_btnDelete_clicked()
 {
     stopSound();
-    if (selectedNums.isEmpty())
+    // The access check of the button runs again here: the slot is reachable without it.
+    const TAppSession *s = session();
+    if (selectedNums.isEmpty() || (s && !s->hasAccess(2)))
         return;
     const int after = questions->neighbourValue();
     TContentQuestionList &list = TContentQuestionList::instance();
@@ -272,8 +274,8 @@ void TAdminContentQuestionListPage::on_btnDelete_clicked()
         }
         refreshList();
     }
-    if (TAppSession *s = session())
-        s->emitQuestionsChanged(0);
+    if (TAppSession *owner = session())
+        owner->emitQuestionsChanged(0);
 }
 
 void TAdminContentQuestionListPage::on_btnCopy_clicked()

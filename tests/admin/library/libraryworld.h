@@ -1,6 +1,7 @@
 #pragma once
 // A session over a fresh copy of the database with a few library questions of the running edition
 // (2) and of another edition, read into the process-wide question catalogue as the program's start does.
+#include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/library/contentfiledata.h"
 #include "records/library/contentquestiondata.h"
@@ -38,7 +39,7 @@ inline const QList<Question> &standardQuestions()
 
 struct LibraryWorld
 {
-    explicit LibraryWorld(const QList<Question> &questions = standardQuestions())
+    explicit LibraryWorld(const QList<Question> &questions = standardQuestions(), int edition = 2) : db(edition)
     {
         TLibraryHooks::setButtonIcon([](const QString &name) { return TButtonImages::instance()->icon(name); });
         if (!db.ok()) {
@@ -46,6 +47,8 @@ struct LibraryWorld
             return;
         }
         session.attachDatabases();
+        // No one signs in here: the pages act as under no security unless a test says otherwise.
+        TProgramSettings::instance()->securityLevel = 0;
         for (const Question &q : questions) {
             QString e;
             if (!velnor::test::run(db.main(),
@@ -79,11 +82,16 @@ struct LibraryWorld
         TContentQuestionData::instance().questions.clear();
         TContentQuestionData::instance().categories.clear();
         const bool ok = TContentFileData::instance().load(result, db.main())
-                        && TContentQuestionData::instance().load(result, db.main(), 2, 0);
+                        && TContentQuestionData::instance().load(result, db.main(),
+                                                                 TProgramSettings::instance()->appNum(), 0);
         error = result.fullText();
         return ok;
     }
     bool ok() const { return loaded; }
+    bool run(const QString &sql)
+    {
+        return velnor::test::run(db.main(), sql, &error);
+    }
     int count(const QString &sql) const { return velnor::test::count(db.main(), sql); }
 
     velnor::test::SessionDatabase db;
