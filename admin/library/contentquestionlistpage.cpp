@@ -2,6 +2,7 @@
 
 #include "admin/framework/adminformgeneric.h"
 #include "admin/framework/adminmanager.h"
+#include "admin/library/contentquestioneditor.h"
 #include "admin/library/contentquestionswidget.h"
 #include "core/programsettings.h"
 #include "database/database.h"
@@ -258,6 +259,8 @@ void TAdminContentQuestionListPage::on_btnDelete_clicked()
                                           + QLatin1Char('\n') + tr("All results for the questions will be lost!")))
             return;
     }
+    // An open editor of a deleted question would edit a record that is gone.
+    TAdminContentQuestion::closeEditorsOf(selectedNums);
     for (int number : qAsConst(selectedNums))
         if (TContentQuestion *q = list.find(number))
             q->deleted = true;
