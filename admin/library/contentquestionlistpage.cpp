@@ -371,7 +371,10 @@ static TAdminForm *createQuestionListHost(int formId, int, QObject *owner, QWidg
         if (q->belongsToEdition(edition))
             numbers << q->QUESTION_NUM;
     page->setQuestions(page->windowTitle(), numbers);
-    return new TAdminFormGeneric(page, parent, adminResizableFlags());
+    page->setMinimumSize(536, 448);
+    auto *form = new TAdminFormGeneric(page, parent, adminResizableFlags());
+    form->setPreferredSize(10000, 10000);
+    return form;
 }
 
 VELNOR_REGISTER_ADMIN_HOST(TAdminContentQuestionListPage, ADMIN_CONTENT_QUESTION_LIST, 0, createQuestionListHost);

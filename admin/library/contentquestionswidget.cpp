@@ -50,6 +50,8 @@ void TContentQuestionsWidget::setupColumns(bool showLocked)
     h->setTextAlignment(colLevel, Qt::AlignCenter);
     QHeaderView *hv = header();
     hv->setStretchLastSection(false);
+    // The style's default minimum (from the font) may exceed the fixed widths below.
+    hv->setMinimumSectionSize(20);
     hv->setSectionResizeMode(colType, QHeaderView::Fixed);
     hv->resizeSection(colType, 40);
     hv->setSectionResizeMode(colLocked, QHeaderView::Fixed);
