@@ -1,16 +1,14 @@
 #include "sound/wave/systemaudiofile.h"
 
+#include "sound/wave/ffmpeg/avaudiodecoder.h"
+
+#include <QCoreApplication>
 #include <QIODevice>
+#include <QLibrary>
 
 #include <sndfile.h>
 #include <speex/speex_resampler.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -158,291 +156,114 @@ sf_count_t sndTell(void *user)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// FFmpeg, for MP4 audio and raw AAC streams only: the containers libsndfile does not read.
+// FFmpeg, for MP4 audio and raw AAC streams only (the containers libsndfile does not read), in the
+// decoder module loaded on first use.
+
+// The status of a file that needs the decoder module when the module cannot be loaded: negative like
+// FFmpeg's, outside the range of its error tags.
+const int moduleMissingStatus = -0x7E0000;
+
+struct AvModule
+{
+    VelnorAvOpenFn open = nullptr;
+    VelnorAvReadFn read = nullptr;
+    VelnorAvSeekFn seek = nullptr;
+    VelnorAvCloseFn close = nullptr;
+    VelnorAvErrorTextFn errorText = nullptr;
+    QString error; // why it could not be loaded
+};
+
+// Installed beside the program's other files, or where this build put it.
+const AvModule &avModule()
+{
+    static const AvModule module = [] {
+        AvModule m;
+        const QString name = QStringLiteral("velnor_ffmpegaudio");
+        QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/theorant")};
+#ifdef VELNOR_BUILD_MODULE_DIR
+        folders << QStringLiteral(VELNOR_BUILD_MODULE_DIR);
+#endif
+        static QLibrary library;
+        for (const QString &folder : qAsConst(folders)) {
+            library.setFileName(folder + QLatin1Char('/') + name);
+            if (library.load())
+                break;
+        }
+        if (!library.isLoaded()) {
+            m.error = library.errorString();
+            return m;
+        }
+        const auto version = reinterpret_cast<VelnorAvApiVersionFn>(library.resolve("velnorAvApiVersion"));
+        m.open = reinterpret_cast<VelnorAvOpenFn>(library.resolve("velnorAvOpen"));
+        m.read = reinterpret_cast<VelnorAvReadFn>(library.resolve("velnorAvRead"));
+        m.seek = reinterpret_cast<VelnorAvSeekFn>(library.resolve("velnorAvSeek"));
+        m.close = reinterpret_cast<VelnorAvCloseFn>(library.resolve("velnorAvClose"));
+        m.errorText = reinterpret_cast<VelnorAvErrorTextFn>(library.resolve("velnorAvErrorText"));
+        if (!version || version() != VELNOR_AV_API_VERSION || !m.open || !m.read || !m.seek || !m.close || !m.errorText) {
+            m = AvModule();
+            m.error = QStringLiteral("%1 is not the decoder this program was built with").arg(library.fileName());
+        }
+        return m;
+    }();
+    return module;
+}
 
 int avRead(void *opaque, uint8_t *buffer, int size);
-int64_t avSeek(void *opaque, int64_t offset, int whence);
-
-struct AvPacketDeleter {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct AvFrameDeleter {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
+bool avSeek(void *opaque, int64_t position);
 
 class TAvFile : public TSystemAudioFile
 {
 public:
-    TAvFile(QIODevice *device) : m_device(device), m_base(device->pos()) {}
+    TAvFile(QIODevice *device, const AvModule &module) : m_device(device), m_base(device->pos()), m_module(module) {}
     ~TAvFile() override
     {
-        avcodec_free_context(&m_codec);
-        if (m_format)
-            avformat_close_input(&m_format);
-        if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
-        }
+        if (m_decoder)
+            m_module.close(m_decoder);
     }
 
     int open()
     {
-        // Failures reach the user through the source's messages; FFmpeg's own log stays quiet.
-        static const bool quiet = [] {
-            av_log_set_level(AV_LOG_QUIET);
-            return true;
-        }();
-        Q_UNUSED(quiet)
-        const int bufferSize = 32768;
-        auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
-        if (!buffer)
-            return AVERROR(ENOMEM);
-        // A sequential device (a pipe, a socket, a process) cannot seek: FFmpeg is told so, and takes
-        // the paths that read forward only. Told otherwise, the MP4 reader keeps asking for seeks
-        // that fail and never ends.
-        const bool sequential = m_device->isSequential();
-        m_io = avio_alloc_context(buffer, bufferSize, 0, this, avRead, nullptr, sequential ? nullptr : avSeek);
-        if (!m_io) {
-            av_free(buffer);
-            return AVERROR(ENOMEM);
-        }
-        if (sequential)
-            m_io->seekable = 0;
-        m_format = avformat_alloc_context();
-        if (!m_format)
-            return AVERROR(ENOMEM);
-        m_format->pb = m_io;
-        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        int status = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
-        if (status < 0)
-            return status; // the context is freed by the failed open
-        const QByteArray container(m_format->iformat->name);
-        if (!container.startsWith("mov,mp4,m4a") && container != "aac")
-            return AVERROR_INVALIDDATA;
-        status = avformat_find_stream_info(m_format, nullptr);
-        if (status < 0)
-            return status;
-        const AVCodec *decoder = nullptr;
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-        if (m_stream < 0)
-            return m_stream;
-        if (!decoder)
-            return AVERROR_DECODER_NOT_FOUND;
-        m_codec = avcodec_alloc_context3(decoder);
-        if (!m_codec)
-            return AVERROR(ENOMEM);
-        const AVStream *stream = m_format->streams[m_stream];
-        status = avcodec_parameters_to_context(m_codec, stream->codecpar);
-        if (status < 0)
-            return status;
-        status = avcodec_open2(m_codec, decoder, nullptr);
-        if (status < 0)
-            return status;
-        if (m_codec->sample_rate < 1 || m_codec->ch_layout.nb_channels < 1)
-            return AVERROR_INVALIDDATA;
-        m_packet.reset(av_packet_alloc());
-        m_frame.reset(av_frame_alloc());
-        if (!m_packet || !m_frame)
-            return AVERROR(ENOMEM);
-        m_codecId = stream->codecpar->codec_id;
-        const AVCodecDescriptor *descriptor = avcodec_descriptor_get(m_codecId);
-        m_lossless = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS);
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            m_length = av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_codec->sample_rate});
-        else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
-            m_length = av_rescale(m_format->duration, m_codec->sample_rate, AV_TIME_BASE);
-        return 0;
+        VelnorAvIo io;
+        io.opaque = this;
+        io.read = avRead;
+        io.seek = avSeek;
+        // A sequential device (a pipe, a socket, a process) cannot seek: the decoder takes the paths
+        // that read forward only.
+        io.sequential = m_device->isSequential();
+        io.size = io.sequential ? -1 : m_device->size() - m_base;
+        int status = 0;
+        m_decoder = m_module.open(&io, &m_info, &status);
+        return m_decoder ? 0 : (status != 0 ? status : moduleMissingStatus);
     }
 
-    double fileRate() const override { return m_codec->sample_rate; }
-    int fileChannels() const override { return m_codec->ch_layout.nb_channels; }
-    qint64 lengthFrames() const override { return m_length; }
-    QByteArray formatId() const override
-    {
-        switch (m_codecId) {
-        case AV_CODEC_ID_ALAC:
-            return "alac";
-        case AV_CODEC_ID_AAC:
-            return "aac ";
-        case AV_CODEC_ID_MP3:
-            return ".mp3";
-        default:
-            return QByteArray(avcodec_get_name(m_codecId)).left(4).leftJustified(4, ' ');
-        }
-    }
-    bool isLossless() const override { return m_lossless; }
-
-    int read(float *out, int frames, int &status) override
-    {
-        status = 0;
-        int done = 0;
-        while (done < frames) {
-            if (m_frameIndex < m_frameSamples) {
-                const int n = std::min(frames - done, m_frameSamples - m_frameIndex);
-                copyFrame(out + size_t(done) * fileChannels(), m_frameIndex, n);
-                m_frameIndex += n;
-                done += n;
-                continue;
-            }
-            if (m_ended)
-                break;
-            const int received = avcodec_receive_frame(m_codec, m_frame.get());
-            if (received == 0) {
-                m_frameSamples = m_frame->nb_samples;
-                m_frameIndex = 0;
-                // After a seek, the samples before the asked frame are dropped.
-                if (m_skipTo >= 0) {
-                    const int64_t pts = m_frame->best_effort_timestamp;
-                    if (pts != AV_NOPTS_VALUE) {
-                        const AVStream *stream = m_format->streams[m_stream];
-                        const qint64 start = av_rescale_q(pts, stream->time_base, AVRational{1, m_codec->sample_rate});
-                        m_frameIndex = int(std::clamp<qint64>(m_skipTo - start, 0, m_frameSamples));
-                    }
-                    m_skipTo = -1;
-                }
-                continue;
-            }
-            if (received == AVERROR_EOF) {
-                m_ended = true;
-                break;
-            }
-            if (received != AVERROR(EAGAIN)) {
-                status = received;
-                return done;
-            }
-            // The decoder wants input: the next packet of the stream, or the end.
-            for (;;) {
-                const int got = av_read_frame(m_format, m_packet.get());
-                if (got == AVERROR_EOF) {
-                    avcodec_send_packet(m_codec, nullptr);
-                    break;
-                }
-                if (got < 0) {
-                    status = got;
-                    return done;
-                }
-                if (m_packet->stream_index != m_stream) {
-                    av_packet_unref(m_packet.get());
-                    continue;
-                }
-                const int sent = avcodec_send_packet(m_codec, m_packet.get());
-                av_packet_unref(m_packet.get());
-                if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                    status = sent;
-                    return done;
-                }
-                break;
-            }
-        }
-        return done;
-    }
-
-    int seek(qint64 frame) override
-    {
-        const AVStream *stream = m_format->streams[m_stream];
-        const int64_t ts = av_rescale_q(frame, AVRational{1, m_codec->sample_rate}, stream->time_base);
-        const int status = av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD);
-        if (status < 0)
-            return status;
-        avcodec_flush_buffers(m_codec);
-        m_frameSamples = m_frameIndex = 0;
-        m_ended = false;
-        m_skipTo = frame;
-        return 0;
-    }
+    double fileRate() const override { return m_info.rate; }
+    int fileChannels() const override { return m_info.channels; }
+    qint64 lengthFrames() const override { return m_info.lengthFrames; }
+    QByteArray formatId() const override { return QByteArray(m_info.formatId, sizeof m_info.formatId); }
+    bool isLossless() const override { return m_info.lossless; }
+    int read(float *out, int frames, int &status) override { return m_module.read(m_decoder, out, frames, &status); }
+    int seek(qint64 frame) override { return m_module.seek(m_decoder, frame); }
 
     QIODevice *m_device;
     qint64 m_base;
 
 private:
-    // Frames [from, from + count) of the decoded frame as interleaved floats.
-    void copyFrame(float *out, int from, int count)
-    {
-        const int channels = fileChannels();
-        const AVFrame *f = m_frame.get();
-        const auto format = AVSampleFormat(f->format);
-        const bool planar = av_sample_fmt_is_planar(format);
-        const AVSampleFormat packed = av_get_packed_sample_fmt(format);
-        for (int c = 0; c < channels; ++c) {
-            const uint8_t *plane = f->extended_data[planar ? c : 0];
-            const size_t stride = planar ? 1 : size_t(channels);
-            const size_t first = planar ? size_t(from) : size_t(from) * channels + size_t(c);
-            float *o = out + c;
-            switch (packed) {
-            case AV_SAMPLE_FMT_U8:
-                convert(o, channels, plane + first, stride, count, [](uint8_t v) { return (int(v) - 128) * (1.0f / 128.0f); });
-                break;
-            case AV_SAMPLE_FMT_S16:
-                convert(o, channels, reinterpret_cast<const int16_t *>(plane) + first, stride, count,
-                        [](int16_t v) { return v * (1.0f / 32768.0f); });
-                break;
-            case AV_SAMPLE_FMT_S32:
-                convert(o, channels, reinterpret_cast<const int32_t *>(plane) + first, stride, count,
-                        [](int32_t v) { return float(v * (1.0 / 2147483648.0)); });
-                break;
-            case AV_SAMPLE_FMT_S64:
-                convert(o, channels, reinterpret_cast<const int64_t *>(plane) + first, stride, count,
-                        [](int64_t v) { return float(double(v) * (1.0 / 9223372036854775808.0)); });
-                break;
-            case AV_SAMPLE_FMT_FLT:
-                convert(o, channels, reinterpret_cast<const float *>(plane) + first, stride, count, [](float v) { return v; });
-                break;
-            case AV_SAMPLE_FMT_DBL:
-                convert(o, channels, reinterpret_cast<const double *>(plane) + first, stride, count,
-                        [](double v) { return float(v); });
-                break;
-            default:
-                convert(o, channels, plane, 0, count, [](uint8_t) { return 0.0f; });
-                break;
-            }
-        }
-    }
-    template <typename T, typename F>
-    static void convert(float *out, int outStride, const T *in, size_t inStride, int count, F f)
-    {
-        for (int i = 0; i < count; ++i)
-            out[size_t(i) * outStride] = f(in[size_t(i) * inStride]);
-    }
-
-    AVIOContext *m_io = nullptr;
-    AVFormatContext *m_format = nullptr;
-    AVCodecContext *m_codec = nullptr;
-    std::unique_ptr<AVPacket, AvPacketDeleter> m_packet;
-    std::unique_ptr<AVFrame, AvFrameDeleter> m_frame;
-    int m_stream = -1;
-    AVCodecID m_codecId = AV_CODEC_ID_NONE;
-    bool m_lossless = false;
-    qint64 m_length = 0;
-    int m_frameSamples = 0;
-    int m_frameIndex = 0;
-    bool m_ended = false;
-    qint64 m_skipTo = -1;
+    const AvModule &m_module;
+    void *m_decoder = nullptr;
+    VelnorAvInfo m_info{};
 };
 
 int avRead(void *opaque, uint8_t *buffer, int size)
 {
     auto *f = static_cast<TAvFile *>(opaque);
     const qint64 n = f->m_device->read(reinterpret_cast<char *>(buffer), size);
-    if (n < 0)
-        return AVERROR(EIO);
-    return n == 0 ? AVERROR_EOF : int(n);
+    return n < 0 ? -1 : int(n);
 }
 
-int64_t avSeek(void *opaque, int64_t offset, int whence)
+bool avSeek(void *opaque, int64_t position)
 {
     auto *f = static_cast<TAvFile *>(opaque);
-    const qint64 size = f->m_device->size() - f->m_base;
-    if (whence & AVSEEK_SIZE)
-        return f->m_device->isSequential() ? -1 : size;
-    whence &= ~AVSEEK_FORCE;
-    qint64 target = offset;
-    if (whence == SEEK_CUR)
-        target += f->m_device->pos() - f->m_base;
-    else if (whence == SEEK_END)
-        target += size;
-    if (target < 0 || !f->m_device->seek(f->m_base + target))
-        return -1;
-    return target;
+    return f->m_device->seek(f->m_base + position);
 }
 
 // MP4 boxes begin with their size and "ftyp"; raw AAC streams with the ADTS sync word.
@@ -461,8 +282,11 @@ QString TSystemAudioFile::statusText(int status)
 {
     if (status >= 0)
         return QString::fromUtf8(sf_error_number(status));
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
+    const AvModule &module = avModule();
+    if (status == moduleMissingStatus || !module.errorText)
+        return QStringLiteral("The MP4 and AAC decoder could not be loaded: %1").arg(module.error);
+    char text[128] = {};
+    module.errorText(status, text, int(sizeof text));
     return QString::fromUtf8(text);
 }
 
@@ -477,7 +301,13 @@ std::unique_ptr<TSystemAudioFile> TSystemAudioFile::open(QIODevice *device, int 
     };
     auto tryFfmpeg = [&]() -> std::unique_ptr<TSystemAudioFile> {
         rewind();
-        auto file = std::make_unique<TAvFile>(device);
+        const AvModule &module = avModule();
+        if (!module.open) {
+            if (mp4)
+                status = moduleMissingStatus;
+            return nullptr;
+        }
+        auto file = std::make_unique<TAvFile>(device, module);
         const int s = file->open();
         if (s != 0) {
             if (mp4)

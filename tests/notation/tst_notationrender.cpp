@@ -159,6 +159,34 @@ private slots:
         QCOMPARE(after.size(), before.size());
         QVERIFY(differingPixels(before, after) > allowedDifference(before));
     }
+
+    void measureBackground()
+    {
+        // Marked bars (highlight results, a chosen melody) are filled behind their staff.
+        initMusicFonts();
+        if (!musicFontResult().isOk())
+            QSKIP("the music font is not available");
+        TNotationScore score;
+        buildReferenceScore(score);
+        score.setViewportSize(900, 600);
+        score.refresh();
+        const QColor fill(0xD0, 0xFF, 0xD0);
+        auto filled = [&](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixel(x, y) == fill.rgb();
+            return n;
+        };
+        QCOMPARE(filled(renderScore(score)), 0);
+        score.part(0)->measureAt(1)->backgroundColour = fill;
+        score.refresh();
+        const int one = filled(renderScore(score));
+        QVERIFY2(one > 1000, qPrintable(QString::number(one)));
+        score.part(0)->setMeasureBackground(fill);
+        score.refresh();
+        QVERIFY(filled(renderScore(score)) > 4 * one);
+    }
 };
 
 VELNOR_TEST_CLASS(TestNotationRender);

@@ -9,6 +9,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -43,6 +44,32 @@ private slots:
                                            "(select count(*) from G_LEVEL M where M.SYLLABUS_NUM = 15 and M.TOPIC_NUM = L.TOPIC_NUM)"),
                  0);
         QCOMPARE(velnor::test::count(db, "select count(*) from G_TIME_ZONE where UTC_OFFSET_MINS < -720 or UTC_OFFSET_MINS > 840"), 0);
+    }
+
+    // A level's sub-table rows travel with it (level batch, curriculum exchange) only through the
+    // topic's G_TOPIC_LINK rows: every supplied level's list table is linked to its topic.
+    void suppliedLevelListsAreLinked()
+    {
+        QStringList tables;
+        QSqlQuery relations(db);
+        QVERIFY(relations.exec("select trim(R.RDB$RELATION_NAME) from RDB$RELATIONS R where R.RDB$RELATION_NAME "
+                               "starting with 'L_' and exists (select 1 from RDB$RELATION_FIELDS F where "
+                               "F.RDB$RELATION_NAME = R.RDB$RELATION_NAME and F.RDB$FIELD_NAME = 'LEVEL_DEF_NUM')"));
+        while (relations.next())
+            tables << relations.value(0).toString();
+        QVERIFY(tables.contains("L_SYMBOL") && tables.contains("L_INTERVAL"));
+        QStringList unlinked;
+        for (const QString &table : qAsConst(tables)) {
+            QSqlQuery topics(db);
+            QVERIFY2(topics.exec(QStringLiteral("select distinct L.TOPIC_NUM from \"%1\" S join G_LEVEL L on "
+                                                "L.LEVEL_DEF_NUM = S.LEVEL_DEF_NUM where not exists (select 1 from "
+                                                "G_TOPIC_LINK K where K.TOPIC_NUM = L.TOPIC_NUM and K.LINK_TABLE_NAME = '%1')")
+                                     .arg(table)),
+                     qPrintable(table));
+            while (topics.next())
+                unlinked << QStringLiteral("%1 of topic %2").arg(table, topics.value(0).toString());
+        }
+        QVERIFY2(unlinked.isEmpty(), qPrintable(unlinked.join(", ")));
     }
 
     void keysStartAtOneMillion()

@@ -57,6 +57,24 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
+    // The MP4 decoder's libraries load with the first file that needs them, not with the program.
+    void decoderLoadedOnFirstUse()
+    {
+        auto loaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavformat");
+        };
+        QVERIFY(!loaded());
+        for (const QString format : {QStringLiteral("mp3"), QStringLiteral("m4a aac")}) {
+            QFile file(tone(format));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            TTaskResult result;
+            QScopedPointer<TPcmSource> source(openTone(file, result));
+            QVERIFY2(source, qPrintable(result.fullText()));
+            QCOMPARE(loaded(), format != QLatin1String("mp3"));
+        }
+    }
+
     void formats_data()
     {
         QTest::addColumn<QString>("format");

@@ -16,6 +16,7 @@
 #include "notation/view/notationwidget.h"
 #include "notation/view/notepalette.h"
 #include "runtime/question/resultpage.h"
+#include "sound/midi/smf.h"
 #include "topics/pitch/intervals/intdrill.h"
 #include "topics/pitch/intervals/intdrillform.h"
 #include "topics/pitch/intervals/intlevel.h"
@@ -265,6 +266,48 @@ private slots:
             }
         }
         QCOMPARE(types.size(), int(level->identify) + int(level->enter) + int(level->inverse));
+    }
+
+    // A stored answer judged later (a test, a course) plays back like the result page: the question
+    // broken then together (for the inverse both intervals), and a wrong answer's interval.
+    void assessorFeedbackPlayback_data()
+    {
+        QTest::addColumn<int>("levelNumber");
+        QTest::newRow("identify") << 151001;
+        QTest::newRow("inverse") << 151004;
+    }
+    void assessorFeedbackPlayback()
+    {
+        QFETCH(int, levelNumber);
+        TTaskResult result;
+        auto level = readLevel<TMIntLevel>(db, levelNumber, 114, "M_INT", result);
+        QVERIFY2(level, qPrintable(result.fullText()));
+        auto drill = drillOn(level.get());
+        QCOMPARE(drill->generateQuestion(), QString());
+        TMIntAssessor assessor;
+        TDrillQuestion question;
+        QVERIFY(drill->prepareAssessment(question, &assessor));
+        QVERIFY(assessor.choice >= 0 && assessor.values.size() > 1);
+        auto noteOns = [](const TSMF &smf) {
+            int n = 0;
+            for (int i = 0; i < smf.eventCount(); ++i)
+                n += smf.eventAt(i).type == TMidiEventClass::meNoteOn;
+            return n;
+        };
+        // Two notes broken then together: four note starts per interval.
+        const int expected = drill->questionType == TMIntDrill::Inverse ? 8 : 4;
+        for (bool right : {true, false}) {
+            TDrillUserAnswer answer;
+            answer.choice = right ? assessor.choice : (assessor.choice + 1) % assessor.values.size();
+            TDrillFeedback feedback;
+            QVERIFY(assessor.assess(answer, feedback, result));
+            QCOMPARE(feedback.correct, right);
+            QVERIFY(feedback.questionSMF);
+            QCOMPARE(noteOns(*feedback.questionSMF), expected);
+            QCOMPARE(bool(feedback.answerSMF), !right);
+            if (!right)
+                QCOMPARE(noteOns(*feedback.answerSMF), 4);
+        }
     }
 
     void generationFailures_data()

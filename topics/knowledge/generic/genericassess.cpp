@@ -5,6 +5,7 @@
 #include "notation/notationbar.h"
 #include "notation/notationcompare.h"
 #include "notation/notationevent.h"
+#include "notation/notationhooks.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -24,11 +25,14 @@ QString trAssess(const char *text)
     return QCoreApplication::translate("TGenericDrillInfo", text);
 }
 
+// A missed or extra bar's background: its tap result's colour (the notation's own when the skin has
+// none), washed out like the pale green of a right bar so the notes stay readable.
 QColor tapColour(TTapEnums::TTapResult result)
 {
-    TTapItem item;
-    item.result = result;
-    return item.color();
+    const QColor c =
+        notationhooks::namedColour(QLatin1String(result == TTapEnums::Tap_Early ? "Tap_Early" : "Tap_Extra"));
+    auto wash = [](int v) { return 255 - (255 - v) * 2 / 5; };
+    return QColor(wash(c.red()), wash(c.green()), wash(c.blue()));
 }
 
 // The bar chords of one kind of a score, in score order.

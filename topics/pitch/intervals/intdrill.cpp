@@ -10,6 +10,7 @@
 #include "sound/midi/notelistqueries.h"
 #include "sound/midi/notelisttranspose.h"
 #include "sound/midi/playstring.h"
+#include "sound/midi/smf.h"
 #include "theory/interval.h"
 #include "topics/pitch/intervals/intlevel.h"
 
@@ -152,6 +153,16 @@ bool TMIntAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedb
         } else {
             feedback.answerCaption += tr(" - cannot be represented in notation");
         }
+    }
+    // Playback as the drill's own result page gives it: broken, then together.
+    TMidiPlayNoteList played = chordPlayStyleCopy(questionNotes, 2);
+    if (questionType == TMIntDrill::Inverse)
+        played << chordPlayStyleCopy(answerNotes, 2);
+    feedback.questionSMF = QSharedPointer<TSMF>::create();
+    feedback.questionSMF->setNotes(played, 0);
+    if (!feedback.correct && soundingNotes(userNotes).size() == 2) {
+        feedback.answerSMF = QSharedPointer<TSMF>::create();
+        feedback.answerSMF->setNotes(chordPlayStyleCopy(userNotes, 2), 0);
     }
     return true;
 }

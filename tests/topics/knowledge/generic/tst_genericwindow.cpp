@@ -57,6 +57,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using velnor::test::TestDatabase;
 
@@ -112,6 +113,7 @@ struct Shown
     QStringList answerTexts;
     int groups = 0;
     QSize windowSize;
+    QList<QColor> barColours; // of the first part of the correct answer's score
 };
 
 // Answers the modal windows: the result window (read, grabbed, then Continue), retries with No, boxes
@@ -148,6 +150,9 @@ private:
                 }
                 if (!frame->incorrect->label()->isHidden())
                     shown.answerTexts << frame->incorrect->label()->text();
+                if (const TNotationScore *score = frame->correct->notation()->score(); score->partCount() > 0)
+                    for (int m = 0; m < score->part(0)->measureCount(); ++m)
+                        shown.barColours << score->part(0)->measureAt(m)->backgroundColour;
             }
             shown.windowSize = page->windowSize;
             pages << shown;
@@ -271,6 +276,44 @@ class GenericWindowTest : public QObject
             }
         }
         return false;
+    }
+
+    // Enters quarter notes (naturals, given as letter and octave: "C5") on the window's staff by clicks:
+    // the palette's quarter duration, then a click at the pitch's height over the column where the next
+    // note starts. Whether every click added its note.
+    static bool enterByClicks(TGenericDrillForm *f, const QList<QStringList> &bars)
+    {
+        QToolButton *quarter = f->notePalette->button("btnDur4");
+        if (!quarter || !quarter->isVisible())
+            return false;
+        QTest::mouseClick(quarter, Qt::LeftButton);
+        TNotationScore *score = f->notationEnter->score();
+        QWidget *canvas = f->notationEnter->canvasWidget();
+        for (int b = 0; b < bars.size(); ++b) {
+            for (int n = 0; n < bars.at(b).size(); ++n) {
+                f->notationEnter->refresh();
+                const TNotationBar *bar = score->barAt(b);
+                const TNotationMeasure *m = bar->measure(0);
+                const TNotationDivision *column = nullptr;
+                for (int c = 0; c < bar->eventColumnCount() && !column; ++c)
+                    if (bar->eventColumn(c)->time() == n * 2400)
+                        column = bar->eventColumn(c);
+                // An empty bar has no columns yet: its first note goes wherever the bar is clicked.
+                const int x = column ? column->position.x : (bar->bounds.left + bar->bounds.right) / 2;
+                if (!column && n > 0)
+                    return false;
+                const QString name = bars.at(b).at(n);
+                const int step = QStringLiteral("CDEFGAB").indexOf(name.at(0)) + 7 * (name.mid(1).toInt() - 5);
+                const int h = 5 * step - notation::clefReference(m->clefType);
+                const QPoint p(score->toPixels(bar->system->position.x + bar->position.x + x),
+                               score->toPixels(bar->system->position.y + bar->position.y + m->position.y - h));
+                QTest::mouseMove(canvas, p);
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+                if (score->part(0)->measureAt(b)->voice(0)->eventCount() < n + 1)
+                    return false;
+            }
+        }
+        return true;
     }
 
     std::unique_ptr<TPractiseRunner> start()
@@ -532,6 +575,15 @@ private slots:
         QVERIFY(pages.at(0).correct);
         QVERIFY(!pages.at(1).correct);
         QCOMPARE(stats(), QString("2,1"));
+        if (number == libfix::qHighlightBars) {
+            // Right: bar 2 green. Wrong: bar 1 marked extra, bar 2 missed, each in its tap colour.
+            const QList<QColor> right = pages.at(0).barColours, wrong = pages.at(1).barColours;
+            QVERIFY(right.size() >= 2 && wrong.size() >= 2);
+            QVERIFY(notation::isTransparent(right.at(0)));
+            QCOMPARE(right.at(1), QColor(0xD0, 0xFF, 0xD0));
+            QVERIFY(!notation::isTransparent(wrong.at(0)) && !notation::isTransparent(wrong.at(1)));
+            QVERIFY(wrong.at(0) != wrong.at(1));
+        }
     }
 
     // Figured chords picked on the chord pad: the first is given, the pad walks through the others.
@@ -620,8 +672,9 @@ private slots:
         QCOMPARE(stats(), QString("2,1"));
     }
 
-    // Notation entry on a blank score and on a given one: the answer the staff entry makes (the melody,
-    // or the melody with its last note a step low) stands in the window's score, Submit hands it in;
+    // Notation entry on a blank score and on a given one: the answer (the melody, or the melody with its
+    // last note a step low) is clicked onto the blank staff with the palette's quarter note, or written
+    // into the given score; Submit hands it in;
     // Clear Answer brings back the question's score, not an empty one.
     void notationEntryRightAndWrong_data()
     {
@@ -645,10 +698,19 @@ private slots:
             const QString before = notationtest::voiceText(*score->part(0)->measureAt(0)->voice(0));
             const QStringList bars{QStringLiteral("4C5 4D5 4E5 4F5"),
                                    right ? QStringLiteral("4G5 4F5 4E5 4D5") : QStringLiteral("4G5 4F5 4E5 4C5")};
-            for (int b = 0; b < 2; ++b) {
-                TNotationVoice *voice = score->part(0)->measureAt(b)->voice(0);
-                voice->clear();
-                notationtest::fillVoice(*voice, bars.at(b));
+            if (s->question->QUESTION_TYPE == 2 && score->part(0)->measureAt(0)->voice(0)->eventCount() == 0) {
+                // A blank staff is written by clicks, as a student does.
+                const QList<QStringList> notes{{"C5", "D5", "E5", "F5"},
+                                               {"G5", "F5", "E5", right ? "D5" : "C5"}};
+                QVERIFY2(enterByClicks(f, notes), "a staff click added no note");
+                for (int b = 0; b < 2; ++b)
+                    QCOMPARE(notationtest::voiceText(*score->part(0)->measureAt(b)->voice(0)), bars.at(b));
+            } else {
+                for (int b = 0; b < 2; ++b) {
+                    TNotationVoice *voice = score->part(0)->measureAt(b)->voice(0);
+                    voice->clear();
+                    notationtest::fillVoice(*voice, bars.at(b));
+                }
             }
             f->notationEnter->refresh();
             if (right) {
@@ -662,7 +724,6 @@ private slots:
                     notationtest::fillVoice(*voice, bars.at(b));
                 }
             }
-            Q_UNUSED(s)
         }, pages, ok);
         QVERIFY(ok);
         QVERIFY(pages.at(0).correct);
