@@ -5,9 +5,13 @@
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportevaluator.h"
 #include "reportkit/reportfactories.h"
+#include "reportkit/reporthtmloutput.h"
+#include "reportkit/reportimageoutput.h"
 #include "reportkit/reportoutput.h"
 #include "reportkit/reportpreviewoutput.h"
+#include "reportkit/reportpreviewwindow.h"
 #include "reportkit/reportprinteroutput.h"
+#include "reportkit/reporttextoutput.h"
 #include "reportkit/reportsource.h"
 #include "reportkit/reportxmlreader.h"
 
@@ -173,6 +177,14 @@ RKReportOutput *RKReport::createOutput(int type, QObject *parent)
         return new RKReportPdfOutput(2, -1, 1, parent);
     case RKReportOutput::PdfWriterOutput:
         return new RKReportPdfWriterOutput(QStringLiteral("result.pdf"));
+    case RKReportOutput::ImageOutput:
+        return new RKReportImageOutput(parent);
+    case RKReportOutput::TextOutput:
+        return new RKReportTextOutput(parent);
+    case RKReportOutput::HtmlOutput:
+        return new RKReportHtmlOutput(parent);
+    case RKReportOutput::ExcelHtmlOutput:
+        return new RKReportExcelHtmlOutput(parent);
     default:
         return nullptr;
     }
@@ -421,4 +433,91 @@ void RKReport::runReportToQtPreview()
     emit showQtPreviewDialog();
     out->dialog()->exec();
     setOutput(nullptr, true);
+}
+
+void RKReport::runReportToImage(const QString &fileName)
+{
+    setOutput(nullptr, true);
+    auto *out = new RKReportImageOutput;
+    setOutput(out, true);
+    out->setFileName(fileName);
+    out->setRotation(m_pageRotation);
+    runReport();
+    setOutput(nullptr, true);
+}
+
+void RKReport::runReportToText(const QString &fileName, const QString &templateFileName)
+{
+    setOutput(nullptr, true);
+    auto *out = new RKReportTextOutput;
+    setOutput(out, true);
+    out->setFileName(fileName);
+    out->setTemplateFile(templateFileName);
+    if (!runReport() || !m_succeeded)
+        m_reportDef->error().setError(tr("Invalid text output template."), -1);
+    setOutput(nullptr, true);
+}
+
+void RKReport::runReportToHtml(const QString &fileName, int strategy, const QString &cssFile)
+{
+    setOutput(nullptr, true);
+    auto *out = new RKReportHtmlOutput;
+    setOutput(out, true);
+    out->setStrategy(strategy != 0 ? 1 : 0);
+    out->setCssFile(cssFile);
+    out->setFileName(fileName);
+    runReport();
+    setOutput(nullptr, true);
+}
+
+void RKReport::runReportToExcelHtml(const QString &fileName)
+{
+    setOutput(nullptr, true);
+    auto *out = new RKReportExcelHtmlOutput;
+    setOutput(out, true);
+    out->setFileName(fileName);
+    runReport();
+    setOutput(nullptr, true);
+}
+
+RKReportPreviewWindow *RKReport::createPreviewWindow(QWidget *parent)
+{
+    auto *window = new RKReportPreviewWindow(parent, Qt::WindowFlags(), QString(), QString());
+    window->setReport(this);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+RKReportPreviewWindow *RKReport::showPreviewWindow(RKReportOutput *previewOutput, QWidget *parent, bool maximized)
+{
+    RKReportPreviewWindow *window = createPreviewWindow(parent);
+    if (auto *preview = qobject_cast<RKReportPreviewOutput *>(previewOutput)) {
+        if (m_output == preview)
+            setOutput(nullptr, false); // the window owns it from here on
+        window->setOutput(preview);
+    }
+    if (maximized)
+        window->showMaximized();
+    window->exec();
+    return window;
+}
+
+RKReportPreviewWindow *RKReport::runReportToPreviewWindow(QWidget *parent, bool maximized)
+{
+    runReportToPreview();
+    if (m_reportDef->error().isError()) {
+        // Nobody takes the pages of a failed run.
+        RKReportOutput *out = m_output;
+        setOutput(nullptr, false);
+        delete out;
+        return nullptr;
+    }
+    return showPreviewWindow(m_output, parent, maximized);
+}
+
+bool RKReport::runReportToPreviewDialog()
+{
+    RKReportPreviewWindow *window = runReportToPreviewWindow(nullptr, false);
+    return window && window->printed();
 }

@@ -19,6 +19,7 @@ class RKReportDef;
 class RKReportDirector;
 class RKReportEvaluator;
 class RKReportOutput;
+class RKReportPreviewWindow;
 class RKReportSource;
 class RKReportSourceFactory;
 class RKReportUserFunction;
@@ -102,6 +103,17 @@ public:
     // A new output by type code; null for kinds this kit does not build.
     static RKReportOutput *createOutput(int type, QObject *parent = nullptr);
 
+    // The kit's preview window on this facade: application-modal, deleted once closed.
+    RKReportPreviewWindow *createPreviewWindow(QWidget *parent);
+    // Runs into a preview and shows it in the kit's window until that is closed; null (and no window)
+    // when the run failed. The window deletes itself once control is back in the event loop.
+    RKReportPreviewWindow *runReportToPreviewWindow(QWidget *parent = nullptr, bool maximized = false);
+    // The same for pages produced earlier; the window takes the output.
+    RKReportPreviewWindow *showPreviewWindow(RKReportOutput *previewOutput, QWidget *parent = nullptr,
+                                             bool maximized = false);
+    // Runs into a preview shown in a window without parent; whether the user printed from it.
+    bool runReportToPreviewDialog();
+
 public slots:
     bool runReport();
     void runReportToPrinter(int copies = 1, bool showDialog = true, QWidget *parent = nullptr,
@@ -114,6 +126,18 @@ public slots:
     void runReportToPdf(const QString &fileName);
     void runReportToPdfWriter(const QString &fileName);
     void runReportToPostScript(const QString &) {}
+    // One image file per page beside fileName ("name_p1.png" ...), the format from its suffix.
+    void runReportToImage(const QString &fileName);
+    // Plain text through a template file; a failed run reports "Invalid text output template.".
+    void runReportToText(const QString &fileName, const QString &templateFileName);
+    // Strategy 0: one table per section block, any other value one table per row. An empty CSS file
+    // puts the styles into the document, "@" writes them beside it.
+    void runReportToHtml(const QString &fileName, int strategy = 0, const QString &cssFile = QString());
+    void runReportToHTML(const QString &fileName, int strategy = 0, const QString &cssFile = QString())
+    {
+        runReportToHtml(fileName, strategy, cssFile);
+    }
+    void runReportToExcelHtml(const QString &fileName);
     // Reaches a running report only while it lets events through (setProcessEvents).
     void cancel();
     void setLastPagePositionMM(const QPointF &position) { m_lastPagePositionMM = position; }

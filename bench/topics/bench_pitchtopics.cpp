@@ -65,25 +65,7 @@ void timeLevel(benchmark::State &state, int topicNumber, const QString &table, i
     }
     std::unique_ptr<TDrill> drill(topic->createDrill(nullptr));
     drill->useTopicLevel(level.get(), {});
-    std::vector<double> micros;
-    micros.reserve(seeds);
-    for (auto _ : state) {
-        micros.clear();
-        for (int seed = 1; seed <= seeds; ++seed) {
-            seedRandom(unsigned(seed));
-            const auto start = std::chrono::steady_clock::now();
-            const QString error = drill->generateQuestion();
-            const auto end = std::chrono::steady_clock::now();
-            if (!error.isEmpty()) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
-    state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+    velnor::test::timeSeededGeneration(state, *drill, seeds, seedRandom);
 }
 
 void BM_Intervals(benchmark::State &state)

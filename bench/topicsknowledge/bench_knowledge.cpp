@@ -67,23 +67,7 @@ void BM_KnowledgeQuestion(benchmark::State &state)
         return;
     }
     drill->useTopicLevel(topicLevel.get(), {});
-    std::vector<double> micros;
-    for (auto _ : state) {
-        micros.clear();
-        for (int seed = 1; seed <= 1000; ++seed) {
-            seedRandom(unsigned(seed));
-            const auto start = std::chrono::steady_clock::now();
-            const QString error = drill->generateQuestion();
-            const auto end = std::chrono::steady_clock::now();
-            if (!error.isEmpty()) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
+    velnor::test::timeSeededGeneration(state, *drill, 1000, seedRandom);
 }
 // Symbols, terms (all of them), concepts and the ornament level with both question types.
 BENCHMARK(BM_KnowledgeQuestion)->Arg(160004)->Arg(160104)->Arg(160202)->Arg(160302)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

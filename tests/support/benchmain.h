@@ -52,6 +52,35 @@ void timeQuestionGeneration(benchmark::State &state, Drill &drill)
     state.counters["p99_us"] = percentile99(micros);
 }
 
+// Times one generation from each of the seeds 1..seeds (seed(n) seeds the program's random numbers),
+// the whole set once per iteration, and reports the median, 99th percentile and maximum in
+// microseconds; an error stops the benchmark. Seeded, so every run draws the same questions.
+template <class Drill, class Seed>
+void timeSeededGeneration(benchmark::State &state, Drill &drill, int seeds, Seed seed)
+{
+    std::vector<double> micros;
+    micros.reserve(size_t(seeds));
+    for (auto _ : state) {
+        micros.clear();
+        for (int n = 1; n <= seeds; ++n) {
+            seed(unsigned(n));
+            const auto start = std::chrono::steady_clock::now();
+            const auto error = drill.generateQuestion();
+            const auto end = std::chrono::steady_clock::now();
+            if (!error.isEmpty()) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+    }
+    if (micros.empty())
+        return;
+    state.counters["median_us"] = percentile(micros, 0.5);
+    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+}
+
 // Runs the registered benchmarks inside an application object of type App; a GUI application runs
 // offscreen unless a platform is set.
 template <class App = QCoreApplication>

@@ -33,6 +33,7 @@
 #include "runtime/runtimetestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
+#include "topics/practicerunnertest.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/framework/topicmanager.h"
@@ -65,45 +66,6 @@ namespace genericwindow {
 
 constexpr int student = 5801;
 
-class Session : public coursetest::TestSession
-{
-public:
-    using coursetest::TestSession::TestSession;
-    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
-};
-
-// The level choice as the level forms make it: syllabus 15 at the fixture level.
-class Chooser : public QWidget
-{
-    Q_OBJECT
-public:
-    Chooser(TDrill *drill, TAppSession *session) : m_drill(drill), m_session(session) {}
-signals:
-    void finished(int code);
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        QTimer::singleShot(0, this, [this] {
-            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
-            m_drill->setSyllabus(*syllabus);
-            m_drill->loadSyllabusLevels(*syllabus);
-            TTaskResult result;
-            if (!m_drill->readTopicLevel(result, m_drill->database))
-                qWarning("%s", qPrintable(result.fullText()));
-            m_drill->setCurrentLevelByNum(libfix::levelNumber);
-            hide();
-            emit finished(1);
-        });
-    }
-
-private:
-    TDrill *m_drill;
-    TAppSession *m_session;
-};
-
 // What a result page showed.
 struct Shown
 {
@@ -118,59 +80,38 @@ struct Shown
 
 // Answers the modal windows: the result window (read, grabbed, then Continue), retries with No, boxes
 // with OK.
-class Hand : public QObject
+class Hand : public topicpractice::ModalHand
 {
-    Q_OBJECT
 public:
-    Hand()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &Hand::answer);
-        m_timer.start(10);
-    }
     QList<Shown> pages;
-    QStringList boxes;
     QString grabAs;
 
-private:
-    void answer()
+protected:
+    void resultPage(TResultDesktopForm *form) override
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        if (auto *form = qobject_cast<TResultDesktopForm *>(w)) {
-            TResultPageMobile *page = form->page();
-            Shown shown;
-            shown.correct = page->drill() && page->drill()->correct;
-            if (auto *frame = page->findChild<TGenericDrillResult *>()) {
-                shown.yourAnswer = !frame->incorrectGroup->isHidden();
-                for (TGenericTopicResultGroup *g : frame->correctList->findChildren<TGenericTopicResultGroup *>()) {
-                    ++shown.groups;
-                    if (!g->label()->isHidden())
-                        shown.correctTexts << g->label()->text();
-                }
-                if (!frame->incorrect->label()->isHidden())
-                    shown.answerTexts << frame->incorrect->label()->text();
-                if (const TNotationScore *score = frame->correct->notation()->score(); score->partCount() > 0)
-                    for (int m = 0; m < score->part(0)->measureCount(); ++m)
-                        shown.barColours << score->part(0)->measureAt(m)->backgroundColour;
+        TResultPageMobile *page = form->page();
+        Shown shown;
+        shown.correct = page->drill() && page->drill()->correct;
+        if (auto *frame = page->findChild<TGenericDrillResult *>()) {
+            shown.yourAnswer = !frame->incorrectGroup->isHidden();
+            for (TGenericTopicResultGroup *g : frame->correctList->findChildren<TGenericTopicResultGroup *>()) {
+                ++shown.groups;
+                if (!g->label()->isHidden())
+                    shown.correctTexts << g->label()->text();
             }
-            shown.windowSize = page->windowSize;
-            pages << shown;
-            const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
-            if (!dir.isEmpty() && !grabAs.isEmpty())
-                form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
-            page->continueButton()->click();
-        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
-            retry->buttons()->button(QDialogButtonBox::No)->click();
-        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            boxes << box->text();
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
+            if (!frame->incorrect->label()->isHidden())
+                shown.answerTexts << frame->incorrect->label()->text();
+            if (const TNotationScore *score = frame->correct->notation()->score(); score->partCount() > 0)
+                for (int m = 0; m < score->part(0)->measureCount(); ++m)
+                    shown.barColours << score->part(0)->measureAt(m)->backgroundColour;
         }
+        shown.windowSize = page->windowSize;
+        pages << shown;
+        const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && !grabAs.isEmpty())
+            form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
+        continueFrom(form);
     }
-    QTimer m_timer;
 };
 
 // The player clock of the taps: the test says where the music is.
@@ -194,7 +135,7 @@ class GenericWindowTest : public QObject
 
     TestDatabase tdb;
     QSqlDatabase db;
-    std::unique_ptr<genericwindow::Session> session;
+    std::unique_ptr<topicpractice::Session> session;
     std::unique_ptr<runtimetest::SoundScope> sound;
     coursetest::ManualClock clock;
     std::unique_ptr<velnor::test::EditionScope> edition;
@@ -318,23 +259,10 @@ class GenericWindowTest : public QObject
 
     std::unique_ptr<TPractiseRunner> start()
     {
-        levelchooser::setFactory([](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
-            return new Chooser(drill, s);
-        });
-        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
-        runner->setParent(nullptr);
-        runner->setClock(&clock);
-        return runner;
+        return topicpractice::practiceRunner(session.get(), &mainWindow, &clock, libfix::levelNumber);
     }
 
-    QString stats()
-    {
-        QSqlQuery q(db);
-        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
-                   .arg(libfix::levelNumber)
-                   .arg(student));
-        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
-    }
+    QString stats() { return topicpractice::practiceStats(db, libfix::levelNumber, student); }
 
     // Runs one question kind right then wrong through practice; the two pages shown.
     using Answer = std::function<void(TGenericDrillForm *, TGenericDrillInfo *, bool right)>;
@@ -424,7 +352,7 @@ private slots:
     {
         edition = std::make_unique<velnor::test::EditionScope>(2);
         sound = std::make_unique<runtimetest::SoundScope>();
-        session = std::make_unique<genericwindow::Session>(db, student);
+        session = std::make_unique<topicpractice::Session>(db, student);
         session->currentUser()->showCorrectFeedback = true;
         settings = std::make_unique<velnor::test::SettingsScope>();
         (*settings)->databaseCloud = false;

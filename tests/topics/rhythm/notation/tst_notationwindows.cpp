@@ -19,6 +19,7 @@
 #include "runtime/runtimetestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
+#include "topics/practicerunnertest.h"
 #include "topics/framework/topicmanager.h"
 #include "notation/notationbar.h"
 #include "notation/notationdivision.h"
@@ -55,98 +56,37 @@ namespace {
 
 constexpr int student = 5621;
 
-class Session : public coursetest::TestSession
-{
-public:
-    using coursetest::TestSession::TestSession;
-    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
-};
-
-// The level choice as the level forms make it: syllabus 15 at the level the test names.
-class Chooser : public QWidget
-{
-    Q_OBJECT
-public:
-    Chooser(TDrill *drill, TAppSession *session, int level) : m_drill(drill), m_session(session), m_level(level) {}
-signals:
-    void finished(int code);
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        QTimer::singleShot(0, this, [this] {
-            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
-            m_drill->setSyllabus(*syllabus);
-            m_drill->loadSyllabusLevels(*syllabus);
-            TTaskResult result;
-            if (!m_drill->readTopicLevel(result, m_drill->database))
-                qWarning("%s", qPrintable(result.fullText()));
-            m_drill->setCurrentLevelByNum(m_level);
-            hide();
-            emit finished(1);
-        });
-    }
-
-private:
-    TDrill *m_drill;
-    TAppSession *m_session;
-    int m_level;
-};
-
 // Answers the modal windows: the result window (what it shows kept for the test, grabbed, then
 // Continue), the retry offer with No, message boxes with OK.
-class Hand : public QObject
+class Hand : public topicpractice::ModalHand
 {
-    Q_OBJECT
 public:
-    Hand()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &Hand::answer);
-        m_timer.start(10);
-    }
     QStringList captions; // upper|lower caption of each result page, "hidden" for a hidden lower score
     QStringList messages; // the message under the scores
     QList<int> upperFirst; // the length (128ths) of the upper score's first note
     QList<int> upperParts; // the number of parts of the upper score
-    QStringList boxes;
     QString grabAs;
 
-private:
-    void answer()
+protected:
+    void resultPage(TResultDesktopForm *form) override
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        if (auto *form = qobject_cast<TResultDesktopForm *>(w)) {
-            TResultPageMobile *page = form->page();
-            auto text = [page](const char *name) {
-                QLabel *label = page->label(QString::fromLatin1(name));
-                return label && label->isVisibleTo(page) ? label->text() : QString();
-            };
-            captions << text("scoreTwoTopCaption") + QLatin1Char('|')
-                            + (page->scoreTwoBottom()->isVisibleTo(page) ? text("scoreTwoBottomCaption") : QStringLiteral("hidden"));
-            messages << text("scoreTwoMessageBottom");
-            TMidiPlayNoteList notes;
-            page->scoreTwoTop()->score()->part(0)->toPlayNotes(notes, 0);
-            upperFirst << (notes.isEmpty() ? 0 : length128(notes.first()));
-            upperParts << page->scoreTwoTop()->score()->partCount();
-            const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
-            if (!dir.isEmpty() && !grabAs.isEmpty())
-                form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
-            page->continueButton()->click();
-        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
-            retry->buttons()->button(QDialogButtonBox::No)->click();
-        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            boxes << box->text();
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        }
+        TResultPageMobile *page = form->page();
+        auto text = [page](const char *name) {
+            QLabel *label = page->label(QString::fromLatin1(name));
+            return label && label->isVisibleTo(page) ? label->text() : QString();
+        };
+        captions << text("scoreTwoTopCaption") + QLatin1Char('|')
+                        + (page->scoreTwoBottom()->isVisibleTo(page) ? text("scoreTwoBottomCaption") : QStringLiteral("hidden"));
+        messages << text("scoreTwoMessageBottom");
+        TMidiPlayNoteList notes;
+        page->scoreTwoTop()->score()->part(0)->toPlayNotes(notes, 0);
+        upperFirst << (notes.isEmpty() ? 0 : length128(notes.first()));
+        upperParts << page->scoreTwoTop()->score()->partCount();
+        const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && !grabAs.isEmpty())
+            form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
+        continueFrom(form);
     }
-    QTimer m_timer;
 };
 
 void grab(QWidget *w, const char *name)
@@ -164,7 +104,7 @@ class NotationWindowsTest : public QObject
 
     TestDatabase tdb;
     QSqlDatabase db;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<topicpractice::Session> session;
     std::unique_ptr<runtimetest::SoundScope> sound;
     coursetest::ManualClock clock;
     std::unique_ptr<velnor::test::EditionScope> edition;
@@ -264,22 +204,10 @@ class NotationWindowsTest : public QObject
 
     std::unique_ptr<TPractiseRunner> start(int level)
     {
-        levelchooser::setFactory([level](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
-            return new Chooser(drill, s, level);
-        });
-        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
-        runner->setParent(nullptr);
-        runner->setClock(&clock);
-        return runner;
+        return topicpractice::practiceRunner(session.get(), &mainWindow, &clock, level);
     }
 
-    QString stats(int level)
-    {
-        QSqlQuery q(db);
-        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
-                   .arg(level).arg(student));
-        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
-    }
+    QString stats(int level) { return topicpractice::practiceStats(db, level, student); }
 
 private slots:
     void initTestCase()
@@ -297,7 +225,7 @@ private slots:
     {
         edition = std::make_unique<velnor::test::EditionScope>(2);
         sound = std::make_unique<runtimetest::SoundScope>();
-        session = std::make_unique<Session>(db, student);
+        session = std::make_unique<topicpractice::Session>(db, student);
         session->currentUser()->showCorrectFeedback = true;
         settings = std::make_unique<velnor::test::SettingsScope>();
         (*settings)->databaseCloud = false;

@@ -67,22 +67,10 @@ class DrumStylesWindowTest : public QObject
 
     std::unique_ptr<TPractiseRunner> start(int level)
     {
-        levelchooser::setFactory([level](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
-            return new Chooser(drill, s, level);
-        });
-        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
-        runner->setParent(nullptr);
-        runner->setClock(&clock);
-        return runner;
+        return topicpractice::practiceRunner(session.get(), &mainWindow, &clock, level);
     }
 
-    QString stats(int level)
-    {
-        QSqlQuery q(db);
-        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
-                   .arg(level).arg(student));
-        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
-    }
+    QString stats(int level) { return topicpractice::practiceStats(db, level, student); }
 
     static void pressSpace(QWidget *button, bool autoRepeat = false)
     {
