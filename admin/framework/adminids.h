@@ -5,7 +5,7 @@
 // Registered forms (TAdminManager): 11, 12, 16, 21, 31, 38, 50, 51, 52, 54, 56.
 // Registered pages (TAdminPageFactory): 10, 15, 17, 22, 23, 24, 26, 30, 32, 38, 39, 40, 41, 43, 44, 60, 61.
 // Pages in a host form, by (id, showPage): 10/1 user settings, 13/0-2 class pages, 14/1 scoring,
-// 22-24/1 course entries (TAdminHostRegistrar).
+// 22-24/1 course entries, 32/0 question categories, 46/0 question list (TAdminHostRegistrar).
 // Handled by the main window itself: 48 and 70 to 80.
 #include <qnamespace.h>
 
@@ -33,6 +33,7 @@ enum TAdminId : int {
     ADMIN_TOPIC_GROUP = 41,
     ADMIN_SETTINGS = 43,
     ADMIN_SCHOOL_MESSAGES = 44,
+    ADMIN_CONTENT_QUESTION_LIST = 46,
     ADMIN_SINGLE_DRILL = 48,
     EDITOR_SCALES = 50,
     EDITOR_CHORDS = 51,

@@ -34,6 +34,7 @@ struct Hooks
     frameworkhooks::GenericTopicFactory genericTopic;
     frameworkhooks::LibraryLevelFactory libraryLevel;
     frameworkhooks::LibraryHandlerFactory libraryHandler;
+    frameworkhooks::LibraryQuestionCheck libraryQuestionCheck;
     frameworkhooks::DrillInfoPasswordPrompt drillInfoPassword;
     frameworkhooks::RetryPageFactory retryPage;
     frameworkhooks::NoteInputLookup noteInput;
@@ -59,6 +60,17 @@ void setGenericTopicFactory(GenericTopicFactory factory)
 void setLibraryLevelFactory(LibraryLevelFactory factory)
 {
     hooks().libraryLevel = std::move(factory);
+}
+
+void setLibraryQuestionCheck(LibraryQuestionCheck check)
+{
+    hooks().libraryQuestionCheck = std::move(check);
+}
+
+bool checkLibraryQuestion(TTaskResult &result, TAppSession *session, int questionNumber)
+{
+    const LibraryQuestionCheck &check = hooks().libraryQuestionCheck;
+    return !check || check(result, session, questionNumber);
 }
 
 void setLibraryHandlerFactory(LibraryHandlerFactory factory)

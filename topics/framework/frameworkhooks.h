@@ -14,7 +14,9 @@
 
 class QDialog;
 class QWidget;
+class TAppSession;
 class TDrill;
+class TTaskResult;
 class TRegisteredTopic;
 class TTopicLevel;
 
@@ -85,6 +87,13 @@ void setLibraryHandlerFactory(LibraryHandlerFactory factory);
 void setDrillInfoPasswordPrompt(DrillInfoPasswordPrompt prompt);
 void setRetryPageFactory(RetryPageFactory factory);
 void setNoteInputLookup(NoteInputLookup lookup);
+
+// The library-question drill's own check of one question (it builds the drill and generates a
+// question), so that the question editor accepts only what the drill can ask. False with the drill's
+// text in the result; true when no check is installed.
+using LibraryQuestionCheck = std::function<bool(TTaskResult &result, TAppSession *session, int questionNumber)>;
+void setLibraryQuestionCheck(LibraryQuestionCheck check);
+bool checkLibraryQuestion(TTaskResult &result, TAppSession *session, int questionNumber);
 
 // A topic for a school's own topic number: the installed library-question topic, else a placeholder
 // that makes no drill, window or editor and a level of library questions only.

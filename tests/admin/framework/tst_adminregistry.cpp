@@ -148,12 +148,13 @@ private slots:
         QVERIFY(!manager->findMenuItem(60) && !manager->findMenuItem(61));
         QCOMPARE(manager->findMenuItem(5)->children.size(), size_t(2));
 
-        // The edition's own menu as supplied: three groups with the settings, topics and editors.
+        // The edition's own menu as supplied: groups with the settings, topics, editors and the library.
         VERIFY_OK(result, manager->loadMenus(result, db, 2));
         QCOMPARE(menuText(*manager),
                  QStringLiteral("1:General[11:Security,12:Network,13:Language and Terminology,14:Sound and Pictures] "
                                 "2:Topics[21:Groups and Topics] "
-                                "3:Reference Data[31:Chords,32:Scales,33:Terms,34:Concepts,35:Composers]"));
+                                "3:Reference Data[31:Chords,32:Scales,33:Terms,34:Concepts,35:Composers] "
+                                "4:Library[41:Questions,42:Question Categories]"));
         QCOMPARE(manager->findMenuItem(33)->ADMIN_FORM_ID, 54);
 
         // Help addresses: "%1" takes the number, others come back as stored, unknown ids empty.

@@ -19,6 +19,7 @@ struct TGenericInstaller
         frameworkhooks::setLibraryLevelFactory([]() -> TTopicLevel * { return new TGenericLevel; });
         frameworkhooks::setLibraryHandlerFactory(
             [](TDrill *drill) -> TLibraryQuestionHandler * { return new TGenericDrillInfo(drill); });
+        frameworkhooks::setLibraryQuestionCheck(&TGenericDrill::testQuestion);
         TQuestionRunner::setLibraryFormFactory(
             [](TDrill *drill, QWidget *parent) -> TDrillForm * { return new TGenericDrillForm(drill, parent); });
     }
