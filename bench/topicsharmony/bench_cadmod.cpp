@@ -69,23 +69,7 @@ void BM_Question(benchmark::State &state)
     }
     drill->database = c.connection;
     drill->useTopicLevel(topicLevel.get(), {});
-    std::vector<double> micros;
-    for (auto _ : state) {
-        micros.clear();
-        for (int seed = 1; seed <= 500; ++seed) {
-            seedRandom(unsigned(seed));
-            const auto start = std::chrono::steady_clock::now();
-            const QString error = drill->generateQuestion();
-            const auto end = std::chrono::steady_clock::now();
-            if (!error.isEmpty()) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
-    }
-    state.counters["median_us"] = velnor::test::percentile(micros, 0.5);
-    state.counters["p99_us"] = velnor::test::percentile(micros, 0.99);
+    velnor::test::timeSeededGeneration(state, *drill, 500, seedRandom);
 }
 // Cadences alone, in phrases and by chord numbers; modulations from major keys and of every type.
 BENCHMARK(BM_Question)->Arg(155001)->Arg(155003)->Arg(155005)->Arg(155101)->Arg(155103)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -18,6 +18,7 @@
 #include "runtime/runtimetestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
+#include "topics/practicerunnertest.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/framework/topicmanager.h"
@@ -58,82 +59,6 @@ namespace {
 
 constexpr int student = 5631;
 
-class Session : public coursetest::TestSession
-{
-public:
-    using coursetest::TestSession::TestSession;
-    QSharedPointer<TSyllabusList> syllabusList() const override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
-    QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
-};
-
-// The level choice as the level forms make it: syllabus 15 at the level the test names.
-class Chooser : public QWidget
-{
-    Q_OBJECT
-public:
-    Chooser(TDrill *drill, TAppSession *session, int level) : m_drill(drill), m_session(session), m_level(level) {}
-signals:
-    void finished(int code);
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        QTimer::singleShot(0, this, [this] {
-            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
-            m_drill->setSyllabus(*syllabus);
-            m_drill->loadSyllabusLevels(*syllabus);
-            TTaskResult result;
-            if (!m_drill->readTopicLevel(result, m_drill->database))
-                qWarning("%s", qPrintable(result.fullText()));
-            m_drill->setCurrentLevelByNum(m_level);
-            hide();
-            emit finished(1);
-        });
-    }
-
-private:
-    TDrill *m_drill;
-    TAppSession *m_session;
-    int m_level;
-};
-
-// Answers the modal windows: the result window (counted, then Continue), a retry offer with No, message
-// boxes with OK.
-class Hand : public QObject
-{
-    Q_OBJECT
-public:
-    Hand()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &Hand::answer);
-        m_timer.start(10);
-    }
-    int resultPages = 0;
-    QStringList boxes;
-
-private:
-    void answer()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        if (auto *form = qobject_cast<TResultDesktopForm *>(w)) {
-            ++resultPages;
-            form->page()->continueButton()->click();
-        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
-            retry->buttons()->button(QDialogButtonBox::No)->click();
-        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            boxes << box->text();
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        }
-    }
-    QTimer m_timer;
-};
-
 } // namespace
 
 class HarmonyPracticeTest : public QObject
@@ -142,30 +67,22 @@ class HarmonyPracticeTest : public QObject
 
     TestDatabase tdb;
     QSqlDatabase db;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<topicpractice::Session> session;
     std::unique_ptr<runtimetest::SoundScope> sound;
     coursetest::ManualClock clock;
     std::unique_ptr<velnor::test::EditionScope> edition;
     std::unique_ptr<velnor::test::SettingsScope> settings;
     QWidget mainWindow;
 
-    QString stats(int level)
-    {
-        QSqlQuery q(db);
-        q.exec(QString("select PRAC_ATTEMPTED, PRAC_CORRECT from G_STATS where LEVEL_DEF_NUM = %1 and USER_NUM = %2")
-                   .arg(level).arg(student));
-        return q.next() ? q.value(0).toString() + QLatin1Char(',') + q.value(1).toString() : QStringLiteral("<none>");
-    }
+    QString stats(int level) { return topicpractice::practiceStats(db, level, student); }
 
     // Practises the level: for a right and then a wrong answer, asks questions until `fits` accepts one,
     // lets `answer` work the window's controls, submits and waits for the result page.
     void practise(int level, int topic, const std::function<bool(QWidget *)> &fits,
                   const std::function<void(QWidget *, bool right)> &answer, std::function<QString()> score = {})
     {
-        Hand hand;
-        levelchooser::setFactory([level](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
-            return new Chooser(drill, s, level);
-        });
+        topicpractice::ModalHand hand;
+        topicpractice::chooseLevel(level);
         auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
         runner->setParent(nullptr);
         runner->setClock(&clock);
@@ -230,7 +147,7 @@ private slots:
     {
         edition = std::make_unique<velnor::test::EditionScope>(2);
         sound = std::make_unique<runtimetest::SoundScope>();
-        session = std::make_unique<Session>(db, student);
+        session = std::make_unique<topicpractice::Session>(db, student);
         session->currentUser()->showCorrectFeedback = true;
         settings = std::make_unique<velnor::test::SettingsScope>();
         (*settings)->databaseCloud = false;

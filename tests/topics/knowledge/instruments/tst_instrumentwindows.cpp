@@ -8,6 +8,7 @@
 #include "support/testdatabase.h"
 #include "theory/generators/generatorfixture.h"
 #include "support/testmain.h"
+#include "topics/practicerunnertest.h"
 
 #include "notation/notationbar.h"
 #include "notation/notationmeasure.h"
@@ -69,38 +70,6 @@ public:
     QSharedPointer<TSyllabusList> syllabusList() override { return syllabi; }
     QSharedPointer<TSyllabusList> syllabi = QSharedPointer<TSyllabusList>::create();
 };
-
-// The level choice: syllabus 15 and the level the test names.
-class Chooser : public QWidget
-{
-    Q_OBJECT
-public:
-    Chooser(TDrill *drill, TAppSession *session) : m_drill(drill), m_session(session) {}
-    static int level;
-signals:
-    void finished(int code);
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        QTimer::singleShot(0, this, [this] {
-            const TSyllabus *syllabus = m_session->syllabusList()->find(15);
-            m_drill->setSyllabus(*syllabus);
-            m_drill->loadSyllabusLevels(*syllabus);
-            TTaskResult result;
-            if (!m_drill->readTopicLevel(result, m_session->mainDatabase()))
-                qWarning("%s", qPrintable(result.fullText()));
-            m_drill->setCurrentLevelByNum(level);
-            hide();
-            emit finished(1);
-        });
-    }
-
-private:
-    TDrill *m_drill;
-    TAppSession *m_session;
-};
-int Chooser::level = 0;
 
 // Answers the modal windows of a practice run: message boxes with OK, the result window by going on
 // (its page grabbed and its message kept), any other dialog by closing it.
@@ -384,10 +353,7 @@ private slots:
             VERIFY_OK(result, level->readByNumber(result, db, number, false));
             list->append(level);
         }
-        Chooser::level = levelNumber;
-        levelchooser::setFactory([](int, TDrill *drill, TLessonRunner *, TAppSession *s, QWidget *) -> QWidget * {
-            return new Chooser(drill, s);
-        });
+        topicpractice::chooseLevel(levelNumber);
         QWidget mainWindow;
         auto *toolBar = new TActivityToolBar(&mainWindow);
         coursetest::ManualClock clock;
