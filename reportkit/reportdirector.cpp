@@ -621,12 +621,10 @@ void RKReportDirector::reportFooter()
         m_reportFooterPending = false;
         return;
     }
-    if (m_finished && m_reportFooterPending && !hasError()) {
-        if (renderSection(section, nullptr))
-            m_reportFooterPending = false;
-        else if (!hasError())
-            setError(tr("Report footer is too large."));
-    }
+    // A footer that does not fit stays pending: the run gives it a page of its own and only then
+    // calls it too large.
+    if (m_finished && m_reportFooterPending && !hasError() && renderSection(section, nullptr))
+        m_reportFooterPending = false;
 }
 
 bool RKReportDirector::processDetailRow()

@@ -259,6 +259,21 @@ private slots:
         QVERIFY(!report->succeeded() || report->hasError());
     }
 
+    // Detail rows that fill the last page exactly leave the report footer to a page of its own (with
+    // its page header), not to an error.
+    void reportFooterMovesToANewPage()
+    {
+        addRows(numberedRows(6));
+        const QString xml = definition(kPageParts + "<reportfooter id=\"RF\" height=\"10\">" + label("end", "End")
+                                       + "</reportfooter><details><detail id=\"Detail1\" height=\"10\" datasource=\"ds\">"
+                                         "<items>" + field("name", "NAME") + "</items></detail></details>");
+        QVERIFY2(run(xml), qPrintable(report->lastErrorMsg()));
+        QCOMPARE(out->page, 2);
+        QVERIFY(out->records.filter(":name:n6@").value(0).startsWith("1:"));
+        QVERIFY2(out->records.filter(":end:End@").value(0).startsWith("2:"), qPrintable(out->records.join(' ')));
+        QVERIFY(out->records.contains("2:head:Head@10"));
+    }
+
     void sizelessEmptySourceIsEmpty()
     {
         addSource(new SizelessSource("ds", {"CLASS", "NAME", "SCORE"}, {}))->setAllowEmpty(false);
