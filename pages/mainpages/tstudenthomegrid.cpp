@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QPair>
 #include <QSqlRecord>
 #include <QTableWidgetItem>
 
@@ -68,6 +69,29 @@ QList<QTableWidgetItem *> scoreItems(int display, bool withMarks, const TScoreSu
             items << TReportGrid::percentItem(s.complexCorrect, s.complexTotal, dash);
     }
     return items;
+}
+
+// The minutes and score cells of a practice row, or of the totals, from the minutes column `first` on:
+// a row of score display 2 counts its questions where the totals show the fraction.
+QList<QPair<int, QTableWidgetItem *>> practiceScoreCells(int first, int display, int minutes, const TScoreSums &s,
+                                                         bool totals)
+{
+    QList<QPair<int, QTableWidgetItem *>> cells{{first, TReportGrid::timeItem(minutes, false)}};
+    if (display == 0 || display == 1 || (totals && display == 2)) {
+        cells.append({first + 1, TReportGrid::fractionItem(s.correct, s.attempted, false)});
+        if (display != 2)
+            cells.append({first + 2, TReportGrid::percentItem(s.correct, s.attempted, false)});
+    } else if (display == 2) {
+        auto *count = new QTableWidgetItem(QString::number(s.attempted));
+        count->setTextAlignment(TReportGrid::Centred);
+        cells.append({first + 1, count});
+    }
+    const int detailed = display == 1 ? first + 3 : display == 2 ? first + 2 : -1;
+    if (detailed > 0) {
+        cells.append({detailed, TReportGrid::fractionItem(s.complexCorrect, s.complexTotal, false)});
+        cells.append({detailed + 1, TReportGrid::percentItem(s.complexCorrect, s.complexTotal, false)});
+    }
+    return cells;
 }
 
 QString entryHeading(const TCourseEntrySummary *entry)
@@ -404,6 +428,18 @@ void TStudentHomeGrid::showTestResults(const TCourse &test, int attemptIndex)
 
 // ---- practice results
 
+// The minutes and score columns of a practice grid from the minutes column `first` on.
+void TStudentHomeGrid::addPracticeColumns(int first, int display)
+{
+    setColumnHeader(first, tr("Minutes"), 60, Centred);
+    if (display != 3)
+        addQuestionsScoreColumns(first + 1, false, display == 2, display != 2);
+    if (display == 1)
+        addDetailedScoreColumns(first + 3, false, false);
+    else if (display == 2)
+        addDetailedScoreColumns(first + 2, false, true);
+}
+
 void TStudentHomeGrid::showPracticeTopics()
 {
     static const int columnCounts[] = {4, 6, 5, 2};
@@ -413,13 +449,7 @@ void TStudentHomeGrid::showPracticeTopics()
     beginFill(columnCounts[display]);
     reportSummary->show();
     setColumnHeader(0, tr("Topic"), 0, LeftAligned);
-    setColumnHeader(1, tr("Minutes"), 60, Centred);
-    if (display != 3)
-        addQuestionsScoreColumns(2, false, display == 2, display != 2);
-    if (display == 1)
-        addDetailedScoreColumns(4, false, false);
-    else if (display == 2)
-        addDetailedScoreColumns(3, false, true);
+    addPracticeColumns(1, display);
     reportSummary->setFixedHeight(reportSummary->horizontalHeader()->height() + 4);
 
     const QSqlRecord record = query.record();
@@ -444,42 +474,21 @@ void TStudentHomeGrid::showPracticeTopics()
         nameItem->setData(Qt::UserRole + TopicNumberOffset, topic);
         reportBody->setItem(row, 0, nameItem);
         const int m = intAt(cMinutes);
-        reportBody->setItem(row, 1, timeItem(m, false));
         TScoreSums s;
         s.correct = intAt(cCorrect);
         s.attempted = intAt(cAttempted);
         s.complexCorrect = intAt(cComplexCorrect);
         s.complexTotal = intAt(cComplexTotal);
-        if (display == 0 || display == 1) {
-            reportBody->setItem(row, 2, fractionItem(s.correct, s.attempted, false));
-            reportBody->setItem(row, 3, percentItem(s.correct, s.attempted, false));
-        } else if (display == 2) {
-            auto *count = new QTableWidgetItem(QString::number(s.attempted));
-            count->setTextAlignment(Centred);
-            reportBody->setItem(row, 2, count);
-        }
-        const int detailed = display == 1 ? 4 : display == 2 ? 3 : -1;
-        if (detailed > 0) {
-            reportBody->setItem(row, detailed, fractionItem(s.complexCorrect, s.complexTotal, false));
-            reportBody->setItem(row, detailed + 1, percentItem(s.complexCorrect, s.complexTotal, false));
-        }
+        for (const auto &cell : practiceScoreCells(1, display, m, s, false))
+            reportBody->setItem(row, cell.first, cell.second);
         minutes += m;
         totals.add(s);
         if (topic == remembered)
             selected = row;
         ++row;
     }
-    setSummary(1, timeItem(minutes, false));
-    if (display != 3) {
-        setSummary(2, fractionItem(totals.correct, totals.attempted, false));
-        if (display != 2)
-            setSummary(3, percentItem(totals.correct, totals.attempted, false));
-    }
-    const int detailed = display == 1 ? 4 : display == 2 ? 3 : -1;
-    if (detailed > 0) {
-        setSummary(detailed, fractionItem(totals.complexCorrect, totals.complexTotal, false));
-        setSummary(detailed + 1, percentItem(totals.complexCorrect, totals.complexTotal, false));
-    }
+    for (const auto &cell : practiceScoreCells(1, display, minutes, totals, true))
+        setSummary(cell.first, cell.second);
     endFill(selected);
 }
 
@@ -492,13 +501,7 @@ void TStudentHomeGrid::showPracticeLevels()
     reportSummary->show();
     setColumnHeader(0, tr("Syllabus"), 0, LeftAligned);
     setColumnHeader(1, tr("Level"), 0, LeftAligned);
-    setColumnHeader(2, tr("Minutes"), 60, Centred);
-    if (display != 3)
-        addQuestionsScoreColumns(3, false, display == 2, display != 2);
-    if (display == 1)
-        addDetailedScoreColumns(5, false, false);
-    else if (display == 2)
-        addDetailedScoreColumns(4, false, true);
+    addPracticeColumns(2, display);
     reportSummary->setFixedHeight(reportSummary->horizontalHeader()->height() + 4);
 
     const QSqlRecord record = query.record();
@@ -520,39 +523,18 @@ void TStudentHomeGrid::showPracticeLevels()
         setTextCell(row, 0, translatedIf(translate, "g_syllabus.syllabus_name", textAt(cSyllabusName)));
         setTextCell(row, 1, translatedIf(translate, "g_level.level_name", textAt(cLevelName)));
         const int m = intAt(cMinutes);
-        reportBody->setItem(row, 2, timeItem(m, false));
         TScoreSums s;
         s.correct = intAt(cCorrect);
         s.attempted = intAt(cAttempted);
         s.complexCorrect = intAt(cComplexCorrect);
         s.complexTotal = intAt(cComplexTotal);
-        if (display == 0 || display == 1) {
-            reportBody->setItem(row, 3, fractionItem(s.correct, s.attempted, false));
-            reportBody->setItem(row, 4, percentItem(s.correct, s.attempted, false));
-        } else if (display == 2) {
-            auto *count = new QTableWidgetItem(QString::number(s.attempted));
-            count->setTextAlignment(Centred);
-            reportBody->setItem(row, 3, count);
-        }
-        const int detailed = display == 1 ? 5 : display == 2 ? 4 : -1;
-        if (detailed > 0) {
-            reportBody->setItem(row, detailed, fractionItem(s.complexCorrect, s.complexTotal, false));
-            reportBody->setItem(row, detailed + 1, percentItem(s.complexCorrect, s.complexTotal, false));
-        }
+        for (const auto &cell : practiceScoreCells(2, display, m, s, false))
+            reportBody->setItem(row, cell.first, cell.second);
         minutes += m;
         totals.add(s);
         ++row;
     }
-    setSummary(2, timeItem(minutes, false));
-    if (display != 3) {
-        setSummary(3, fractionItem(totals.correct, totals.attempted, false));
-        if (display != 2)
-            setSummary(4, percentItem(totals.correct, totals.attempted, false));
-    }
-    const int detailed = display == 1 ? 5 : display == 2 ? 4 : -1;
-    if (detailed > 0) {
-        setSummary(detailed, fractionItem(totals.complexCorrect, totals.complexTotal, false));
-        setSummary(detailed + 1, percentItem(totals.complexCorrect, totals.complexTotal, false));
-    }
+    for (const auto &cell : practiceScoreCells(2, display, minutes, totals, true))
+        setSummary(cell.first, cell.second);
     endFill(0);
 }

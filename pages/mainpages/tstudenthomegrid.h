@@ -63,4 +63,5 @@ private:
     void setSummary(int column, QTableWidgetItem *item);
     void setSummaryText(int column, const QString &text);
     void addScoreColumns(int scoreDisplay, int firstColumn, bool withMarks);
+    void addPracticeColumns(int firstColumn, int scoreDisplay);
 };
