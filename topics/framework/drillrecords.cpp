@@ -1,5 +1,6 @@
 #include "topics/framework/drillrecords.h"
 
+#include "sound/midi/chordpatterns.h"
 #include "theory/timesig.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,20 @@ void TDrillFeedback::setQuestionAndAnswerNotes(const TMidiPlayNoteList &question
         part->addMeasure(-1)->addPlayNotes(*section.second, 0, sdEither);
         score->refresh();
     }
+}
+
+QSharedPointer<TSMF> TDrillFeedback::brokenThenTogether(const TMidiPlayNoteList &notes)
+{
+    auto file = QSharedPointer<TSMF>::create();
+    file->setNotes(chordPlayStyleCopy(notes, 2), 0);
+    return file;
+}
+
+QSharedPointer<TNotationScore> TDrillFeedback::playableCopy(const TNotationScore &score)
+{
+    auto copy = QSharedPointer<TNotationScore>(score.clone(true, false, true));
+    copy->setMouseMode(mmSelectToPlay);
+    return copy;
 }
 
 void TDrillFeedback::compactNotations()

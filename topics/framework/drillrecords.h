@@ -195,6 +195,10 @@ public:
                                    const TKeySignature &keySignature, int clef, int timeSig);
     // The scores' minimum spacing above and below measures goes from its default 40 to 0.
     void compactNotations();
+    // A Standard MIDI File of the notes broken, then together (chord play style 2), for playback.
+    static QSharedPointer<TSMF> brokenThenTogether(const TMidiPlayNoteList &notes);
+    // A copy of a score for the feedback, playing where it is clicked.
+    static QSharedPointer<TNotationScore> playableCopy(const TNotationScore &score);
 
     bool correct = false;
     QString message;

@@ -399,24 +399,6 @@ bool TMChoDrill::prepareAssessment(Question &question, QObject *assessorObject)
     return true;
 }
 
-namespace {
-
-QSharedPointer<TSMF> chordFile(const TMidiPlayNoteList &notes)
-{
-    auto file = QSharedPointer<TSMF>::create();
-    file->setNotes(chordPlayStyleCopy(notes, 2), 0);
-    return file;
-}
-
-QSharedPointer<TNotationScore> playableCopy(const TNotationScore &score)
-{
-    auto copy = QSharedPointer<TNotationScore>(score.clone(true, false, true));
-    copy->setMouseMode(mmSelectToPlay);
-    return copy;
-}
-
-} // namespace
-
 bool TMChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
 {
     TChord *chord = TChordList::instance()->chords.findChord(questionValue);
@@ -424,7 +406,7 @@ bool TMChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedb
         return result.set(tr("Invalid question"), 6);
     const int terminology = topicNum == chords::jazzChordTopic ? 3 : 2;
     feedback.questionCaption = chord->displayName(terminology);
-    feedback.questionNotation = playableCopy(*notation);
+    feedback.questionNotation = TDrillFeedback::playableCopy(*notation);
     TMidiPlayNoteList correctNotes;
     parsePlayString(correctNotes, correctMPNotes, true);
     TMidiPlayNoteList answerNotes;
@@ -447,7 +429,7 @@ bool TMChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedb
                     answerNotes = written;
                     transposeToStartPitch(answerNotes, correctNotes.first().pitch());
                 }
-                auto score = playableCopy(*notation);
+                auto score = TDrillFeedback::playableCopy(*notation);
                 for (int p = 0; p < score->partCount(); ++p)
                     score->part(p)->clearMeasures();
                 TMidiPlayNoteList upper = notesAbove(answerNotes, 59), lower = notesBelow(answerNotes, 60), all = answerNotes;
@@ -472,14 +454,14 @@ bool TMChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedb
         if (!j.right) {
             if (j.onlySpelling)
                 feedback.answerCaption = tr("Your answer would sound correct, but the notes on the staff weren't correct.");
-            feedback.answerNotation = playableCopy(*answer.notation);
+            feedback.answerNotation = TDrillFeedback::playableCopy(*answer.notation);
         }
         feedback.complexExpected = j.expected;
         feedback.complexCorrect = j.exact;
         feedback.complexIncorrect = j.incorrect;
     }
-    feedback.questionSMF = chordFile(correctNotes);
+    feedback.questionSMF = TDrillFeedback::brokenThenTogether(correctNotes);
     if (!feedback.correct && !answerNotes.isEmpty())
-        feedback.answerSMF = chordFile(answerNotes);
+        feedback.answerSMF = TDrillFeedback::brokenThenTogether(answerNotes);
     return true;
 }

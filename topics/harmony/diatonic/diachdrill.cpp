@@ -286,29 +286,11 @@ bool TMDiaChoDrill::prepareAssessment(Question &question, QObject *assessorObjec
     return true;
 }
 
-namespace {
-
-QSharedPointer<TSMF> diaChordFile(const TMidiPlayNoteList &notes)
-{
-    auto file = QSharedPointer<TSMF>::create();
-    file->setNotes(chordPlayStyleCopy(notes, 2), 0);
-    return file;
-}
-
-QSharedPointer<TNotationScore> diaPlayableCopy(const TNotationScore &score)
-{
-    auto copy = QSharedPointer<TNotationScore>(score.clone(true, false, true));
-    copy->setMouseMode(mmSelectToPlay);
-    return copy;
-}
-
-} // namespace
-
 bool TMDiaChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
 {
     if (!notation || notation->partCount() == 0)
         return result.set(tr("Invalid question"), 6);
-    feedback.questionNotation = diaPlayableCopy(*notation);
+    feedback.questionNotation = TDrillFeedback::playableCopy(*notation);
     feedback.questionCaption = questionChord;
     TMidiPlayNoteList questionNotes;
     notation->part(0)->toPlayNotes(questionNotes, 0);
@@ -330,7 +312,7 @@ bool TMDiaChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &fe
         if (!feedback.correct) {
             if (extra == 0 && record.onlySpellingWrong())
                 feedback.answerCaption = tr("Your answer would sound correct, but the notes on the staff weren't correct.");
-            feedback.answerNotation = diaPlayableCopy(*answer.notation);
+            feedback.answerNotation = TDrillFeedback::playableCopy(*answer.notation);
         }
         if (expected > 0 && exact > 0) {
             --expected;
@@ -348,14 +330,14 @@ bool TMDiaChoAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &fe
             const TKey key = TKey::fromCode(keyNum);
             answerNotes = TMDiaChoDrill::chordNotesIn(THarData::instance().chord(values.at(answer.choice)), key,
                                                       notation->part(0)->clefType);
-            auto score = diaPlayableCopy(*notation);
+            auto score = TDrillFeedback::playableCopy(*notation);
             score->part(0)->clearMeasures();
             score->part(0)->addPlayNotes(answerNotes, score.data(), 0, sdEither, true);
             feedback.answerNotation = score;
         }
     }
-    feedback.questionSMF = diaChordFile(questionNotes);
+    feedback.questionSMF = TDrillFeedback::brokenThenTogether(questionNotes);
     if (!feedback.correct && !answerNotes.isEmpty())
-        feedback.answerSMF = diaChordFile(answerNotes);
+        feedback.answerSMF = TDrillFeedback::brokenThenTogether(answerNotes);
     return true;
 }

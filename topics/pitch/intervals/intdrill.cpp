@@ -160,10 +160,8 @@ bool TMIntAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedb
         played << chordPlayStyleCopy(answerNotes, 2);
     feedback.questionSMF = QSharedPointer<TSMF>::create();
     feedback.questionSMF->setNotes(played, 0);
-    if (!feedback.correct && soundingNotes(userNotes).size() == 2) {
-        feedback.answerSMF = QSharedPointer<TSMF>::create();
-        feedback.answerSMF->setNotes(chordPlayStyleCopy(userNotes, 2), 0);
-    }
+    if (!feedback.correct && soundingNotes(userNotes).size() == 2)
+        feedback.answerSMF = TDrillFeedback::brokenThenTogether(userNotes);
     return true;
 }
 
