@@ -4,6 +4,7 @@
 #include "core/programsettings.h"
 #include "records/appsession.h"
 
+#include <QFrame>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -15,6 +16,12 @@ TMainPagesBase::TMainPagesBase(TAppSession *session, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
+    // Forms opened by pages hang off this hidden frame, so they close with the page stack.
+    auto *formFrame = new QFrame(this);
+    formFrame->setObjectName(QStringLiteral("formParent"));
+    formFrame->hide();
+    if (m_session)
+        m_session->setFormParent(formFrame);
 }
 
 TMainPagesBase::~TMainPagesBase() = default;

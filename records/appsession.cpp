@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QWidget>
 
 namespace appsessionimpl {
 
@@ -693,4 +694,20 @@ QString TAppSession::lastFolder()
     if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
         m_lastFolder = documentsFilePath(QString());
     return m_lastFolder;
+}
+
+QWidget *TAppSession::formParent() const
+{
+    return m_formParent.data();
+}
+
+void TAppSession::setFormParent(QWidget *frame)
+{
+    m_formParent = frame;
+}
+
+TIntTextList sessionClassNames(const TAppSession &session)
+{
+    const QSharedPointer<TClassList> classes = session.classList();
+    return classes ? classes->classNames(true) : TIntTextList();
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +21,8 @@ class TCourse;
 class TCourseList;
 class TSyllabusList;
 class ITopicDirectory;
+
+class QWidget;
 
 class TAppSession : public QObject
 {
@@ -111,6 +114,10 @@ public:
     void emitQuestionsChanged(int questionNum);
 
     void retranslateLists();
+    // The frame that forms opened by administration pages take as parent; null until the main page
+    // stack sets it and again once that frame is gone (forms are then made without a parent).
+    QWidget *formParent() const;
+    void setFormParent(QWidget *frame);
     QString lastFolder();
     void setLastFolder(const QString &folder) { m_lastFolder = folder; }
 
@@ -160,6 +167,7 @@ private:
     QSharedPointer<TCourseList> m_courseList;
     TUserList m_userList;
     QString m_lastFolder;
+    QPointer<QWidget> m_formParent;
     int m_currentSyllabusNumber = 0;
     QMap<int, QString> m_chordNames;
     QList<int> m_restrictedQuestionNumbers;
@@ -169,3 +177,7 @@ private:
     QList<TUser *> m_retiredUsers;
     QList<TCourse *> m_retiredCourses;
 };
+
+// Every class of the session's list, hidden ones included, in list order: what the users, classes,
+// messages and reports pages offer to choose from.
+TIntTextList sessionClassNames(const TAppSession &session);
