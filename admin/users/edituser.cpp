@@ -233,6 +233,7 @@ void TEditUser::prepareRangeView()
     TNotationScore *score = m_voiceRange->score();
     score->timeSigDraw = false;
     score->barRestsDraw = false;
+    score->justified = TNotationScore::jSingle;
     TNotationPart *high = score->addPart(-1);
     high->setClefType(TClefTypeClass::ctTreble);
     high->addMeasure(-1);
@@ -530,6 +531,8 @@ void TEditUser::showVocalRange()
             part->setEventColour(i, Qt::black);
     }
     m_voiceRange->refresh();
+    // Both staves show without scrolling.
+    m_voiceRange->setMinimumHeight(qMax(120, m_voiceRange->requiredHeight(true)));
 }
 
 void TEditUser::readRangeView()
