@@ -922,7 +922,11 @@ void TEditUser::retranslate()
     m_accessLevels->retranslate();
     fillAccessCombo(access);
     m_classList.translateNames();
-    fillClassTable(true);
+    // The ticks survive the refill, so a language change loses no edit.
+    TUser ticks;
+    m_classes->storeIntoUser(ticks);
+    fillClassTable(m_formType == efAdministration);
+    m_classes->showUser(ticks);
     fillVoiceCombo(voice);
     fillInstrumentCombo(instrument);
 }
