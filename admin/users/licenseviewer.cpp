@@ -196,12 +196,21 @@ void TLicenseViewer::showDocument(const QByteArray &bytes)
 {
     m_documentShown = true;
     m_textView->setHtml(QString::fromUtf8(bytes));
-    // A text that needs no scrolling has been read once it is shown.
-    QTimer::singleShot(0, this, [this] {
-        if (m_textView->verticalScrollBar()->maximum() <= 0)
-            enableAccept();
-    });
+    QTimer::singleShot(0, this, &TLicenseViewer::checkShortDocument);
     emit documentReady();
+}
+
+void TLicenseViewer::checkShortDocument()
+{
+    // A text that needs no scrolling has been read once it is shown laid out in the window.
+    if (m_documentShown && isVisible() && m_textView->verticalScrollBar()->maximum() <= 0)
+        enableAccept();
+}
+
+void TLicenseViewer::showEvent(QShowEvent *event)
+{
+    TVelnorForm::showEvent(event);
+    QTimer::singleShot(0, this, &TLicenseViewer::checkShortDocument);
 }
 
 void TLicenseViewer::enableAccept()

@@ -73,6 +73,10 @@ private slots:
     void on_btnClose_clicked();
     void on_acceptance_clicked();
     void downloadTimedOut();
+    void checkShortDocument();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showDocument(const QByteArray &bytes);

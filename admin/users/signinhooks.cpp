@@ -14,25 +14,31 @@
 #include <QPointer>
 
 namespace {
+TSignInOutcome runNewUserDialog(const QSqlDatabase &main, QWidget *parent)
+{
+    QPointer<TfrmLoginNew> dialog = new TfrmLoginNew(main, parent);
+    dialog->exec();
+    TSignInOutcome outcome;
+    if (dialog) {
+        outcome.code = dialog->resultCode;
+        outcome.userNumber = dialog->resultCode == 1 ? dialog->userNum : 0;
+        dialog->deleteLater();
+    }
+    return outcome;
+}
+
+bool runPasswordDialog(const QSqlDatabase &main, TUser &user, int formType, int flag, QWidget *parent)
+{
+    return TfrmMustChangePassword::execute(main, user, formType, flag != 0, parent);
+}
+
 bool installSignInHooks()
 {
     TShellRegistry &shell = TShellRegistry::instance();
     shell.signInDialog = &TfrmLogin::run;
     shell.cloudSignIn = true;
-    shell.newUserDialog = [](const QSqlDatabase &main, QWidget *parent) {
-        QPointer<TfrmLoginNew> dialog = new TfrmLoginNew(main, parent);
-        dialog->exec();
-        TSignInOutcome outcome;
-        if (dialog) {
-            outcome.code = dialog->resultCode;
-            outcome.userNumber = dialog->resultCode == 1 ? dialog->userNum : 0;
-            dialog->deleteLater();
-        }
-        return outcome;
-    };
-    shell.mustChangePassword = [](const QSqlDatabase &main, TUser &user, int formType, int flag, QWidget *parent) {
-        return TfrmMustChangePassword::execute(main, user, formType, flag != 0, parent);
-    };
+    shell.newUserDialog = &runNewUserDialog;
+    shell.mustChangePassword = &runPasswordDialog;
     shell.showAgreement = &TLicenseViewer::showAgreement;
     shell.changeDetails = &TfrmChangeDetails::execute;
     frameworkhooks::setDrillInfoPasswordPrompt([](QWidget *parent) { return TfrmAdminPassword::ask(true, parent); });
