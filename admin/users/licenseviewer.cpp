@@ -9,6 +9,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,6 +24,20 @@
 static void initSetupPages()
 {
     Q_INIT_RESOURCE(setuppages);
+}
+
+namespace {
+int g_downloadTimeoutMs = 10000;
+}
+
+void TLicenseViewer::setDownloadTimeout(int milliseconds)
+{
+    g_downloadTimeoutMs = milliseconds > 0 ? milliseconds : 10000;
+}
+
+int TLicenseViewer::downloadTimeout()
+{
+    return g_downloadTimeoutMs;
 }
 
 // ---- the tracker ---------------------------------------------------------------------------------
@@ -142,7 +157,8 @@ TLicenseViewer::TLicenseViewer(int kind, QWidget *parent, const QUrl &address)
     });
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, &TLicenseViewer::downloadTimedOut);
-    m_timeout->start(downloadTimeoutMs);
+    m_timeout->start(g_downloadTimeoutMs);
+    m_textView->setPlaceholderText(tr("Loading...  Press Esc to show the copy supplied with the program."));
 }
 
 TLicenseViewer::~TLicenseViewer()
@@ -182,6 +198,21 @@ void TLicenseViewer::network_finished(QNetworkReply *reply)
     if (bytes.isEmpty() || bytes.size() > maximumPageBytes)
         bytes = readFileBytes(m_fallback);
     showDocument(bytes);
+}
+
+void TLicenseViewer::cancelDownload()
+{
+    downloadTimedOut();
+}
+
+void TLicenseViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_documentShown) {
+        cancelDownload();
+        event->accept();
+        return;
+    }
+    TVelnorForm::keyPressEvent(event);
 }
 
 void TLicenseViewer::downloadTimedOut()

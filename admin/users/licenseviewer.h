@@ -44,9 +44,11 @@ class TLicenseViewer : public TVelnorForm
     Q_OBJECT
 public:
     enum Kind { Licence = 0, PrivacyPolicy = 1 };
-    // How long the page may take and how large it may be before the resource copy is shown.
-    static constexpr int downloadTimeoutMs = 10000;
+    // How large the page may be, and how long it may take (10 s unless set), before the resource
+    // copy is shown instead.
     static constexpr qint64 maximumPageBytes = 2 * 1024 * 1024;
+    static void setDownloadTimeout(int milliseconds);
+    static int downloadTimeout();
 
     TLicenseViewer(int kind, QWidget *parent, const QUrl &address);
     TLicenseViewer(int kind, QWidget *parent);
@@ -60,6 +62,8 @@ public:
     void retranslate() override;
     // The document has been set (from the server or the resource copy).
     bool documentShown() const { return m_documentShown; }
+    // Stops waiting for the page: the resource copy is shown (Escape while it loads).
+    void cancelDownload();
     TTextEdit *textView() const { return m_textView; }
 
 signals:
@@ -77,6 +81,7 @@ private slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showDocument(const QByteArray &bytes);

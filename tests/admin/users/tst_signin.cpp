@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 using velnor::test::DatabaseFaults;
@@ -416,6 +418,39 @@ private slots:
         close->click();
         QCOMPARE(viewer.result(), int(QDialog::Accepted));
         QCOMPARE(*world.fatalBoxes, 0);
+    }
+
+    // A server that never answers: the copy supplied with the program is shown after the time-out,
+    // or at once when the user presses Escape.
+    void stalledDownloadFallsBack_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("time-out") << false;
+        QTest::newRow("escape") << true;
+    }
+    void stalledDownloadFallsBack()
+    {
+        QFETCH(bool, escape);
+        UsersWorld world;
+        TProgramSettings::instance()->langCurrent = QStringLiteral("en_US");
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+        TLicenseViewer::setDownloadTimeout(escape ? 600000 : 100);
+        TLicenseViewer viewer(0, nullptr, QUrl(QStringLiteral("https://127.0.0.1:%1/support/licence_en_US.html")
+                                                   .arg(silent.serverPort())));
+        TLicenseViewer::setDownloadTimeout(0);
+        QSignalSpy ready(&viewer, &TLicenseViewer::documentReady);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTRY_VERIFY(!held.isEmpty());
+        QVERIFY(!viewer.documentShown());
+        if (escape)
+            QTest::keyClick(&viewer, Qt::Key_Escape);
+        QVERIFY(ready.count() > 0 || ready.wait(30000));
+        QVERIFY(viewer.textView()->toPlainText().contains(QStringLiteral("Placeholder text")));
+        QVERIFY(viewer.isVisible());
     }
 
     void refusingTheLicenceEndsTheProgram()
