@@ -233,6 +233,9 @@ private slots:
         QVERIFY2(world.loaded, qPrintable(world.error));
         const int number = world.addUser(QStringLiteral("ROUND"), {1});
         QVERIFY(number > 0);
+        // A custom range in a stored text of its own form is no change either.
+        QVERIFY(world.exec(QStringLiteral("update G_USER set RANGE_CUSTOM = 1, RANGE_START = 'O3B', RANGE_FINISH = 'O5A' "
+                                          "where USER_NUM = %1").arg(number)));
         TUser user;
         QVERIFY(world.load(user, number));
         TEditUser editor;
