@@ -199,11 +199,16 @@ void TVelnorMain::showFirstLoginScreen()
 
 // ---- sign-in
 
+bool TVelnorMain::worksLocally(const TProgramSettings &settings, bool cloudSignIn, bool tokenLogin)
+{
+    return settings.isCloud() && !tokenLogin && (!cloudSignIn || settings.cloudSchool.trimmed().isEmpty());
+}
+
 void TVelnorMain::chooseLocalRoadWithoutCloudSignIn()
 {
     TProgramSettings *settings = TProgramSettings::instance();
-    if (settings->isCloud() && !TShellRegistry::instance().cloudSignIn && !m_startup.tokenLogin) {
-        qCInfo(lcStartup) << "no cloud sign-in: working on the local database";
+    if (worksLocally(*settings, TShellRegistry::instance().cloudSignIn, m_startup.tokenLogin)) {
+        qCInfo(lcStartup) << "no cloud sign-in or school code: working on the local database";
         settings->databaseCloud = false; // in memory only
     }
 }

@@ -7,6 +7,7 @@
 #include "app/mainpages.h"
 #include "app/shellregistry.h"
 #include "app/programstartup.h"
+#include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/ltitask.h"
 #include "ui/messageroutines.h"
@@ -64,6 +65,10 @@ public:
     // What ends the program when start-up fails or the closing sound has played (the application's
     // quit; tests record it instead).
     static void setQuitHandler(std::function<void()> handler);
+    // Whether a start works on the local database although the edition's switch says cloud: there is
+    // no cloud sign-in installed, or no school code to sign in with (a launch token always takes the
+    // cloud). The first run's setup wizard then offers the local account it makes.
+    static bool worksLocally(const TProgramSettings &settings, bool cloudSignIn, bool tokenLogin);
     // Whether a screen of that geometry gets the "vsquash" layout (less than 1000 pixels high).
     static bool isSquashScreen(const QRect &geometry) { return geometry.bottom() - geometry.top() + 1 < 1000; }
 
@@ -142,8 +147,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    // Without the cloud sign-in installed (and without a launch token) the program works on its
-    // local database.
+    // Applies worksLocally to this run (in memory only).
     void chooseLocalRoadWithoutCloudSignIn();
     // The cloud road of a sign-in: the connection check with its retry box, then the data load.
     bool cloudLogin(QWidget *parent, bool fatal, QStringList &trace);

@@ -155,11 +155,12 @@ TfrmLogin::TfrmLogin(bool enableCloud, const QSqlDatabase &main, const QSqlDatab
     m_proxyGroup->setProxy(proxy);
 
     // The local database stays usable without a cloud account: the box chooses the road, and the
-    // last successful road is the next default. A cloud main connection keeps the cloud road.
+    // last successful road is the next default (before any, the road this run is on). A cloud main
+    // connection keeps the cloud road.
     bool localRoad = false;
     if (enableCloud) {
         std::unique_ptr<QSettings> ini = TProgramSettings::openUserIni();
-        localRoad = ini->value(localRoadKey(), false).toBool();
+        localRoad = ini->value(localRoadKey(), !settings->isCloud()).toBool();
     }
     m_useCloud->setChecked(!localRoad);
     setCloudVisible(!localRoad);

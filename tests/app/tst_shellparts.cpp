@@ -180,6 +180,34 @@ private slots:
         QCOMPARE(startup.cloudUrl, accepted ? QString("https://cloud.velnor.test/httpibase/") : QString());
     }
 
+    void localRoadWhenTheCloudCannotSignIn_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("cloudSignIn");
+        QTest::addColumn<QString>("school");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local edition") << false << true << "SCH" << false << false;
+        QTest::newRow("no sign-in installed") << true << false << "SCH" << false << true;
+        // A first run has no school code: its wizard makes the local administrator.
+        QTest::newRow("no school code") << true << true << "  " << false << true;
+        QTest::newRow("school code") << true << true << "SCH" << false << false;
+        QTest::newRow("launch token") << true << false << "" << true << false;
+    }
+    void localRoadWhenTheCloudCannotSignIn()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, cloudSignIn);
+        QFETCH(QString, school);
+        QFETCH(bool, token);
+        QFETCH(bool, local);
+        velnor::test::SettingsScope settings;
+        settings->setAppNum(2);
+        settings->databaseCloud = cloud;
+        settings->cloudSchool = school;
+        QCOMPARE(TVelnorMain::worksLocally(*TProgramSettings::instance(), cloudSignIn, token), local);
+    }
+
     void seedOfTheDay()
     {
         const QDateTime time(QDate(2024, 3, 17), QTime(13, 45, 30, 250));

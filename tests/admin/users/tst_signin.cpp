@@ -98,6 +98,10 @@ private slots:
         // The next dialog starts on the local road.
         TfrmLogin next(true, world.db.main(), world.db.main(), nullptr);
         QVERIFY(!child<QCheckBox>(next, "useCloud")->isChecked());
+        // Before any sign-in, the dialog starts on the road this run is on.
+        forgetRoad();
+        TfrmLogin first(true, world.db.main(), world.db.main(), nullptr);
+        QVERIFY(!child<QCheckBox>(first, "useCloud")->isChecked());
     }
 
     void attemptsRunOut_data()
