@@ -190,7 +190,11 @@ void TAdminReportsPage::buildForm()
 
     reportTree = named<TTreeWidget>(this, "reportTree");
     setUpTree(reportTree);
+    // Wide enough for the paper-size pane's titles; the tree takes the height the description leaves.
+    reportTree->setMinimumWidth(360);
     grid->addWidget(reportTree, 1, 0);
+    grid->setRowStretch(1, 3);
+    grid->setRowStretch(2, 1);
     reportDesc = named<TTextEdit>(this, "reportDesc");
     reportDesc->setReadOnly(true);
     reportDesc->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -382,6 +382,8 @@ private slots:
         QCOMPARE(form.grid()->detailedScoreText(), QString("90.91"));
         QCOMPARE(form.lblPercQuestions->text(), QString("90%"));
         QCOMPARE(form.lblPercDetailed->text(), QString("90%"));
+        form.show();
+        velnor::test::saveShot(&form, "single_test_results_both.png");
         // A language change keeps the figures.
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(&form, &change);
