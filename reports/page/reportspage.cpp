@@ -563,6 +563,8 @@ void TAdminReportsPage::updateOptions()
         allUsersItem->setText(0, formText("All"));
         classHeading->setText(0, formText("Class"));
         userHeading->setHidden(false);
+        // A classes report before may have disabled it; a users report always offers single users.
+        userHeading->setDisabled(false);
     } else if (r.select_classes) {
         selectUsersGroup->setTitle(formText("Classes"));
         allUsersItem->setText(0, formText("All classes"));
@@ -625,7 +627,7 @@ void TAdminReportsPage::updateOptions()
     const bool allUsersAllowed = t != TReportParams::rtPracticeDetailed && t != TReportParams::rtActivitySummary
                                  && t != TReportParams::rtActivityByDate;
     allUsersItem->setDisabled(!allUsersAllowed);
-    if (selectUsers->currentItem() == allUsersItem && !allUsersAllowed)
+    if (selectUsers->currentItem() == allUsersItem)
         selectUsers->setCurrentItem(classHeading->childCount() > 0 ? classHeading->child(0) : classHeading);
 
     if (selectSyllabi->rowCount() > 0) {

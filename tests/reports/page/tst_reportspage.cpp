@@ -238,6 +238,25 @@ private slots:
         QCOMPARE(page->userSyllabusGroup->isHidden(), page->selectUsersGroup->isHidden() && page->selectSyllabiGroup->isHidden());
     }
 
+    void usersTreeAcrossReports()
+    {
+        auto page = makePage();
+        // A classes report hides and disables single users; the next users report offers them again.
+        chooseReport(*page, 12);
+        QVERIFY(page->userHeading->isHidden());
+        QCOMPARE(page->allUsersItem->text(0), QString("All classes"));
+        QCOMPARE(page->classHeading->text(0), QString("Single class"));
+        chooseReport(*page, 7);
+        QVERIFY(!page->userHeading->isHidden());
+        QVERIFY(!page->userHeading->isDisabled());
+        QVERIFY(!page->selectUsers->findItemByValue(userAnna, Page::itUser)->isDisabled());
+        QCOMPARE(page->allUsersItem->text(0), QString("All"));
+        // Choosing another report moves the current item from "All" to the first class.
+        chooseUserItem(*page, Page::itAllUsers, 0);
+        chooseReport(*page, 8);
+        QCOMPARE(page->selectUsers->currentItem(), page->classHeading->child(0));
+    }
+
     void testAttemptRules()
     {
         auto page = makePage();
