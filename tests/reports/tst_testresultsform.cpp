@@ -8,7 +8,7 @@
 #include "reports/reportparams.h"
 #include "reports/reportpreviewwindowvn.h"
 #include "reports/reporttypes.h"
-#include "reports/singletestresultsform.h"
+#include "reports/widgets/singletestresultsform.h"
 #include "reports/widgets/ttestentrygrid.h"
 #include "ui/widgets/ttablewidget.h"
 

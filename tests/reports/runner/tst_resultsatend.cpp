@@ -4,7 +4,7 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "reports/reporttypes.h"
-#include "reports/singletestresultsform.h"
+#include "reports/widgets/singletestresultsform.h"
 #include "reports/widgets/ttestentrygrid.h"
 #include "runtime/activitytoolbar.h"
 #include "runtime/course/testrunner.h"

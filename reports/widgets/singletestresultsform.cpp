@@ -1,4 +1,4 @@
-#include "reports/singletestresultsform.h"
+#include "reports/widgets/singletestresultsform.h"
 
 #include "database/dbconstants.h"
 #include "records/appsession.h"
@@ -218,3 +218,17 @@ TSingleTestResultsInput singleTestResultsInput(const TTestRunnerBase &runner)
     input.parentCourseName = runner.parentCourseName;
     return input;
 }
+
+namespace {
+// The test runner shows a finished attempt in this form; installed while the program's static
+// objects are made, before its entry runs.
+bool installResultsForm()
+{
+    TTestRunnerBase::setResultsForm([](TTestRunnerBase &runner) {
+        TSingleTestResultsForm::showResults(singleTestResultsInput(runner), runner.parentWindow());
+    });
+    return true;
+}
+
+const bool resultsFormInstalled = installResultsForm();
+} // namespace
