@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -493,13 +494,16 @@ private slots:
         QCOMPARE(page->reportTree->currentValue(), 7);
     }
 
-    // A class report of Year 7 into the preview window, saved from there as PDF and as CSV.
+    // Anna's practice by topic in March 2024 into the preview window, saved from there as PDF and CSV.
     void viewSaveAsPdfAndCsv()
     {
         auto page = makePage();
         page->show();
-        chooseReport(*page, 1);
-        chooseUserItem(*page, Page::itClass, classYear7);
+        chooseReport(*page, 9);
+        chooseUserItem(*page, Page::itUser, userAnna);
+        page->selectDateRange->setPreset(12);   // custom
+        page->selectDateRange->dateStart->setDate(QDate(2024, 3, 1));
+        page->selectDateRange->dateFinish->setDate(QDate(2024, 3, 31));
         const QString pdf = m_dir.filePath("users.pdf");
         const QString csv = m_dir.filePath("users.csv");
         bool pdfAnswered = false, csvAnswered = false;
@@ -528,9 +532,18 @@ private slots:
         QFile csvFile(csv);
         QVERIFY(csvFile.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(csvFile.readAll());
-        QVERIFY2(text.contains("\"CLASS_NAME\"") && text.contains("\"anna\"") && text.contains("\"Year 7\""),
-                 qPrintable(text));
-        QCOMPARE(page->reportParams().classNum, int(classYear7));
+        // Anna's two topics of the fixture, nobody else's practice.
+        const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains("\"TOPIC_NAME\"") && lines[0].contains("\"PRAC_ATTEMPTED\""), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains("\"anna\"") && lines[1].contains("\"Intervals\"") && lines[1].contains("\"10\",\"7\""),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[2].contains("\"anna\"") && lines[2].contains("\"4\",\"4\""), qPrintable(lines[2]));
+        const TReportParams &p = page->reportParams();
+        QCOMPARE(p.userNum, int(userAnna));
+        QCOMPARE(p.dateFrom, QDate(2024, 3, 1));
+        QCOMPARE(p.dateTo, QDate(2024, 3, 31));
+        QCOMPARE(page->rememberedPreset(9), 12);
     }
 
     void leavingStoresThePaper()
