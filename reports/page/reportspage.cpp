@@ -241,9 +241,11 @@ void TAdminReportsPage::buildForm()
     attempts->addWidget(rbTestAttemptCombined, 3, 0);
     attempts->addWidget(rbTestAttemptAll, 4, 0);
     attempts->addWidget(rbTestAttemptSingle, 5, 0);
-    attempts->addWidget(comboTestAttempts, 5, 1);
+    // The attempt number sits under "Single", so that a narrow column still shows it.
+    attempts->addWidget(comboTestAttempts, 6, 0, Qt::AlignLeft);
+    comboTestAttempts->setMinimumWidth(120);
     cbTestResultsCompletedOnly = named<QCheckBox>(groupTestAttempts, "cbTestResultsCompletedOnly");
-    attempts->addWidget(cbTestResultsCompletedOnly, 6, 0, 1, 2);
+    attempts->addWidget(cbTestResultsCompletedOnly, 7, 0);
     testLayout->addWidget(groupTestAttempts);
 
     groupTestIncompleteUse = named<QGroupBox>(testOptionsPage, "groupTestIncompleteUse");
@@ -283,7 +285,8 @@ void TAdminReportsPage::buildForm()
     courseAttempts->addWidget(rbCourseAttemptCombined, 1, 0);
     courseAttempts->addWidget(rbCourseAttemptAll, 2, 0);
     courseAttempts->addWidget(rbCourseAttemptSingle, 3, 0);
-    courseAttempts->addWidget(comboCourseAttempts, 3, 1);
+    courseAttempts->addWidget(comboCourseAttempts, 4, 0, Qt::AlignLeft);
+    comboCourseAttempts->setMinimumWidth(120);
     courseLayout->addWidget(groupCourseAttempts);
     groupCourseEntries = named<QGroupBox>(courseOptionsPage, "groupCourseEntries");
     auto *entries = new QVBoxLayout(groupCourseEntries);
@@ -534,7 +537,7 @@ void TAdminReportsPage::placeCompletedOnlyAndGrading(bool besideDates)
         if (cbTestResultsCompletedOnly->parentWidget() != groupTestAttempts) {
             dates->removeWidget(cbTestResultsCompletedOnly);
             cbTestResultsCompletedOnly->setParent(groupTestAttempts);
-            attempts->addWidget(cbTestResultsCompletedOnly, attempts->rowCount(), 0, 1, 2);
+            attempts->addWidget(cbTestResultsCompletedOnly, attempts->rowCount(), 0);
         }
         if (groupTestIncompleteUse->parentWidget() != testOptionsPage) {
             dates->removeWidget(groupTestIncompleteUse);

@@ -280,6 +280,8 @@ private slots:
         QVERIFY(page->reportParams().testAttemptSingle);
         QCOMPARE(page->reportParams().testAttemptNum, 2);
         QCOMPARE(page->reportParams().testText, QString("Children's Test"));
+        page->show();
+        velnor::test::saveShot(page.get(), "reports_page_test_results.png");
         page->rbTestAttemptBest->click();
         QVERIFY(!page->comboTestAttempts->isEnabled());
         QVERIFY(page->cbTestResultsCompletedOnly->isEnabled());
