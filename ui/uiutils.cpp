@@ -227,7 +227,9 @@ int actionValue(const QAction *action, int defaultValue)
 TUpdatesDisabler::TUpdatesDisabler(QWidget *widget) : m_widget(widget)
 {
     if (widget) {
-        m_wasEnabled = widget->updatesEnabled();
+        // Only the widget's own setting: one whose updates are off because its parent's are must
+        // follow the parent again afterwards, not stay switched off for good.
+        m_wasEnabled = !widget->testAttribute(Qt::WA_ForceUpdatesDisabled);
         widget->setUpdatesEnabled(false);
     }
 }

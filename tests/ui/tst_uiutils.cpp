@@ -132,6 +132,26 @@ private slots:
         }
     }
 
+    // A child refilled while its parent's updates are off repaints again once the parent's are on.
+    void updatesDisablerInsideADisabledParent()
+    {
+        QWidget parent;
+        auto *child = new QWidget(&parent);
+        auto *own = new QWidget(&parent);
+        own->setUpdatesEnabled(false);
+        {
+            TUpdatesDisabler outer(&parent);
+            {
+                TUpdatesDisabler inner(child);
+                TUpdatesDisabler innerOwn(own);
+            }
+            QVERIFY(!child->updatesEnabled());
+        }
+        QVERIFY(parent.updatesEnabled());
+        QVERIFY(child->updatesEnabled());
+        QVERIFY(!own->updatesEnabled());   // switched off by itself: stays so
+    }
+
     void buttonBoxReject_data()
     {
         QTest::addColumn<bool>("showForm");
