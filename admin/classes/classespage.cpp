@@ -1,5 +1,6 @@
 #include "admin/classes/classespage.h"
 
+#include "admin/users/namedefaulteditor.h"
 #include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/curriculum/syllabus.h"
@@ -50,173 +51,6 @@ bool learningPlatformBlocksClasses()
     return settings->ltiLaunch && !settings->ltiLaunchParams.canEditClasses();
 }
 } // namespace
-
-// ------------------------------------------------------------------------------------------------
-
-TClassSyllabusTable::TClassSyllabusTable(QWidget *parent) : TTableWidget(parent)
-{
-    setColumnCount(2);
-    verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalHeaderLabels({QCoreApplication::translate("TClassSyllabusEditor", "Syllabus"),
-                               QCoreApplication::translate("TNameDefaultEditor", "Default")});
-    connect(this, &QTableWidget::itemChanged, this, &TClassSyllabusTable::onItemChanged);
-}
-
-void TClassSyllabusTable::setSyllabi(const TIntTextList &syllabi)
-{
-    m_filling = true;
-    QList<int> checked;
-    QList<int> partial;
-    int defaultValue = -1;
-    for (int row = 0; row < rowCount(); ++row) {
-        const int value = itemValue(row, 0);
-        if (cellCheckState(row, 0) == Qt::Checked)
-            checked << value;
-        else if (cellCheckState(row, 0) == Qt::PartiallyChecked)
-            partial << value;
-        if (cellCheckState(row, 1) == Qt::Checked)
-            defaultValue = value;
-    }
-    setRowCount(syllabi.size());
-    for (int row = 0; row < syllabi.size(); ++row) {
-        const int value = syllabi.at(row).value;
-        setCellItem(row, 0, syllabi.at(row).text, value, true, false);
-        setCellCheckState(row, 0, checked.contains(value) ? Qt::Checked : partial.contains(value) ? Qt::PartiallyChecked : Qt::Unchecked);
-        setCellItem(row, 1, QString(), value, true, value == defaultValue);
-    }
-    m_filling = false;
-}
-
-void TClassSyllabusTable::showClass(const TClass &schoolClass)
-{
-    m_filling = true;
-    for (int row = 0; row < rowCount(); ++row) {
-        const int value = itemValue(row, 0);
-        setCellCheckState(row, 0, schoolClass.syllabi.contains(value) ? Qt::Checked : Qt::Unchecked);
-        setCellCheckState(row, 1, value == schoolClass.SYLLABUS_NUM ? Qt::Checked : Qt::Unchecked);
-    }
-    m_filling = false;
-}
-
-void TClassSyllabusTable::mergeClass(const TClass &schoolClass)
-{
-    m_filling = true;
-    for (int row = 0; row < rowCount(); ++row) {
-        const int value = itemValue(row, 0);
-        const int own = schoolClass.syllabi.contains(value) ? Qt::Checked : Qt::Unchecked;
-        if (cellCheckState(row, 0) != own)
-            setCellCheckState(row, 0, Qt::PartiallyChecked);
-        const int ownDefault = value == schoolClass.SYLLABUS_NUM ? Qt::Checked : Qt::Unchecked;
-        if (cellCheckState(row, 1) != ownDefault)
-            setCellCheckState(row, 1, Qt::PartiallyChecked);
-    }
-    m_filling = false;
-}
-
-int TClassSyllabusTable::defaultRow() const
-{
-    for (int row = 0; row < rowCount(); ++row)
-        if (cellCheckState(row, 1) == Qt::Checked)
-            return row;
-    return -1;
-}
-
-void TClassSyllabusTable::makeDefaultRow(int row)
-{
-    m_filling = true;
-    for (int r = 0; r < rowCount(); ++r)
-        setCellCheckState(r, 1, r == row ? Qt::Checked : Qt::Unchecked);
-    // The default syllabus is always one of the class's syllabi.
-    if (row >= 0 && row < rowCount())
-        setCellCheckState(row, 0, Qt::Checked);
-    m_filling = false;
-}
-
-void TClassSyllabusTable::selectDefaultRow()
-{
-    // Mixed defaults stay mixed: each class keeps its own.
-    for (int row = 0; row < rowCount(); ++row)
-        if (cellCheckState(row, 1) == Qt::PartiallyChecked)
-            return;
-    int row = defaultRow();
-    if (row < 0)
-        for (int r = 0; r < rowCount() && row < 0; ++r)
-            if (cellCheckState(r, 0) == Qt::Checked)
-                row = r;
-    if (row < 0 && rowCount() > 0)
-        row = 0;
-    if (row >= 0)
-        makeDefaultRow(row);
-}
-
-void TClassSyllabusTable::storeIntoClass(TClass &schoolClass) const
-{
-    QList<int> values;
-    int defaultValue = schoolClass.SYLLABUS_NUM;
-    bool defaultMixed = false;
-    for (int row = 0; row < rowCount(); ++row) {
-        const int value = itemValue(row, 0);
-        const int state = cellCheckState(row, 0);
-        if (state == Qt::Checked || (state == Qt::PartiallyChecked && schoolClass.syllabi.contains(value)))
-            values << value;
-        if (cellCheckState(row, 1) == Qt::PartiallyChecked)
-            defaultMixed = true;
-    }
-    // Syllabi the table does not list stay with the class.
-    for (int value : schoolClass.syllabi)
-        if (rowOfValue(value, 0) < 0 && !values.contains(value))
-            values << value;
-    if (!defaultMixed) {
-        const int row = defaultRow();
-        if (row >= 0)
-            defaultValue = itemValue(row, 0);
-    }
-    if (!values.contains(defaultValue))
-        defaultValue = values.isEmpty() ? completeSyllabus : values.first();
-    std::sort(values.begin(), values.end());
-    if (values != schoolClass.syllabi || defaultValue != schoolClass.SYLLABUS_NUM)
-        schoolClass.setSyllabi(values, defaultValue);
-}
-
-void TClassSyllabusTable::renameSyllabus(int number, const QString &name)
-{
-    setTextOfValue(number, name, 0);
-}
-
-QList<int> TClassSyllabusTable::allValues() const
-{
-    QList<int> values;
-    for (int row = 0; row < rowCount(); ++row)
-        values << itemValue(row, 0);
-    return values;
-}
-
-void TClassSyllabusTable::onItemChanged(QTableWidgetItem *item)
-{
-    if (m_filling || !item)
-        return;
-    if (item->column() == 1 && item->checkState() == Qt::Checked) {
-        makeDefaultRow(item->row());
-    } else if (item->column() == 1 && item->checkState() == Qt::Unchecked) {
-        // A default is unchecked only by choosing another one.
-        m_filling = true;
-        item->setCheckState(Qt::Checked);
-        m_filling = false;
-        return;
-    } else if (item->column() == 0 && item->checkState() == Qt::Unchecked
-               && cellCheckState(item->row(), 1) == Qt::Checked) {
-        m_filling = true;
-        setCellCheckState(item->row(), 1, Qt::Unchecked);
-        m_filling = false;
-        selectDefaultRow();
-    }
-    emit detailsChanged();
-}
 
 // ------------------------------------------------------------------------------------------------
 
@@ -323,7 +157,7 @@ void TAdminClassesPage::buildWidgets()
     comboTeacher = classWidget<TComboBox>(left, "comboTeacher");
     comboTeacher->setMaxVisibleItems(8);
     labelSyllabi = classWidget<QLabel>(left, "labelSyllabi");
-    classSyllabus = classWidget<TClassSyllabusTable>(left, "classSyllabus");
+    classSyllabus = classWidget<TClassSyllabusEditor>(left, "classSyllabus");
     classSyllabus->setMinimumHeight(128);
     labelOptions = classWidget<QLabel>(left, "labelOptions");
     hidden = classWidget<QCheckBox>(left, "hidden");
@@ -376,7 +210,7 @@ void TAdminClassesPage::buildWidgets()
     connect(classList, &QTableWidget::itemSelectionChanged, this, &TAdminClassesPage::on_classList_itemSelectionChanged);
     connect(comboTeacher, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &TAdminClassesPage::on_comboTeacher_currentIndexChanged);
-    connect(classSyllabus, &TClassSyllabusTable::detailsChanged, this, &TAdminClassesPage::on_classSyllabus_detailsChanged);
+    connect(classSyllabus, &TClassSyllabusEditor::detailsChanged, this, &TAdminClassesPage::on_classSyllabus_detailsChanged);
     connect(classSyllabus, &QTableWidget::itemSelectionChanged, this,
             &TAdminClassesPage::on_classSyllabus_itemSelectionChanged);
 }
@@ -721,7 +555,9 @@ void TAdminClassesPage::on_btnNewClass_clicked()
     c->CLASS_NUM = number;
     c->CLASS_NAME = m_newClassText;
     c->newRecord = true;
-    const QList<int> all = classSyllabus->allValues();
+    QList<int> all;
+    for (int row = 0; row < classSyllabus->rowCount(); ++row)
+        all << classSyllabus->itemValue(row, 0);
     c->syllabi = all;
     std::sort(c->syllabi.begin(), c->syllabi.end());
     c->SYLLABUS_NUM = all.contains(completeSyllabus) || all.isEmpty() ? completeSyllabus : all.first();

@@ -17,37 +17,8 @@ class QMenu;
 class QAction;
 class QToolButton;
 class TClass;
+class TClassSyllabusEditor;
 class TComboBox;
-
-// The syllabi of a class: a check per syllabus and one default. With several classes shown, rows on
-// which they disagree show partially checked and keep each class's own choice when stored.
-class TClassSyllabusTable : public TTableWidget
-{
-    Q_OBJECT
-public:
-    explicit TClassSyllabusTable(QWidget *parent = nullptr);
-
-    // Rebuilds the rows, keeping the ticks and default of syllabi still listed.
-    void setSyllabi(const TIntTextList &syllabi);
-    void showClass(const TClass &schoolClass);
-    void mergeClass(const TClass &schoolClass);
-    // Makes sure exactly one row is the default (the first checked row, else the first row).
-    void selectDefaultRow();
-    void storeIntoClass(TClass &schoolClass) const;
-    void renameSyllabus(int number, const QString &name);
-    QList<int> allValues() const;
-    int defaultRow() const;
-    void makeDefaultRow(int row);
-
-signals:
-    void detailsChanged();
-
-private slots:
-    void onItemChanged(QTableWidgetItem *item);
-
-private:
-    bool m_filling = false;
-};
 
 class TAdminClassesPage : public TAdminPage
 {
@@ -81,7 +52,7 @@ public:
     QLabel *labelTeacher = nullptr;
     TComboBox *comboTeacher = nullptr;
     QLabel *labelSyllabi = nullptr;
-    TClassSyllabusTable *classSyllabus = nullptr;
+    TClassSyllabusEditor *classSyllabus = nullptr;
     QLabel *labelOptions = nullptr;
     QCheckBox *hidden = nullptr;
     QMenu *resultsMenu = nullptr;

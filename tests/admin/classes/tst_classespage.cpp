@@ -2,6 +2,7 @@
 // the checks that refuse a name, new and deleted classes (users and classes saved together),
 // several classes edited at once, and a refused write that keeps the edits for a retry.
 #include "admin/classes/classespage.h"
+#include "admin/users/namedefaulteditor.h"
 #include "classworld.h"
 #include "records/schoolclass.h"
 #include "support/clickbutton.h"
