@@ -26,12 +26,13 @@ struct ClassWorld
             "insert into G_CLASS (CLASS_NUM, CLASS_NAME, SYLLABUS_NUM, HIDDEN) values (3, 'Strings', 15, 1)",
             "insert into G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) values (2, 15)",
             "insert into G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) values (3, 15)",
-            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME) "
-            "values (50, 'tutor', 1, 1, 'Tina', 'Tutor')",
-            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME) "
-            "values (51, 'anna', 2, 0, 'Anna', 'Able')",
-            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME) "
-            "values (52, 'ben', 3, 0, 'Ben', 'Bold')",
+            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, PASS_WORD) "
+            "values (50, 'TUTOR', 1, 1, 'TINA', 'TUTOR', 'stored')",
+            "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (50, 1)",
+            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, PASS_WORD) "
+            "values (51, 'ANNA', 2, 0, 'ANNA', 'ABLE', 'stored')",
+            "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, PASS_WORD) "
+            "values (52, 'BEN', 3, 0, 'BEN', 'BOLD', 'stored')",
             "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (51, 2)",
             "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (52, 2)",
             "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (52, 3)",

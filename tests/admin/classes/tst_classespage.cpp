@@ -63,7 +63,12 @@ private slots:
         ClassWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         QCOMPARE(TAdminPageFactory::find(ADMIN_USER_CLASS)->key, QStringLiteral("people"));
-        auto page = openPage(world);
+        std::unique_ptr<TAdminClassesPage> page;
+        {
+            MessageBoxScript opening;
+            page = openPage(world);
+            QVERIFY2(opening.count() == 0, qPrintable(opening.texts().join('|')));
+        }
         QVERIFY(page);
         QCOMPARE(page->helpPage(), QStringLiteral("/main/people.html"));
         QCOMPARE(page->classList->rowCount(), 3);
