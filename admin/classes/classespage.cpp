@@ -7,6 +7,7 @@
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
 #include "ui/progressform.h"
+#include "ui/velnorform.h"
 #include "ui/widgets/tcombobox.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ TAdminClassesPage::TAdminClassesPage(int pageId, QObject *owner, QWidget *parent
     if (s)
         m_currentClass = s->currentUser()->classNum;
     buildWidgets();
+    applyButtonImages(this);
     retranslate();
     if (learningPlatformBlocksClasses())
         for (QToolButton *b : {btnNewClass, btnDeleteClass, btnCopyClass, btnMiscClassMenu})

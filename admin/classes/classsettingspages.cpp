@@ -11,6 +11,7 @@
 #include "topics/framework/topic.h"
 #include "topics/framework/topicmanager.h"
 #include "ui/celldelegates.h"
+#include "ui/velnorform.h"
 #include "ui/widgets/tcheckboxtable.h"
 #include "ui/widgets/tcombobox.h"
 
@@ -115,6 +116,7 @@ TClassMetroPage::TClassMetroPage(int pageId, QObject *owner, QWidget *parent, in
     layout->addWidget(controllerGroup);
     layout->addStretch(1);
     setTabOrder(use_metro_rhy, user_chg_metro);
+    applyButtonImages(this);
     retranslate();
     load();
 }

@@ -4,6 +4,7 @@
 #include "database/sqlquery.h"
 #include "records/appsession.h"
 #include "records/curriculum/coursetimeslot.h"
+#include "ui/velnorform.h"
 #include "ui/widgets/tlistwidget.h"
 #include "ui/widgets/ttablewidget.h"
 #include "ui/widgets/ttexteditor.h"
@@ -59,6 +60,7 @@ TAdminMessagePage::TAdminMessagePage(int pageId, QObject *owner, QWidget *parent
 {
     setObjectName(QStringLiteral("AdminMessagePage"));
     buildWidgets();
+    applyButtonImages(this);
     retranslate();
     TAppSession *s = session();
     if (!s)

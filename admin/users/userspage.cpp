@@ -13,6 +13,7 @@
 #include "records/usercsv.h"
 #include "ui/dialogs/inputlistform.h"
 #include "ui/progressform.h"
+#include "ui/velnorform.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/ttablewidget.h"
 
@@ -67,6 +68,7 @@ TAdminUsersPage::TAdminUsersPage(int pageId, QObject *owner, QWidget *parent) : 
 {
     setObjectName(QStringLiteral("adminUsersPage"));
     buildWidgets();
+    applyButtonImages(this);
     editUserContents->installEventFilter(this);
     editUser->setFormType(efAdministration);
     editUser->removeMargins();
