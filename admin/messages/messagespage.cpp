@@ -140,6 +140,8 @@ void TAdminMessagePage::buildWidgets()
         edit->setCalendarPopup(true);
         edit->setMinimumDate(QDate(2015, 1, 1));
         edit->setDisplayFormat(dayDateFormat());
+        // Wide enough for the longest day and date, with room for the pop-up arrow.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QDate(2026, 12, 30).toString(dayDateFormat())) + 40);
         return edit;
     };
     const auto timeEdit = [this](const char *name) {

@@ -413,7 +413,8 @@ void TAdminUsersPage::updateActions(bool multiple, const TUser &user, bool isSig
 QString TAdminUsersPage::accessRefusal(const TUser &user) const
 {
     TAppSession *s = session();
-    if (!s || TProgramSettings::instance()->storedSecurityLevel() != 2 || m_signedInAccess == 3)
+    // The same level the editor's rules and hasAccess follow.
+    if (!s || TProgramSettings::instance()->securityLevel != 2 || m_signedInAccess == 3)
         return QString();
     const bool own = user.userNum == s->currentUser()->userNum;
     const int stored = user.newRecord ? 0 : user.rememberedAccess;
@@ -768,7 +769,7 @@ void TAdminUsersPage::on_editUser_changePasswordClicked()
     if (!user)
         return;
     // Checked again here, not only by the editor's enabling.
-    if (TProgramSettings::instance()->storedSecurityLevel() == 2 && user->userNum != s->currentUser()->userNum
+    if (TProgramSettings::instance()->securityLevel == 2 && user->userNum != s->currentUser()->userNum
         && !TEditUser::mayManageUser(m_signedInAccess, user->rememberedAccess)) {
         showWarning(tr("You cannot change the access level or the password of a user whose access level is not below "
                        "your own."));
