@@ -764,6 +764,10 @@ void TEditUser::loadUser(const TUser &user, bool merge)
         setDefaultVocalRange(user.voiceType);
     }
     showVocalRange();
+    readRangeView();
+    m_loadedCustom = user.rangeCustom;
+    m_loadedLowText = notesToPlayString(m_lowNotes, false);
+    m_loadedHighText = notesToPlayString(m_highNotes, false);
     m_cbAppTonvale->setChecked(user.hasEdition(1));
     m_cbAppTheorant->setChecked(user.hasEdition(2));
     m_cbShowCorrectFeedback->setChecked(user.showCorrectFeedback);
@@ -801,8 +805,13 @@ void TEditUser::saveUser(TUser &user)
     assign(user.rangeCustom, custom);
     if (custom) {
         readRangeView();
-        assign(user.rangeStart, notesToPlayString(m_lowNotes, false));
-        assign(user.rangeFinish, notesToPlayString(m_highNotes, false));
+        // Notes as loaded keep their stored text, so an untouched range is no change.
+        const QString low = notesToPlayString(m_lowNotes, false);
+        const QString high = notesToPlayString(m_highNotes, false);
+        if (!m_loadedCustom || low != m_loadedLowText || high != m_loadedHighText) {
+            assign(user.rangeStart, low);
+            assign(user.rangeFinish, high);
+        }
     }
     if (!m_cbShowCorrectFeedback->isHidden())
         assign(user.showCorrectFeedback, m_cbShowCorrectFeedback->checkState() == Qt::Checked);
@@ -868,7 +877,8 @@ QString TEditUser::validate(bool focus)
         }
         return m_ownWording ? tr("You must specify your voice type!") : tr("You must specify the voice type!");
     }
-    if (m_rbVoiceRangeCustom->isChecked()) {
+    // A range the form does not show is not the user's to mend here.
+    if (!m_grpVoiceRange->isHidden() && m_rbVoiceRangeCustom->isChecked()) {
         readRangeView();
         TMidiPlayNoteList all = m_lowNotes;
         appendNotes(all, m_highNotes);
@@ -922,7 +932,11 @@ void TEditUser::retranslate()
     m_accessLevels->retranslate();
     fillAccessCombo(access);
     m_classList.translateNames();
-    fillClassTable(true);
+    // The ticks survive the refill, so a language change loses no edit.
+    TUser ticks;
+    m_classes->storeIntoUser(ticks);
+    fillClassTable(m_formType == efAdministration);
+    m_classes->showUser(ticks);
     fillVoiceCombo(voice);
     fillInstrumentCombo(instrument);
 }

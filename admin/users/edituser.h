@@ -148,6 +148,8 @@ private:
     QString m_workFirst, m_workLast, m_workLogin;
     TMidiPlayNoteList m_lowNotes;
     TMidiPlayNoteList m_highNotes;
+    QString m_loadedLowText, m_loadedHighText;
+    bool m_loadedCustom = false;
     bool m_updating = true;
     bool m_ownWording = true;
     bool m_accessLocked = true;

@@ -1,6 +1,8 @@
 // The user details editor on the real database: which fields each form type shows, the access-level
 // rules, the multiple selection, and loading, validating and saving a user through its own controls.
 // With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the editor is also written there as a picture.
+#include "usersworld.h"
+
 #include "admin/users/edituser.h"
 #include "admin/users/namedefaulteditor.h"
 #include "core/programsettings.h"
@@ -27,8 +29,9 @@
 #include <QTest>
 
 using velnor::test::SessionDatabase;
+using velnor::test::child;
 
-namespace {
+namespace edituser_test {
 struct EditorWorld
 {
     EditorWorld()
@@ -75,15 +78,6 @@ struct EditorWorld
     QString error;
 };
 
-template <typename W>
-W *child(TEditUser &editor, const char *name)
-{
-    W *w = editor.findChild<W *>(QLatin1String(name));
-    if (!w)
-        qWarning() << "no widget" << name;
-    return w;
-}
-
 bool shown(TEditUser &editor, const char *name)
 {
     QWidget *w = child<QWidget>(editor, name);
@@ -99,7 +93,8 @@ void setCustomRange(TEditUser &editor, const QString &low, const QString &high)
     score->part(0)->addPlayNotes(highNotes, score, 0, sdEither, true);
     score->part(1)->addPlayNotes(lowNotes, score, 0, sdEither, true);
 }
-} // namespace
+} // namespace edituser_test
+using namespace edituser_test;
 
 class EditUserTest : public QObject
 {
@@ -238,6 +233,9 @@ private slots:
         QVERIFY2(world.loaded, qPrintable(world.error));
         const int number = world.addUser(QStringLiteral("ROUND"), {1});
         QVERIFY(number > 0);
+        // A custom range in a stored text of its own form is no change either.
+        QVERIFY(world.exec(QStringLiteral("update G_USER set RANGE_CUSTOM = 1, RANGE_START = 'O3B', RANGE_FINISH = 'O5A' "
+                                          "where USER_NUM = %1").arg(number)));
         TUser user;
         QVERIFY(world.load(user, number));
         TEditUser editor;

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace namedefault_test {
 TIntTextList classItems()
 {
     return {{1, "Default Class"}, {5, "Year 5"}, {7, "Choir"}};
@@ -38,7 +38,8 @@ void click(TNameDefaultEditor &table, int row, int column, Qt::CheckState state)
 {
     table.item(row, column)->setCheckState(state);
 }
-} // namespace
+} // namespace namedefault_test
+using namespace namedefault_test;
 
 class NameDefaultEditorTest : public QObject
 {
