@@ -274,9 +274,9 @@ bool TAppSession::refreshCourseTotals(TCourse *course)
 // ------------------------------------------------------------------------------------------------
 // Savers
 
-bool TAppSession::saveClasses()
+bool TAppSession::saveClasses(const TSaveMore &more)
 {
-    if (!m_classList->anyChanged())
+    if (!m_classList->anyChanged() && !more)
         return true;
     m_result.clear();
     const TClass *current = m_classList->find(m_currentClass->CLASS_NUM);
@@ -284,7 +284,7 @@ bool TAppSession::saveClasses()
     const QList<TClass *> before = m_classList->items;
     // A failed save leaves every class as it was, marks included, so the pages keep the user's edits
     // and the next save writes them again.
-    if (!saveCommitted(m_result, m_mainDatabase, *m_classList))
+    if (!saveCommitted(m_result, m_mainDatabase, *m_classList, more))
         return false;
     // Classes taken out of the list by the save stay alive for the pages that still show them.
     QList<TClass *> removed;

@@ -66,7 +66,8 @@ public:
     bool refreshAfterAdmin(int id, bool emitSignals);
     bool refreshCourseTotals(TCourse *course);
 
-    bool saveClasses();
+    // `more` runs in the same transaction (the class delete saves its users' new memberships there).
+    bool saveClasses(const TSaveMore &more = TSaveMore());
     bool saveUsers();
 
     TUserList &userList() { return m_userList; }

@@ -161,7 +161,8 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
             const int column = columns.at(f);
             if (column < 0)
                 continue;
-            const QString trimmed = fields.at(f).trimmed();
+            // Passwords are never exported, so they keep every character as typed.
+            const QString trimmed = column == Password ? fields.at(f).trimmed() : spreadsheetCellText(fields.at(f).trimmed());
             const bool upperCased = column != Password && column != ClassName && column != Tonvale && column != Theorant;
             const QString value = upperCased ? trimmed.toUpper() : trimmed;
             entry.fields[column] = value;
@@ -342,6 +343,33 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
 
 // ------------------------------------------------------------------------------------------------
 
+namespace {
+bool startsLikeFormula(const QString &cell)
+{
+    if (cell.isEmpty() || !QStringLiteral("=+-@").contains(cell.at(0)))
+        return false;
+    bool number = false;
+    cell.toDouble(&number);
+    return !number;
+}
+
+// A cell that itself starts with an apostrophe gets one more, so that the import's removal gives it back.
+bool needsApostrophe(const QString &cell)
+{
+    return startsLikeFormula(cell) || cell.startsWith(QLatin1Char('\''));
+}
+} // namespace
+
+QString spreadsheetSafeCell(const QString &cell)
+{
+    return needsApostrophe(cell) ? QLatin1Char('\'') + cell : cell;
+}
+
+QString spreadsheetCellText(const QString &cell)
+{
+    return cell.startsWith(QLatin1Char('\'')) && needsApostrophe(cell.mid(1)) ? cell.mid(1) : cell;
+}
+
 int TUserList::exportCsv(TTaskResult &result, const QSqlDatabase &connection, const QString &fileName, int full)
 {
     QSaveFile file(fileName);
@@ -379,7 +407,7 @@ int TUserList::exportCsv(TTaskResult &result, const QSqlDatabase &connection, co
     while (query.next()) {
         QStringList values;
         for (int position : qAsConst(positions))
-            values.append(query.valueStringAt(position));
+            values.append(spreadsheetSafeCell(query.valueStringAt(position)));
         text += csvLine(values).toUtf8() + '\n';
         ++rows;
     }

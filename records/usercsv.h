@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <QVector>
 
+// A cell that a spreadsheet would run as a formula (text starting with =, +, - or @; numbers such as
+// "-5" stay as they are) is written with a leading apostrophe; the import removes exactly that one.
+QString spreadsheetSafeCell(const QString &cell);
+QString spreadsheetCellText(const QString &cell);
+
 class TUserImport
 {
     Q_DECLARE_TR_FUNCTIONS(TUserImport)

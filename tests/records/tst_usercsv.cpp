@@ -351,6 +351,54 @@ private slots:
         QCOMPARE(file.readLine(), QByteArray("LOGIN_NAME,CLASS_NAME\n"));
     }
 
+    void spreadsheetCells_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("formula") << "=HYPERLINK(1)" << "'=HYPERLINK(1)";
+        QTest::newRow("plus") << "+cmd" << "'+cmd";
+        QTest::newRow("minus text") << "-x" << "'-x";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("negative number") << "-5" << "-5";
+        QTest::newRow("plain") << "O'Neil" << "O'Neil";
+        QTest::newRow("leading apostrophe") << "'abc" << "''abc";
+        QTest::newRow("apostrophe already") << "'=x" << "''=x";
+        QTest::newRow("empty") << "" << "";
+    }
+    void spreadsheetCells()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(spreadsheetSafeCell(value), written);
+        QCOMPARE(spreadsheetCellText(written), value);
+    }
+
+    // An exported file edited and imported again gives the names as they were; passwords keep their
+    // leading apostrophe.
+    void formulaCellsRoundTrip()
+    {
+        ImportFixture f(4);
+        VERIFY_RUN(f.db, "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME, LAST_NAME, VOICETYPE) "
+                         "values (1000001, '=EVIL', 1, '+Ann', '@Lee', 1)");
+        const QString path = f.dir.filePath("out.csv");
+        TUserList list;
+        QCOMPARE(list.exportCsv(f.result, f.db, path, 1), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.at(1), QByteArray("'=EVIL,Default Class,'+Ann,'@Lee,\"\",Tenor,\"\""));
+        VERIFY_OK(f.result, f.read("LOGIN_NAME,PASSWORD,FIRST_NAME,LAST_NAME\n'-NEW,'=Pass1,'+Bo,'@Ray\n"));
+        VERIFY_OK(f.result, f.import.importUsers(f.result, f.db));
+        QCOMPARE(f.import.inserted, 1);
+        const int number = userNumberOfLogin(f.result, f.db, "-NEW");
+        QVERIFY(number > 0);
+        QCOMPARE(velnor::test::scalar(f.db, QStringLiteral("select FIRST_NAME || '|' || LAST_NAME from G_USER where USER_NUM = %1")
+                                                 .arg(number))
+                     .toString(),
+                 QStringLiteral("+BO|@RAY"));
+        VERIFY_OK(f.result, verifyUserPassword(f.result, f.db, number, "'=Pass1"));
+    }
+
     void exportWithoutStudentsAndFailures()
     {
         TestDatabase tdb;

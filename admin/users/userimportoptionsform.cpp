@@ -1,0 +1,238 @@
+#include "admin/users/userimportoptionsform.h"
+
+#include "app/helpsystem.h"
+#include "core/filehelpers.h"
+#include "records/usercsv.h"
+#include "ui/widgets/tcombobox.h"
+#include "ui/widgets/ttablewidget.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+template <typename W>
+W *importWidget(QWidget *parent, const char *name)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel *wrappedLabel(QWidget *parent, const char *name)
+{
+    QLabel *label = importWidget<QLabel>(parent, name);
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
+TUserImportOptionsForm::TUserImportOptionsForm(QWidget *parent, bool cloud)
+    : TVelnorForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint
+                              | Qt::WindowCloseButtonHint),
+      m_cloud(cloud)
+{
+    setObjectName(QStringLiteral("UserImportOptionsForm"));
+    setMinimumSize(900, 600);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    windowCaption = importWidget<QLabel>(this, "windowCaption");
+    windowCaption->setProperty("style", QStringLiteral("heading1"));
+    btnHelp = importWidget<QToolButton>(this, "btnHelp");
+    btnHelp->setProperty("style", QStringLiteral("btnTool"));
+    btnHelp->setIconSize(QSize(20, 20));
+    btnHelp->setVisible(THelpSystem::helpAvailable());
+    top->addWidget(windowCaption, 1);
+    top->addWidget(btnHelp);
+    layout->addLayout(top);
+    lblWarning = wrappedLabel(this, "lblWarning");
+    // The message quotes the file's header, which is shown as text inside the red frame.
+    lblWarning->setTextFormat(Qt::RichText);
+    layout->addWidget(lblWarning);
+    preview = importWidget<TTableWidget>(this, "preview");
+    preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    preview->setAlternatingRowColors(true);
+    preview->setSelectionMode(QAbstractItemView::SingleSelection);
+    preview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    preview->horizontalHeader()->setHighlightSections(false);
+    layout->addWidget(preview, 1);
+
+    auto *options = new QGridLayout;
+    gbInstruments_2 = importWidget<QGroupBox>(this, "gbInstruments_2");
+    label_2 = wrappedLabel(gbInstruments_2, "label_2");
+    (new QVBoxLayout(gbInstruments_2))->addWidget(label_2);
+    options->addWidget(gbInstruments_2, 0, 0);
+
+    groupClass = importWidget<QGroupBox>(this, "groupClass");
+    auto *classLayout = new QGridLayout(groupClass);
+    lblInstructions_2 = wrappedLabel(groupClass, "lblInstructions_2");
+    lblClasses = importWidget<QLabel>(groupClass, "lblClasses");
+    classes = importWidget<TComboBox>(groupClass, "classes");
+    classLayout->addWidget(lblInstructions_2, 0, 0, 1, 2);
+    classLayout->addWidget(lblClasses, 1, 0);
+    classLayout->addWidget(classes, 1, 1);
+    options->addWidget(groupClass, 0, 1);
+
+    groupPassword = importWidget<QGroupBox>(this, "groupPassword");
+    auto *passwordLayout = new QVBoxLayout(groupPassword);
+    lblInstructionsPassword = wrappedLabel(groupPassword, "lblInstructionsPassword");
+    mustChangePassword = importWidget<QCheckBox>(groupPassword, "mustChangePassword");
+    passwordLayout->addWidget(lblInstructionsPassword);
+    passwordLayout->addWidget(mustChangePassword);
+    options->addWidget(groupPassword, 1, 0);
+
+    gbInstruments = importWidget<QGroupBox>(this, "gbInstruments");
+    auto *instrumentLayout = new QVBoxLayout(gbInstruments);
+    useInstrumentForDrills = importWidget<QCheckBox>(gbInstruments, "useInstrumentForDrills");
+    label = wrappedLabel(gbInstruments, "label");
+    instrumentLayout->addWidget(useInstrumentForDrills);
+    instrumentLayout->addWidget(label);
+    options->addWidget(gbInstruments, 2, 0);
+    gbInstruments->hide();
+
+    groupAllowedPrograms = importWidget<QGroupBox>(this, "groupAllowedPrograms");
+    auto *programLayout = new QGridLayout(groupAllowedPrograms);
+    lblInstructionsAllowedPrograms = wrappedLabel(groupAllowedPrograms, "lblInstructionsAllowedPrograms");
+    lblAllowedPrograms = importWidget<QLabel>(groupAllowedPrograms, "lblAllowedPrograms");
+    tonvale = importWidget<QCheckBox>(groupAllowedPrograms, "tonvale");
+    theorant = importWidget<QCheckBox>(groupAllowedPrograms, "theorant");
+    programLayout->addWidget(lblInstructionsAllowedPrograms, 0, 0, 1, 3);
+    programLayout->addWidget(lblAllowedPrograms, 1, 0);
+    programLayout->addWidget(tonvale, 1, 1);
+    programLayout->addWidget(theorant, 1, 2);
+    options->addWidget(groupAllowedPrograms, 1, 1);
+    layout->addLayout(options);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnImport = importWidget<QPushButton>(this, "btnImport");
+    btnImport->setProperty("style", QStringLiteral("btnBlankDark"));
+    btnImport->setMinimumWidth(80);
+    bottom->addWidget(btnImport);
+    layout->addLayout(bottom);
+    connect(btnImport, &QPushButton::clicked, this, &TUserImportOptionsForm::on_btnImport_clicked);
+    connect(btnHelp, &QToolButton::clicked, this, &TUserImportOptionsForm::on_btnHelp_clicked);
+    retranslate();
+    setWindowTitle(QStringLiteral(" "));
+}
+
+TUserImportOptionsForm::~TUserImportOptionsForm() = default;
+
+bool TUserImportOptionsForm::execute(TUserImport &import, QWidget *parent, bool cloud)
+{
+    auto *form = new TUserImportOptionsForm(parent, cloud);
+    form->loadImport(import);
+    const bool accepted = form->exec() == QDialog::Accepted;
+    if (accepted)
+        form->storeImport(import);
+    form->deleteLater();
+    return accepted;
+}
+
+void TUserImportOptionsForm::retranslate()
+{
+    windowCaption->setText(tr("Student Import Preview and Options"));
+    btnHelp->setToolTip(tr("Help"));
+    gbInstruments_2->setTitle(tr("Notes"));
+    label_2->setText(tr("All imported students will be given STUDENT access. Any duplicate names will be ignored."));
+    groupClass->setTitle(tr("Class"));
+    lblInstructions_2->setText(tr("If you have not specified a class using the CLASS column for any of your students, "
+                                  "then the class chosen below will be automatically assigned."));
+    lblClasses->setText(tr("Class:"));
+    groupPassword->setTitle(tr("Change Password"));
+    lblInstructionsPassword->setText(
+        tr("<html><head/><body><p>Many teachers choose to assign a default password for their students and then use "
+           "the check box below to force their students to choose their own password after they have logged in for "
+           "the first time.</p></body></html>"));
+    mustChangePassword->setText(tr("Force imported users to change their password next time they login"));
+    gbInstruments->setTitle(tr("Instruments"));
+    useInstrumentForDrills->setText(tr("Use instrument clef(s) in drills"));
+    label->setText(tr("Note that your students will have to select their own instrument under 'Change my details'."));
+    groupAllowedPrograms->setTitle(tr("Programs"));
+    lblInstructionsAllowedPrograms->setText(
+        tr("If you haven't specified which programs your students are able to use via the TONVALE and THEORANT "
+           "columns then the defaults shown below will be used."));
+    lblAllowedPrograms->setText(tr("Default programs:"));
+    tonvale->setText(tr("Tonvale"));
+    theorant->setText(tr("Theorant"));
+    btnImport->setText(tr("Import"));
+    setWindowTitle(tr("User Import Preview and Options"));
+}
+
+void TUserImportOptionsForm::loadImport(TUserImport &import)
+{
+    mustChangePassword->setChecked(import.mustChangePassword);
+    useInstrumentForDrills->setChecked(import.useInstrumentForDrills);
+    const QString problem = import.checkHeader();
+    btnImport->setEnabled(problem.isEmpty());
+    lblWarning->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        lblWarning->setText(QStringLiteral("<html><body><font color=\"red\">%1</font></body></html>")
+                                .arg(problem.toHtmlEscaped()));
+    classes->setValueItems(import.classNames, import.defaultClass, -1);
+
+    const bool hasTonvale = import.columns.contains(TUserImport::Tonvale);
+    const bool hasTheorant = import.columns.contains(TUserImport::Theorant);
+    const bool showPrograms = m_cloud && !(hasTonvale && hasTheorant);
+    for (QWidget *w : {static_cast<QWidget *>(groupAllowedPrograms), static_cast<QWidget *>(lblInstructionsAllowedPrograms),
+                       static_cast<QWidget *>(lblAllowedPrograms), static_cast<QWidget *>(tonvale),
+                       static_cast<QWidget *>(theorant)})
+        w->setVisible(showPrograms);
+    if (m_cloud) {
+        // A program named by its own column is checked and fixed: the file decides it per row.
+        tonvale->setChecked(hasTonvale && !hasTheorant ? true : import.tonvaleDefault);
+        tonvale->setEnabled(!(hasTonvale && !hasTheorant));
+        theorant->setChecked(hasTheorant && !hasTonvale ? true : import.theorantDefault);
+        theorant->setEnabled(!(hasTheorant && !hasTonvale));
+        if (hasTonvale && hasTheorant) {
+            tonvale->setChecked(false);
+            theorant->setChecked(false);
+        }
+    }
+
+    const QStringList headers = import.columnNames();
+    QList<QStringList> rows;
+    int columnCount = headers.size();
+    for (int i = problem.isEmpty() ? 1 : 0; i < import.lines.size(); ++i) {
+        rows << splitCsvLine(import.lines.at(i));
+        columnCount = qMax(columnCount, rows.last().size());
+    }
+    preview->clearTable();
+    preview->setRowCount(rows.size());
+    preview->setColumnCount(columnCount);
+    preview->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            preview->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    QHeaderView *header = preview->horizontalHeader();
+    header->setMinimumSectionSize(100);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    preview->resizeColumnsToContents();
+    const QFontMetrics metrics(preview->font());
+    for (int c = 0; c < headers.size(); ++c)
+        preview->setColumnWidth(c, qMax(preview->columnWidth(c), metrics.horizontalAdvance(headers.at(c)) + 10));
+}
+
+void TUserImportOptionsForm::storeImport(TUserImport &import) const
+{
+    if (classes->currentIndex() >= 0)
+        import.defaultClass = classes->currentValue(import.defaultClass);
+    if (m_cloud) {
+        import.tonvaleDefault = tonvale->isChecked();
+        import.theorantDefault = theorant->isChecked();
+    }
+    import.useInstrumentForDrills = useInstrumentForDrills->isChecked();
+    import.mustChangePassword = mustChangePassword->isChecked();
+}
+
+void TUserImportOptionsForm::on_btnImport_clicked()
+{
+    accept();
+}

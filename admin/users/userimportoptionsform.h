@@ -1,0 +1,61 @@
+#pragma once
+// The preview and options of a student CSV import, shown between reading the file and importing its
+// rows: the file in a table, header problems in red (Import disabled), and the class, password and
+// default programs for rows that do not carry their own. Only the import object is written, and only
+// when the user chooses Import.
+#include "ui/velnorform.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TComboBox;
+class TTableWidget;
+class TUserImport;
+
+class TUserImportOptionsForm : public TVelnorForm
+{
+    Q_OBJECT
+public:
+    // `cloud`: the connection in use is the cloud database (the default programs apply there only).
+    TUserImportOptionsForm(QWidget *parent, bool cloud);
+    ~TUserImportOptionsForm() override;
+
+    // Runs the dialog on the import; true, with the choices stored in the import, when Import was chosen.
+    static bool execute(TUserImport &import, QWidget *parent, bool cloud);
+
+    void loadImport(TUserImport &import);
+    void storeImport(TUserImport &import) const;
+    void retranslate() override;
+
+    QLabel *windowCaption = nullptr;
+    QToolButton *btnHelp = nullptr;
+    QLabel *lblWarning = nullptr;
+    TTableWidget *preview = nullptr;
+    QGroupBox *gbInstruments_2 = nullptr;
+    QLabel *label_2 = nullptr;
+    QGroupBox *groupClass = nullptr;
+    QLabel *lblInstructions_2 = nullptr;
+    QLabel *lblClasses = nullptr;
+    TComboBox *classes = nullptr;
+    QGroupBox *groupPassword = nullptr;
+    QLabel *lblInstructionsPassword = nullptr;
+    QCheckBox *mustChangePassword = nullptr;
+    QGroupBox *gbInstruments = nullptr;
+    QCheckBox *useInstrumentForDrills = nullptr;
+    QLabel *label = nullptr;
+    QGroupBox *groupAllowedPrograms = nullptr;
+    QLabel *lblInstructionsAllowedPrograms = nullptr;
+    QLabel *lblAllowedPrograms = nullptr;
+    QCheckBox *tonvale = nullptr;
+    QCheckBox *theorant = nullptr;
+    QPushButton *btnImport = nullptr;
+
+public slots:
+    void on_btnImport_clicked();
+    void on_btnHelp_clicked() {}
+
+private:
+    const bool m_cloud;
+};

@@ -1,0 +1,474 @@
+// The users page driven through its own controls on the real database: the class filter, editing and
+// its refusals, new and deleted users, several users at once, the offer of full security, the student
+// CSV export and import through the preview dialog, and clearing results.
+#include "../classes/classworld.h"
+#include "admin/users/edituser.h"
+#include "admin/users/userimportoptionsform.h"
+#include "admin/users/userspage.h"
+#include "records/usercsv.h"
+#include "support/clickbutton.h"
+#include "support/dbfaults.h"
+#include "support/modalanswerer.h"
+#include "support/screenshots.h"
+#include "support/settingsscope.h"
+#include "support/testmain.h"
+#include "ui/widgets/tcombobox.h"
+#include "ui/widgets/ttablewidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using velnor::test::ClassWorld;
+using velnor::test::DatabaseFaults;
+using velnor::test::MessageBoxScript;
+
+namespace {
+std::unique_ptr<TAdminUsersPage> openUsers(ClassWorld &world)
+{
+    TAdminPageFactory *factory = TAdminPageFactory::find(ADMIN_USER);
+    auto *page = factory ? qobject_cast<TAdminUsersPage *>(factory->create(world.session.get(), nullptr)) : nullptr;
+    if (page) {
+        page->resize(1000, 700);
+        page->show();
+    }
+    return std::unique_ptr<TAdminUsersPage>(page);
+}
+
+void selectUsers(TAdminUsersPage &page, const QList<int> &users)
+{
+    page.userList->clearSelection();
+    for (int number : users)
+        page.userList->setCurrentCell(page.userList->rowOfValue(number, 0), 0,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QLineEdit *field(TAdminUsersPage &page, const char *name)
+{
+    return page.editUser->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QString userColumn(const ClassWorld &world, const QString &column, int user)
+{
+    return velnor::test::scalar(world.rows(), QStringLiteral("select %1 from G_USER where USER_NUM = %2").arg(column).arg(user))
+        .toString();
+}
+
+// Accepts the import's preview dialog once it is shown.
+void acceptImportDialogSoon(bool *seen)
+{
+    QTimer::singleShot(50, [seen] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
+                *seen = true;
+                form->btnImport->click();
+                return;
+            }
+        acceptImportDialogSoon(seen);
+    });
+}
+} // namespace
+
+class UsersPageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void filterListsClassMembers()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        QVERIFY(page);
+        QCOMPARE(TAdminPageFactory::find(ADMIN_USER)->key, QStringLiteral("user"));
+        QCOMPARE(page->userClassFilter->currentValue(0), 1);
+        QCOMPARE(page->labelUserList->text(), QStringLiteral("Default Class Users"));
+        QCOMPARE(page->userList->rowCount(), 1);
+        page->classSelected(2, false);
+        QCOMPARE(page->userList->rowCount(), 2);
+        QCOMPARE(page->labelUserList->text(), QStringLiteral("Brass Users"));
+        QVERIFY(page->userList->rowOfValue(51, 0) >= 0);
+        page->actionShowUsersAllClasses->trigger();
+        QCOMPARE(page->userList->rowCount(), 3);
+        QCOMPARE(page->labelUserList->text(), QStringLiteral("All Users"));
+        page->classSelected(2, true);
+        QVERIFY(!page->isEnabled());
+        velnor::test::saveShot(page.get(), QStringLiteral("users_page.png"));
+    }
+
+    void editSaveAndRefusals()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        page->classSelected(2, false);
+        selectUsers(*page, {51});
+        QCOMPARE(field(*page, "leLoginName")->text(), QStringLiteral("ANNA"));
+        QSignalSpy renamed(world.session.get(), &TAppSession::userRenamed);
+        field(*page, "leFirstName")->selectAll();
+        QTest::keyClicks(field(*page, "leFirstName"), QStringLiteral("Annie"));
+        QVERIFY(renamed.count() > 0);
+        {
+            MessageBoxScript boxes;
+            selectUsers(*page, {52});
+            QCOMPARE(boxes.count(), 0);
+        }
+        QCOMPARE(userColumn(world, "FIRST_NAME", 51), QStringLiteral("ANNIE"));
+
+        // An empty login name is refused; the list returns to the user, who keeps what was typed.
+        field(*page, "leLoginName")->clear();
+        {
+            MessageBoxScript boxes;
+            selectUsers(*page, {51});
+            QCOMPARE(boxes.count(), 1);
+        }
+        QTRY_COMPARE(page->userList->currentValue(), 52);
+        QCOMPARE(field(*page, "leLoginName")->text(), QString());
+        QCOMPARE(userColumn(world, "LOGIN_NAME", 52), QStringLiteral("BEN"));
+        QCOMPARE(world.session->userList().find(52)->loginName, QStringLiteral("BEN"));
+    }
+
+    // A refused write keeps the edit on screen and in the record for the next save.
+    void failedSaveKeepsEdits()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        page->classSelected(2, false);
+        selectUsers(*page, {51});
+        field(*page, "leLastName")->setText(QStringLiteral("Baker"));
+        DatabaseFaults faults(world.rows());
+        VERIFY_FAULT(faults, failWrites("G_USER", true));
+        {
+            MessageBoxScript boxes;
+            QVERIFY(!page->validateAndSave());
+            QCOMPARE(boxes.texts().value(0), QStringLiteral("We couldn't modify user details."));
+        }
+        QCOMPARE(field(*page, "leLastName")->text(), QStringLiteral("Baker"));
+        VERIFY_FAULT(faults, failWrites("G_USER", false));
+        QVERIFY(page->validateAndSave());
+        QCOMPARE(userColumn(world, "LAST_NAME", 51), QStringLiteral("BAKER"));
+    }
+
+    void newAndDeletedUsers()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        world.session->currentUser()->userNum = 50;
+        auto page = openUsers(world);
+        page->actionShowUsersAllClasses->trigger();
+        page->classSelected(2, false);
+        page->actionShowUsersCurrentClass->trigger();
+        QCOMPARE(page->userClassFilter->currentValue(0), 2);
+        velnor::test::clickButton(page->btnNewUser);
+        const int created = page->currentUserNum();
+        QVERIFY(created > 52);
+        QCOMPARE(field(*page, "leLoginName")->text(), QStringLiteral(" < NEW USER > "));
+        QCOMPARE(world.session->userList().find(created)->classNum, 2);
+
+        // Deleting: never yourself; a refused write leaves the user; then the delete goes through.
+        // The new user is not stored until a save; reading the users again drops it.
+        QVERIFY(world.session->readUsers(true, 51));
+        page->actionShowUsersAllClasses->trigger();
+        selectUsers(*page, {50, 51});
+        {
+            MessageBoxScript boxes;
+            velnor::test::clickButton(page->btnDeleteUser);
+            QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("You have selected multiple users to delete, including yourself.")));
+        }
+        selectUsers(*page, {51});
+        DatabaseFaults faults(world.rows());
+        VERIFY_FAULT(faults, failWrites("G_USER", true));
+        {
+            MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+            velnor::test::clickButton(page->btnDeleteUser);
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(boxes.texts().last(), QStringLiteral("We couldn't modify user details."));
+        }
+        QVERIFY(!world.session->userList().find(51)->deleted);
+        QVERIFY(page->userList->rowOfValue(51, 0) >= 0);
+        VERIFY_FAULT(faults, failWrites("G_USER", false));
+        {
+            MessageBoxScript boxes({QMessageBox::Yes});
+            velnor::test::clickButton(page->btnDeleteUser);
+            QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("Are you sure you wish to delete user '")));
+        }
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where USER_NUM = 51"), 0);
+        QCOMPARE(page->userList->rowOfValue(51, 0), -1);
+    }
+
+    void severalUsersAtOnce()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        page->classSelected(2, false);
+        selectUsers(*page, {51, 52});
+        QCOMPARE(page->selectedUserNums().size(), 2);
+        QVERIFY(!page->btnNewUser->isEnabled());
+        QCOMPARE(page->btnDeleteUser->toolTip(), QStringLiteral("Delete Users"));
+        page->on_editUser_mustChangePasswordStateChanged(Qt::PartiallyChecked);
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where MUST_CHANGE_PASSWORD = 1"), 0);
+        page->on_editUser_mustChangePasswordStateChanged(Qt::Checked);
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where MUST_CHANGE_PASSWORD = 1"), 2);
+    }
+
+    // Clearing every result of the selected users: one question naming the count, all or none.
+    void clearResultsOfSeveralUsers()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        page->classSelected(2, false);
+        selectUsers(*page, {51, 52});
+        QSignalSpy cleared(world.session.get(), &TAppSession::someResultsCleared);
+        {
+            MessageBoxScript boxes({QMessageBox::Yes});
+            page->actionResClearUserAllPrac->trigger();
+            QCOMPARE(boxes.texts().value(0),
+                     QStringLiteral("Are you sure you wish to clear all of the PRACTICE results for 2 users?"));
+        }
+        QCOMPARE(cleared.count(), 1);
+        selectUsers(*page, {51});
+        MessageBoxScript none;
+        page->actionResClearUserSelectedTests->trigger();
+        QCOMPARE(none.texts().value(0), QStringLiteral("This student has no test results!"));
+    }
+
+    void offerSecurityWithFirstAdministrator()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        VERIFY_RUN(world.rows(), "update G_SETTINGS set SECURITY_LEVEL = 0 where APP_NUM = 2");
+        TTaskResult result;
+        VERIFY_OK(result, settings->loadDatabaseSettings(result, world.rows()));
+        QCOMPARE(settings->storedSecurityLevel(), 0);
+        VERIFY_RUN(world.rows(), "insert into G_USER_APP (USER_NUM, APP_NUM) values (50, 2)");
+        QVERIFY(world.session->readUsers(true, 0));
+        auto page = openUsers(world);
+        selectUsers(*page, {50});
+        auto *access = page->editUser->findChild<TComboBox *>(QStringLiteral("comboAccess"));
+        QVERIFY(access);
+        QVERIFY2(access->indexOfValue(3) >= 0, "level 3 is offered without full security");
+        access->selectValue(3);
+        {
+            MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->validateAndSave());
+            QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("You do not currently have security enabled.")));
+        }
+        QCOMPARE(velnor::test::scalar(world.rows(), "select SECURITY_LEVEL from G_SETTINGS where APP_NUM = 2").toInt(), 2);
+        QCOMPARE(settings->storedSecurityLevel(), 2);
+        QCOMPARE(world.session->currentUser()->userNum, 50);
+    }
+
+    // Under full security a teacher may not change another teacher's level, even when the editor's
+    // lock is bypassed: the save checks it again and the record keeps its level.
+    void accessCheckedWhereTheSaveRuns()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        VERIFY_RUN(world.rows(), "update G_SETTINGS set SECURITY_LEVEL = 2 where APP_NUM = 2");
+        TTaskResult result;
+        VERIFY_OK(result, settings->loadDatabaseSettings(result, world.rows()));
+        world.session->currentUser()->userNum = 99;
+        world.session->currentUser()->userAccess = 1;
+        auto page = openUsers(world);
+        selectUsers(*page, {50});
+        auto *access = page->editUser->findChild<TComboBox *>(QStringLiteral("comboAccess"));
+        access->setEnabled(true);
+        access->selectValue(0);
+        {
+            MessageBoxScript boxes;
+            QVERIFY(!page->validateAndSave());
+            QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("You cannot change the access level")));
+        }
+        QCOMPARE(world.session->userList().find(50)->userAccess, 1);
+        QCOMPARE(userColumn(world, "USER_ACCESS", 50).toInt(), 1);
+    }
+
+    void exportAndImportStudents()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->pwsLength = 4;
+        VERIFY_RUN(world.rows(), "insert into G_USER_APP (USER_NUM, APP_NUM) values (51, 2)");
+        VERIFY_RUN(world.rows(), "update G_USER set FIRST_NAME = '=CMD()' where USER_NUM = 52");
+        QVERIFY(world.session->readUsers(true, 0));
+        auto page = openUsers(world);
+        page->actionShowUsersAllClasses->trigger();
+        QTemporaryDir dir;
+        page->exportFileName = dir.filePath("students.csv");
+        {
+            MessageBoxScript boxes;
+            QVERIFY(page->actionExport->isEnabled());
+            page->actionExport->trigger();
+            QCOMPARE(boxes.texts().value(0), QStringLiteral("Students exported: 2"));
+        }
+        QFile exported(page->exportFileName);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QVERIFY(exported.readAll().contains("BEN,Strings,'=CMD(),BOLD"));
+        QCOMPARE(world.session->lastFolder(), dir.path());
+
+        page->importFileName = dir.filePath("import.csv");
+        QFile file(page->importFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("LOGIN_NAME,PASSWORD,FIRST_NAME\nCARL,Pass1,'=Carl\nANNA,Pass2,Dup\n");
+        file.close();
+        bool dialogSeen = false;
+        acceptImportDialogSoon(&dialogSeen);
+        {
+            MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+            page->actionImport->trigger();
+            QVERIFY(dialogSeen);
+            QCOMPARE(boxes.count(), 2);
+            QVERIFY(boxes.texts().first().contains(QStringLiteral("LOGIN_NAME\nPASSWORD\nCLASS")));
+            QCOMPARE(boxes.texts().last(),
+                     QStringLiteral("Users Inserted: 1\n\nUsers ignored due to duplicate user names: 1"));
+        }
+        QCOMPARE(velnor::test::scalar(world.rows(), "select FIRST_NAME from G_USER where LOGIN_NAME = 'CARL'").toString(),
+                 QStringLiteral("=CARL"));
+        QCOMPARE(page->userList->rowCount(), 4);
+    }
+
+    void importExplanation()
+    {
+        QCOMPARE(TAdminUsersPage::importColumns(false).size(), 7);
+        QVERIFY(!TAdminUsersPage::importColumns(false).contains(QStringLiteral("EMAIL")));
+        QCOMPARE(TAdminUsersPage::importColumns(true).size(), 10);
+        QVERIFY(TAdminUsersPage::importExplanation(false).contains(QStringLiteral("import_students_sample_full.csv")));
+        QVERIFY(TAdminUsersPage::importExplanation(true).contains(QStringLiteral("import_students_sample_cloud.csv")));
+    }
+
+    void namesLockedAfterSevenDays_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<int>("access");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("cloud student, 8 days") << true << 0 << 8 << true;
+        QTest::newRow("cloud student, 6 days") << true << 0 << 6 << false;
+        QTest::newRow("local student, 8 days") << false << 0 << 8 << false;
+        QTest::newRow("cloud teacher, 8 days") << true << 1 << 8 << false;
+        QTest::newRow("cloud student, no results") << true << 0 << -1 << false;
+    }
+    void namesLockedAfterSevenDays()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(int, access);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, locked);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        TUser user;
+        user.userAccess = access;
+        if (daysAgo >= 0)
+            user.firstResultTime = now.addDays(-daysAgo);
+        QCOMPARE(TAdminUsersPage::namesLocked(user, cloud, now), locked);
+    }
+};
+
+VELNOR_TEST_CLASS(UsersPageTest);
+
+class UserImportOptionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headerProblemsAndPreview_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("valid") << "LOGIN_NAME,PASSWORD\nA,B,C\n" << QString() << 1 << 3;
+        QTest::newRow("empty") << "" << "File is empty." << 0 << 0;
+        QTest::newRow("unknown header, shown as text")
+            << "LOGIN_NAME,PASSWORD,<img src=x>\nA,B,C\n" << "Unknown column header '<img src=x>'." << 2 << 3;
+    }
+    void headerProblemsAndPreview()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        TUserImport import;
+        import.lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        import.classNames = {TIntText(1, "Default Class"), TIntText(2, "Brass")};
+        import.defaultClass = 2;
+        TUserImportOptionsForm form(nullptr, false);
+        form.loadImport(import);
+        QCOMPARE(form.btnImport->isEnabled(), warning.isEmpty());
+        QCOMPARE(form.lblWarning->isHidden(), warning.isEmpty());
+        if (!warning.isEmpty()) {
+            QVERIFY(form.lblWarning->text().contains(warning.toHtmlEscaped()));
+            QVERIFY(!form.lblWarning->text().contains(QStringLiteral("<img")));
+        }
+        QCOMPARE(form.preview->rowCount(), rows);
+        QCOMPARE(form.preview->columnCount(), columns);
+        QCOMPARE(form.classes->currentValue(0), 2);
+        QVERIFY(form.groupAllowedPrograms->isHidden());
+        QVERIFY(form.gbInstruments->isHidden());
+    }
+
+    void programsOnTheCloud_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("tonvaleEnabled");
+        QTest::addColumn<bool>("theorantEnabled");
+        QTest::newRow("neither") << "LOGIN_NAME,PASSWORD" << true << true << true;
+        QTest::newRow("tonvale only") << "LOGIN_NAME,PASSWORD,TONVALE" << true << false << true;
+        QTest::newRow("theorant only") << "LOGIN_NAME,PASSWORD,THEORANT" << true << true << false;
+        QTest::newRow("both") << "LOGIN_NAME,PASSWORD,TONVALE,THEORANT" << false << true << true;
+    }
+    void programsOnTheCloud()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, shown);
+        QFETCH(bool, tonvaleEnabled);
+        QFETCH(bool, theorantEnabled);
+        TUserImport import;
+        import.lines = QStringList{header};
+        import.theorantDefault = false;
+        TUserImportOptionsForm form(nullptr, true);
+        form.loadImport(import);
+        QCOMPARE(!form.groupAllowedPrograms->isHidden(), shown);
+        if (shown) {
+            QCOMPARE(form.tonvale->isEnabled(), tonvaleEnabled);
+            QCOMPARE(form.theorant->isEnabled(), theorantEnabled);
+            QCOMPARE(form.theorant->isChecked(), !theorantEnabled);
+        }
+        form.mustChangePassword->setChecked(true);
+        form.storeImport(import);
+        QVERIFY(import.mustChangePassword);
+        QCOMPARE(import.theorantDefault, form.theorant->isChecked());
+    }
+
+    // Closing the dialog leaves the import as it was and says so.
+    void cancelLeavesImport()
+    {
+        TUserImport import;
+        import.lines = QStringList{"LOGIN_NAME,PASSWORD", "A,B"};
+        QTimer::singleShot(50, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
+                    form->mustChangePassword->setChecked(true);
+                    form->reject();
+                }
+        });
+        QVERIFY(!TUserImportOptionsForm::execute(import, nullptr, false));
+        QVERIFY(!import.mustChangePassword);
+    }
+};
+
+VELNOR_TEST_CLASS(UserImportOptionsTest);
+#include "tst_userspage.moc"
