@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -834,11 +835,18 @@ bool TAdminContentFilePage::checkBlobSize(qint64 size, TTaskResult &result, bool
 {
     const TProgramSettings *settings = TProgramSettings::instance();
     const double kb = double(size) / 1024.0;
-    const quint32 limit = settings->effectiveMediaItemSizeLimit();
+    // The cloud's limits hold on the cloud connection in use; a reply without them leaves the local ones.
+    TAppSession *s = session();
+    const bool cloud = s && TDatabase::isCloudConnection(s->mainDatabase());
+    const qint64 limit = cloud && settings->cloudMediaItemSizeLimit > 0 ? settings->cloudMediaItemSizeLimit
+                                                                        : qint64(settings->mediaItemSizeLimit);
+    const qint64 warningLimit = cloud && settings->cloudMediaItemSizeWarningLimit > 0
+                                    ? settings->cloudMediaItemSizeWarningLimit
+                                    : qint64(settings->mediaItemSizeWarningLimit);
     if (kb > double(limit))
         return result.set(tr("The media file is too large."), TTaskResult::etGeneralError,
                           tr("Media files are limited to %1kb.").arg(limit));
-    if (kb > double(settings->effectiveMediaItemSizeWarningLimit())) {
+    if (kb > double(warningLimit)) {
         if (warned && *warned)
             return true;
         if (askQuestion(tr("The media file is large, which may impact performance during student sessions. It is "
@@ -864,7 +872,9 @@ bool TAdminContentFilePage::prepareImportFile(TTaskResult &result, TContentFile 
         result.prependMessage(tr("There was a problem checking the contents of the file."));
         return false;
     }
-    auto source = QSharedPointer<QFile>::create(path);
+    // The sound system's reader of the file is deleted later: the file goes after it, not before.
+    QFile *source = new QFile(path, this);
+    const auto deleteSource = qScopeGuard([source] { source->deleteLater(); });
     if (!source->open(QIODevice::ReadOnly))
         return result.set(tr("Unable to open file for reading."), TTaskResult::etGeneralError, source->errorString());
     // The size on disk is checked before anything is decoded.
@@ -875,21 +885,29 @@ bool TAdminContentFilePage::prepareImportFile(TTaskResult &result, TContentFile 
     }
     auto buffer = QSharedPointer<QBuffer>::create();
     buffer->open(QIODevice::WriteOnly);
-    if (!checkFileContents(result, file, source.data(), buffer.data())) {
+    if (!checkFileContents(result, file, source, buffer.data())) {
         result.prependMessage(tr("There was a problem checking the contents of the file."));
         return false;
     }
     touchedFiles.insert(file.FILE_NUM);
     buffer->close();
-    if (!buffer->data().isEmpty()) {
-        buffer->open(QIODevice::ReadOnly);
-        device = buffer;
-    } else {
-        if (!source->isOpen())
-            source->open(QIODevice::ReadOnly);
-        source->seek(0);
-        device = source;
+    // What is uploaded, read whole from its start: the converted media, else the file as it is on disk.
+    QByteArray bytes = buffer->data();
+    if (bytes.isEmpty()) {
+        QFile again(path);
+        if (!again.open(QIODevice::ReadOnly))
+            return result.set(tr("Unable to open file for reading."), TTaskResult::etGeneralError,
+                              again.errorString());
+        bytes = again.readAll();
     }
+    if (file.CONTENT_TYPE == ctNotation) {
+        if (TContentExtract *extract = file.defaultExtract())
+            librarynotationstore::setNotationLength(*extract, bytes);
+    }
+    auto upload = QSharedPointer<QBuffer>::create();
+    upload->setData(bytes);
+    upload->open(QIODevice::ReadOnly);
+    device = upload;
     return true;
 }
 

@@ -37,6 +37,21 @@ void forgetBytes(const QSqlDatabase &connection, const QUuid &uuid)
     }
 }
 
+bool setNotationLength(TContentExtract &extract, const QByteArray &bytes)
+{
+    TNotationScore score;
+    if (!score.loadFromData(bytes).isEmpty())
+        return false;
+    QVector<TNotationBeatPosition> beats;
+    score.barPositions(beats);
+    const int bars = beats.isEmpty() ? 0 : beats.last().bar;
+    if (extract.END_POS != bars) {
+        extract.END_POS = bars;
+        extract.modified = true;
+    }
+    return true;
+}
+
 bool storeNotation(TTaskResult &result, const QSqlDatabase &connection, QWidget *parent, const QByteArray &bytes,
                    TContentFile &file, bool keepDetails)
 {
@@ -64,11 +79,19 @@ bool storeNotation(TTaskResult &result, const QSqlDatabase &connection, QWidget 
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     if (TAudioSystem *audio = TAudioSystem::instance()) {
-        if (!audio->convertMedia(nullptr, result, extract, &buffer, nullptr, parent, keepDetails))
+        // The reader made over the bytes is deleted later, so it gets a copy that is deleted after it.
+        auto *reading = new QBuffer;
+        reading->setData(bytes);
+        reading->open(QIODevice::ReadOnly);
+        const bool read = audio->convertMedia(nullptr, result, extract, reading, nullptr, parent, keepDetails);
+        reading->deleteLater();
+        if (!read)
             return false;
     } else if (bytes.isEmpty()) {
         return result.set(trStore("There is no notation to store."), TTaskResult::etGeneralError);
     }
+    if (!keepDetails)
+        setNotationLength(*extract, bytes);
     if (extract->EXTRACT_NAME.isEmpty())
         setText(extract->EXTRACT_NAME, file.FILE_NAME, *extract);
 

@@ -24,6 +24,10 @@ namespace librarynotationstore {
 bool storeNotation(TTaskResult &result, const QSqlDatabase &connection, QWidget *parent, const QByteArray &bytes,
                    TContentFile &file, bool keepDetails);
 
+// Notation extracts count bars where media count milliseconds: the default extract of a notation file
+// ends at the score's last bar. False when the bytes are no score.
+bool setNotationLength(TContentExtract &extract, const QByteArray &bytes);
+
 // Drops bytes that no record names any more: the database store's row and every cached copy.
 void forgetBytes(const QSqlDatabase &connection, const QUuid &uuid);
 
