@@ -978,7 +978,9 @@ bool TAdminContentFilePage::storeNotation(TTaskResult &result, const QByteArray 
 TNotationEditorUser *TAdminContentFilePage::ensureNotationEditor()
 {
     if (!m_notationEditor) {
-        m_notationEditor = TNotationEditorUser::createHosted(owner(), window());
+        // The window the session keeps for hosting forms; none makes a form without a parent window.
+        TAppSession *s = session();
+        m_notationEditor = TNotationEditorUser::createHosted(owner(), s ? s->formParent() : nullptr);
         if (TAdminFormGeneric *form = m_notationEditor->hostForm())
             connect(form, &TVelnorShowForm::finished, this, &TAdminContentFilePage::notationEditor_accepted);
     }

@@ -158,6 +158,8 @@ private slots:
         QCOMPARE(extract->END_AFTER_BEAT, 4);
         // Closing keeps everything and the page writes it.
         editor.extractName->setText(QStringLiteral("Middle"));
+        editor.resize(1000, 640);
+        velnor::test::saveShot(&editor, QStringLiteral("extract-editor-notation.png"));
         editor.close();
         QCOMPARE(extract->EXTRACT_NAME, QStringLiteral("Middle"));
         TTaskResult result;

@@ -8,6 +8,8 @@
 #include "mediaworld.h"
 #include "notation/editor/librarynotationstore.h"
 #include "notation/editor/notationeditorhooks.h"
+#include "notation/editor/notationeditoruser.h"
+#include "notation/notationscore.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
@@ -307,6 +309,72 @@ private slots:
         QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA")), blobsBefore + 1);
     }
 
+    void newNotationIsStoredWhenTheEditorCloses()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        QSignalSpy shown(page.get(), &TAdminPage::showAdminForm);
+        {
+            // The editor opens its score settings for a new notation: leave them as they are.
+            velnor::test::MessageBoxAnswerer settings([](QWidget *dialog) { dialog->close(); });
+            page->actionNewNotation->trigger();
+            QTRY_VERIFY(settings.answered());
+        }
+        QCOMPARE(shown.count(), 1);
+        TNotationEditorUser *editor = page->notationEditor();
+        QVERIFY(editor && editor->hostForm());
+        QVERIFY(!editor->isViewOnly());
+        const QByteArray written = editor->notationData();
+        const int filesBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE"));
+        // Closing the editor's window stores the notation and opens the new file's properties.
+        QSignalSpy editors(page.get(), &TAdminContentFilePage::editorOpened);
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(editors.count(), 1);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore + 1);
+        TContentFile *file = fileNamed(QStringLiteral("notation editor.velml"));
+        QVERIFY(file);
+        QCOMPARE(world.storedBytes(file->UUID), written);
+        QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likFile, file->FILE_NUM));
+        // Closing it again stores nothing more.
+        editor->hostForm()->show();
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore + 1);
+    }
+
+    void anExtractOpensViewOnlyWithItsBars()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({world.makeNotation(QStringLiteral("six.velml"), 6)}));
+        }
+        page->actionNewExtract->trigger();
+        TContentFile *file = fileNamed(QStringLiteral("six.velml"));
+        TContentExtract *extract = file->extracts.at(1);
+        extract->START_POS = 2;
+        extract->START_BEAT = 1;
+        extract->END_POS = 4;
+        extract->END_AFTER_BEAT = 0;
+        extract->modified = true;
+        page->reloadFileList(likExtract, extract->EXTRACT_NUM);
+        QCOMPARE(page->fileTree->currentItemKey().itemType, int(likExtract));
+        QVERIFY(page->actionEditNotation->isVisible());
+        QCOMPARE(page->actionEditNotation->text(), QStringLiteral("View notation"));
+        page->actionEditNotation->trigger();
+        TNotationEditorUser *editor = page->notationEditor();
+        QVERIFY(editor);
+        QVERIFY(editor->isViewOnly());
+        QCOMPARE(editor->loadError(), QString());
+        // Bars 2 to 4 of the file.
+        QCOMPARE(editor->score()->barCount(), 3);
+        const int filesBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE"));
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore);
+    }
+
     void newExtractsAndDeletes()
     {
         MediaWorld world;
@@ -395,7 +463,8 @@ private slots:
         {
             velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
             QVERIFY(page->importFiles({world.makeImage(QStringLiteral("p.png"), 4, 4),
-                                       world.makeAudio(QStringLiteral("t.wav"), 0.5)}));
+                                       world.makeAudio(QStringLiteral("t.wav"), 0.5),
+                                       world.makeNotation(QStringLiteral("melody.velml"), 4)}));
         }
         auto topTexts = [&]() {
             QStringList texts;
@@ -406,12 +475,17 @@ private slots:
         // The audio file is stored but not shown until its filter is on.
         QVERIFY(fileNamed(QStringLiteral("t.wav")));
         QVERIFY(topTexts().contains(QStringLiteral("Images")));
-        QVERIFY(!topTexts().contains(QStringLiteral("No composer set")));
-        page->actionShowAudio->setChecked(true);
         QVERIFY(topTexts().contains(QStringLiteral("No composer set")));
+        QTreeWidgetItem *noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
+        QCOMPARE(noComposer->childCount(), 1);
+        page->actionShowAudio->setChecked(true);
+        noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
+        QCOMPARE(noComposer->childCount(), 2);
+        page->fileTree->expandAll();
+        page->resize(1100, 520);
+        velnor::test::saveShot(page.get(), QStringLiteral("library-page.png"));
         page->actionShowImage->setChecked(false);
         QVERIFY(!topTexts().contains(QStringLiteral("Images")));
-        velnor::test::saveShot(page.get(), QStringLiteral("library-page.png"));
     }
 
     void anUnsavableChangeCanBeDiscarded()
