@@ -931,6 +931,9 @@ void TContentExtractEditor::setZoom(double factor)
         width = maxChartWidth;
     }
     signalChart->setFixedWidth(width);
+    // The handles stand over the waveform: both take the same width.
+    if (isAudio() && signalChart->isVisibleTo(this))
+        spanSlider->setFixedWidth(width);
     scrollToCursor(width);
     btnZoomOut->setEnabled(zoomFactor > 1.0);
     btnZoomIn->setEnabled(width < maxChartWidth);

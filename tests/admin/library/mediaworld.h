@@ -69,7 +69,9 @@ struct MediaWorld : libq_test::LibraryWorld
                                                        QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
                                                        QStringLiteral("16"), wav, QStringLiteral("synth"),
                                                        QString::number(seconds), QStringLiteral("sine"),
-                                                       QStringLiteral("440")})
+                                                       QStringLiteral("440"), QStringLiteral("fade"), QStringLiteral("q"),
+                                                       QStringLiteral("0.2"), QString::number(seconds),
+                                                       QString::number(seconds * 0.7)})
             != 0)
             return QString();
         if (name.endsWith(QLatin1String(".wav"))) {

@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(extract->END_AFTER_BEAT, 4);
         // Closing keeps everything and the page writes it.
         editor.extractName->setText(QStringLiteral("Middle"));
-        editor.resize(1000, 640);
+        editor.show();
+        editor.resize(1150, 700);
         velnor::test::saveShot(&editor, QStringLiteral("extract-editor-notation.png"));
         editor.close();
         QCOMPARE(extract->EXTRACT_NAME, QStringLiteral("Middle"));
@@ -230,6 +231,10 @@ private slots:
             QCOMPARE(extract->START_POS, 1000);
             QCOMPARE(extract->END_POS, 3500);
             QCOMPARE(editor.rangeDuration->text(), QStringLiteral("0:02.500"));
+            editor.show();
+            editor.resize(1150, 700);
+            editor.setZoom(1.0);
+            velnor::test::saveShot(&editor, QStringLiteral("extract-editor-audio.png"));
             // The end before the start is refused.
             type(editor.endTime, QStringLiteral("0:00.500"));
             QVERIFY(editor.endTime->property("error").toBool());
@@ -237,8 +242,6 @@ private slots:
             // Playing reuses the bytes this editor already holds.
             editor.on_playControls_playClicked();
             QCOMPARE(editor.mediaFetchCount(), 1);
-            editor.resize(900, 600);
-            velnor::test::saveShot(&editor, QStringLiteral("extract-editor-audio.png"));
         }
         {
             // Same bytes: the cached envelope serves, nothing is fetched or computed.

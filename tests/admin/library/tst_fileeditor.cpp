@@ -54,6 +54,7 @@ private slots:
         editor.album->setText(QStringLiteral("First steps"));
         editor.musicalContent->keySignature->setCurrentValue(2);
         editor.musicalContent->tempo->tempoList()->setCurrentValue(120);
+        editor.show();
         velnor::test::saveShot(&editor, QStringLiteral("item-properties.png"));
         editor.close();
         QVERIFY(file->isChanged());
