@@ -371,6 +371,8 @@ void TContentFileEditor::setFile(TContentFile *file)
     period->setCurrentValue(m_extract->metaItemInt(miPeriod, 0));
     composer->setCurrentValue(m_file->COMPOSER_NUM);
     musicalContent->setContent(m_file, m_extract);
+    // Long names and identifiers widen the form rather than cut its captions.
+    resize(size().expandedTo(sizeHint()));
 }
 
 bool TContentFileEditor::applyChanges()

@@ -70,8 +70,8 @@ struct MediaWorld : libq_test::LibraryWorld
                                                        QStringLiteral("16"), wav, QStringLiteral("synth"),
                                                        QString::number(seconds), QStringLiteral("sine"),
                                                        QStringLiteral("440"), QStringLiteral("fade"), QStringLiteral("q"),
-                                                       QStringLiteral("0.2"), QString::number(seconds),
-                                                       QString::number(seconds * 0.7)})
+                                                       QString::number(seconds * 0.05), QString::number(seconds),
+                                                       QString::number(seconds * 0.6)})
             != 0)
             return QString();
         if (name.endsWith(QLatin1String(".wav"))) {
