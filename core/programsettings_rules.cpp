@@ -91,12 +91,14 @@ void TProgramSettings::setMidiEmphasis(bool softwareSynthesizer)
 
 quint32 TProgramSettings::effectiveMediaItemSizeLimit() const
 {
-    return databaseCloud ? quint32(qMax(0, cloudMediaItemSizeLimit)) : mediaItemSizeLimit;
+    // A cloud reply without a limit leaves the local one in force rather than refusing every file.
+    return databaseCloud && cloudMediaItemSizeLimit > 0 ? quint32(cloudMediaItemSizeLimit) : mediaItemSizeLimit;
 }
 
 quint32 TProgramSettings::effectiveMediaItemSizeWarningLimit() const
 {
-    return databaseCloud ? quint32(qMax(0, cloudMediaItemSizeWarningLimit)) : mediaItemSizeWarningLimit;
+    return databaseCloud && cloudMediaItemSizeWarningLimit > 0 ? quint32(cloudMediaItemSizeWarningLimit)
+                                                                : mediaItemSizeWarningLimit;
 }
 
 bool TProgramSettings::isMicrophoneSetUp(const QString &deviceName) const

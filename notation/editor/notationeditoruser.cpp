@@ -15,7 +15,9 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "records/library/contentfiledata.h"
+#include "records/library/stores/contentfilestore.h"
 #include "theory/key.h"
+#include "ui/progressform.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
 #include "ui/widgets/tbuttongroup.h"
@@ -317,7 +319,20 @@ void TNotationEditorUser::openFromLibrary(const QByteArray &data, bool viewOnly,
     s->refresh();
     bool isNew = false;
     if (extract) {
+        // The extract's file may have to come from a media server first.
+        QWidget *progressParent = isVisible() ? this : parentWidget();
+        TLongRunningTask progress(true, progressParent, tr("Fetching media"), true, 1, 100);
+        QMetaObject::Connection connection;
+        if (TContentFileStore *store = TContentFileStore::current())
+            connection = connect(
+                store, &TContentFileStore::transferProgress, &progress,
+                [&progress](qint64 done, qint64 total) {
+                    // Kilobytes keep large transfers within the bar's int range.
+                    progress.setProgressValueMaximum(int(done / 1024), int(qMax<qint64>(total / 1024, 1)));
+                },
+                Qt::QueuedConnection);
         m_loadError = notationeditorhooks::loadExtractNotation(*extract, *s);
+        disconnect(connection);
     } else if (!data.isEmpty()) {
         m_loadError = s->loadFromData(data);
     } else {

@@ -1,0 +1,526 @@
+// The library page on the real database and the database content store: import of audio, images and
+// notation checked before anything is stored, the size rules, notation stored through the editor's hook,
+// new extracts, deletes that take the stored bytes with them, filters, and a failed save that can be
+// discarded instead of holding the page.
+#include "admin/framework/adminpage.h"
+#include "admin/library/contentfileeditor.h"
+#include "admin/library/librarypage.h"
+#include "mediaworld.h"
+#include "notation/editor/librarynotationstore.h"
+#include "notation/editor/notationeditorhooks.h"
+#include "notation/editor/notationeditoruser.h"
+#include "notation/notationscore.h"
+#include "support/dbfaults.h"
+#include "support/modalanswerer.h"
+#include "support/screenshots.h"
+#include "support/settingsscope.h"
+#include "support/testmain.h"
+#include "ui/widgets/tlineedit.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QtEndian>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using media_test::MediaWorld;
+
+std::unique_ptr<TAdminContentFilePage> openPage(MediaWorld &world)
+{
+    auto page = std::make_unique<TAdminContentFilePage>(ADMIN_CONTENT_FILE, &world.session, nullptr);
+    // Every editor the page opens closes again at once (closing keeps its values).
+    QObject::connect(page.get(), &TAdminContentFilePage::editorOpened, page.get(),
+                     [](QWidget *editor) { QTimer::singleShot(0, editor, &QWidget::close); });
+    return page;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+int count(MediaWorld &world, const QString &sql)
+{
+    return world.count(sql);
+}
+
+TContentFile *fileNamed(const QString &name)
+{
+    for (TContentFile *file : TContentFileData::instance().files.items)
+        if (file->FILE_NAME == name)
+            return file;
+    return nullptr;
+}
+
+} // namespace
+
+class LibraryPageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { media_test::useLocalDevices(); }
+
+    void registeredAsTheLibraryPage()
+    {
+        const TAdminPageFactory *registrar = TAdminPageFactory::find(ADMIN_CONTENT_FILE);
+        QVERIFY(registrar);
+        QCOMPARE(registrar->key, QStringLiteral("library"));
+        QCOMPARE(QString::fromLatin1(registrar->caption), QStringLiteral("Library"));
+    }
+
+    void importStoresRowsAndBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::newRow("wav") << "tone.wav" << int(ctAudio);
+        QTest::newRow("ogg") << "tone.ogg" << int(ctAudio);
+        QTest::newRow("opus") << "tone.opus" << int(ctAudio);
+        QTest::newRow("mp3") << "tone.mp3" << int(ctAudio);
+        QTest::newRow("image") << "picture.PNG" << int(ctImage);
+        QTest::newRow("notation") << "score.velml" << int(ctNotation);
+    }
+    void importStoresRowsAndBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        QString path;
+        if (type == ctAudio)
+            path = world.makeAudio(name, 2.0);
+        else if (type == ctImage)
+            path = world.makeImage(name, 120, 45);
+        else
+            path = world.makeNotation(name, 3);
+        if (path.isEmpty())
+            QSKIP("the converter for this format is not installed");
+        auto page = openPage(world);
+        velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+        QVERIFY(page->importFiles({path}));
+        QCOMPARE(boxes.count(), 1);  // the rights question only
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("permissions to use this work")));
+
+        TContentFile *file = fileNamed(name);
+        QVERIFY(file);
+        QCOMPARE(file->CONTENT_TYPE, type);
+        QCOMPARE(file->URL, name);
+        QVERIFY(!file->isChanged());
+        const QByteArray stored = world.storedBytes(file->UUID);
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(file->SIZE_KB, int((stored.size() + 1023) / 1024));
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE where FILE_NUM = %1 and CONTENT_TYPE = %2")
+                                  .arg(file->FILE_NUM)
+                                  .arg(type)),
+                 1);
+        TContentExtract *extract = file->defaultExtract();
+        QVERIFY(extract);
+        QCOMPARE(extract->EXTRACT_NAME, name);
+        if (type == ctImage) {
+            QCOMPARE(extract->START_POS, 120);
+            QCOMPARE(extract->END_POS, 45);
+        } else if (type == ctAudio) {
+            QVERIFY2(qAbs(extract->END_POS - 2000) < 100, qPrintable(QString::number(extract->END_POS)));
+        } else {
+            QCOMPARE(extract->END_POS, 3);
+        }
+        // The imported file is current when its kind is shown (audio is not, at first, in this edition).
+        if (page->shownContentTypes().contains(type))
+            QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likFile, file->FILE_NUM));
+    }
+
+    void aBadFileStopsTheWholeBatch_data()
+    {
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("unsupported suffix") << "notes.txt" << "is not in a supported file format";
+        QTest::newRow("image that is no image") << "fake.png" << "Unable to read image.";
+        QTest::newRow("audio that is no audio") << "fake.wav" << "";
+        QTest::newRow("image claiming a huge size") << "huge.png" << "limited to 8192";
+    }
+    void aBadFileStopsTheWholeBatch()
+    {
+        QFETCH(QString, bad);
+        QFETCH(QString, details);
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QString good = world.makeImage(QStringLiteral("photo.JPG"), 20, 10);
+        QString badPath;
+        if (bad == QLatin1String("huge.png")) {
+            // A valid header that declares 30000 x 30000 pixels, without the pixels.
+            QImage small(1, 1, QImage::Format_RGB32);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small.save(&buffer, "PNG");
+            const quint32 dim = qToBigEndian<quint32>(30000);
+            png.replace(16, 4, reinterpret_cast<const char *>(&dim), 4);
+            png.replace(20, 4, reinterpret_cast<const char *>(&dim), 4);
+            // The header's checksum covers its type and data (bytes 12 to 28).
+            const quint32 crc = qToBigEndian<quint32>(crc32(png.mid(12, 17)));
+            png.replace(29, 4, reinterpret_cast<const char *>(&crc), 4);
+            badPath = world.makeText(bad, png);
+        } else {
+            badPath = world.makeText(bad, "just some text\n");
+        }
+        auto page = openPage(world);
+        const int filesBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE"));
+        const int blobsBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA"));
+        velnor::test::MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QVERIFY(!page->importFiles({good, badPath}));
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(boxes.texts().at(0).contains(QStringLiteral("these works")));
+        QCOMPARE(boxes.seen().at(1).text, QStringLiteral("Unable to import file '%1'.").arg(bad));
+        QVERIFY2(boxes.seen().at(1).details.contains(details), qPrintable(boxes.seen().at(1).details));
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA")), blobsBefore);
+        QVERIFY(!fileNamed(QStringLiteral("photo.JPG")));
+    }
+
+    void importedKindsFollowThePermissions()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QString wav = world.makeAudio(QStringLiteral("tone.wav"), 1.0);
+        QVERIFY(!wav.isEmpty());
+        TContentImportPermissions::current().audio = false;
+        auto page = openPage(world);
+        velnor::test::MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QVERIFY(!page->importFiles({wav}));
+        QVERIFY(boxes.seen().last().details.contains(QStringLiteral("not permitted")));
+        QVERIFY(!fileNamed(QStringLiteral("tone.wav")));
+    }
+
+    void sizeLimits_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("asked");
+        // Limits: 100 kB, warning from 50 kB.
+        QTest::newRow("small") << qint64(1000) << true << false;
+        QTest::newRow("exactly the warning limit") << qint64(50 * 1024) << true << false;
+        QTest::newRow("one byte over the warning limit") << qint64(50 * 1024 + 1) << true << true;
+        QTest::newRow("exactly the limit") << qint64(100 * 1024) << true << true;
+        QTest::newRow("one byte over the limit") << qint64(100 * 1024 + 1) << false << false;
+        QTest::newRow("4 GiB does not wrap round") << (qint64(1) << 32) << false << false;
+    }
+    void sizeLimits()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        QFETCH(bool, asked);
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TProgramSettings *settings = TProgramSettings::instance();
+        const auto saved = std::make_tuple(settings->mediaItemSizeLimit, settings->mediaItemSizeWarningLimit,
+                                           settings->databaseCloud);
+        settings->databaseCloud = false;
+        settings->mediaItemSizeLimit = 100;
+        settings->mediaItemSizeWarningLimit = 50;
+        auto page = openPage(world);
+        velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+        TTaskResult result;
+        bool warned = false;
+        QCOMPARE(page->checkBlobSize(size, result, &warned), accepted);
+        QCOMPARE(boxes.count(), asked ? 1 : 0);
+        if (!accepted) {
+            QCOMPARE(result.message, QStringLiteral("The media file is too large."));
+            QCOMPARE(result.details, QStringLiteral("Media files are limited to 100kb."));
+        }
+        // A run asks once.
+        if (asked) {
+            QVERIFY(page->checkBlobSize(size, result, &warned));
+            QCOMPARE(boxes.count(), 1);
+        }
+        std::tie(settings->mediaItemSizeLimit, settings->mediaItemSizeWarningLimit, settings->databaseCloud) = saved;
+    }
+
+    void cloudWithoutLimitsUsesTheLocalOnes()
+    {
+        TProgramSettings s;
+        s.databaseCloud = true;
+        s.cloudMediaItemSizeLimit = 0;
+        s.cloudMediaItemSizeWarningLimit = 0;
+        QCOMPARE(s.effectiveMediaItemSizeLimit(), 10240u);
+        QCOMPARE(s.effectiveMediaItemSizeWarningLimit(), 2048u);
+        s.cloudMediaItemSizeLimit = 300;
+        QCOMPARE(s.effectiveMediaItemSizeLimit(), 300u);
+    }
+
+    void editorStoresNotationThroughTheHook()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        librarynotationstore::installEditorHooks();
+        const QByteArray bytes = MediaWorld::notationBytes(5);
+        TTaskResult result;
+        std::unique_ptr<TContentFile> file(TContentFileData::instance().newFile(result, world.db.main()));
+        QVERIFY(file);
+        QVERIFY2(notationeditorhooks::storeEditedNotation(*file, bytes, result), qPrintable(result.fullText()));
+        QCOMPARE(file->FILE_NAME, QStringLiteral("notation editor.velml"));
+        QCOMPARE(file->CONTENT_TYPE, int(ctNotation));
+        QCOMPARE(file->SIZE_KB, int((bytes.size() + 1023) / 1024));
+        QVERIFY(!file->isChanged());
+        QCOMPARE(world.storedBytes(file->UUID), bytes);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_EXTRACT where FILE_NUM = %1 and IS_DEFAULT = 1 "
+                                             "and END_POS = 5 and EXTRACT_NAME = 'notation editor.velml'")
+                                  .arg(file->FILE_NUM)),
+                 1);
+        // Reopened, it is the same score.
+        TNotationScore reopened;
+        QCOMPARE(reopened.loadFromData(world.storedBytes(file->UUID)), QString());
+        QCOMPARE(reopened.barCount(), 5);
+        QCOMPARE(reopened.toData(), bytes);
+    }
+
+    void aRecordThatCannotBeSavedLeavesNoBytes()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::DatabaseFaults faults(world.db.main());
+        VERIFY_FAULT(faults, failWrites(QStringLiteral("C_CONTENT_FILE"), true));
+        const int blobsBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA"));
+        TTaskResult result;
+        std::unique_ptr<TContentFile> file(TContentFileData::instance().newFile(result, world.db.main()));
+        QVERIFY(file);
+        QVERIFY(!librarynotationstore::storeNotation(result, world.db.main(), nullptr, MediaWorld::notationBytes(2),
+                                                     *file, false));
+        QVERIFY(result.message.startsWith(QStringLiteral("We couldn't save file details.")));
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA")), blobsBefore);
+        QVERIFY(file->UUID.isNull());
+        // The same record saves once the table takes writes again.
+        VERIFY_FAULT(faults, failWrites(QStringLiteral("C_CONTENT_FILE"), false));
+        result.clear();
+        QVERIFY2(librarynotationstore::storeNotation(result, world.db.main(), nullptr, MediaWorld::notationBytes(2),
+                                                     *file, false),
+                 qPrintable(result.fullText()));
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE_DATA")), blobsBefore + 1);
+    }
+
+    void newNotationIsStoredWhenTheEditorCloses()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        QSignalSpy shown(page.get(), &TAdminPage::showAdminForm);
+        {
+            // The editor opens its score settings for a new notation: leave them as they are.
+            velnor::test::MessageBoxAnswerer settings([](QWidget *dialog) { dialog->close(); });
+            page->actionNewNotation->trigger();
+            QTRY_VERIFY(settings.answered());
+        }
+        QCOMPARE(shown.count(), 1);
+        TNotationEditorUser *editor = page->notationEditor();
+        QVERIFY(editor && editor->hostForm());
+        QVERIFY(!editor->isViewOnly());
+        const QByteArray written = editor->notationData();
+        const int filesBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE"));
+        // Closing the editor's window stores the notation and opens the new file's properties.
+        QSignalSpy editors(page.get(), &TAdminContentFilePage::editorOpened);
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(editors.count(), 1);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore + 1);
+        TContentFile *file = fileNamed(QStringLiteral("notation editor.velml"));
+        QVERIFY(file);
+        QCOMPARE(world.storedBytes(file->UUID), written);
+        QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likFile, file->FILE_NUM));
+        // Closing it again stores nothing more.
+        editor->hostForm()->show();
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore + 1);
+    }
+
+    void anExtractOpensViewOnlyWithItsBars()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({world.makeNotation(QStringLiteral("six.velml"), 6)}));
+        }
+        page->actionNewExtract->trigger();
+        TContentFile *file = fileNamed(QStringLiteral("six.velml"));
+        TContentExtract *extract = file->extracts.at(1);
+        extract->START_POS = 2;
+        extract->START_BEAT = 1;
+        extract->END_POS = 4;
+        extract->END_AFTER_BEAT = 0;
+        extract->modified = true;
+        page->reloadFileList(likExtract, extract->EXTRACT_NUM);
+        QCOMPARE(page->fileTree->currentItemKey().itemType, int(likExtract));
+        QVERIFY(page->actionEditNotation->isVisible());
+        QCOMPARE(page->actionEditNotation->text(), QStringLiteral("View notation"));
+        page->actionEditNotation->trigger();
+        TNotationEditorUser *editor = page->notationEditor();
+        QVERIFY(editor);
+        QVERIFY(editor->isViewOnly());
+        QCOMPARE(editor->loadError(), QString());
+        // Bars 2 to 4 of the file.
+        QCOMPARE(editor->score()->barCount(), 3);
+        const int filesBefore = count(world, QStringLiteral("select count(*) from C_CONTENT_FILE"));
+        QVERIFY(editor->hostForm()->close());
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE")), filesBefore);
+    }
+
+    void newExtractsAndDeletes()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QString notation = world.makeNotation(QStringLiteral("score.velml"), 4);
+        auto page = openPage(world);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({notation}));
+        }
+        // The notation filter is on in this edition: the file is listed and current.
+        TContentFile *file = fileNamed(QStringLiteral("score.velml"));
+        QVERIFY(file);
+        QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likFile, file->FILE_NUM));
+        QVERIFY(page->actionNewExtract->isEnabled());
+        page->actionNewExtract->trigger();
+        page->actionNewExtract->trigger();
+        // Each action ends with the catalogue read again: the records are new objects.
+        file = fileNamed(QStringLiteral("score.velml"));
+        QCOMPARE(file->extracts.size(), 3);
+        QCOMPARE(file->extracts.at(1)->EXTRACT_NAME, QStringLiteral("Extract 1"));
+        // The second was made from the current extract (the first new one).
+        QCOMPARE(file->extracts.at(2)->EXTRACT_NAME, QStringLiteral("Extract 2"));
+        const int extractNum = file->extracts.at(2)->EXTRACT_NUM;
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_EXTRACT where FILE_NUM = %1").arg(file->FILE_NUM)),
+                 3);
+        QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likExtract, extractNum));
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            page->btnDelete->click();
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Are you sure you wish to delete this extract?")});
+        }
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_EXTRACT where EXTRACT_NUM = %1").arg(extractNum)),
+                 0);
+        // A default extract is never deleted on its own.
+        file = fileNamed(QStringLiteral("score.velml"));
+        page->fileTree->selectKey(TTreeItemKey(likFile, file->FILE_NUM));
+        const QUuid uuid = file->UUID;
+        const int fileNum = file->FILE_NUM;
+        QVERIFY(!world.storedBytes(uuid).isEmpty());
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            page->btnDelete->click();
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Are you sure you wish to delete this item?")));
+        }
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE where FILE_NUM = %1").arg(fileNum)), 0);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_EXTRACT where FILE_NUM = %1").arg(fileNum)), 0);
+        // Its bytes went with it.
+        QVERIFY(world.storedBytes(uuid).isEmpty());
+    }
+
+    void filesAndExtractsAreNotDeletedTogether()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({world.makeNotation(QStringLiteral("a.velml"), 2)}));
+        }
+        page->actionNewExtract->trigger();
+        TContentFile *file = fileNamed(QStringLiteral("a.velml"));
+        QCOMPARE(file->extracts.size(), 2);
+        QTreeWidgetItem *fileItem = page->fileTree->findItemByKey(TTreeItemKey(likFile, file->FILE_NUM));
+        QTreeWidgetItem *extractItem = page->fileTree->findItemByKey(TTreeItemKey(likExtract, file->extracts.at(1)->EXTRACT_NUM));
+        QVERIFY(fileItem && extractItem);
+        fileItem->setSelected(true);
+        extractItem->setSelected(true);
+        QCOMPARE(page->selectedItemKeys().size(), 2);
+        velnor::test::MessageBoxScript boxes;
+        page->btnDelete->click();
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("You may only select files OR extracts, but not both at the same time.")});
+        QCOMPARE(fileNamed(QStringLiteral("a.velml"))->extracts.size(), 2);
+    }
+
+    void musicTheoryEditionShowsImagesAndNotation()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        QCOMPARE(page->shownContentTypes(), (QSet<int>{ctImage, ctNotation}));
+        QVERIFY(!page->actionShowAudio->isChecked());
+        QVERIFY(page->actionShowImage->isChecked());
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({world.makeImage(QStringLiteral("p.png"), 4, 4),
+                                       world.makeAudio(QStringLiteral("t.wav"), 0.5),
+                                       world.makeNotation(QStringLiteral("melody.velml"), 4)}));
+        }
+        auto topTexts = [&]() {
+            QStringList texts;
+            for (int i = 0; i < page->fileTree->topLevelItemCount(); ++i)
+                texts << page->fileTree->topLevelItem(i)->text(0);
+            return texts;
+        };
+        // The audio file is stored but not shown until its filter is on.
+        QVERIFY(fileNamed(QStringLiteral("t.wav")));
+        QVERIFY(topTexts().contains(QStringLiteral("Images")));
+        QVERIFY(topTexts().contains(QStringLiteral("No composer set")));
+        QTreeWidgetItem *noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
+        QCOMPARE(noComposer->childCount(), 1);
+        page->actionShowAudio->setChecked(true);
+        noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
+        QCOMPARE(noComposer->childCount(), 2);
+        page->fileTree->expandAll();
+        page->resize(1100, 520);
+        velnor::test::saveShot(page.get(), QStringLiteral("library-page.png"));
+        page->actionShowImage->setChecked(false);
+        QVERIFY(!topTexts().contains(QStringLiteral("Images")));
+    }
+
+    void anUnsavableChangeCanBeDiscarded()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openPage(world);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({world.makeNotation(QStringLiteral("b.velml"), 2)}));
+        }
+        TContentFile *file = fileNamed(QStringLiteral("b.velml"));
+        TContentExtract *extract = file->defaultExtract();
+        extract->EXTRACT_DESC = QString(TContentExtract::descriptionLength(world.db.main()) + 50, QLatin1Char('x'));
+        extract->modified = true;
+        {
+            // Kept: the save fails again and the change is still there.
+            velnor::test::MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::Cancel});
+            QVERIFY(!page->validateAndSave());
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(boxes.texts().first(), QStringLiteral("We couldn't save file/extract details."));
+            QVERIFY(extract->isChanged());
+        }
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::Discard});
+            QVERIFY(page->validateAndSave());
+        }
+        file = fileNamed(QStringLiteral("b.velml"));
+        QVERIFY(file);
+        QVERIFY(!file->isChanged());
+        QVERIFY(file->defaultExtract()->EXTRACT_DESC.isEmpty());
+        // Nothing holds the page any more.
+        QVERIFY(page->validateAndSave());
+    }
+};
+
+VELNOR_TEST_CLASS(LibraryPageTest);
+#include "tst_librarypage.moc"
