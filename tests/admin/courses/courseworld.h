@@ -130,6 +130,12 @@ struct CourseWorld
     QString error;
 };
 
+// The first line of a message box text (the rest is the task result's).
+inline QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
 // The values of every course row (group rows give 0), depth first.
 inline QList<int> treeValues(const QTreeWidget *tree)
 {

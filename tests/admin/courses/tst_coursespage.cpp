@@ -38,11 +38,6 @@ void typeInto(TLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
-
-QString firstLine(const QString &text)
-{
-    return text.section(QLatin1Char('\n'), 0, 0);
-}
 } // namespace
 
 class CoursesPageTest : public QObject
