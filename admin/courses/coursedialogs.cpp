@@ -482,7 +482,8 @@ void TCourseTimeLimitEditor::updateControls()
     warningTimeWhole->setEnabled(timeLimitWhole->currentValue(0) > 0 && alertTypeWhole->currentValue(0) > 0);
     if (m_entries && m_currentRow >= 0 && m_currentRow < m_entries->count()) {
         const TCourseEntry *e = m_entries->at(m_currentRow);
-        fillMinutesCombo(warningTimeEntry, 1, qMax(1, e->TIME_LIMIT_SECS / 60), e->WARNING_TIME_SECS / 60, false);
+        const int warning = e->TIME_LIMIT_SECS > 0 ? qMin(e->WARNING_TIME_SECS, e->TIME_LIMIT_SECS) : e->WARNING_TIME_SECS;
+        fillMinutesCombo(warningTimeEntry, 1, qMax(1, e->TIME_LIMIT_SECS / 60), warning / 60, false);
     }
     const int total = totalEntrySeconds();
     timerSummary->headerItem()->setText(2, QString::number(total / 60));
