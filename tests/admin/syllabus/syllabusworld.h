@@ -10,6 +10,8 @@
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
 #include "theory/timesig.h"
+#include "topics/framework/topicmanager.h"
+#include "support/topicprobe/testtopic.h"
 
 namespace syllabus_test {
 
@@ -24,13 +26,15 @@ struct SyllabusWorld
         session.attachDatabases();
         TTaskResult result;
         const QSqlDatabase c = db.main();
-        loaded = TMidiDrum::loadAll(TMidiDrum::list(), result, c)
+        QString probeError;
+        loaded = probe::createTables(c, &probeError)
+                 && TTopicManager::of(session)->load(result, c, 2) && TMidiDrum::loadAll(TMidiDrum::list(), result, c)
                  && TMidiInstrument::loadAll(TMidiInstrument::list(), result, c)
                  && TTimeSigData::instance().readDB(result, c) && TChordList::instance()->load(result, c)
                  && TCountry::load(countryList(), result, c) && session.readSyllabi(true);
         if (loaded)
             TChordList::instance()->translate();
-        error = result.fullText() + session.result().fullText();
+        error = probeError + result.fullText() + session.result().fullText();
     }
     ~SyllabusWorld()
     {
@@ -46,6 +50,8 @@ struct SyllabusWorld
     int count(const QString &sql) const { return velnor::test::count(db.main(), sql); }
 
     velnor::test::SessionDatabase db;
+    // Every session made from here on gets a topic manager as its topic directory.
+    bool topicsInstalled = (TTopicManager::installInSession(), true);
     TAppSession session;
     bool loaded = false;
     QString error;
