@@ -1,6 +1,7 @@
 #include "admin/courses/coursespage.h"
 
 #include "admin/courses/coursedialogs.h"
+#include "admin/courses/coursesyllabusoptions.h"
 #include "core/filehelpers.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
@@ -1476,8 +1477,16 @@ void TAdminCoursesPage::on_btnTimeslots_clicked()
 
 void TAdminCoursesPage::on_btnSettingsCourse_clicked()
 {
-    // The course's own drill options dialog is not part of this page yet.
-    (void)validateAndSave();
+    if (!validateAndSave())
+        return;
+    TCourse *course = currentCourse();
+    if (!course)
+        return;
+    auto *dialog = new TCourseSyllabusOptions(this);
+    dialog->edit(course);
+    if (dialog->exec() == QDialog::Accepted)
+        dialog->saveToCourse(course);
+    dialog->deleteLater();
 }
 
 void TAdminCoursesPage::on_actionDisableClassCourses_triggered()

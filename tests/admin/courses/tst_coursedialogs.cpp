@@ -1,6 +1,7 @@
 // The course editors that change records in memory: the threshold parameters of a drill entry, the
 // time limits of a course and its entries, and the course timeslots.
 #include "admin/courses/coursedialogs.h"
+#include "admin/courses/coursesyllabusoptions.h"
 #include "records/curriculum/course.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
@@ -256,6 +257,51 @@ private slots:
         QVERIFY(!editor.isVisible());
         // The local time unchecks and disables daylight saving.
         QVERIFY(!editor.daylightSaving->isEnabled());
+    }
+
+    void courseOptionsHelpFollowsTheType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("course") << int(ctCourse) << "/admin/course_syllabus_options.html";
+        QTest::newRow("test") << int(ctTest) << "/admin/test_syllabus_options.html";
+        QTest::newRow("lesson set") << int(ctLessonSet) << "";
+    }
+    void courseOptionsHelpFollowsTheType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, help);
+        TCourse course;
+        course.COURSE_TYPE = type;
+        course.COURSE_NAME = QStringLiteral("Quiz");
+        TCourseSyllabusOptions dialog(nullptr);
+        dialog.edit(&course);
+        QCOMPARE(dialog.helpPage(), help);
+        QCOMPARE(dialog.windowCaption->text(), QStringLiteral("Options - Quiz"));
+        QVERIFY(dialog.useSyllabus->isChecked());
+        QVERIFY(!dialog.useSyllabus->isEnabled());
+    }
+
+    void courseOptionsCloseAcceptedAndWriteOnlyChanges()
+    {
+        TCourse course;
+        course.COURSE_NAME = QStringLiteral("Quiz");
+        {
+            TCourseSyllabusOptions dialog(nullptr);
+            dialog.edit(&course);
+            closeWindow(&dialog);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            dialog.saveToCourse(&course);
+            QVERIFY(!course.modified);
+            QVERIFY(!course.drillOptions.rowModified);
+        }
+        TCourseSyllabusOptions dialog(nullptr);
+        dialog.edit(&course);
+        dialog.useOptionsForNonFixed->setChecked(true);
+        closeWindow(&dialog);
+        dialog.saveToCourse(&course);
+        QVERIFY(course.USE_OPTIONS_FOR_NON_FIXED);
+        QVERIFY(course.modified);
     }
 };
 

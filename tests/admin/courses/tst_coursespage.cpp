@@ -1,13 +1,16 @@
 // The courses page on the real database, through its own controls: the three page modes, the grouped
 // list, editing and saving details (and a refused or failed save that keeps the edit), several
 // courses at once, new, copy and delete with their refusals, and taking a class's courses away.
+#include "admin/courses/coursedialogs.h"
 #include "admin/courses/coursespage.h"
+#include "admin/courses/coursesyllabusoptions.h"
 #include "courseworld.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
 #include "ui/widgets/tcheckboxlist.h"
+#include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tlineedit.h"
 #include "ui/widgets/ttexteditor.h"
 #include "ui/widgets/ttreewidget.h"
@@ -312,6 +315,48 @@ private slots:
         QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE_CLASS where COURSE_NUM = %1").arg(kTest)), 1);
         QVERIFY(!page.classList->isValueChecked(1));
         QVERIFY(world.session->courseList()->find(kTest)->classNumbers.contains(1));
+    }
+
+    void editorsWriteThroughThePage()
+    {
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminCoursesPage page(ADMIN_COURSE_TEST, world.session.get(), nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        showCourse(page, kTest);
+        {
+            // The entry limits are saved by the editor's caller at once.
+            velnor::test::MessageBoxAnswerer answer([](QWidget *w) {
+                auto *editor = qobject_cast<TCourseTimeLimitEditor *>(w);
+                QVERIFY(editor);
+                editor->timerTree->setCurrentItem(editor->timerTree->topLevelItem(0));
+                editor->timeLimitEntry->setCurrentIndex(editor->timeLimitEntry->indexOfValue(5));
+                editor->close();
+            });
+            page.btnTimeLimit->click();
+            QVERIFY(answer.answered());
+        }
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE_ENTRY where COURSE_NUM = %1 and ENTRY_NUM = 1 "
+                                            "and TIME_LIMIT_SECS = 300")
+                                 .arg(kTest)),
+                 1);
+        QCOMPARE(page.labelTimeLimitInfo->text(), QStringLiteral("Entries 5 minutes"));
+        {
+            velnor::test::MessageBoxAnswerer answer([](QWidget *w) {
+                auto *dialog = qobject_cast<TCourseSyllabusOptions *>(w);
+                QVERIFY(dialog);
+                dialog->useOptionsForNonFixed->setChecked(true);
+                dialog->close();
+            });
+            page.btnSettingsCourse->click();
+            QVERIFY(answer.answered());
+        }
+        QVERIFY(page.validateAndSave());
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE where COURSE_NUM = %1 and "
+                                            "USE_OPTIONS_FOR_NON_FIXED = 1")
+                                 .arg(kTest)),
+                 1);
     }
 
     void screenshot()
