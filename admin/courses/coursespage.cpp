@@ -894,7 +894,7 @@ bool TAdminCoursesPage::storeCourseDetails(bool validate)
     setBool(course->LOCK_WHEN_IMPORTED, lockWhenImported->isChecked());
     if (courseNumAttempts->specialValueText().isEmpty())
         setInt(course->RETAKE, courseNumAttempts->value());
-    setInt(course->TARGET_PLATFORM, platformBrowser->isChecked() ? 1 : 0);
+    // The platform is written only by its own slot, which first removes what a browser cannot run.
     setInt(course->LESSON_TOPIC_NUM, comboLessonTopic->currentValue(-1));
     setText(course->COPYRIGHT_MESSAGE, courseCopyright->toPlainText());
     if (comboApplication->count() > 0)

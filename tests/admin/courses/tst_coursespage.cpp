@@ -317,6 +317,44 @@ private slots:
         QVERIFY(world.session->courseList()->find(kTest)->classNumbers.contains(1));
     }
 
+    void browserPlatformDropsWhatTheBrowserCannotRun()
+    {
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->databaseCloud = true;
+        settings->cloudBrowserEnabled = true;
+        settings->browserLibrary = false;
+        settings->browserTopics = {1};
+        QVERIFY(world.run(QStringLiteral("update G_COURSE set TIME_LIMIT = 600 where COURSE_NUM = %1").arg(kTest)));
+        QVERIFY(world.session->readCourses(true));
+        TAdminCoursesPage page(ADMIN_COURSE_TEST, world.session.get(), nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        showCourse(page, kTest);
+        QVERIFY(page.groupPlatform->isVisible());
+        QVERIFY(page.btnTimeLimit->isEnabled());
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::No});
+            page.platformBrowser->click();
+            QCOMPARE(boxes.count(), 1);
+        }
+        QVERIFY(page.platformDesktop->isChecked());
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE_ENTRY where COURSE_NUM = %1").arg(kTest)), 2);
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Yes});
+            page.platformBrowser->click();
+            QCOMPARE(boxes.count(), 2);
+            QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("2 entries of this test cannot be run")));
+        }
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE_ENTRY where COURSE_NUM = %1").arg(kTest)), 0);
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE where COURSE_NUM = %1 and TARGET_PLATFORM = 1 "
+                                            "and TIME_LIMIT = 0")
+                                 .arg(kTest)),
+                 1);
+        QVERIFY(!page.btnTimeLimit->isEnabled());
+    }
+
     void editorsWriteThroughThePage()
     {
         CourseWorld world;
