@@ -185,6 +185,7 @@ void TCourseEntriesPage::buildWidgets()
     topRow->addWidget(entryTypeTitleGroup);
     entryTitleLabel = entryWidget<QLabel>(top, "entryTitleLabel");
     entryTitle = entryWidget<QLineEdit>(top, "entryTitle");
+    entryTitle->setMinimumWidth(200);
     topRow->addWidget(entryTitleLabel);
     topRow->addWidget(entryTitle, 1);
     outer->addWidget(top);
@@ -333,6 +334,8 @@ void TCourseEntriesPage::buildWidgets()
     labelWarningTimeEntry = entryWidget<QLabel>(drillTimeLimitGroup, "labelWarningTimeEntry");
     warningTimeEntry = entryWidget<TComboBox>(drillTimeLimitGroup, "warningTimeEntry");
     warningTimeEntry->setMinimumWidth(60);
+    for (TComboBox *c : {timeLimitEntry, alertTypeEntry, warningTimeEntry})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tlg->addWidget(labelTimeLimitEntry, 0, 0);
     tlg->addWidget(timeLimitEntry, 0, 1);
     tlg->addWidget(labelAlertTypeEntry, 1, 0);
@@ -527,6 +530,7 @@ void TCourseEntriesPage::setupTreeColumns()
         header->setSectionResizeMode(1, QHeaderView::Stretch);
         entryTree->setColumnWidth(0, 60);
         headerOf(entryTree)->setTextAlignment(0, Qt::AlignCenter);
+        entryTree->fitColumnToHeader(0);
         headerOf(entryTree)->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     }
 }

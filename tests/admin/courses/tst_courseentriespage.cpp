@@ -213,9 +213,9 @@ private slots:
         QVERIFY(page);
         QCOMPARE(host->windowCaption->text(), QStringLiteral("Entries - Alpha"));
         QCOMPARE(page->btnInsertEntry->parentWidget(), static_cast<QWidget *>(host));
-        host->resize(1000, 700);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
+        host->resize(1000, 650);
         velnor::test::saveShot(host, QStringLiteral("course_entries_course.png"));
         // An invalid entry keeps the form open.
         velnor::test::MessageBoxScript boxes;
@@ -235,9 +235,9 @@ private slots:
             TAdminManager::instance()->createAdminForm(ADMIN_COURSE_TEST, 1, kTest, world.session.get(), nullptr));
         auto *host = qobject_cast<TAdminFormGeneric *>(form.get());
         QVERIFY(host);
-        host->resize(1100, 700);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
+        host->resize(1100, 650);
         velnor::test::saveShot(host, QStringLiteral("course_entries_test.png"));
     }
 };
