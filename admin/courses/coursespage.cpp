@@ -1659,7 +1659,7 @@ void TAdminCoursesPage::updateLti(TCourse *course)
     const TProgramSettings *settings = TProgramSettings::instance();
     const bool launch = settings->ltiLaunch && settings->ltiLaunchParams.hasResourceLink()
                         && !settings->ltiLaunchParams.isResourceGlobal();
-    const bool attachable = launch && course && course->COURSE_TYPE != ctLessonSet && !isSuppliedNumber(0);
+    const bool attachable = launch && course && course->COURSE_TYPE != ctLessonSet;
     btnAttachLti->setVisible(attachable && course->COURSE_NUM != attachedCourseNum);
     groupLtiResultAttemptType->setVisible(launch && course && course->COURSE_NUM == attachedCourseNum);
     comboLtiResultAttemptType->setEnabled(launch && course && course->COURSE_NUM == attachedCourseNum);

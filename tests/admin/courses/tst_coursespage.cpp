@@ -4,6 +4,7 @@
 #include "admin/courses/coursedialogs.h"
 #include "admin/courses/coursespage.h"
 #include "admin/courses/coursesyllabusoptions.h"
+#include "records/ltitask.h"
 #include "courseworld.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -353,6 +355,57 @@ private slots:
                                  .arg(kTest)),
                  1);
         QVERIFY(!page.btnTimeLimit->isEnabled());
+    }
+
+    void attachingTheLaunchTask_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("no results") << "" << true;
+        QTest::newRow("results") << "insert into G_LTI_RESULT (USER_NUM, LTI_RESOURCE_LINK_ID, ATTEMPT_NUM) values (5001, "
+                                    "'L1', 1)"
+                                 << false;
+        QTest::newRow("results cannot be checked") << "drop table G_LTI_RESULT" << false;
+    }
+    void attachingTheLaunchTask()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, attached);
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        QVERIFY(world.run(QStringLiteral("insert into G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME) values "
+                                         "(5001, 'student', '', '')")));
+        QVERIFY(world.run(QStringLiteral("insert into G_LTI_TASK (LTI_RESOURCE_LINK_ID, TEST_NUM) values ('L1', %1)").arg(kTest)));
+        QVERIFY(world.run(QStringLiteral("insert into G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, GROUP_NAME, "
+                                         "COURSE_DESC) values (1000106, 'Exam', 1, 2, '', 'About')")));
+        if (!setup.isEmpty())
+            QVERIFY2(world.run(setup), qPrintable(world.error));
+        QVERIFY(world.session->readCourses(true));
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->ltiLaunch = true;
+        TLtiLaunchParams::readXml(settings->ltiLaunchParams,
+                                  QStringLiteral("<lti resource_link_id=\"L1\" custom_resource_global=\"0\"/>"));
+        TLtiTaskList &tasks = TLtiTaskList::processTasks();
+        tasks.clear();
+        auto *task = new TLtiTask;
+        task->resourceLinkId = QStringLiteral("L1");
+        task->setTarget(TLtiTask::TestTask, kTest);
+        tasks.append(task);
+        const auto cleanTasks = qScopeGuard([&tasks] { tasks.clear(); });
+        TAdminCoursesPage page(ADMIN_COURSE_TEST, world.session.get(), nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.courseList->findItemByValue(kTest, 0)->text(0), QStringLiteral("Quiz (ATTACHED)"));
+        QVERIFY(!page.classList->isVisible());
+        showCourse(page, 1000106);
+        QVERIFY(page.btnAttachLti->isVisible());
+        velnor::test::MessageBoxScript boxes;
+        page.btnAttachLti->click();
+        QCOMPARE(boxes.count(), attached ? 0 : 1);
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_LTI_TASK where LTI_RESOURCE_LINK_ID = 'L1' and "
+                                            "TEST_NUM = 1000106")),
+                 attached ? 1 : 0);
+        QCOMPARE(page.courseList->findItemByValue(1000106, 0)->text(0).endsWith(QStringLiteral("(ATTACHED)")), attached);
     }
 
     void editorsWriteThroughThePage()
