@@ -1649,8 +1649,18 @@ void TCourseEntriesPage::selectQuestionsFinished()
 
 bool TCourseEntriesPage::validateAndSave()
 {
-    if (!applyCurrentEntry(true) || !saveEntries())
+    if (!applyCurrentEntry(true))
         return false;
+    if (!saveEntries()) {
+        // A write that keeps failing (a lost connection) must not keep the user in the form.
+        if (!askQuestion(tr("Your changes could not be saved.  Close without saving them?")))
+            return false;
+        updating = true;
+        readEntries(currentEntryNum);
+        updating = false;
+        showCurrentEntry();
+        return true;
+    }
     if (containsLibraryQuestions && course)
         showWarning(isTestCourse() ? tr("Note that your test contains library questions with media that will be "
                                         "downloaded before your students can begin their first attempt.")

@@ -112,12 +112,38 @@ private slots:
         QTRY_COMPARE(page.currentEntryNumber(), 1);
         QTRY_COMPARE(page.entryTree->currentItem(), page.entryTree->topLevelItem(0));
         QCOMPARE(page.entryDisplayText->toPlainText(), QStringLiteral("Kept text"));
+        {
+            // Closing may keep the form open for a retry, or leave without the edit.
+            velnor::test::MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::No});
+            QVERIFY(!page.validateAndSave());
+            QCOMPARE(boxes.texts().value(1), QStringLiteral("Your changes could not be saved.  Close without saving them?"));
+        }
         VERIFY_FAULT(faults, failWrites(QStringLiteral("G_COURSE_ENTRY"), false));
         QVERIFY(page.validateAndSave());
         QCOMPARE(world.scalar(QStringLiteral("select DISPLAY_DESC from G_COURSE_ENTRY where COURSE_NUM = %1 and ENTRY_NUM = 1")
                                   .arg(kCourseA))
                      .toString(),
                  QStringLiteral("Kept text"));
+    }
+
+    void closingAfterAFailedWriteDropsTheEdit()
+    {
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        QVERIFY(world.session->readCourses(true));
+        TCourseEntriesPage page(ADMIN_COURSE_COURSE, world.session.get(), nullptr, kCourseA);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.entryDisplayText->setPlainText(QStringLiteral("Dropped"));
+        velnor::test::DatabaseFaults faults(world.db.main());
+        VERIFY_FAULT(faults, failWrites(QStringLiteral("G_COURSE_ENTRY"), true));
+        velnor::test::MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::Yes});
+        QVERIFY(page.validateAndSave());
+        QCOMPARE(page.entryDisplayText->toPlainText(), QStringLiteral("Welcome text"));
+        QCOMPARE(world.scalar(QStringLiteral("select DISPLAY_DESC from G_COURSE_ENTRY where COURSE_NUM = %1 and ENTRY_NUM = 1")
+                                  .arg(kCourseA))
+                     .toString(),
+                 QStringLiteral("Welcome text"));
     }
 
     void insertDeleteAndMove()
