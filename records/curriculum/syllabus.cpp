@@ -71,6 +71,10 @@ bool TSyllabus::save(TTaskResult &result, TSqlQuery &query)
         deleted = wasDeleted;
         return false;
     }
+    // When the step's commit fails, the options get their key and change marks back so that the next
+    // save writes them again (the base record registers its own marks).
+    if (TRecordSaveStep *step = TRecordSaveStep::current())
+        step->onUndo([this, optionsBefore] { drillOptions = optionsBefore; });
     return true;
 }
 

@@ -5,10 +5,15 @@
 
 #include "admin/framework/adminformgeneric.h"
 #include "admin/framework/adminmanager.h"
+#include "admin/courses/courseentriespage.h"
+#include "admin/courses/coursespage.h"
 #include "admin/settings/scoringsystemsettings.h"
 #include "admin/settings/usersystemsettings.h"
 #include "app/programhooks.h"
 #include "app/velnormain.h"
+#include "pages/mainpages/tmainpagepractise.h"
+#include "pages/mainpages/tmainpages.h"
+#include "ui/widgets/ttexteditor.h"
 #include "database/resourcefiles.h"
 #include "support/testmain.h"
 
@@ -40,6 +45,37 @@ private slots:
         QVERIFY(notation);
         QCOMPARE(notation->key, QStringLiteral("notation"));
         QCOMPARE(notation->translatedCaption(), QStringLiteral("Notation"));
+        // The course pages and their entries editor.
+        for (int id : {ADMIN_COURSE_FULL, ADMIN_COURSE_COURSE, ADMIN_COURSE_TEST}) {
+            QVERIFY(TAdminPageFactory::find(id));
+            QVERIFY(TAdminHostRegistrar::find(id, 1));
+        }
+        QCOMPARE(TAdminPageFactory::find(ADMIN_COURSE_TEST)->key, QStringLiteral("tests"));
+    }
+
+    void coursePagesOpenFromTheToolBar()
+    {
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 120000));
+        QVERIFY(window.isLoggedIn());
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        QVERIFY(pages->pageAction(ADMIN_COURSE_TEST));
+        QVERIFY(pages->showPage(ADMIN_COURSE_TEST));
+        auto *tests = qobject_cast<TAdminCoursesPage *>(pages->page(ADMIN_COURSE_TEST));
+        QVERIFY(tests);
+        tests->on_btnInsertCourse_clicked();
+        QVERIFY(tests->currentCourseNumber() > 0);
+        tests->courseDesc->setPlainText(QStringLiteral("A test"));
+        tests->on_btnEditEntries_clicked();
+        QCOMPARE(int(window.adminForms().size()), 1);
+        auto *entries = qobject_cast<TAdminFormGeneric *>(window.adminForms().back());
+        QVERIFY(entries && qobject_cast<TCourseEntriesPage *>(entries->page()));
+        QVERIFY(entries->close());
+        QVERIFY(window.adminForms().empty());
+        QVERIFY(fixture.boxes().isEmpty());
+        window.close();
     }
 
     void settingsPagesOpenFromTheMainWindow()
