@@ -265,8 +265,6 @@ TAdminContentChoice::TAdminContentChoice(TContentQuestion *question, int choiceT
     connect(extractDrillChoice, &TContentExtractedWidget::extractSelected, this, &TAdminContentChoice::refreshRow);
     retranslate();
     QMetaObject::connectSlotsByName(this);
-    connect(choicesTable, &QTableWidget::currentItemChanged, this, &TAdminContentChoice::on_choicesTable_currentItemChanged,
-            Qt::UniqueConnection);
     applyButtonImages(this);
     resize(900, 600);
     loadOptions();

@@ -314,8 +314,25 @@ void TAdminContentQuestion::buildControls()
     auto *hl = new QHBoxLayout(pageNotationHighlight);
     highlightNotes = radio(pageNotationHighlight, hl, "highlightNotes");
     highlightMeasures = radio(pageNotationHighlight, hl, "highlightMeasures");
+    // Note-name and text questions are only shown when stored: their options are not read by the drill.
+    auto optionPage = [this](const char *name, std::initializer_list<const char *> groups) {
+        auto *page = new QWidget(notationPages);
+        page->setObjectName(QLatin1String(name));
+        auto *row = new QHBoxLayout(page);
+        for (const char *title : groups) {
+            auto *g = new QGroupBox(page);
+            g->setTitle(tr(title));
+            g->setEnabled(false);
+            row->addWidget(g);
+        }
+        row->addStretch(1);
+        return page;
+    };
+    pageNotationEnterNotenames = optionPage("pageNotationEnterNotenames", {QT_TR_NOOP("Notes"), QT_TR_NOOP("Position")});
+    pageNotationText = optionPage("pageNotationText",
+                                  {QT_TR_NOOP("Text type"), QT_TR_NOOP("Text position"), QT_TR_NOOP("Text placement")});
     for (QWidget *page : {pageNotationUpdate, pageNotationEnter, static_cast<QWidget *>(pageNotationChordSymbols),
-                          static_cast<QWidget *>(pageNotationHighlight)})
+                          static_cast<QWidget *>(pageNotationHighlight), pageNotationEnterNotenames, pageNotationText})
         notationPages->addWidget(page);
     nl->addWidget(notationPages);
     inputPages->addWidget(pageInputNotation);
@@ -839,6 +856,7 @@ void TAdminContentQuestion::updateNotationKind()
         break;
     case 5:
         assessLabel->setText(tr("The note names entered are assessed by the program."));
+        notationPages->setCurrentWidget(pageNotationEnterNotenames);
         break;
     case 7:
         assessLabel->setText(tr("The chord symbols are compared to the symbols in the following extract."));
@@ -848,6 +866,7 @@ void TAdminContentQuestion::updateNotationKind()
         break;
     case 8:
         assessLabel->setText(tr("The text entered is compared to the text in the following extract."));
+        notationPages->setCurrentWidget(pageNotationText);
         break;
     default:
         break;

@@ -88,6 +88,8 @@ public:
     QWidget *pageNotationEnter = nullptr;
     QGroupBox *pageNotationChordSymbols = nullptr;
     QGroupBox *pageNotationHighlight = nullptr;
+    QWidget *pageNotationEnterNotenames = nullptr;
+    QWidget *pageNotationText = nullptr;
     QRadioButton *chordSymbolFiguredBass = nullptr;
     QRadioButton *chordSymbolJazz = nullptr;
     QRadioButton *highlightNotes = nullptr;

@@ -156,6 +156,7 @@ TQuestionExtractOptions::TQuestionExtractOptions(QWidget *parent)
     playControls->setNotation(m_playback->score());
     connect(playControls, &TPlayControls::playClicked, this, &TQuestionExtractOptions::playClicked);
     connect(notation, &TNotation::PartPercussionToggled, this, &TQuestionExtractOptions::partPercussionToggled);
+    connect(notation, &TNotation::Clicked, this, [this] { m_marksTouched = true; });
     connect(comboLocked, &TComboBox::currentIndexChangedInt, this, &TQuestionExtractOptions::setComboNotateText);
     setWindowTitle(QStringLiteral(" "));
 
@@ -346,6 +347,8 @@ void TQuestionExtractOptions::setExtract(TAppSession *session, TContentQuestion 
         QString itemError;
         TNotationSelection parsed(row->OPTIONS, &itemError);
         m_selection = parsed;
+        if (!m_marksTouched)
+            m_marks = parsed.positions;
         if (!itemError.isEmpty()) {
             error = tr("Unrecognised notation option item '%1'").arg(itemError);
         } else {
@@ -365,17 +368,22 @@ void TQuestionExtractOptions::setExtract(TAppSession *session, TContentQuestion 
                     buttons->setPercussionChecked(parsed.hasPercussionParts && parsed.percussionParts.contains(i));
             }
             TNotationSelection marks = parsed;
-            marks.hasPlayedParts = marks.hasVisibleParts = marks.hasPercussionParts = false;
-            marks.hasEditableParts = mode.edit;
-            marks.editableParts = mode.edit ? notation->editPartIndexes() : QVector<int>();
+            marks.hasPlayedParts = marks.hasVisibleParts = marks.hasPercussionParts = marks.hasEditableParts = false;
             const bool firstGiven = usage == 24 && type == 7 && question->DISPLAY_FIRST_NOTE;
             const bool jazz = question && question->ENTER_CHORD_SYMBOL_TYPE == 1;
-            if (!score->applySelection(marks, firstGiven, jazz, type == 4))
+            if (!score->applySelection(marks, firstGiven, jazz, false))
                 error = tr("Unable to apply selections to extract");
             for (int i : parsed.percussionParts)
                 if (mode.percussion && i >= 0 && i < score->partCount())
                     score->part(i)->makePercussion();
         }
+    }
+    // Marks are read back only from the parts that take them in this mode: the edited, assessed or
+    // highlighted parts, or every part of a chord-symbol question's notation.
+    for (int i = 0; i < score->partCount(); ++i) {
+        const TPartLabelButtons *buttons = notation->partButtons(i);
+        const bool takesMarks = mode.edit ? buttons && buttons->isEditChecked() : usage == 24 && mode.mask != 0;
+        score->setPartEditable(i, takesMarks);
     }
     if (!canEdit) {
         groupParts->setEnabled(false);
@@ -434,6 +442,13 @@ void TQuestionExtractOptions::storeSelections()
     s.showPartNames = displayPartLabels->isChecked();
     s.showStaffLines = displayStaffLines->isChecked();
     s.showTimeSignatures = displayTimeSig->isChecked();
+    if (!m_marksTouched)
+        s.positions = m_marks;
+    // Marks count only where this mode lets the author mark (a part's play or show toggle may have made
+    // it markable on the score).
+    const Mode mode = modeFor(m_row->EXTRACT_USAGE, m_question);
+    if (!mode.edit && !(m_row->EXTRACT_USAGE == euQuestionNotation && mode.mask != 0))
+        s.positions.clear();
     m_selection = s;
     const QString text = s.toText();
     if (text != m_row->OPTIONS) {
@@ -456,6 +471,16 @@ void TQuestionExtractOptions::storeSelections()
             q->modified = true;
         }
     }
+}
+
+void TQuestionExtractOptions::setMarks(const QString &positionsText)
+{
+    TNotationSelection marks(positionsText);
+    m_marks = marks.positions;
+    m_marksTouched = false;
+    marks.hasPlayedParts = marks.hasVisibleParts = marks.hasPercussionParts = marks.hasEditableParts = false;
+    notation->score()->applySelection(marks, false, false, false);
+    notation->refresh();
 }
 
 void TQuestionExtractOptions::scheduleReshow()

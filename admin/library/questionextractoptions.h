@@ -54,6 +54,8 @@ public:
     bool validateSelections();
     // Sets the first part's and the other parts' Play (play mode) or Show toggles.
     void setPartsChecked(bool playMode, bool first, bool others);
+    // Marks these stretches (a selection text's positions) as the author's clicks on the score would.
+    void setMarks(const QString &positionsText);
     void retranslate() override;
 
     bool isNotateQuestion() const;
@@ -119,5 +121,8 @@ private:
     std::unique_ptr<TNotation> m_playback;
     bool m_updating = false;
     bool m_reshowPending = false;
+    // The stored marks stay as they are until the author clicks the score.
+    QVector<TNotationSelectionItem> m_marks;
+    bool m_marksTouched = false;
     QString m_lastError;
 };

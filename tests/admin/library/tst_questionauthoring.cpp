@@ -15,6 +15,8 @@
 #include "notation/selectiontexts.h"
 #include "notation/notationvoice.h"
 #include "notation/view/notationwidget.h"
+#include "notation/view/partlabelbuttons.h"
+#include "records/catalogue/midiinstrument.h"
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
@@ -36,6 +38,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <memory>
 
@@ -45,10 +48,10 @@ using libq_test::DialogHand;
 enum : int { fRepeated = 601, fMelody, fOtherMelody, fChoiceA, fChoiceB, fJazz, fRhythm };
 
 // The session a teacher works in: the test database and its syllabi.
-class Session : public TAppSession
+class AuthoringSession : public TAppSession
 {
 public:
-    Session(const QSqlDatabase &db, TSyllabusList *syllabi)
+    AuthoringSession(const QSqlDatabase &db, TSyllabusList *syllabi)
         : TAppSession(true), m_db(db), m_syllabi(syllabi, [](TSyllabusList *) {})
     {
     }
@@ -62,7 +65,7 @@ private:
 };
 
 // Picks the file row of that title in the open chooser and closes it.
-void choose(TExtractSelectForm *chooser, const QString &title)
+void chooseRow(TExtractSelectForm *chooser, const QString &title)
 {
     const QList<QTreeWidgetItem *> rows = chooser->fileTree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
     if (!rows.isEmpty())
@@ -75,7 +78,7 @@ void choose(TExtractSelectForm *chooser, const QString &title)
 bool chooseExtract(TContentExtractedWidget *widget, const QString &title,
                    const std::function<void(TQuestionExtractOptions *)> &selections = {})
 {
-    DialogHand<TExtractSelectForm> chooser([title](TExtractSelectForm *d) { choose(d, title); });
+    DialogHand<TExtractSelectForm> chooser([title](TExtractSelectForm *d) { chooseRow(d, title); });
     widget->btnSelect->click();
     if (!chooser.done())
         return false;
@@ -94,11 +97,9 @@ bool chooseExtract(TContentExtractedWidget *widget, const QString &title,
 }
 
 // Marks stretches on the selections dialog's score as the author's clicks would.
-void mark(TQuestionExtractOptions *d, const QString &positions, bool highlight = false)
+void markStretches(TQuestionExtractOptions *d, const QString &positions)
 {
-    TNotationScore *score = d->notation->score();
-    score->applySelection(TNotationSelection(positions), false, false, highlight);
-    d->notation->refresh();
+    d->setMarks(positions);
 }
 } // namespace
 
@@ -110,7 +111,7 @@ class QuestionAuthoringTest : public QObject
     QSqlDatabase db;
     TTopicManager manager;
     TSyllabusList syllabi;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<AuthoringSession> session;
     std::unique_ptr<libq_test::Media> media;
     int jazzMajor = 0;
     int jazzDominant = 0;
@@ -173,10 +174,11 @@ private slots:
         TProgramSettings::instance()->loadVelnorDataFromCloud = true;
         TProgramSettings::instance()->securityLevel = 0;
         VERIFY_OK(result, TChordList::instance()->load(result, db));
+        VERIFY_OK(result, TMidiDrum::loadAll(TMidiDrum::list(), result, db));
         VERIFY_OK(result, manager.load(result, db, 2));
         VERIFY_OK(result, syllabi.loadFrom(result, db, &manager, false, 0, 15));
         QVERIFY(syllabi.find(15));
-        session = std::make_unique<Session>(db, &syllabi);
+        session = std::make_unique<AuthoringSession>(db, &syllabi);
         const QList<int> symbols = TChordList::instance()->chordSymbolMap(syllabi.find(15)->drillOptions.chordSymbols).keys();
         QVERIFY(symbols.size() >= 2);
         jazzMajor = symbols.at(0);
@@ -303,7 +305,7 @@ private slots:
         QVERIFY(editor->questionNotationModeNotate->isChecked());
         QVERIFY(chooseExtract(editor->extractEnterNotation, QStringLiteral("Repeated C"), [](TQuestionExtractOptions *d) {
             d->comboNotate->setCurrentIndex(1);
-            mark(d, QStringLiteral("0,0,1;"));
+            markStretches(d, QStringLiteral("0,0,1;"));
         }));
         TContentQuestion *q = editor->question();
         QCOMPARE(q->EDIT_MODE_PITCHES, 1);
@@ -314,7 +316,10 @@ private slots:
         QVERIFY2(q->questionExtract(euQuestionNotation, 0)->OPTIONS.contains(QStringLiteral("0,0,1;")),
                  qPrintable(q->questionExtract(euQuestionNotation, 0)->OPTIONS));
         // The teacher compares with the melody instead.
-        QVERIFY(chooseExtract(editor->extractCorrectNotation, QStringLiteral("Melody")));
+        QVERIFY(chooseExtract(editor->extractCorrectNotation, QStringLiteral("Melody"), [](TQuestionExtractOptions *d) {
+            // The part to assess.
+            d->notation->partButtons(0)->setEditChecked(true);
+        }));
         QVERIFY(!editor->correctFollowsQuestionExtract);
         velnor::test::saveShot(editor.get(), QStringLiteral("question_notate.png"));
         QStringList said;
@@ -348,7 +353,7 @@ private slots:
         editor->questionNotationModeHighlight->click();
         editor->highlightMeasures->click();
         QVERIFY(chooseExtract(editor->extractEnterNotation, QStringLiteral("Melody"),
-                              [](TQuestionExtractOptions *d) { mark(d, QStringLiteral("0,1,1;"), true); }));
+                              [](TQuestionExtractOptions *d) { markStretches(d, QStringLiteral("0,1,1;")); }));
         TContentQuestion *q = editor->question();
         QCOMPARE(q->ENTER_HIGHLIGHT_TYPE, 1);
         QCOMPARE(q->ASSESS_TYPE, 0);
@@ -381,7 +386,7 @@ private slots:
         editor->questionNotationModeChordSymbols->click();
         editor->chordSymbolJazz->click();
         QVERIFY(chooseExtract(editor->extractEnterNotation, QStringLiteral("Turnaround"),
-                              [](TQuestionExtractOptions *d) { mark(d, QStringLiteral("0,0,1;")); }));
+                              [](TQuestionExtractOptions *d) { markStretches(d, QStringLiteral("0,0,1;")); }));
         TContentQuestion *q = editor->question();
         QCOMPARE(q->QUESTION_TYPE, 7);
         QCOMPARE(q->ENTER_CHORD_SYMBOL_TYPE, 1);

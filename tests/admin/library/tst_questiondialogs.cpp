@@ -41,13 +41,13 @@
 namespace {
 using libq_test::DialogHand;
 
-QList<libq_test::Question> questions()
+QList<libq_test::Question> dialogQuestions()
 {
     return {{301, 2, "Choices", 0, true, {}},  {302, 2, "Locked", 0, false, {}}, {303, 2, "Notate", 3, true, {}},
             {304, 2, "Played", 0, true, {}},   {305, 2, "Tapping", 9, true, {}}};
 }
 
-std::unique_ptr<TAdminContentQuestion> openEditor(libq_test::LibraryWorld &world, int number)
+std::unique_ptr<TAdminContentQuestion> openChoiceTestEditor(libq_test::LibraryWorld &world, int number)
 {
     TAdminForm *form = TAdminManager::instance()->createForm(ADMIN_CONTENT_QUESTION, 0, number, &world.session, nullptr);
     auto *editor = qobject_cast<TAdminContentQuestion *>(form);
@@ -88,11 +88,6 @@ QStringList tableTexts(const TTableWidget *table)
     return out;
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 } // namespace
 
 class QuestionDialogsTest : public QObject
@@ -103,9 +98,9 @@ private slots:
 
     void choicesStartEmptyAndCloseAsksForTwo()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
-        auto editor = openEditor(world, 301);
+        auto editor = openChoiceTestEditor(world, 301);
         QVERIFY(editor);
         TAdminContentChoice dialog(editor->question(), 0, &world.session, editor.get());
         dialog.show();
@@ -143,10 +138,10 @@ private slots:
 
     void leavingAnInvalidChoiceSelectsItAgain()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(addChoices(world, 301, {"One", "Two"}, 0));
-        auto editor = openEditor(world, 301);
+        auto editor = openChoiceTestEditor(world, 301);
         QVERIFY(editor);
         TAdminContentChoice dialog(editor->question(), 0, &world.session, editor.get());
         dialog.show();
@@ -172,10 +167,10 @@ private slots:
 
     void copyMoveAndDeleteWriteAtOnce()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(addChoices(world, 301, {"Copy of A", "B", "C"}, 0));
-        auto editor = openEditor(world, 301);
+        auto editor = openChoiceTestEditor(world, 301);
         QVERIFY(editor);
         TAdminContentChoice dialog(editor->question(), 0, &world.session, editor.get());
         dialog.show();
@@ -236,13 +231,13 @@ private slots:
         QFETCH(bool, displayGroup);
         QFETCH(bool, notationGroup);
         QFETCH(bool, labelsFixed);
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(world.run(QStringLiteral("update C_CONTENT_QUESTION set CHOICE_EXTRACT_TYPE = %1, "
                                          "CHOICE_NOTATION_OPTION = 0 where QUESTION_NUM = 301")
                               .arg(type)));
         QVERIFY(addChoices(world, 301, {"A", "B"}, 0));
-        auto editor = openEditor(world, 301);
+        auto editor = openChoiceTestEditor(world, 301);
         QVERIFY(editor);
         TAdminContentChoice dialog(editor->question(), type, &world.session, editor.get());
         dialog.show();
@@ -273,10 +268,10 @@ private slots:
 
     void lockedQuestionChoicesAreReadOnly()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(addChoices(world, 302, {"A"}, 0));
-        auto editor = openEditor(world, 302);
+        auto editor = openChoiceTestEditor(world, 302);
         QVERIFY(editor);
         TAdminContentChoice dialog(editor->question(), 0, &world.session, editor.get());
         dialog.show();
@@ -292,10 +287,10 @@ private slots:
     // The editor's button opens the dialog on its question and shows the summary afterwards.
     void editorOpensTheChoices()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(addChoices(world, 301, {"A", "B", "C"}, 1));
-        auto editor = openEditor(world, 301);
+        auto editor = openChoiceTestEditor(world, 301);
         QVERIFY(editor);
         editor->show();
         QVERIFY(editor->btnChoices->isEnabled());
@@ -342,7 +337,7 @@ private slots:
         QFETCH(QString, secondLabel);
         QFETCH(QStringList, firstItems);
         QFETCH(bool, countIn);
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(world.run(QStringLiteral("update C_CONTENT_QUESTION set COUNTIN_BARS = 2 where QUESTION_NUM = 304")));
         QVERIFY(world.reload());
@@ -377,7 +372,7 @@ private slots:
     // Chord with Major, then Cadence keeps the value 1 (now "V-i"); the tonic list spells 21 tonics.
     void tonalityFollowsTheList()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         TContentQuestion *q = TContentQuestionList::findQuestion(304);
         TQuestionStartingPitch dialog(nullptr);
@@ -399,7 +394,7 @@ private slots:
     // A locked question keeps what it stored, even values that no list shows.
     void lockedQuestionKeepsItsStartingPitch()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         QVERIFY(world.run(QStringLiteral("update C_CONTENT_QUESTION set STARTING_TYPE = 8, STARTING_TONALITY = 9, "
                                          "STARTING_INSTRUMENT = 999, PLAY_METRONOME = 1 where QUESTION_NUM = 302")));
@@ -422,12 +417,15 @@ private slots:
 
     void chooserListsTheTypeGroupedByComposer()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
         const int composer = world.count(QStringLiteral("select min(COMPOSER_NUM) from C_COMPOSER"));
         QVERIFY(composer > 0);
+        TTaskResult result;
+        VERIFY_OK(result, TComposerData::instance().load(result, world.db.main()));
+        QVERIFY(!TComposerData::instance().composerName(composer, false).isEmpty());
         TContentFile *bach = media.add(521, ctNotation, QStringLiteral("Chorale"),
                                        libfix::notationData({QStringLiteral("1C5")}), composer);
         media.addExtract(bach, 522, QStringLiteral("Opening"));
@@ -447,6 +445,7 @@ private slots:
         QVERIFY(current);
         QCOMPARE(current->type(), int(TExtractSelectForm::rkExtract));
         QCOMPARE(current->data(0, Qt::UserRole).toInt(), 522);
+        QVERIFY(current->parent() && current->parent()->parent());
         QCOMPARE(current->parent()->text(0), QStringLiteral("Chorale"));
         QCOMPARE(current->parent()->parent()->type(), int(TExtractSelectForm::rkComposer));
         velnor::test::saveShot(&chooser, QStringLiteral("extract_chooser.png"));
@@ -475,7 +474,7 @@ private slots:
 
     void widgetWarnsWhenNothingCanBeChosen()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         TContentExtractedWidget widget;
@@ -491,7 +490,7 @@ private slots:
     // Choosing an image emits at once; choosing notation opens its selections right after.
     void widgetChoosesThroughTheChooser()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
@@ -546,7 +545,7 @@ private slots:
 
     void writtenNotationDetails()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         TContentQuestion *q = TContentQuestionList::findQuestion(303);
         TContentExtractedWidget widget;
@@ -574,10 +573,12 @@ private slots:
             part->addMeasure(-1);
         big.alignBarsAndParts();
         widget.storeWrittenNotation(big.toXml());
-        QVERIFY(q->questionExtract(euNotationDetails, 0)->OPTIONS.size() > 32000);
+        const QString written = q->questionExtract(euNotationDetails, 0)->OPTIONS;
+        QVERIFY(written.size() > 2000);
         TTaskResult result;
         QVERIFY2(velnor::test::saveCommitted(result, world.db.main(), *q), qPrintable(result.fullText()));
         QVERIFY(world.reload());
+        QCOMPARE(TContentQuestionList::findQuestion(303)->questionExtract(euNotationDetails, 0)->OPTIONS, written);
         widget.setExtract(&world.session, TContentQuestionList::findQuestion(303), euNotationDetails, 0);
         QCOMPARE(widget.detailsText(), QStringLiteral("4/4, 200 bars, 1 part."));
     }
@@ -586,7 +587,7 @@ private slots:
 
     void playbackSelectionsNeedAPlayedPart()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
@@ -617,7 +618,7 @@ private slots:
 
     void displaySelectionsAndSwitches()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
@@ -649,18 +650,22 @@ private slots:
 
     void notateOptions()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
-        libq_test::Media media;
-        media.addStandard();
         QVERIFY(world.run(QStringLiteral("update C_CONTENT_QUESTION set EDIT_MODE_DURATIONS = 2, EDIT_ALLOWED_VOICES = 3 "
                                          "where QUESTION_NUM = 303")));
         QVERIFY(world.reload());
+        libq_test::Media media;
+        media.addStandard();
         TContentQuestion *q = TContentQuestionList::findQuestion(303);
         q->setExtract(euQuestionNotation, 501, 0, QStringLiteral("View 0;Edit 0;0,1,1;"));
         TQuestionExtract *row = q->questionExtract(euQuestionNotation, 0);
         TQuestionExtractOptions dialog(nullptr);
-        dialog.setExtract(&world.session, q, row, TContentFileData::instance().findExtract(501), false);
+        {
+            velnor::test::MessageBoxScript boxes;
+            dialog.setExtract(&world.session, q, row, TContentFileData::instance().findExtract(501), false);
+            QVERIFY2(dialog.lastError().isEmpty(), qPrintable(dialog.lastError()));
+        }
         dialog.show();
         QVERIFY(dialog.groupEditable->isVisible());
         QCOMPARE(dialog.comboSelections->currentText(), QStringLiteral("Display"));
@@ -689,7 +694,7 @@ private slots:
 
     void lockedQuestionOnlyViews()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
@@ -709,7 +714,7 @@ private slots:
 
     void unknownSelectionItemIsReported()
     {
-        libq_test::LibraryWorld world(questions());
+        libq_test::LibraryWorld world(dialogQuestions());
         QVERIFY2(world.ok(), qPrintable(world.error));
         libq_test::Media media;
         media.addStandard();
