@@ -96,6 +96,17 @@ bool chooseExtract(TContentExtractedWidget *widget, const QString &title,
            });
 }
 
+// The whole editor as a picture (under Xvfb with $VELNOR_SCREENSHOT_DIR set).
+void shoot(QWidget *window, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR"))
+        return;
+    window->resize(1000, 1150);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    velnor::test::saveShot(window, name);
+}
+
 // Marks stretches on the selections dialog's score as the author's clicks would.
 void markStretches(TQuestionExtractOptions *d, const QString &positions)
 {
@@ -233,7 +244,7 @@ private slots:
         QVERIFY(hand.done());
         QCOMPARE(editor->choiceCounts->text(),
                  QStringLiteral("3 choices, with one correct entry.  Answers will be randomly positioned."));
-        velnor::test::saveShot(editor.get(), QStringLiteral("question_multiple_choice.png"));
+        shoot(editor.get(), QStringLiteral("question_multiple_choice.png"));
         QStringList said;
         QVERIFY2(closeQuietly(editor.get(), said), qPrintable(said.join('|')));
 
@@ -321,7 +332,7 @@ private slots:
             d->notation->partButtons(0)->setEditChecked(true);
         }));
         QVERIFY(!editor->correctFollowsQuestionExtract);
-        velnor::test::saveShot(editor.get(), QStringLiteral("question_notate.png"));
+        shoot(editor.get(), QStringLiteral("question_notate.png"));
         QStringList said;
         QVERIFY2(closeQuietly(editor.get(), said), qPrintable(said.join('|')));
 
@@ -359,7 +370,7 @@ private slots:
         QCOMPARE(q->ASSESS_TYPE, 0);
         QVERIFY2(q->questionExtract(euQuestionNotation, 0)->OPTIONS.contains(QStringLiteral("0,1,1;")),
                  qPrintable(q->questionExtract(euQuestionNotation, 0)->OPTIONS));
-        velnor::test::saveShot(editor.get(), QStringLiteral("question_highlight.png"));
+        shoot(editor.get(), QStringLiteral("question_highlight.png"));
         QStringList said;
         QVERIFY2(closeQuietly(editor.get(), said), qPrintable(said.join('|')));
 
@@ -391,7 +402,7 @@ private slots:
         QCOMPARE(q->QUESTION_TYPE, 7);
         QCOMPARE(q->ENTER_CHORD_SYMBOL_TYPE, 1);
         QCOMPARE(q->extractNumber(euCompareNotation), int(fJazz));
-        velnor::test::saveShot(editor.get(), QStringLiteral("question_chord_symbols.png"));
+        shoot(editor.get(), QStringLiteral("question_chord_symbols.png"));
         QStringList said;
         QVERIFY2(closeQuietly(editor.get(), said), qPrintable(said.join('|')));
 
@@ -433,7 +444,7 @@ private slots:
         QCOMPARE(q->extractNumber(euCompareNotation), int(fRhythm));
         QCOMPARE(q->questionExtract(euCompareNotation, 0)->OPTIONS,
                  selectiontexts::tappingCorrectFrom(q->questionExtract(euPromptNotationShow, 0)->OPTIONS, QString()));
-        velnor::test::saveShot(editor.get(), QStringLiteral("question_tapping.png"));
+        shoot(editor.get(), QStringLiteral("question_tapping.png"));
         QStringList said;
         QVERIFY2(closeQuietly(editor.get(), said), qPrintable(said.join('|')));
         QCOMPARE(velnor::test::count(db, QStringLiteral("select count(*) from C_CONTENT_QUESTION where QUESTION_NUM = %1 "
