@@ -24,7 +24,7 @@ public:
     ~TProgramStartup() override;
 
     // The program's database version: older ones are upgraded, newer ones refused.
-    static constexpr int databaseVersion = 115;
+    static constexpr int databaseVersion = 114;
 
     bool run() override;
     bool loadData(TAppSession &session, QWidget *parent) override;

@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("text");
         QTest::newRow("older service") << 113 << "You have a later version of Theorant than your cloud service supports.";
-        QTest::newRow("newer service") << 116 << "Your cloud service requires a later version of Theorant.";
+        QTest::newRow("newer service") << 115 << "Your cloud service requires a later version of Theorant.";
     }
     void cloudVersionIsChecked()
     {

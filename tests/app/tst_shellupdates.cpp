@@ -31,7 +31,7 @@ QString document(const QString &current, const QString &contentRange, const QStr
 {
     return QString("<program_info><program id=\"2\"><current_version>%1</current_version>"
                    "<url_update_mac>https://example.invalid/u</url_update_mac></program>"
-                   "<db_version version=\"115\" %2/>%3</program_info>")
+                   "<db_version version=\"114\" %2/>%3</program_info>")
         .arg(current, contentRange, extra);
 }
 
@@ -218,7 +218,7 @@ private slots:
                                             << false;
         QTest::newRow("content outside") << "5.1.0.412" << "5.1.0.412" << "content=\"2\" content_upg_max=\"5\"" << 6
                                          << "Problem checking for updates"
-                                         << "Content version 6 does not match the range of 2 to 5 for database version 115."
+                                         << "Content version 6 does not match the range of 2 to 5 for database version 114."
                                          << false;
         QTest::newRow("three parts") << "5.1.0.412" << "5.1.0" << "content=\"2\"" << 2
                                      << "Problem checking for updates" << "Invalid current_version '5.1.0'" << false;
@@ -275,13 +275,13 @@ private slots:
         QTest::newRow("nothing to do") << 3 << "content=\"3\"" << 0 << "";
         QTest::newRow("target above") << 3 << "content=\"2\" content_upg_max=\"5\"" << 7
                                       << "Internal error: To-version 7 does not match the range of 2 to 5 for database "
-                                         "version 115.";
+                                         "version 114.";
         QTest::newRow("target below") << 3 << "content=\"2\" content_upg_max=\"5\"" << 2
                                       << "Internal error: To-version 2 does not match the range of 2 to 5 for database "
-                                         "version 115.";
+                                         "version 114.";
         QTest::newRow("current outside") << 6 << "content=\"2\" content_upg_max=\"5\"" << 0
                                          << "Internal error: Content version 6 does not match the range of 2 to 5 for "
-                                            "database version 115.";
+                                            "database version 114.";
         // Passed over without a message; nothing was applied, so the settings keep 3.
         QTest::newRow("missing package") << 3 << "content=\"2\" content_upg_max=\"4\"" << 0 << "";
     }

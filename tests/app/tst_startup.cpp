@@ -168,7 +168,7 @@ private slots:
             QCOMPARE(fixture.steps(), startupSteps(true) + kAfterConnection + kSuppliedSteps + kSchoolSteps);
             QVERIFY(QFileInfo::exists(fixture.databasePath()));
             QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), false); // the wizard runs next time
-            QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 115);
+            QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 114);
 
             QVERIFY(window.isVisible());
             QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
@@ -293,9 +293,9 @@ private slots:
         const QStringList steps = fixture.steps();
         const QStringList expected = startupSteps(false) + QStringList{"Upgrading local database", "Loading Database Schema"};
         QCOMPARE(steps.mid(0, 5), expected);
-        QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 115);
+        QCOMPARE(TProgramSettings::instance()->localDatabaseVersion, 114);
         QSqlDatabase main = window.session().mainDatabase();
-        QCOMPARE(velnor::test::count(main, "SELECT VERSION_NUM FROM G_VERSION"), 115);
+        QCOMPARE(velnor::test::count(main, "SELECT VERSION_NUM FROM G_VERSION"), 114);
         QCOMPARE(velnor::test::count(main, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2); // the test package ran
         QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
     }
@@ -340,7 +340,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("signedIn");
-        QTest::newRow("later database") << QStringList{"UPDATE G_VERSION SET VERSION_NUM = 116"}
+        QTest::newRow("later database") << QStringList{"UPDATE G_VERSION SET VERSION_NUM = 115"}
                                         << "Local Database Error"
                                         << "Your local database is a later version than this version of the software supports."
                                         << false;

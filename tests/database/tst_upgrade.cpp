@@ -193,7 +193,7 @@ private slots:
         QVERIFY(m_db.isOpen());
         // The task file's transaction was not committed: the first statement's table is not there.
         QVERIFY(!velnor::test::hasTable(m_db, "T_BROKEN_FIRST"));
-        QCOMPARE(velnor::test::count(m_db, "SELECT VERSION_NUM FROM G_VERSION"), 115);
+        QCOMPARE(velnor::test::count(m_db, "SELECT VERSION_NUM FROM G_VERSION"), 114);
     }
 
     void progressWindowShowsScriptLines()

@@ -25,7 +25,7 @@ private slots:
         QSqlQuery q(db);
         QVERIFY2(q.exec("select VERSION_NUM from G_VERSION"), qPrintable(q.lastError().text()));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 115);
+        QCOMPARE(q.value(0).toInt(), 114);
     }
 
     void createWriteReadTable()
