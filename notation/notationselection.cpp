@@ -1,4 +1,5 @@
 #include "notation/notationselection.h"
+#include "notation/selectiontexts.h"
 
 #include "core/texthelpers.h"
 
@@ -100,4 +101,78 @@ QString TNotationSelection::toText() const
         text += QString::number(p.end) + QLatin1Char(';');
     }
     return text;
+}
+
+QString selectiontexts::playFromQuestion(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    TNotationSelection s(text);
+    s.hasPlayedParts = s.hasVisibleParts;
+    s.playedParts = s.visibleParts;
+    s.hasVisibleParts = s.hasEditableParts = s.hasPercussionParts = false;
+    s.visibleParts.clear();
+    s.editableParts.clear();
+    s.percussionParts.clear();
+    s.positions.clear();
+    return s.toText();
+}
+
+QString selectiontexts::correctFromQuestion(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    TNotationSelection s(text);
+    s.hasPlayedParts = s.hasPercussionParts = false;
+    s.playedParts.clear();
+    s.percussionParts.clear();
+    s.positions.clear();
+    return s.toText();
+}
+
+QString selectiontexts::tappingCorrectFrom(const QString &source, const QString &previous)
+{
+    if (source.isEmpty())
+        return source;
+    TNotationSelection s(source);
+    if (s.hasPlayedParts)
+        s.visibleParts = s.playedParts;
+    const TNotationSelection before(previous);
+    // Without a View list every part is shown.
+    auto shown = [&s](int part) { return !s.hasVisibleParts || s.visibleParts.contains(part); };
+    QVector<int> tapped;
+    if (before.hasEditableParts && !before.editableParts.isEmpty()) {
+        if (shown(before.editableParts.first()))
+            tapped << before.editableParts.first();
+    } else if (s.hasVisibleParts) {
+        if (!s.visibleParts.isEmpty())
+            tapped << s.visibleParts.first();
+    } else {
+        tapped << 0;
+    }
+    s.hasEditableParts = true;
+    s.editableParts = tapped;
+    return s.toText();
+}
+
+QString selectiontexts::withChordSymbolsShown(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    TNotationSelection s(text);
+    if (s.showFiguredChords && s.showJazzChords)
+        return text;
+    s.showFiguredChords = s.showJazzChords = true;
+    return s.toText();
+}
+
+QString selectiontexts::withoutPositions(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    TNotationSelection s(text);
+    if (s.positions.isEmpty())
+        return text;
+    s.positions.clear();
+    return s.toText();
 }

@@ -1,4 +1,5 @@
 #include "theory/key.h"
+#include "theory/keychoices.h"
 
 #include "core/random.h"
 #include "core/taskresult.h"
@@ -97,6 +98,17 @@ TNoteNameRow scaleRow(TTonality tonality, bool sharps, int accidentals)
 // ---- TKey ----------------------------------------------------------------------------------------
 
 TKey::TKey() = default;
+
+TIntTextList keyTonicChoices()
+{
+    TIntTextList list;
+    for (int letter = 0; letter < 7; ++letter)
+        for (int alteration = 1; alteration <= 3; ++alteration) {
+            const auto name = TNoteName(letter * 5 + alteration);
+            list << TIntText(name, noteNameText(name));
+        }
+    return list;
+}
 
 TKey::TKey(TTonality tonality, const TKeySignature &signature) : keySignature(signature), keyTonality(tonality) {}
 

@@ -2,7 +2,12 @@
 
 #include "admin/framework/adminids.h"
 #include "admin/framework/adminmanager.h"
+#include "admin/library/contentchoiceeditor.h"
 #include "admin/library/contentextractedwidget.h"
+#include "admin/library/questionstartingpitch.h"
+#include "notation/selectiontexts.h"
+#include "theory/notename.h"
+#include "records/library/contentfiledata.h"
 #include "app/helpsystem.h"
 #include "core/programsettings.h"
 #include "database/schemacache.h"
@@ -309,8 +314,25 @@ void TAdminContentQuestion::buildControls()
     auto *hl = new QHBoxLayout(pageNotationHighlight);
     highlightNotes = radio(pageNotationHighlight, hl, "highlightNotes");
     highlightMeasures = radio(pageNotationHighlight, hl, "highlightMeasures");
+    // Note-name and text questions are only shown when stored: their options are not read by the drill.
+    auto optionPage = [this](const char *name, std::initializer_list<const char *> groups) {
+        auto *page = new QWidget(notationPages);
+        page->setObjectName(QLatin1String(name));
+        auto *row = new QHBoxLayout(page);
+        for (const char *title : groups) {
+            auto *g = new QGroupBox(page);
+            g->setTitle(tr(title));
+            g->setEnabled(false);
+            row->addWidget(g);
+        }
+        row->addStretch(1);
+        return page;
+    };
+    pageNotationEnterNotenames = optionPage("pageNotationEnterNotenames", {QT_TR_NOOP("Notes"), QT_TR_NOOP("Position")});
+    pageNotationText = optionPage("pageNotationText",
+                                  {QT_TR_NOOP("Text type"), QT_TR_NOOP("Text position"), QT_TR_NOOP("Text placement")});
     for (QWidget *page : {pageNotationUpdate, pageNotationEnter, static_cast<QWidget *>(pageNotationChordSymbols),
-                          static_cast<QWidget *>(pageNotationHighlight)})
+                          static_cast<QWidget *>(pageNotationHighlight), pageNotationEnterNotenames, pageNotationText})
         notationPages->addWidget(page);
     nl->addWidget(notationPages);
     inputPages->addWidget(pageInputNotation);
@@ -446,8 +468,6 @@ void TAdminContentQuestion::buildControls()
                                    {4, QStringLiteral("4 bars")}},
                                   0, -1);
     connect(displayFirstNote, &QCheckBox::clicked, this, &TAdminContentQuestion::detailsChanged);
-    // The choices editor and the starting-pitch dialog are not part of this form yet.
-    btnChoices->setEnabled(false);
     btnStartingPitch->setEnabled(false);
 }
 
@@ -581,6 +601,8 @@ void TAdminContentQuestion::loadQuestion()
                                       : tr("You cannot edit this question because it has test or course results "
                                            "recorded against it."));
     questionNumberLabel->setText(QStringLiteral("ID: %1").arg(q->QUESTION_NUM));
+    updatePlaybackLink();
+    updateCorrectLink();
 }
 
 void TAdminContentQuestion::gatherQuestion()
@@ -798,6 +820,7 @@ void TAdminContentQuestion::notationMode_clicked()
                     row->OPTIONS.clear();
                     row->modified = true;
                 }
+    updateCorrectLink();
     updateNotationKind();
 }
 
@@ -833,6 +856,7 @@ void TAdminContentQuestion::updateNotationKind()
         break;
     case 5:
         assessLabel->setText(tr("The note names entered are assessed by the program."));
+        notationPages->setCurrentWidget(pageNotationEnterNotenames);
         break;
     case 7:
         assessLabel->setText(tr("The chord symbols are compared to the symbols in the following extract."));
@@ -842,6 +866,7 @@ void TAdminContentQuestion::updateNotationKind()
         break;
     case 8:
         assessLabel->setText(tr("The text entered is compared to the text in the following extract."));
+        notationPages->setCurrentWidget(pageNotationText);
         break;
     default:
         break;
@@ -924,8 +949,8 @@ void TAdminContentQuestion::playType_clicked()
     detailsChanged();
     const int usage = qMax(0, playTypeButtons->checkedId());
     extractDrillPlay->setExtract(session(), question(), usage, 0);
-    // Stays disabled until the starting-pitch dialog exists (enabled for a played usage of a non-tapping question).
-    btnStartingPitch->setEnabled(false);
+    extractDrillPlay->setShowPlayPianoInstead(usage == euPromptNotationPlay);
+    btnStartingPitch->setEnabled(usage != 0 && question() && question()->QUESTION_TYPE != 9);
 }
 
 void TAdminContentQuestion::showType_clicked()
@@ -956,8 +981,22 @@ void TAdminContentQuestion::tapType_clicked()
         assessLabel->setText(tr("Tapping is assessed against the Display notation."));
         playTypeGroup->setEnabled(editable && a == 1);
     }
+    if (TContentQuestion *q = question(); q && editable) {
+        const int source = tapTypeAfterPlay->isChecked() ? euPromptNotationPlay : euPromptNotationShow;
+        TQuestionExtract *from = q->extracts.find(source, 0);
+        TQuestionExtract *correct = q->extracts.find(euCompareNotation, 0);
+        if (from && correct) {
+            const QString text = selectiontexts::tappingCorrectFrom(from->OPTIONS, correct->OPTIONS);
+            if (correct->EXTRACT_NUM != from->EXTRACT_NUM || correct->OPTIONS != text) {
+                correct->EXTRACT_NUM = from->EXTRACT_NUM;
+                correct->OPTIONS = text;
+                correct->modified = true;
+            }
+        }
+    }
     allowEnharmonicNotes->hide();
     extractCorrectNotation->allowSelect = false;
+    extractCorrectNotation->btnSelect->setEnabled(false);
     updateAssessment();
     if (updating.isSet())
         assessType_clicked();
@@ -989,16 +1028,204 @@ void TAdminContentQuestion::choiceType_clicked()
     }
 }
 
+namespace {
+// Rewrites the question notation's selection text when the question kind asks for it.
+void transformQuestionSelection(TContentQuestion *q, QString (*transform)(const QString &))
+{
+    TQuestionExtract *row = q ? q->extracts.find(euQuestionNotation, 0) : nullptr;
+    if (!row || row->deleted)
+        return;
+    const QString text = transform(row->OPTIONS);
+    if (text != row->OPTIONS) {
+        row->OPTIONS = text;
+        row->modified = true;
+    }
+}
+} // namespace
+
 void TAdminContentQuestion::enterChordType_clicked()
 {
-    if (!updating.isSet())
-        gatherQuestion();
+    if (updating.isSet())
+        return;
+    gatherQuestion();
+    if (currentQuestionType() == 7 && editable)
+        transformQuestionSelection(question(), &selectiontexts::withChordSymbolsShown);
 }
 
 void TAdminContentQuestion::enterHighlightType_clicked()
 {
+    if (updating.isSet())
+        return;
+    gatherQuestion();
+    if (currentQuestionType() == 4 && editable)
+        transformQuestionSelection(question(), &selectiontexts::withoutPositions);
+}
+
+void TAdminContentQuestion::on_btnChoices_clicked()
+{
+    gatherQuestion();
+    TContentQuestion *q = question();
+    if (!q)
+        return;
+    auto *dialog = new TAdminContentChoice(q, q->CHOICE_EXTRACT_TYPE, session(), this);
+    dialog->exec();
+    dialog->deleteLater();
+    updateChoiceCounts();
+}
+
+void TAdminContentQuestion::on_btnStartingPitch_clicked()
+{
+    gatherQuestion();
+    auto *dialog = new TQuestionStartingPitch(this);
+    dialog->setQuestion(session(), question());
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+void TAdminContentQuestion::updatePlaybackLink()
+{
+    playFollowsQuestionExtract = false;
+    const TContentQuestion *q = question();
+    const int type = currentQuestionType();
+    if (!q || comboApplication->currentValue(-1) == 2 || (type != 3 && type != 4 && type != 7))
+        return;
+    const TQuestionExtract *source = q->extracts.find(euQuestionNotation, 0);
+    const TQuestionExtract *play = q->extracts.find(euPromptNotationPlay, 0);
+    if (!source) {
+        playFollowsQuestionExtract = true;
+        return;
+    }
+    if (!play || playTypeButtons->checkedId() != euPromptNotationPlay || source->deleted || play->deleted
+        || source->EXTRACT_NUM != play->EXTRACT_NUM)
+        return;
+    playFollowsQuestionExtract = type == 7 || selectiontexts::playFromQuestion(source->OPTIONS) == play->OPTIONS;
+}
+
+void TAdminContentQuestion::updateCorrectLink()
+{
+    correctFollowsQuestionExtract = false;
+    const TContentQuestion *q = question();
+    const int type = currentQuestionType();
+    if (!q || (type != 3 && type != 4 && type != 7))
+        return;
+    const TQuestionExtract *source = q->extracts.find(euQuestionNotation, 0);
+    const TQuestionExtract *correct = q->extracts.find(euCompareNotation, 0);
+    if (!source || !correct) {
+        correctFollowsQuestionExtract = true;
+        return;
+    }
+    if (source->deleted || correct->deleted || source->EXTRACT_NUM != correct->EXTRACT_NUM)
+        return;
+    correctFollowsQuestionExtract = selectiontexts::correctFromQuestion(source->OPTIONS) == correct->OPTIONS;
+}
+
+void TAdminContentQuestion::on_extractEnterNotation_extractSelected()
+{
+    const int type = currentQuestionType();
+    TContentQuestion *q = question();
+    if (updating.isSet() || !q || !editable || (type != 3 && type != 4 && type != 7))
+        return;
+    const TQuestionExtract *source = q->extracts.find(euQuestionNotation, 0);
+    if (!source || source->deleted)
+        return;
+    const int number = source->EXTRACT_NUM;
+    const QString options = source->OPTIONS;
+    if (playFollowsQuestionExtract && !drillPlayGroup->isHidden()) {
+        q->setExtract(euPromptNotationPlay, number, 0,
+                      type == 7 ? QString() : selectiontexts::playFromQuestion(options));
+        if (TQuestionExtract *play = q->extracts.find(euPromptNotationPlay, 0);
+            play && type != 7 && play->OPTIONS != selectiontexts::playFromQuestion(options)) {
+            play->OPTIONS = selectiontexts::playFromQuestion(options);
+            play->modified = true;
+        }
+        {
+            TRecursionGuard guard(&updating);
+            playNotation->setChecked(true);
+        }
+        playType_clicked();
+        copyStartingPitchFromPlayback();
+    } else {
+        updatePlaybackLink();
+    }
+    if (correctFollowsQuestionExtract) {
+        q->setExtract(euCompareNotation, number, 0, selectiontexts::correctFromQuestion(options));
+        if (TQuestionExtract *correct = q->extracts.find(euCompareNotation, 0);
+            correct && correct->OPTIONS != selectiontexts::correctFromQuestion(options)) {
+            correct->OPTIONS = selectiontexts::correctFromQuestion(options);
+            correct->modified = true;
+        }
+        extractCorrectNotation->setExtract(session(), q, euCompareNotation, 0);
+    } else {
+        updateCorrectLink();
+    }
+}
+
+void TAdminContentQuestion::on_extractCorrectNotation_extractSelected()
+{
+    detailsChanged();
+    updateCorrectLink();
+}
+
+void TAdminContentQuestion::on_extractDrillPlay_extractSelected()
+{
+    detailsChanged();
+    updatePlaybackLink();
+    copyStartingPitchFromPlayback();
+    updateTappingCorrectExtract();
+}
+
+void TAdminContentQuestion::on_extractDrillShow_extractSelected()
+{
+    detailsChanged();
+    updateTappingCorrectExtract();
+}
+
+void TAdminContentQuestion::updateTappingCorrectExtract()
+{
+    TContentQuestion *q = question();
+    if (!q || !editable || currentQuestionType() != 9)
+        return;
+    const TQuestionExtract *correct = q->extracts.find(euCompareNotation, 0);
+    const TQuestionExtract *play = q->extracts.find(euPromptNotationPlay, 0);
+    const int tap = tapTypeButtons->checkedId();
+    if (!correct && play && tap == 1) {
+        const QString text = selectiontexts::tappingCorrectFrom(play->OPTIONS, QString());
+        q->setExtract(euPromptNotationShow, play->EXTRACT_NUM, 0, text);
+        q->setExtract(euCompareNotation, play->EXTRACT_NUM, 0, text);
+        extractDrillShow->setExtract(session(), q, euPromptNotationShow, 0);
+    } else {
+        const TQuestionExtract *source = tap == 2 ? play : q->extracts.find(euPromptNotationShow, 0);
+        if (!source || (correct && correct->EXTRACT_NUM == source->EXTRACT_NUM))
+            return;
+        q->setExtract(euCompareNotation, source->EXTRACT_NUM, 0,
+                      selectiontexts::tappingCorrectFrom(source->OPTIONS, correct ? correct->OPTIONS : QString()));
+        if (TQuestionExtract *row = q->extracts.find(euCompareNotation, 0); row && row->OPTIONS.isEmpty()) {
+            row->OPTIONS = selectiontexts::tappingCorrectFrom(source->OPTIONS, QString());
+            row->modified = true;
+        }
+    }
+    extractCorrectNotation->setExtract(session(), q, euCompareNotation, 0);
+}
+
+void TAdminContentQuestion::copyStartingPitchFromPlayback()
+{
+    TContentQuestion *q = question();
+    const int usage = playTypeButtons->checkedId();
+    if (!q || !editable || q->STARTING_TYPE != 0
+        || (usage != euPromptAudio && usage != euPromptNotationPlay && usage != euPromptMidi))
+        return;
+    const TQuestionExtract *row = q->questionExtract(usage, 0);
+    const TContentExtract *extract = row ? TContentFileData::instance().findExtract(row->EXTRACT_NUM) : nullptr;
+    if (!extract)
+        return;
+    if (extract->START_TONALITY == 1 || extract->START_TONALITY == 2)
+        assign(q, q->STARTING_TONALITY, extract->START_TONALITY);
+    if (extract->START_TONIC_NOTE != TNoteNameClass::nnNone)
+        assign(q, q->STARTING_TONIC, extract->START_TONIC_NOTE);
+    assign(q, q->COUNTIN_TIME_SIG, extract->START_TIME_SIG);
+    assign(q, q->COUNTIN_TEMPO, extract->START_TEMPO);
     if (!updating.isSet())
-        gatherQuestion();
+        (void)saveQuestion();  // a failed save has shown its error; the record keeps the change
 }
 
 void TAdminContentQuestion::updateChoiceCounts()

@@ -88,6 +88,8 @@ public:
     QWidget *pageNotationEnter = nullptr;
     QGroupBox *pageNotationChordSymbols = nullptr;
     QGroupBox *pageNotationHighlight = nullptr;
+    QWidget *pageNotationEnterNotenames = nullptr;
+    QWidget *pageNotationText = nullptr;
     QRadioButton *chordSymbolFiguredBass = nullptr;
     QRadioButton *chordSymbolJazz = nullptr;
     QRadioButton *highlightNotes = nullptr;
@@ -151,6 +153,12 @@ public slots:
     void choiceType_clicked();
     void enterChordType_clicked();
     void enterHighlightType_clicked();
+    void on_btnChoices_clicked();
+    void on_btnStartingPitch_clicked();
+    void on_extractEnterNotation_extractSelected();
+    void on_extractCorrectNotation_extractSelected();
+    void on_extractDrillPlay_extractSelected();
+    void on_extractDrillShow_extractSelected();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -164,6 +172,12 @@ private:
     void updatePromptGroups();
     void updateAssessment();
     void updateChoiceCounts();
+    // Whether the playback (usage 23) and compared (usage 26) notation still follow the question notation.
+    void updatePlaybackLink();
+    void updateCorrectLink();
+    void updateTappingCorrectExtract();
+    // A played extract's key, time signature and tempo become the count-in and starting pitch.
+    void copyStartingPitchFromPlayback();
     void questionGone();
     // Puts the question back as the database has it (the user discarded the unsaved changes).
     bool discardChanges();
@@ -173,4 +187,8 @@ private:
     TRecursionFlag updating;
     bool practiceWarningPending = true;
     bool m_closingWithoutSave = false;
+
+public:
+    bool playFollowsQuestionExtract = true;
+    bool correctFollowsQuestionExtract = true;
 };

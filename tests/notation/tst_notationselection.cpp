@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "notation/notationselection.h"
+#include "notation/selectiontexts.h"
 
 #include <QtTest/QTest>
 
@@ -115,6 +116,59 @@ private slots:
         QCOMPARE(s.toText(), QStringLiteral("2,3,5;0,1,0,4800;"));
         QVERIFY(TNotationSelectionItem().isBarRange());
         QCOMPARE(TNotationSelectionItem(), TNotationSelectionItem(0, 0, -1, 0));
+    }
+
+    // The texts a library question derives from its question notation's selection.
+    void derivedTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("expected");
+        // Played notation: the shown parts are played; nothing shown, edited, rhythm-only or marked.
+        QTest::newRow("play: view becomes play") << "play" << "View 0,2;Edit 0;Percussion 2;XCLF;0,1,3;" << ""
+                                                 << "play[0,2] -clefs";
+        QTest::newRow("play: no view list plays all") << "play" << "Edit 1;0,0,1;" << "" << "";
+        QTest::newRow("play: empty") << "play" << "" << "" << "";
+        // Compared notation: without the played and rhythm-only parts and the marks.
+        QTest::newRow("correct") << "correct" << "Play 1;View 0,1;Edit 1;Percussion 0;XTSG;1,0,0,2400;" << ""
+                                 << "view[0,1] edit[1] -time";
+        QTest::newRow("correct: empty") << "correct" << "" << "" << "";
+        // Tapping: the played parts are shown; one tapped part.
+        QTest::newRow("tap: play list shown, first shown part tapped") << "tap" << "Play 1,2;View 0;" << ""
+                                                                        << "play[1,2] view[1,2] edit[1]";
+        QTest::newRow("tap: previous tapped part kept") << "tap" << "View 0,1;" << "View 0,1;Edit 1;"
+                                                        << "view[0,1] edit[1]";
+        QTest::newRow("tap: previous part no longer shown") << "tap" << "View 0;" << "Edit 1;" << "view[0] edit[]";
+        QTest::newRow("tap: all shown, part 0 tapped") << "tap" << "XSLN;0,0,1;" << ""
+                                                       << "edit[0] -staff (0,0,-1,1)";
+        QTest::newRow("tap: empty source") << "tap" << "" << "View 0;Edit 0;" << "";
+        QTest::newRow("chords shown") << "chords" << "View 0;XJaz;XFig;XCLF;" << "" << "view[0] -clefs";
+        QTest::newRow("chords already shown") << "chords" << "View 0;" << "" << "view[0]";
+        QTest::newRow("without positions") << "positions" << "View 0;0,1,2;0,3,0,1200;" << "" << "view[0]";
+    }
+    void derivedTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, previous);
+        QFETCH(QString, expected);
+        QString out;
+        if (kind == QLatin1String("play"))
+            out = selectiontexts::playFromQuestion(text);
+        else if (kind == QLatin1String("correct"))
+            out = selectiontexts::correctFromQuestion(text);
+        else if (kind == QLatin1String("tap"))
+            out = selectiontexts::tappingCorrectFrom(text, previous);
+        else if (kind == QLatin1String("chords"))
+            out = selectiontexts::withChordSymbolsShown(text);
+        else
+            out = selectiontexts::withoutPositions(text);
+        QString error;
+        QCOMPARE(describe(TNotationSelection(out, &error)), expected);
+        QVERIFY(error.isEmpty());
+        if (text.isEmpty())
+            QCOMPARE(out, QString());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "theory/key.h"
+#include "theory/keychoices.h"
 #include "theory/timesig.h"
 
 #include <QSqlQuery>
@@ -303,6 +304,22 @@ private slots:
         QCOMPARE(result.code, 15);
         QCOMPARE(TTonalityData::instance().count(), 0);
         QCOMPARE(TKey::aMinor().name(), QStringLiteral("A Major"));
+    }
+
+    // The tonics a starting pitch offers: flat, natural and sharp of each letter in letter order.
+    void tonicChoices()
+    {
+        const TIntTextList list = keyTonicChoices();
+        QCOMPARE(list.size(), 21);
+        const QString letters = QStringLiteral("CDEFGAB");
+        const QStringList suffixes{QStringLiteral("b"), QString(), QStringLiteral("#")};
+        for (int i = 0; i < list.size(); ++i) {
+            const QString expected = letters.at(i / 3) + suffixes.at(i % 3);
+            QCOMPARE(list.at(i).text, expected);
+            TNoteName parsed = TNoteNameClass::nnNone;
+            QVERIFY(noteNameFromText(expected, parsed));
+            QCOMPARE(list.at(i).value, int(parsed));
+        }
     }
 };
 VELNOR_TEST_CLASS(TestKeys);

@@ -1,4 +1,5 @@
 #include "topics/framework/frameworkhooks.h"
+#include "topics/framework/libraryextracthooks.h"
 
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topiclevel.h"
@@ -35,6 +36,9 @@ struct Hooks
     frameworkhooks::LibraryLevelFactory libraryLevel;
     frameworkhooks::LibraryHandlerFactory libraryHandler;
     frameworkhooks::LibraryQuestionCheck libraryQuestionCheck;
+    frameworkhooks::ExtractNotationLoader extractNotationLoader;
+    frameworkhooks::QuestionSelectionCheck notationCheck;
+    frameworkhooks::QuestionSelectionCheck assessmentCheck;
     frameworkhooks::DrillInfoPasswordPrompt drillInfoPassword;
     frameworkhooks::RetryPageFactory retryPage;
     frameworkhooks::NoteInputLookup noteInput;
@@ -71,6 +75,36 @@ bool checkLibraryQuestion(TTaskResult &result, TAppSession *session, int questio
 {
     const LibraryQuestionCheck &check = hooks().libraryQuestionCheck;
     return !check || check(result, session, questionNumber);
+}
+
+void setExtractNotationLoader(ExtractNotationLoader loader)
+{
+    hooks().extractNotationLoader = std::move(loader);
+}
+
+void setQuestionSelectionChecks(QuestionSelectionCheck notation, QuestionSelectionCheck assessment)
+{
+    hooks().notationCheck = std::move(notation);
+    hooks().assessmentCheck = std::move(assessment);
+}
+
+QString loadExtractNotation(TContentExtract *extract, TNotationScore *score, TQuestionExtract *row,
+                            const TContentQuestion *question)
+{
+    const ExtractNotationLoader &loader = hooks().extractNotationLoader;
+    return loader ? loader(extract, score, row, question) : QStringLiteral("No extract loader");
+}
+
+QString checkQuestionNotation(TAppSession *session, int questionNumber)
+{
+    const QuestionSelectionCheck &check = hooks().notationCheck;
+    return check ? check(session, questionNumber) : QString();
+}
+
+QString checkQuestionAssessment(TAppSession *session, int questionNumber)
+{
+    const QuestionSelectionCheck &check = hooks().assessmentCheck;
+    return check ? check(session, questionNumber) : QString();
 }
 
 void setLibraryHandlerFactory(LibraryHandlerFactory factory)

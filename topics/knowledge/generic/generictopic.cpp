@@ -2,6 +2,7 @@
 
 #include "runtime/question/questionrunner.h"
 #include "topics/framework/frameworkhooks.h"
+#include "topics/framework/libraryextracthooks.h"
 #include "topics/knowledge/generic/genericdrill.h"
 #include "topics/knowledge/generic/genericdrillform.h"
 #include "topics/knowledge/generic/genericdrillinfo.h"
@@ -20,6 +21,12 @@ struct TGenericInstaller
         frameworkhooks::setLibraryHandlerFactory(
             [](TDrill *drill) -> TLibraryQuestionHandler * { return new TGenericDrillInfo(drill); });
         frameworkhooks::setLibraryQuestionCheck(&TGenericDrill::testQuestion);
+        frameworkhooks::setExtractNotationLoader(
+            [](TContentExtract *extract, TNotationScore *score, TQuestionExtract *row, const TContentQuestion *question) {
+                return loadQuestionExtractNotation(extract, score, row, question, false);
+            });
+        frameworkhooks::setQuestionSelectionChecks(&TGenericDrill::checkQuestionNotation,
+                                                   &TGenericDrill::checkQuestionAssessment);
         TQuestionRunner::setLibraryFormFactory(
             [](TDrill *drill, QWidget *parent) -> TDrillForm * { return new TGenericDrillForm(drill, parent); });
     }
