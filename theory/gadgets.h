@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 
+// The cadence a question asks for: (cadType1, cadType2) is compared with the chord-number ids of the
+// supplied cadences when useNames is false, else with the ids of the terminology (0 UK, 1 US performance
+// authority, any other US authority). The cadence catalogue and its drill share this one class.
 class TCadenceFilter
 {
     Q_GADGET
@@ -38,13 +41,14 @@ public:
         return cadType1 == o.cadType1 && cadType2 == o.cadType2 && terminology == o.terminology
                && useMajor == o.useMajor && useMelody == o.useMelody && useNames == o.useNames;
     }
+    bool operator!=(const TCadenceFilter &o) const { return !(*this == o); }
 
     qint32 cadType1 = 0;
     qint32 cadType2 = 0;
     qint32 terminology = 0;
     bool useMajor = true;
     bool useMelody = false;
-    bool useNames = false;
+    bool useNames = true;
 };
 Q_DECLARE_METATYPE(TCadenceFilter)
 

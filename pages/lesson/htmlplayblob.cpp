@@ -2,8 +2,10 @@
 
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
+#include "notation/notationscore.h"
 #include "records/library/contentfile.h"
 #include "records/library/contentfiledata.h"
+#include "sound/midi/playtracks.h"
 #include "sound/midi/smf.h"
 
 #include <QRegularExpression>
@@ -36,7 +38,8 @@ QByteArray HtmlPlayBlob::fetchBlob(QString *error) const
         const char *suffix;
     };
     static const Source sources[] = {
-        {"cadence", "select MIDI_BLOB from C_CADENCE_MIDI_FILES where upper(FILENAME) = upper(:NAME)", ""},
+        // The cadence pieces are stored as notation; playClickedSlot plays them as MIDI.
+        {"cadence", "select XML_BLOB from C_CADENCE_MIDI_FILES where upper(FILENAME) = upper(:NAME)", ""},
         {"drumming", "select MIDIFILE_BLOB from C_DRUMMING where upper(MIDIFILE) = upper(:NAME)", ""},
         {"form", "select MIDI_BLOB from C_SONG_FORM_MIDI where upper(MIDI_NAME) = upper(:NAME)", ".mid"},
         {"jazchopro", "select MIDIFILE_BLOB from C_JAZCHOPRO_MIDI where upper(MIDIFILE_NAME) = upper(:NAME)", ""},
@@ -83,7 +86,11 @@ void HtmlPlayBlob::playClickedSlot()
     QByteArray bytes = fetchBlob();
     if (bytes.isEmpty())
         return;
-    if (m_blobType == QLatin1String("jazchopro")) {
+    if (m_blobType == QLatin1String("cadence")) {
+        bytes = cadenceMidi(bytes);
+        if (bytes.isEmpty())
+            return;
+    } else if (m_blobType == QLatin1String("jazchopro")) {
         TSMF smf;
         if (!smf.loadBlob(bytes, -1).isEmpty())
             return;
@@ -94,6 +101,34 @@ void HtmlPlayBlob::playClickedSlot()
             return;
     }
     setSoundData(bytes);
+}
+
+QByteArray HtmlPlayBlob::cadenceMidi(const QByteArray &xml, QString *error)
+{
+    TNotationScore score;
+    const QString reason = score.loadFromData(xml);
+    if (!reason.isEmpty() || score.partCount() == 0) {
+        qWarning("Lesson cadence cannot be read: %s", qPrintable(reason));
+        if (error)
+            *error = reason.isEmpty() ? QStringLiteral("no parts") : reason;
+        return QByteArray();
+    }
+    TMidiPlayTracks tracks;
+    score.toPlayTracks(tracks);
+    for (int i = 0; i < tracks.tracks.size(); ++i)
+        tracks.tracks[i].setTrackId(i + 1);
+    TSMF smf;
+    smf.setTracks(tracks);
+    smf.setTimeSig(tracks.timeSig);
+    smf.setTempo(tracks.tempo > 0 ? tracks.tempo : 90);
+    bool ok = false;
+    const QByteArray bytes = smf.toBytes(&ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("the MIDI file cannot be written");
+        return QByteArray();
+    }
+    return bytes;
 }
 
 void HtmlPlayBlob::playLibraryExtract()

@@ -3,6 +3,7 @@
 // its cadence under three naming schemes and by the numbers of its chords, by major or minor and by
 // whether it carries a melody.
 #include "database/datarecord.h"
+#include "theory/gadgets.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,34 +24,6 @@ public:
     bool MELODY = false;
     QByteArray XML_BLOB;  // the piece as a notation document
     bool IS_PIANO = false;
-};
-
-// The cadence a question asks for: (cadType1, cadType2) is compared with the chord-number ids when
-// useNames is false, else with the ids of the terminology (0 UK, 1 US performance authority, any
-// other US authority).
-class TCadenceFilter
-{
-    Q_GADGET
-    Q_PROPERTY(int cadType1 MEMBER cadType1)
-    Q_PROPERTY(int cadType2 MEMBER cadType2)
-    Q_PROPERTY(int terminology MEMBER terminology)
-    Q_PROPERTY(bool useMajor MEMBER useMajor)
-    Q_PROPERTY(bool useMelody MEMBER useMelody)
-    Q_PROPERTY(bool useNames MEMBER useNames)
-public:
-    bool operator==(const TCadenceFilter &o) const
-    {
-        return cadType1 == o.cadType1 && cadType2 == o.cadType2 && terminology == o.terminology
-               && useMajor == o.useMajor && useMelody == o.useMelody && useNames == o.useNames;
-    }
-    bool operator!=(const TCadenceFilter &o) const { return !(*this == o); }
-
-    int cadType1 = 0;
-    int cadType2 = 0;
-    int terminology = 0;
-    bool useMajor = true;
-    bool useMelody = false;
-    bool useNames = true;
 };
 
 class TCadenceMidiFileList : public TOwnedPointerList<TCadenceMidiFile>

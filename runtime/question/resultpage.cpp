@@ -641,6 +641,8 @@ void TResultPageMobile::addScoreOnePart(const QString &caption, const TMidiPlayN
     part->setKeySignature(keySignature);
     part->setStaffLines(staffLines, -1);
     part->addPlayNotes(notes, score, 0, 0, true);
+    // The layout rebuilds the label from the part name, so the caption is both.
+    part->partName = caption;
     part->nameLabel.text = caption;
 }
 
@@ -649,6 +651,7 @@ void TResultPageMobile::addScoreOnePartCopy(const QString &caption, const TNotat
     if (!source)
         return;
     TNotationPart *copy = source->clone(true, true);
+    copy->partName = caption;
     copy->nameLabel.text = caption;
     m_scoreOne->score()->appendPart(copy);
     m_scoreOne->score()->alignBarsAndParts();

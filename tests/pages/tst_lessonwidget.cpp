@@ -2,7 +2,7 @@
 // object becomes its widget over the text (a score read from the page's folder, a play button that
 // plays a stored MIDI file through the recording output, guitar tablature, a reference panel), with
 // only the parameters the object documents; links, local files, printing to PDF (read back with
-// pdftotext) and the bound statements of the play button.
+// pdftotext) and the bound statements of the play button, which plays a stored notated cadence as MIDI.
 #include "instruments/guitartab/guitartab.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -18,6 +18,7 @@
 #include "support/testmain.h"
 
 #include <QDesktopServices>
+#include <QSet>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -207,6 +208,8 @@ private slots:
         QTest::newRow("drumming, other case") << "drumming" << "TEST_BEAT.MID" << true;
         QTest::newRow("quote in a name") << "drumming" << "x')/**/or/**/(1=1" << false;
         QTest::newRow("unknown type") << "video" << "mod9123" << false;
+        QTest::newRow("cadence piece, other case") << "cadence" << "MAJOR IV-I" << true;
+        QTest::newRow("cadence piece missing") << "cadence" << "major IV-VII" << false;
     }
     void blobStatementsAreBound()
     {
@@ -223,6 +226,33 @@ private slots:
         int file = 0;
         QVERIFY(HtmlPlayBlob::parseModulationName("mod1002", modulation, file));
         QCOMPARE(QList<int>({modulation, file}), QList<int>({1, 2}));
+    }
+
+    // A lesson's cadence button plays the stored notated cadence: IV then I of C major, four voices each.
+    void cadencePiecesPlayAsMidi()
+    {
+        runtimetest::SoundScope sound;
+        HtmlPlayBlob play;
+        play.setBlobType(QStringLiteral("cadence"));
+        play.setBlobName(QStringLiteral("major IV-I"));
+        play.togglePlay();
+        QTRY_COMPARE(runtimetest::recordedNoteOns().size(), 8);
+        const QList<int> notes = runtimetest::recordedNoteOns();
+        auto pitchClasses = [](const QList<int> &chord) {
+            QSet<int> set;
+            for (int n : chord)
+                set << n % 12;
+            return set;
+        };
+        QCOMPARE(pitchClasses(notes.mid(0, 4)), (QSet<int>{5, 9, 0}));
+        QCOMPARE(pitchClasses(notes.mid(4, 4)), (QSet<int>{0, 4, 7}));
+        // The bass sounds the roots, F then C.
+        QCOMPARE(*std::min_element(notes.begin(), notes.begin() + 4) % 12, 5);
+        QCOMPARE(*std::min_element(notes.begin() + 4, notes.end()) % 12, 0);
+
+        QString error;
+        QVERIFY(HtmlPlayBlob::cadenceMidi("<score-partwise><part-list>", &error).isEmpty());
+        QVERIFY(!error.isEmpty());
     }
 
     void linksOpenOnlyOnTheWeb()

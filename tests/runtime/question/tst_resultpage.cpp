@@ -455,6 +455,22 @@ private slots:
         QCOMPARE(page->scoreTwoTop()->score()->partCount(), 2);
         QCOMPARE(page->scoreTwoBottom()->score()->part(1)->clefType, int(TClefTypeClass::ctBass));
     }
+
+    // The one-score captions are what the laid-out score draws beside each staff.
+    void scoreOneCaptionsSurviveLayout()
+    {
+        AnswerDrill drill(false);
+        TResultForm *page = freshPage(&drill);
+        page->showOneScorePage(TTimeSigClass::ts44, 0, QString(), QString());
+        page->addScoreOnePart(QStringLiteral("Question"), notes({60, 62}), TClefTypeClass::ctTreble,
+                              TKeySignature(0, true), 5);
+        TNotationScore *score = page->scoreOne()->score();
+        page->addScoreOnePartCopy(QStringLiteral("Your Answer"), score->part(0));
+        page->scoreOne()->refresh();
+        QCOMPARE(score->partCount(), 2);
+        QCOMPARE(score->part(0)->nameLabel.text, QStringLiteral("Question"));
+        QCOMPARE(score->part(1)->nameLabel.text, QStringLiteral("Your Answer"));
+    }
 };
 
 class TstResultReplay : public QObject

@@ -167,6 +167,20 @@ void showCopy(TNotation *notation, const TNotationScore &source, const TGrouping
     notation->refresh();
 }
 
+// The settings a feedback score of a cadence shows with.
+void feedbackSettings(TNotationScore &score, const TGroupingPair &grouping)
+{
+    score.setMouseMode(mmSelectToPlay);
+    score.justified = bkSingle;
+    score.defaultBeatGrouping = grouping.beat;
+    score.defaultBeamGrouping = grouping.beam;
+    score.systemsVAlign = vpMiddle;
+    score.measureMarginTop = 0;
+    score.systemMarginBottom = 0;
+    score.systemMarginTop = 0;
+    score.refresh();
+}
+
 } // namespace
 
 IDrillResultPage *TMCadDrill::buildResultForm(QWidget *parent)
@@ -183,4 +197,103 @@ IDrillResultPage *TMCadDrill::buildResultForm(QWidget *parent)
     page->setScoreTwoCaptions(tr("Correct Answer - %1").arg(correctText), tr("Your Answer - %2").arg(answerText));
     page->showScoreTwoBottom(!correct);
     return page;
+}
+
+bool TMCadDrill::prepareAssessment(Question &question, QObject *assessorObject)
+{
+    auto *assessor = qobject_cast<TMCadAssessor *>(assessorObject);
+    if (!assessor || firstChoices.isEmpty())
+        return false;
+    question.instructions = instructions;
+    auto record = QSharedPointer<TNotationScore>(questionScore.clone(true, false, true));
+    record->defaultBeatGrouping = questionGrouping.beat;
+    record->defaultBeamGrouping = questionGrouping.beam;
+    if (playMode == 0) {
+        record->justified = bkSingleNone;
+    } else {
+        // A phrase runs over several systems of a view of this size.
+        record->justified = bkMulti;
+        record->setViewportSize(500, 200);
+    }
+    record->refresh();
+    question.notation = record;
+
+    auto choices = [](const QList<TIntText> &list, const QString &title, QVector<int> &values) {
+        auto result = QSharedPointer<TDrillChoices>::create();
+        result->fixed = 4;
+        result->title = title;
+        values.clear();
+        for (const TIntText &choice : list) {
+            result->list << choice.text;
+            values << choice.value;
+        }
+        return result;
+    };
+    question.choices = choices(firstChoices, playMode == 2 ? tr("First cadence") : tr("Cadence"), assessor->values);
+    question.choices2.reset();
+    assessor->values2.clear();
+    if (playMode == 2)
+        question.choices2 = choices(secondChoices, tr("Second cadence"), assessor->values2);
+
+    assessor->questionType = playMode;
+    assessor->choice = firstCorrect;
+    assessor->choice2 = secondCorrect;
+    assessor->choices = question.choices;
+    assessor->choices2 = question.choices2;
+    assessor->cadenceFilter = cadenceFilter;
+    assessor->notation = QSharedPointer<TNotationScore>(questionScore.clone(true, false, true));
+    assessor->questionGrouping = questionGrouping;
+    assessor->questionKey = key;
+    assessor->answerGroupingNums = groupingNums;
+    assessor->questionSMF = QSharedPointer<TSMF>::create(questionSequence);
+    return true;
+}
+
+bool TMCadAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &feedback, TTaskResult &result)
+{
+    // The values travel beside the texts; lists of other lengths are no record a drill made.
+    if (!choices || choices->list.isEmpty() || values.size() != choices->list.size())
+        return result.set(tr("Invalid answer data"), 16);
+    if (answer.choice < 0 || answer.choice >= choices->list.size())
+        return result.set(tr("Invalid user answer"), 6);
+    const bool two = questionType == 2;
+    if (two) {
+        if (!choices2 || choices2->list.isEmpty() || values2.size() != choices2->list.size())
+            return result.set(tr("Invalid answer data"), 16);
+        if (answer.choice2 < 0 || answer.choice2 >= choices2->list.size())
+            return result.set(tr("Invalid user answer"), 6);
+        const int right = (answer.choice == choice ? 1 : 0) + (answer.choice2 == choice2 ? 1 : 0);
+        feedback.complexExpected = 2;
+        feedback.complexCorrect = right;
+        feedback.complexIncorrect = 2 - right;
+        feedback.correct = right == 2;
+        feedback.questionCaption = QStringLiteral("%1, %2").arg(choices->list.value(choice), choices2->list.value(choice2));
+        feedback.answerCaption = QStringLiteral("%1, %2").arg(choices->list.at(answer.choice), choices2->list.at(answer.choice2));
+    } else {
+        feedback.correct = answer.choice == choice;
+        feedback.questionCaption = choices->list.value(choice);
+        feedback.answerCaption = choices->list.at(answer.choice);
+    }
+    feedback.questionSMF = questionSMF;
+    if (notation) {
+        feedback.questionNotation = TDrillFeedback::playableCopy(*notation);
+        feedbackSettings(*feedback.questionNotation, questionGrouping);
+    }
+    if (!feedback.correct) {
+        // The cadence the student named, as the drill prepares it after a wrong answer.
+        TCadenceFilter named = cadenceFilter;
+        named.cadType1 = values.at(answer.choice);
+        named.cadType2 = two ? values2.at(answer.choice2) : -1;
+        auto score = QSharedPointer<TNotationScore>::create();
+        auto midi = QSharedPointer<TSMF>::create();
+        QString fileName;
+        const QString error = TDrillCadence::prepareCadence(files ? *files : TCadenceMidiFileList::instance(), named,
+                                                            *midi, *score, fileName, questionKey);
+        if (error.isEmpty()) {
+            feedbackSettings(*score, TDrillOptions::groupingFromNumbers(midi->timeSig(), answerGroupingNums));
+            feedback.answerNotation = score;
+            feedback.answerSMF = midi;
+        }
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "topics/harmony/cadences/cadencebase.h"
 
+#include "core/programsettings.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -25,8 +26,13 @@ void TDrillCadence::reset()
 
 QString TDrillCadence::prepareCadence(TSMF &midi, TNotationScore &score, QString &fileName, const TKey &key)
 {
-    const TCadenceMidiFileList &list = files ? *files : TCadenceMidiFileList::instance();
-    const TCadenceMidiFile *file = list.choose(cadenceFilter);
+    return prepareCadence(files ? *files : TCadenceMidiFileList::instance(), cadenceFilter, midi, score, fileName, key);
+}
+
+QString TDrillCadence::prepareCadence(const TCadenceMidiFileList &list, const TCadenceFilter &filter, TSMF &midi,
+                                      TNotationScore &score, QString &fileName, const TKey &key)
+{
+    const TCadenceMidiFile *file = list.choose(filter);
     if (!file)
         return tr("Unable to choose a cadence to prepare.");
     fileName = file->FILENAME;
@@ -60,6 +66,9 @@ void TDrillCadence::fillCadenceMidi(TSMF &midi, TNotationScore &score, bool pian
     midi.setTracks(tracks);
     midi.setTimeSig(tracks.timeSig);
     midi.setTempo(tracks.tempo > 0 ? tracks.tempo : 90);
+    const TProgramSettings *settings = TProgramSettings::instance();
+    if (settings && settings->midiEmphCho != 0)
+        midi.changeTrackVelocity(3, settings->midiEmphCho);
     if (lower && piano) {
         lower->voiceStemDirections[0] = sdEither;
         for (int m = 0; m < lower->measureCount(); ++m) {

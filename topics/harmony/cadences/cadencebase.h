@@ -25,9 +25,14 @@ public:
     // A file chosen by cadenceFilter, read into the score in the key and played into the MIDI file; the
     // error text, empty on success. On a read error the score is emptied.
     QString prepareCadence(TSMF &midi, TNotationScore &score, QString &fileName, const TKey &key);
+    // The same from a given list and filter, for those that judge an answer without the drill.
+    static QString prepareCadence(const TCadenceMidiFileList &list, const TCadenceFilter &filter, TSMF &midi,
+                                  TNotationScore &score, QString &fileName, const TKey &key);
     // The cadence list to choose from; the process-wide list unless a test sets another.
     const TCadenceMidiFileList *files = nullptr;
 
+    // One track per part, numbered from 1; the third track (the chords under melody and bass) is
+    // brought forward by the chord-emphasis setting.
     static void fillCadenceMidi(TSMF &midi, TNotationScore &score, bool piano);
 
     TCadenceFilter cadenceFilter;

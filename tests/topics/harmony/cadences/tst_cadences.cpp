@@ -4,7 +4,9 @@
 // notes and the soprano's last note; every supplied level makes questions whose correct choice names the
 // cadence the passage holds; the drill window takes right and wrong answers through its radio buttons
 // and builds the result page; a level goes through the database with its sub-tables, and the editor
-// saves a supplied level unchanged and an edit that a reload shows.
+// saves a supplied level unchanged and an edit that a reload shows. A recorded question is judged by the
+// cadence assessor as the drill judges it, and the chord track of a passage is brought forward by the
+// chord-emphasis setting.
 #include "database/topiclevelbatch.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -12,6 +14,7 @@
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
+#include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/voiceleadingcheck.h"
@@ -496,6 +499,193 @@ private slots:
         QCOMPARE(score.partCount(), 0);
         drill.cadenceFilter.cadType1 = 3;
         QCOMPARE(drill.prepareCadence(midi, score, name, TKey::defaultMajor()), QStringLiteral("Unable to choose a cadence to prepare."));
+    }
+
+    // A recorded question judged by the assessor agrees with the drill's own judgement; a wrong answer
+    // brings the cadence the student named, in the question's key.
+    void assessorJudgesLikeTheDrill_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("firstRight");
+        QTest::addColumn<bool>("secondRight");
+        QTest::newRow("alone, right") << 155002 << 0 << true << true;
+        QTest::newRow("alone, wrong") << 155002 << 0 << false << true;
+        QTest::newRow("numbers in a phrase, wrong") << 155005 << 1 << false << true;
+        QTest::newRow("two, both right") << 155003 << 2 << true << true;
+        QTest::newRow("two, second wrong") << 155003 << 2 << true << false;
+        QTest::newRow("two, both wrong") << 155003 << 2 << false << false;
+    }
+
+    void assessorJudgesLikeTheDrill()
+    {
+        QFETCH(int, level);
+        QFETCH(int, mode);
+        QFETCH(bool, firstRight);
+        QFETCH(bool, secondRight);
+        QString error;
+        TMCadDrill *drill = drillOn(level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QVERIFY2(generateInMode(drill, mode, &error), qPrintable(error));
+
+        TDrillQuestion question;
+        TMCadAssessor assessor;
+        QVERIFY(!drill->prepareAssessment(question, nullptr));
+        QVERIFY(drill->prepareAssessment(question, &assessor));
+        QCOMPARE(question.instructions, drill->instructions);
+        QVERIFY(question.choices);
+        QCOMPARE(question.choices->fixed, 4);
+        QCOMPARE(question.choices->title, mode == 2 ? QStringLiteral("First cadence") : QStringLiteral("Cadence"));
+        QCOMPARE(question.choices->list.size(), drill->firstChoices.size());
+        QCOMPARE(bool(question.choices2), mode == 2);
+        if (mode == 2)
+            QCOMPARE(question.choices2->title, QStringLiteral("Second cadence"));
+        QCOMPARE(question.notation->partCount(), 2);
+        QCOMPARE(question.notation->justified, mode == 0 ? int(bkSingleNone) : int(bkMulti));
+        QCOMPARE(assessor.questionType, mode);
+        QCOMPARE(assessor.questionKey, drill->key);
+        QCOMPARE(assessor.cadenceFilter, drill->cadenceFilter);
+        QCOMPARE(assessor.questionSMF->eventCount(), drill->questionSequence.eventCount());
+        // The record's properties go through the meta-object system as a stored assessor's would.
+        QCOMPARE(assessor.property("cadenceFilter").value<TCadenceFilter>(), drill->cadenceFilter);
+        QCOMPARE(assessor.property("questionGrouping").value<TGroupingPair>().beat, drill->questionGrouping.beat);
+
+        // Wrong answers name cadences that have a passage in the question's mode and presentation: no
+        // IV6-V in a major key, and a final cadence of the two that end passages.
+        TDrillUserAnswer answer;
+        answer.choice = assessor.choice;
+        if (!firstRight) {
+            const int n = question.choices->list.size();
+            answer.choice = (answer.choice + 1) % n;
+            if (drill->cadenceFilter.useMajor && assessor.values.at(answer.choice) == 7)
+                answer.choice = (answer.choice + 1) % n;
+        }
+        if (mode == 2) {
+            QCOMPARE(assessor.values2.mid(0, 2), (QVector<int>{0, 1}));
+            answer.choice2 = secondRight ? assessor.choice2 : assessor.choice2 == 0 ? 1 : 0;
+        }
+        TDrillFeedback feedback;
+        TTaskResult result;
+        VERIFY_OK(result, assessor.assess(answer, feedback, result));
+
+        drill->firstAnswer = answer.choice;
+        drill->secondAnswer = answer.choice2;
+        drill->checkAnswer();
+        QCOMPARE(feedback.correct, drill->correct);
+        QCOMPARE(feedback.correct, firstRight && secondRight);
+        QCOMPARE(feedback.complexExpected, drill->answerComplexExpected);
+        QCOMPARE(feedback.complexCorrect, drill->answerComplexCorrect);
+        QCOMPARE(feedback.complexIncorrect, drill->answerComplexIncorrect);
+        if (mode == 2)
+            QCOMPARE(feedback.complexCorrect, int(firstRight) + int(secondRight));
+        QCOMPARE(feedback.questionCaption, drill->correctText);
+        QCOMPARE(feedback.questionSMF, assessor.questionSMF);
+        QCOMPARE(feedback.questionNotation->mouseMode(), int(mmSelectToPlay));
+        QCOMPARE(feedback.questionNotation->justified, int(bkSingle));
+        QCOMPARE(feedback.questionNotation->partCount(), 2);
+        if (feedback.correct) {
+            QVERIFY(!feedback.answerNotation);
+            QVERIFY(!feedback.answerSMF);
+            return;
+        }
+        QCOMPARE(feedback.answerCaption, drill->answerText);
+        QVERIFY(feedback.answerNotation && feedback.answerSMF);
+        QVERIFY(feedback.answerSMF->endTick() > 0);
+        QCOMPARE(feedback.answerNotation->mouseMode(), int(mmSelectToPlay));
+        QString shape;
+        const std::vector<FourPartChord> chords = chordsOf(*feedback.answerNotation, &shape);
+        QVERIFY2(chords.size() >= 2, qPrintable(shape));
+        const Heard named = cadenceAt(chords, mode == 2 ? 2 : int(chords.size()) - 2, drill->key);
+        QCOMPARE(expectedName(named.kind, named.tonicSoprano, drill->cadenceFilter.useNames, drill->cadenceFilter.terminology),
+                 question.choices->list.at(answer.choice));
+
+        // Without a file for the named cadence the answer is still wrong, with nothing to show or play.
+        TCadenceMidiFileList none;
+        assessor.files = &none;
+        TDrillFeedback bare;
+        VERIFY_OK(result, assessor.assess(answer, bare, result));
+        QVERIFY(!bare.correct);
+        QVERIFY(!bare.answerNotation && !bare.answerSMF);
+    }
+
+    void assessorRefusesMalformedRecords_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no choices") << "no choices" << 16 << "Invalid answer data";
+        QTest::newRow("values apart from the texts") << "short values" << 16 << "Invalid answer data";
+        QTest::newRow("nothing chosen") << "choice -1" << 6 << "Invalid user answer";
+        QTest::newRow("chosen beyond the list") << "choice past" << 6 << "Invalid user answer";
+        QTest::newRow("two cadences, one list") << "no choices2" << 16 << "Invalid answer data";
+        QTest::newRow("two cadences, one chosen") << "choice2 -1" << 6 << "Invalid user answer";
+    }
+
+    void assessorRefusesMalformedRecords()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TMCadAssessor assessor;
+        assessor.questionType = fault.contains('2') ? 2 : 0;
+        auto list = QSharedPointer<TDrillChoices>::create();
+        list->list = QStringList{QStringLiteral("Perfect"), QStringLiteral("Plagal")};
+        assessor.choices = list;
+        assessor.choices2 = list;
+        assessor.values = {0, 1};
+        assessor.values2 = {0, 1};
+        assessor.choice = assessor.choice2 = 0;
+        TDrillUserAnswer answer;
+        answer.choice = answer.choice2 = 1;
+        if (fault == "no choices")
+            assessor.choices.reset();
+        else if (fault == "short values")
+            assessor.values = {0};
+        else if (fault == "choice -1")
+            answer.choice = -1;
+        else if (fault == "choice past")
+            answer.choice = 2;
+        else if (fault == "no choices2")
+            assessor.choices2.reset();
+        else if (fault == "choice2 -1")
+            answer.choice2 = -1;
+        TDrillFeedback feedback;
+        TTaskResult result;
+        QVERIFY(!assessor.assess(answer, feedback, result));
+        QCOMPARE(result.code, code);
+        QCOMPARE(result.message, message);
+    }
+
+    // The third track (the chords under melody and bass of a three-part passage) is brought forward by the
+    // chord-emphasis setting; the other tracks, and every track with the setting at 0, keep their velocities.
+    void chordEmphasisOnTheThirdTrack()
+    {
+        velnor::test::SettingsScope settings;
+        QCOMPARE(TProgramSettings::defaultSettings()->midiEmphCho, 0);
+        auto velocities = [](int emphasis) {
+            TProgramSettings::instance()->midiEmphCho = emphasis;
+            TNotationScore score;
+            for (const char *line : {"L4E F G A", "L4C D E F", "L4G, B, C D"})
+                score.addPart(-1)->addPlayString(QLatin1String(line), &score, 0, 0, true);
+            TSMF midi;
+            TDrillCadence::fillCadenceMidi(midi, score, false);
+            QMap<int, QList<int>> byTrack;
+            for (const TMidiEvent &event : midi.events())
+                if (event.type == TMidiEventClass::meNoteOn)
+                    byTrack[event.track] << int((event.message >> 16) & 0x7F);
+            return byTrack;
+        };
+        const QMap<int, QList<int>> plain = velocities(0);
+        const QMap<int, QList<int>> emphasised = velocities(20);
+        QCOMPARE(plain.keys(), (QList<int>{1, 2, 3}));
+        QCOMPARE(emphasised.value(1), plain.value(1));
+        QCOMPARE(emphasised.value(2), plain.value(2));
+        QCOMPARE(plain.value(3).size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(emphasised.value(3).at(i), qMin(127, plain.value(3).at(i) + 20));
+        // A softened chord track stays audible.
+        for (int velocity : velocities(-200).value(3))
+            QCOMPARE(velocity, 5);
     }
 
     void windowAnswers_data()

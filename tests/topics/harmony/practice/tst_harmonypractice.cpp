@@ -1,10 +1,12 @@
 // Practice through the real question runner on supplied levels of the chord, diatonic chord, guitar
-// chord, jazz chord symbol, chord-scale and chord progression topics: a question answered right and one answered wrong with the window's own answer
-// controls, the result page shown each time and the day's practice row written.
+// chord, jazz chord symbol, chord-scale, chord progression, cadence and modulation topics: a question
+// answered right and one answered wrong with the window's own answer controls, the result page shown
+// each time and the day's practice row written.
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/chordgridnotation.h"
 #include "instruments/chordpads/chordpadhooks.h"
 #include "instruments/chordpads/chordwidgets.h"
+#include "records/catalogue/cadencefile.h"
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
@@ -22,6 +24,8 @@
 #include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/framework/topicmanager.h"
+#include "topics/harmony/cadences/caddrill.h"
+#include "topics/harmony/cadences/caddrillform.h"
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/diatonic/diachdrill.h"
@@ -35,6 +39,8 @@
 #include "topics/harmony/jazzsymbols/jazchosymdrill.h"
 #include "topics/harmony/jazzsymbols/jazchosymdrillform.h"
 #include "topics/harmony/jazzsymbols/jazchosymlevel.h"
+#include "topics/harmony/modulation/moddrillform.h"
+#include "topics/harmony/modulation/modlevel.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprodrillform.h"
 #include "ui/widgets/tdrillbuttonbox.h"
@@ -131,6 +137,7 @@ private slots:
         VERIFY_OK(result, TGuitarSymbolList::instance().load(result, db));
         VERIFY_OK(result, TScaleList::instance()->load(result, db));
         VERIFY_OK(result, TChordScaleRelationList::instance()->load(result, db));
+        VERIFY_OK(result, TCadenceMidiFileList::instance().load(result, db));
         QStringList messages;
         loadHarmonyData(THarData::instance(), db, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
@@ -223,6 +230,53 @@ private slots:
                      TMJazChoSymDrill *d = f->jazzDrill();
                      const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
                      QTest::mouseClick(f->choiceFrames.at(choice), Qt::LeftButton);
+                 });
+    }
+
+    void cadencesByRadioButtons_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("one cadence") << 155002 << 0 << "1 / 2";
+        // Each of two cadences counts: both right, then the first named wrong.
+        QTest::newRow("two cadences") << 155003 << 2 << "3 / 4";
+    }
+
+    void cadencesByRadioButtons()
+    {
+        QFETCH(int, level);
+        QFETCH(int, mode);
+        QFETCH(QString, score);
+        practise(level, 137, [mode](QWidget *w) { return static_cast<TMCadDrillForm *>(w)->cadenceDrill()->playMode == mode; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMCadDrillForm *>(w);
+                     TMCadDrill *d = f->cadenceDrill();
+                     const int first = right ? d->firstCorrect : (d->firstCorrect + 1) % d->firstChoices.size();
+                     QTest::mouseClick(f->buttons[0][first], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                     if (d->playMode == 2)
+                         QTest::mouseClick(f->buttons[1][d->secondCorrect], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 },
+                 [score] { return score; });
+    }
+
+    void modulationsByRadioButtons_data()
+    {
+        QTest::addColumn<int>("questionType");
+        QTest::newRow("name the modulation") << 0;
+        QTest::newRow("name the final key") << 1;
+    }
+
+    void modulationsByRadioButtons()
+    {
+        QFETCH(int, questionType);
+        practise(155101, 118,
+                 [questionType](QWidget *w) { return static_cast<TMModDrillForm *>(w)->modulationDrill()->questionType == questionType; },
+                 [](QWidget *w, bool right) {
+                     auto *f = static_cast<TMModDrillForm *>(w);
+                     TMModDrill *d = f->modulationDrill();
+                     const int choice = right ? d->correctIndex : (d->correctIndex + 1) % d->choices.size();
+                     QTest::mouseClick(f->answerButtons.at(choice), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
                  });
     }
 
