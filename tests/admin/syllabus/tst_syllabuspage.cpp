@@ -22,6 +22,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QLineEdit>
@@ -449,6 +452,39 @@ private slots:
         QCOMPARE(entries.levelEditForm(), static_cast<TAdminForm *>(form));
         entries.levelsEditFinished();
         QVERIFY(!entries.levelEditForm());
+    }
+
+    // Supplied syllabi are refused before any file dialog; a school syllabus is written to the file
+    // chosen in the dialog.
+    void exportRefusesSuppliedSyllabi()
+    {
+        PageWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminSyllabusPage &page = *world.page;
+        page.syllabusList->selectValue(15);
+        {
+            MessageBoxScript refusal;
+            page.actionExportSyllabus->trigger();
+            QCOMPARE(refusal.count(), 1);
+            QVERIFY(refusal.texts().value(0).startsWith(QStringLiteral("You cannot export any of the syllabuses")));
+        }
+        const int number = world.newSyllabus(QStringLiteral("Exported"));
+        QVERIFY(number > 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.xml"));
+        velnor::test::MessageBoxAnswerer save([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files) {
+                dialog->close();
+                return;
+            }
+            QVERIFY(files->selectedFiles().value(0).endsWith(QStringLiteral("syllabus_Exported.xml")));
+            files->selectFile(file);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        page.actionExportSyllabus->trigger();
+        QVERIFY(save.answered());
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     void copyFormChecksItsInput()
