@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "app/localsignin.h"
 #include "app/velnormain.h"
 #include "core/programsettings.h"
 #include "database/dbconstants.h"
@@ -16,6 +17,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <utility>
+
 namespace velnor::test {
 
 namespace {
@@ -29,6 +32,52 @@ void recordSteps(QtMsgType type, const QMessageLogContext &context, const QStrin
         g_steps->append(message.mid(5));
     if (g_previous && type != QtInfoMsg)
         g_previous(type, context, message);
+}
+} // namespace
+
+namespace {
+// Moves a hook into `saved` when it is a plain function (the administration's installers).
+template <typename F>
+bool setAside(std::function<F> &hook, std::function<F> &saved)
+{
+    if (!hook || !hook.template target<F *>())
+        return false;
+    saved = std::exchange(hook, nullptr);
+    return true;
+}
+
+template <typename F>
+void putBack(std::function<F> &hook, std::function<F> &saved)
+{
+    if (saved)
+        hook = std::exchange(saved, nullptr);
+}
+
+void setAsideAdminSignIn(TShellRegistry &saved)
+{
+    TShellRegistry &shell = TShellRegistry::instance();
+    // A test that wants the cloud road turns it on itself.
+    saved.cloudSignIn = std::exchange(shell.cloudSignIn, false);
+    if (setAside(shell.signInDialog, saved.signInDialog)) {
+        shell.signInDialog = [](bool, bool, const QSqlDatabase &main, const QSqlDatabase &, QWidget *parent, bool) {
+            return TLocalSignIn::run(main, parent);
+        };
+    }
+    setAside(shell.newUserDialog, saved.newUserDialog);
+    setAside(shell.showAgreement, saved.showAgreement);
+    setAside(shell.changeDetails, saved.changeDetails);
+    setAside(shell.mustChangePassword, saved.mustChangePassword);
+}
+
+void restoreAdminSignIn(TShellRegistry &saved)
+{
+    TShellRegistry &shell = TShellRegistry::instance();
+    shell.cloudSignIn = saved.cloudSignIn;
+    putBack(shell.signInDialog, saved.signInDialog);
+    putBack(shell.newUserDialog, saved.newUserDialog);
+    putBack(shell.showAgreement, saved.showAgreement);
+    putBack(shell.changeDetails, saved.changeDetails);
+    putBack(shell.mustChangePassword, saved.mustChangePassword);
 }
 } // namespace
 
@@ -49,6 +98,11 @@ ShellFixture::ShellFixture(const QVariantMap &ini)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath("cache")));
     QDir().mkpath(dataFolder());
 
+    // The shell's tests run the shell as it is without the administration's sign-in dialogs, which
+    // are linked into this program (installed as plain functions; the tests' own fakes, installed
+    // as lambdas, stay): they are set aside until the fixture ends, and the shell's own local
+    // sign-in stands in for the dialog as it does in a program without them.
+    setAsideAdminSignIn(m_savedSignIn);
     TProgramSettings::instance()->setAppNum(2);
     QSettings file(iniPath(), QSettings::IniFormat);
     for (auto it = ini.cbegin(); it != ini.cend(); ++it)
@@ -103,6 +157,7 @@ ShellFixture::~ShellFixture()
     qputenv("XDG_DATA_HOME", m_savedData);
     qputenv("XDG_CONFIG_HOME", m_savedConfig);
     qputenv("XDG_CACHE_HOME", m_savedCache);
+    restoreAdminSignIn(m_savedSignIn);
 }
 
 QString ShellFixture::dataFolder() const

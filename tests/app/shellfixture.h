@@ -1,6 +1,7 @@
 #pragma once
 // A user's world for one start of the main window in this process: own data, config and cache folders,
 // the machine's ini file, and a recorder of the start-up's step texts, message boxes and quits.
+#include "app/shellregistry.h"
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QString>
@@ -61,6 +62,8 @@ private:
     std::shared_ptr<int> m_quits = std::make_shared<int>(0);
     std::shared_ptr<int> m_fatal = std::make_shared<int>(0);
     QTimer *m_boxTimer = nullptr;
+    // The administration's sign-in dialogs, set aside while the shell runs with its own.
+    TShellRegistry m_savedSignIn;
 };
 
 // Closes and forgets the program's named connections and their schemas (between two starts).
