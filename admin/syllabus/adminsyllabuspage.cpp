@@ -5,6 +5,7 @@
 #include "admin/syllabus/syllabusoptionspage.h"
 #include "admin/syllabus/syllabusoptionswidget.h"
 #include "core/programsettings.h"
+#include "core/filehelpers.h"
 #include "core/texthelpers.h"
 #include "database/sqlquery.h"
 #include "exchange/exchangecommands.h"
@@ -20,6 +21,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -630,8 +634,14 @@ void TAdminSyllabusPage::on_actionExportSyllabus_triggered()
                                                     "the software, or by Velnor Software via an update."));
         return;
     }
-    const exchange::TCommandOutcome outcome = exchange::exportSyllabus(this, *s, syllabus->SYLLABUS_NUM);
-    if (outcome.ran && !outcome.message.isEmpty())
+    const QString suggested = documentsFilePath(tr("syllabus") + QStringLiteral("_")
+                                                + removePunctuation(syllabus->SYLLABUS_NAME) + QStringLiteral(".xml"));
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export syllabus"), suggested,
+                                                          tr("XML (*.xml);;All files (*.*)"));
+    if (fileName.isEmpty())
+        return;
+    const exchange::TCommandOutcome outcome = exchange::exportSyllabus(this, *s, syllabus->SYLLABUS_NUM, fileName);
+    if (!outcome.message.isEmpty())
         showError(outcome.message);
 }
 
@@ -640,9 +650,16 @@ void TAdminSyllabusPage::on_actionImportSyllabus_triggered()
     TAppSession *s = session();
     if (!s || !gate())
         return;
-    const exchange::TCommandOutcome outcome = exchange::importSyllabus(this, *s);
-    if (!outcome.ran)
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Import syllabus"), s->lastFolder(),
+                                                        tr("XML (*.xml);;All files (*.*)"));
+    if (chosen.isEmpty())
         return;
+    s->setLastFolder(QFileInfo(chosen).absolutePath());
+    const QString path = QDir::toNativeSeparators(chosen);
+    if (!askQuestionTitled(tr("Import syllabus"), tr("Are you sure you wish to import this file?\n\n%1").arg(path),
+                           QMessageBox::Yes))
+        return;
+    const exchange::TCommandOutcome outcome = exchange::importSyllabus(this, *s, path);
     if (!outcome.message.isEmpty())
         showError(outcome.message);
     (void)s->readSyllabi(true);

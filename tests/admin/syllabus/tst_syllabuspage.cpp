@@ -4,6 +4,7 @@
 #include "admin/framework/adminformgeneric.h"
 #include "admin/library/selectcontentquestionsform.h"
 #include "admin/syllabus/adminsyllabuspage.h"
+#include "pages/levelforms/tleveleditform.h"
 #include "admin/syllabus/copylevelsyllabusform.h"
 #include "admin/syllabus/syllabusentriespage.h"
 #include "admin/syllabus/syllabusoptionspage.h"
@@ -21,6 +22,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QLineEdit>
@@ -400,6 +404,87 @@ private slots:
                  1);
         QVERIFY(world.syllabus(target)->topicLevels(topic));
         QCOMPARE(world.syllabus(target)->topicLevels(topic)->count(), 1);
+    }
+
+    // Duration markup in a description stays stored until the user edits the description; the level
+    // editor opens on the level (saving allowed for a school syllabus).
+    void levelMarkupAndTheLevelEditor()
+    {
+        PageWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminSyllabusPage &page = *world.page;
+        const int number = world.newSyllabus(QStringLiteral("Markup"));
+        QVERIFY(number > 0);
+        TSyllabusEntriesPage &entries = *page.entriesPage;
+        QVERIFY(world.selectTopic(firstTopic(page)));
+        entries.btnInsertLevel->click();
+        TLevel *level = entries.currentLevel();
+        QVERIFY(level);
+        const QString markup = QStringLiteral("Two [[ duration=4 plural ]] each bar");
+        level->LEVEL_DESC = markup;
+        entries.reloadLevelList();
+        QVERIFY(entries.levelMemo->toPlainText() != markup);
+        QVERIFY(!entries.levelMemo->toPlainText().contains(QStringLiteral("[[")));
+        QVERIFY(world.saveAndSettle());
+        const int key = level->LEVEL_DEF_NUM;
+        const QString stored = QStringLiteral("select LEVEL_DESC from G_LEVEL where LEVEL_DEF_NUM = %1").arg(key);
+        QCOMPARE(world.value(stored).toString(), markup);
+        entries.levelList->selectValue(key);
+        entries.levelMemo->setPlainText(QStringLiteral("Edited"));
+        QVERIFY(world.saveAndSettle());
+        QCOMPARE(world.value(stored).toString(), QStringLiteral("Edited"));
+
+        // The probe topic keeps its settings in a table of its own.
+        VERIFY_RUN(world.db.main(), QStringLiteral("insert into %1 (LEVEL_DEF_NUM) values (%2)")
+                                        .arg(QLatin1String(probe::mainTable))
+                                        .arg(key));
+        QSignalSpy handed(&page, &TAdminPage::showAdminForm);
+        entries.levelList->selectValue(key);
+        {
+            MessageBoxScript none;
+            entries.actionEditLevel->trigger();
+            QVERIFY2(none.count() == 0, qPrintable(none.seen().value(0).text + none.seen().value(0).details));
+        }
+        QCOMPARE(handed.count(), 1);
+        auto *form = qobject_cast<TLevelEditForm *>(handed.at(0).at(0).value<TAdminForm *>());
+        QVERIFY(form);
+        QVERIFY(form->isEditable());
+        QCOMPARE(entries.levelEditForm(), static_cast<TAdminForm *>(form));
+        entries.levelsEditFinished();
+        QVERIFY(!entries.levelEditForm());
+    }
+
+    // Supplied syllabi are refused before any file dialog; a school syllabus is written to the file
+    // chosen in the dialog.
+    void exportRefusesSuppliedSyllabi()
+    {
+        PageWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminSyllabusPage &page = *world.page;
+        page.syllabusList->selectValue(15);
+        {
+            MessageBoxScript refusal;
+            page.actionExportSyllabus->trigger();
+            QCOMPARE(refusal.count(), 1);
+            QVERIFY(refusal.texts().value(0).startsWith(QStringLiteral("You cannot export any of the syllabuses")));
+        }
+        const int number = world.newSyllabus(QStringLiteral("Exported"));
+        QVERIFY(number > 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.xml"));
+        velnor::test::MessageBoxAnswerer save([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files) {
+                dialog->close();
+                return;
+            }
+            QVERIFY(files->selectedFiles().value(0).endsWith(QStringLiteral("syllabus_Exported.xml")));
+            files->selectFile(file);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        page.actionExportSyllabus->trigger();
+        QVERIFY(save.answered());
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     void copyFormChecksItsInput()
