@@ -9,6 +9,7 @@
 #include "notation/notationsigns.h"
 #include "notation/notationsystem.h"
 #include "notation/notationvoice.h"
+#include "notation/selectiontexts.h"
 
 #include <QSet>
 #include <QVariant>
@@ -222,38 +223,17 @@ QString TNotationScore::mergeSelectionText(const QString &text, const QString &o
 
 QString TNotationScore::clearSelectionPositions(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    TNotationSelection s(text);
-    if (s.positions.isEmpty())
-        return text;
-    s.positions.clear();
-    return s.toText();
+    return selectiontexts::withoutPositions(text);
 }
 
 QString TNotationScore::showAllChords(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    TNotationSelection s(text);
-    if (s.showJazzChords && s.showFiguredChords)
-        return text;
-    s.showJazzChords = true;
-    s.showFiguredChords = true;
-    return s.toText();
+    return selectiontexts::withChordSymbolsShown(text);
 }
 
 QString TNotationScore::selectionForDisplay(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    TNotationSelection s(text);
-    s.hasPlayedParts = false;
-    s.playedParts.clear();
-    s.hasPercussionParts = false;
-    s.percussionParts.clear();
-    s.positions.clear();
-    return s.toText();
+    return selectiontexts::correctFromQuestion(text);
 }
 
 QString TNotationScore::selectionForListening(const QString &text)
