@@ -412,6 +412,9 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
                               + tr("Please download a software update for %1 from:").arg(settings->programName())
                               + QStringLiteral("\n\n") + supportAddress(),
                           TTaskResult::etDatabaseError, QString());
+    const QString repairError = TDatabase::repairSchema(handle);
+    if (!repairError.isEmpty())
+        return result.set(tr("Local database upgrade failed."), TTaskResult::etDatabaseError, repairError);
     settings->localDatabaseVersion = version;
     settings->localContentVersion = contentVersion;
     return true;

@@ -15,9 +15,11 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 // ---------------------------------------------------------------------------------------------
@@ -194,6 +196,26 @@ QString TDatabase::upgradeDatabase(QSqlDatabase &connection, int fromVersion, in
     const QString text = upgrade->DBUpgrade(connection, fromVersion, toVersion, contentVersion, contentLimit);
     upgrade.reset();
     // The structure may have changed: a schema read before the upgrade is out of date.
+    dropSchema(connection.connectionName());
+    return text;
+}
+
+QString TDatabase::repairSchema(QSqlDatabase &connection)
+{
+    const QVector<TSchemaRepair> &repairs = schemaRepairs();
+    const bool needed = std::any_of(repairs.begin(), repairs.end(), [&connection](const TSchemaRepair &repair) {
+        QSqlQuery check(connection);
+        // A check that cannot run is left to the repair itself, which reports why.
+        return !check.exec(repair.check) || check.next();
+    });
+    if (!needed)
+        return QString();
+    TScopedResourceFile resource(databaseResourceFile);
+    if (!resource.isRegistered())
+        return tr("Error registering database resource file.") + QStringLiteral("\n\n")
+               + tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile));
+    TDBUpgrade upgrade;
+    const QString text = upgrade.repairSchema(connection);
     dropSchema(connection.connectionName());
     return text;
 }

@@ -62,6 +62,9 @@ public:
     static QString applyContentUpdate(QSqlDatabase &connection, int contentVersion, const QByteArray &updateBytes,
                                       const QUrl &source, QWidget *progressWindow = nullptr);
     static QString executeScript(QSqlDatabase &connection, const QString &scriptFile);
+    // Brings a database of the program's version but an older shape to the present one (see
+    // `TSchemaRepair`); nothing is run, and nothing registered, while every check finds the present shape.
+    static QString repairSchema(QSqlDatabase &connection);
 
     // Login queries and passwords.
     [[nodiscard]] static bool checkLogin(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,

@@ -62,6 +62,12 @@ QString TDBUpgrade::update_content(QSqlDatabase &db, int content)
     return runAndReopen(db, QStringLiteral("update_content: "));
 }
 
+QString TDBUpgrade::repairSchema(QSqlDatabase &db)
+{
+    repairOnly = true;
+    return runAndReopen(db, QStringLiteral("repairSchema: "));
+}
+
 QString TDBUpgrade::runAndReopen(QSqlDatabase &db, const QString &prefix)
 {
     connection = db;
@@ -166,6 +172,8 @@ QString TDBUpgrade::execute()
             engineTransaction->commit();
         else
             engineTransaction->rollback();
+    } else if (repairOnly) {
+        result = runRepairs();
     } else if (toVersion >= 1) {
         result = upgradeVersions();
     } else {
@@ -235,6 +243,35 @@ QString TDBUpgrade::contentCatchUp(int maximum)
         if (contentVersionUrl(versionsDocument, contentVersion).isEmpty())
             continue;
         const QString text = upgradeContentVersion(contentVersion);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+const QVector<TSchemaRepair> &schemaRepairs()
+{
+    // Written notation outgrows the short text column that question extract options once had.
+    static const QVector<TSchemaRepair> repairs{
+        {QStringLiteral("question_extract_options"),
+         QStringLiteral("select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                        "where rf.RDB$RELATION_NAME = 'C_QUESTION_EXTRACT' and rf.RDB$FIELD_NAME = 'OPTIONS' "
+                        "and f.RDB$FIELD_TYPE <> 261")}};
+    return repairs;
+}
+
+QString TDBUpgrade::runRepairs()
+{
+    for (const TSchemaRepair &repair : schemaRepairs()) {
+        engineTransaction->start();
+        const bool needed = objectExists(repair.check);
+        engineTransaction->commit();
+        if (!needed)
+            continue;
+        taskFolder = QStringLiteral(":/upgrade_repair/upgrade/repair/%1/").arg(repair.folder);
+        blobFolder.clear();
+        stepsRun.append(taskFolder);
+        const QString text = runTaskFile();
         if (!text.isEmpty())
             return text;
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
@@ -17,6 +18,16 @@ class Database;
 class Transaction;
 class Statement;
 } // namespace FbEngine
+
+// A change to an older database's structure that keeps its version, so that exchange files, the cloud
+// service and content updates of that version still match it: its task folder runs when `check` (a query)
+// returns a row, that is, while the database has the older shape.
+struct TSchemaRepair
+{
+    QString folder;
+    QString check;
+};
+const QVector<TSchemaRepair> &schemaRepairs();
 
 class TDBUpgrade : public QObject
 {
@@ -29,6 +40,8 @@ public:
     QString DBUpgrade(QSqlDatabase &connection, int fromVersion, int toVersion, int contentVersion, int contentLimit);
     QString update_content(QSqlDatabase &connection, int contentVersion);
     QString db_execute(QSqlDatabase &connection, const QString &scriptFile);
+    // Runs the schema repairs whose check finds the older shape.
+    QString repairSchema(QSqlDatabase &connection);
     // The two entries that reopen: close the connection, run, open it again; a failure gets the prefix.
     QString runAndReopen(QSqlDatabase &connection, const QString &prefix);
 
@@ -37,6 +50,7 @@ public:
     QString upgradeVersions();
     QString upgradeDatabaseVersion(int version);
     QString upgradeContentVersion(int version);
+    QString runRepairs();
     QString runTaskFile();
     QString runBlobTask();
     QString runScript(bool guarded);
@@ -56,6 +70,7 @@ public:
     int contentVersion = 0;
     int contentLimit = 0;
     bool insertAsUpsert = true;
+    bool repairOnly = false;
     std::unique_ptr<FbEngine::Database> engineDatabase;
     std::unique_ptr<FbEngine::Transaction> engineTransaction;
     std::unique_ptr<FbEngine::Statement> engineStatement;

@@ -300,6 +300,25 @@ private slots:
         QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
     }
 
+    // A database of this version made before question extract options became a text BLOB is brought to
+    // the present shape at start, and keeps its version.
+    void olderShapeIsRepaired()
+    {
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase(velnor::test::shortQuestionExtractOptions(), &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(startAndWait(window, fixture));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text + fixture.boxes().value(0).details));
+        QVERIFY(window.isLoggedIn());
+        QSqlDatabase main = window.session().mainDatabase();
+        QCOMPARE(velnor::test::count(main, "SELECT VERSION_NUM FROM G_VERSION"), 114);
+        QCOMPARE(velnor::test::count(main, "SELECT f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                           "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = "
+                                           "'C_QUESTION_EXTRACT' AND rf.RDB$FIELD_NAME = 'OPTIONS'"),
+                 261);
+    }
+
     // The interface language of the database applies from the step "Set Language" on; the technical
     // step texts stay untranslated.
     void storedLanguageTranslatesTheSteps()

@@ -38,4 +38,12 @@ bool hasTable(const QSqlDatabase &db, const QString &table)
     return q.exec() && q.next();
 }
 
+QStringList shortQuestionExtractOptions()
+{
+    return {QStringLiteral("create or alter procedure PROC_CONTENT_QUESTION_COPY (SOURCE_NUM integer, TARGET_NUM integer) "
+                           "as begin end"),
+            QStringLiteral("alter table C_QUESTION_EXTRACT drop OPTIONS"),
+            QStringLiteral("alter table C_QUESTION_EXTRACT add OPTIONS varchar(2000) default '' not null")};
+}
+
 } // namespace velnor::test

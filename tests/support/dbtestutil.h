@@ -3,6 +3,7 @@
 // database's or the task result's error text when they fail. Shared by every database-backed test.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QVariant>
 
@@ -18,6 +19,9 @@ int count(const QSqlDatabase &db, const QString &sql);
 // Whether the database's catalogue holds a table (or view) of this exact, upper-case name; false also
 // when the catalogue cannot be read.
 bool hasTable(const QSqlDatabase &db, const QString &table);
+// Statements that give a database the question extract options of older databases: a short text
+// column (the question copy procedure, which names it, is left empty).
+QStringList shortQuestionExtractOptions();
 
 } // namespace velnor::test
 
