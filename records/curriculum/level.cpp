@@ -6,6 +6,7 @@
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -76,6 +77,41 @@ bool TLevel::readByNumber(TTaskResult &result, const QSqlDatabase &connection, i
 void TLevel::bindValues(TSqlQuery &query, bool keysOnly) const
 {
     columns().bind(query, *this, keysOnly);
+}
+
+bool TLevel::save(TTaskResult &result, TSqlQuery &query)
+{
+    const bool inserting = newRecord && !deleted;
+    if (!TDataRecord::save(result, query))
+        return false;
+    // A failure here fails the list's save, whose rollback undoes the G_LEVEL row and its marks.
+    return !inserting || insertTopicRow(result, query.database);
+}
+
+// The level editor and the drills read a level's settings from the row of its topic's own level table;
+// a new level gets that row with the table's defaults. Copies and imports bring their own row, which
+// the match leaves as it is.
+bool TLevel::insertTopicRow(TTaskResult &result, const QSqlDatabase &connection) const
+{
+    TSqlQuery topic(connection);
+    if (!topic.prepare(result, QStringLiteral("SELECT DATABASE_NAME FROM G_TOPICS WHERE TOPIC_NUM = :TOPIC_NUM")))
+        return false;
+    topic.bindInt(QStringLiteral(":TOPIC_NUM"), TOPIC_NUM);
+    if (!topic.exec(result))
+        return false;
+    const QString table = topic.next() ? topic.valueStringAt(0).trimmed().toUpper() : QString();
+    if (table.isEmpty())
+        return true;  // a topic without a level table of its own
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    const TConnectionSchema *schema = TSchemaCache::instance().schema(connection);
+    if (!plain.match(table).hasMatch() || !schema || !schema->table(table))
+        return result.set(tr("Unknown level table %1.").arg(table), TTaskResult::etDatabaseError);
+    TSqlQuery insert(connection);
+    if (!insert.prepare(result, QStringLiteral("UPDATE OR INSERT INTO %1 (LEVEL_DEF_NUM) VALUES (:LEVEL_DEF_NUM) "
+                                               "MATCHING (LEVEL_DEF_NUM)").arg(table)))
+        return false;
+    insert.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), LEVEL_DEF_NUM);
+    return insert.exec(result);
 }
 
 QString TLevel::validate(const QSqlDatabase &connection) const

@@ -20,6 +20,8 @@ public:
     QString keyText() const override { return QString::number(LEVEL_DEF_NUM); }
     QString tableName() const override { return QStringLiteral("G_LEVEL"); }
     void bindValues(TSqlQuery &query, bool keysOnly) const override;
+    // A new level also gets its row in its topic's own level table (see `insertTopicRow`).
+    [[nodiscard]] bool save(TTaskResult &result, TSqlQuery &query) override;
 
     static const TColumnTable<TLevel> &columns();
     void readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positions &positions, bool translateTexts);
@@ -54,6 +56,7 @@ public:
     bool IS_DEPRECATED = false;
 
 private:
+    [[nodiscard]] bool insertTopicRow(TTaskResult &result, const QSqlDatabase &connection) const;
     static int runCopy(TTaskResult &result, const QSqlDatabase &connection, const QString &statement,
                        int sourceLevel, int newSequence, int targetSyllabus, const QString &newName);
     [[nodiscard]] static bool runMove(TTaskResult &result, const QString &procedure, int syllabusNumber, int topicNumber,

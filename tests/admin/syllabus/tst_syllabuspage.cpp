@@ -434,10 +434,12 @@ private slots:
         QVERIFY(world.saveAndSettle());
         QCOMPARE(world.value(stored).toString(), QStringLiteral("Edited"));
 
-        // The probe topic keeps its settings in a table of its own.
-        VERIFY_RUN(world.db.main(), QStringLiteral("insert into %1 (LEVEL_DEF_NUM) values (%2)")
-                                        .arg(QLatin1String(probe::mainTable))
-                                        .arg(key));
+        // The probe topic keeps its settings in a table of its own: the new level's row was written with it.
+        QCOMPARE(world.value(QStringLiteral("select count(*) from %1 where LEVEL_DEF_NUM = %2")
+                                 .arg(QLatin1String(probe::mainTable))
+                                 .arg(key))
+                     .toInt(),
+                 1);
         QSignalSpy handed(&page, &TAdminPage::showAdminForm);
         entries.levelList->selectValue(key);
         {

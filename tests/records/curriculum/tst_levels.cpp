@@ -88,6 +88,45 @@ private slots:
                  1);
     }
 
+    // A new level gets its row, with the table's defaults, in its topic's own level table, so that the
+    // level editor can read it; a topic without such a table needs none.
+    void newLevelGetsItsTopicRow_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("key signatures") << 111 << "M_KEYSIG";
+        QTest::newRow("scales") << 112 << "M_SCA";
+        QTest::newRow("no level table") << 111 << "";
+    }
+    void newLevelGetsItsTopicRow()
+    {
+        QFETCH(int, topic);
+        QFETCH(QString, table);
+        if (table.isEmpty())
+            VERIFY_RUN(db, QString("update G_TOPICS set DATABASE_NAME = null where TOPIC_NUM = %1").arg(topic));
+        TTaskResult result;
+        TLevel level;
+        level.LEVEL_DEF_NUM = TLevel::newKey(result, db);
+        level.TOPIC_NUM = topic;
+        level.LEVEL_SEQ_NUM = 90;
+        level.LEVEL_NAME = level.storedName = "New level";
+        level.newRecord = true;
+        TSqlQuery query(db);
+        const bool saved = level.save(result, query);
+        if (table.isEmpty())
+            VERIFY_RUN(db, QString("update G_TOPICS set DATABASE_NAME = 'M_KEYSIG' where TOPIC_NUM = %1").arg(topic));
+        VERIFY_OK(result, saved);
+        if (!table.isEmpty())
+            QCOMPARE(velnor::test::count(db, QString("select count(*) from %1 where LEVEL_DEF_NUM = %2")
+                                                  .arg(table)
+                                                  .arg(level.LEVEL_DEF_NUM)),
+                     1);
+        // Saving it again (now a stored level) writes no second row.
+        level.LEVEL_NAME = "Renamed";
+        level.modified = true;
+        VERIFY_OK(result, level.save(result, query));
+    }
+
     void savedTexts_data()
     {
         QTest::addColumn<int>("syllabus");
