@@ -4,13 +4,12 @@
 //   build/<dir>/bench/bin/bench_topicscadmod
 #include "core/random.h"
 #include "core/taskresult.h"
-#include "database/topiclevelbatch.h"
 #include "records/catalogue/cadencefile.h"
-#include "records/curriculum/level.h"
 #include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/topicmanager.h"
 
+#include "support/benchdrill.h"
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
 
@@ -47,28 +46,16 @@ Content &content()
 void BM_Question(benchmark::State &state)
 {
     Content &c = content();
-    const int levelNumber = int(state.range(0));
-    TLevel level;
-    TTaskResult result;
-    if (!c.loaded || !level.readByNumber(result, c.connection, levelNumber, false)) {
+    if (!c.loaded) {
         state.SkipWithError("the content did not load");
         return;
     }
-    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
-    std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
-    if (!drill || !topicLevel) {
-        state.SkipWithError("no topic");
+    velnor::test::BenchDrill loaded = velnor::test::loadBenchDrill(c.manager, c.connection, int(state.range(0)), &c.owner);
+    if (!loaded.error.isEmpty()) {
+        state.SkipWithError(qPrintable(loaded.error));
         return;
     }
-    topicLevel->setLevel(level);
-    TTopicLevelBatch batch(c.connection);
-    batch.addLevel(levelNumber, level.TOPIC_NUM, drill->topic->DATABASE_NAME);
-    if (!batch.load(result, false) || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
-    drill->database = c.connection;
-    drill->useTopicLevel(topicLevel.get(), {});
+    TDrill *drill = loaded.drill;
     velnor::test::timeSeededGeneration(state, *drill, 500, seedRandom);
 }
 // Cadences alone, in phrases and by chord numbers; modulations from major keys and of every type.

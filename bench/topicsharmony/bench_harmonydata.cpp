@@ -4,13 +4,12 @@
 //   build/<dir>/bench/bin/bench_topicsharmonydata
 #include "core/random.h"
 #include "core/taskresult.h"
-#include "database/topiclevelbatch.h"
-#include "records/curriculum/level.h"
 #include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/topicmanager.h"
 
+#include "support/benchdrill.h"
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
 
@@ -51,28 +50,17 @@ Content &content()
 void BM_HarmonyQuestion(benchmark::State &state)
 {
     Content &c = content();
-    const int levelNumber = int(state.range(0));
-    TLevel level;
-    TTaskResult result;
-    if (!c.loaded || !level.readByNumber(result, c.connection, levelNumber, false)) {
+    if (!c.loaded) {
         state.SkipWithError("the harmony content did not load");
         return;
     }
-    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
-    std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
-    if (!drill || !topicLevel) {
-        state.SkipWithError("no harmony topic");
+    velnor::test::BenchDrill loaded = velnor::test::loadBenchDrill(c.manager, c.connection, int(state.range(0)), &c.owner);
+    if (!loaded.error.isEmpty()) {
+        state.SkipWithError(qPrintable(loaded.error));
         return;
     }
-    topicLevel->setLevel(level);
-    TTopicLevelBatch batch(c.connection);
-    batch.addLevel(levelNumber, level.TOPIC_NUM, drill->topic->DATABASE_NAME);
-    if (!batch.load(result, false) || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
-    drill->useTopicLevel(topicLevel.get(), {});
-    const int seeds = level.TOPIC_NUM == 128 ? 1000 : 200;
+    TDrill *drill = loaded.drill;
+    const int seeds = drill->topic->TOPIC_NUM == 128 ? 1000 : 200;
     std::vector<double> micros;
     int failed = 0;
     for (auto _ : state) {

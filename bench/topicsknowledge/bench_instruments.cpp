@@ -4,13 +4,12 @@
 //   build/<dir>/bench/bin/bench_topicsinstruments
 #include "core/random.h"
 #include "core/taskresult.h"
-#include "database/topiclevelbatch.h"
 #include "records/catalogue/instrument.h"
-#include "records/curriculum/level.h"
 #include "topics/framework/drill.h"
 #include "topics/framework/topicmanager.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 
+#include "support/benchdrill.h"
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
 #include "theory/generators/generatorfixture.h"
@@ -49,27 +48,16 @@ Content &content()
 void run(benchmark::State &state, bool withSample)
 {
     Content &c = content();
-    const int levelNumber = int(state.range(0));
-    TLevel level;
-    TTaskResult result;
-    if (!c.loaded || !level.readByNumber(result, c.connection, levelNumber, false)) {
+    if (!c.loaded) {
         state.SkipWithError("the instrument content did not load");
         return;
     }
-    TDrill *drill = c.manager.createDrill(level.TOPIC_NUM, &c.owner);
-    std::unique_ptr<TTopicLevel> topicLevel(c.manager.createLevel(level.TOPIC_NUM));
-    if (!drill || !topicLevel) {
-        state.SkipWithError("no instrument topic");
+    velnor::test::BenchDrill loaded = velnor::test::loadBenchDrill(c.manager, c.connection, int(state.range(0)), &c.owner);
+    if (!loaded.error.isEmpty()) {
+        state.SkipWithError(qPrintable(loaded.error));
         return;
     }
-    topicLevel->setLevel(level);
-    TTopicLevelBatch batch(c.connection);
-    batch.addLevel(levelNumber, level.TOPIC_NUM, drill->topic->DATABASE_NAME);
-    if (!batch.load(result, false) || !topicLevel->read(result, batch, drill->topic->DATABASE_NAME, TPitchRange())) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
-    drill->useTopicLevel(topicLevel.get(), {});
+    TDrill *drill = loaded.drill;
     auto *recognition = qobject_cast<TMInsRecDrill *>(drill);
     std::vector<double> micros;
     for (auto _ : state) {
