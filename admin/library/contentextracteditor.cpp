@@ -15,6 +15,7 @@
 #include "theory/duration.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
+#include "ui/widgets/transferprogress.h"
 #include "ui/widgets/tplaycontrols.h"
 #include "ui/widgets/ttexteditor.h"
 
@@ -584,18 +585,9 @@ QString TContentExtractEditor::loadNotation()
     QByteArray bytes;
     TTaskResult result;
     {
-        TLongRunningTask progress(true, this, tr("Fetching media"), true, 0, 100);
-        QMetaObject::Connection connection;
-        if (TContentFileStore *store = TContentFileStore::current())
-            connection = connect(
-                store, &TContentFileStore::transferProgress, &progress,
-                [&progress](qint64 done, qint64 total) {
-                    progress.setProgressValueMaximum(int(done / 1024), int(qMax<qint64>(total / 1024, 1)));
-                },
-                Qt::QueuedConnection);
+        TTransferProgress progress(this, tr("Fetching media"), 0, 100);
         bytes = file->readFileData(result);
         ++fetchCount;
-        disconnect(connection);
     }
     if (!result.isOk() || bytes.isEmpty()) {
         if (result.isOk())
@@ -846,17 +838,9 @@ bool TContentExtractEditor::fetchMedia(TTaskResult &result)
     if (mediaBuffer.data().isEmpty()) {
         QByteArray bytes;
         {
-            TLongRunningTask progress(true, progressParent(), tr("Fetching media"), true, 0, 100);
-            QMetaObject::Connection connection;
-            if (TContentFileStore *store = TContentFileStore::current())
-                connection = connect(store, &TContentFileStore::transferProgress, &progress,
-                                     [&progress](qint64 done, qint64 total) {
-                                         progress.setProgressValueMaximum(int(done / 1024),
-                                                                          int(qMax<qint64>(total / 1024, 1)));
-                                     });
+            TTransferProgress progress(progressParent(), tr("Fetching media"), 0, 100);
             bytes = file->readFileData(result);
             ++fetchCount;
-            disconnect(connection);
         }
         if (!result.isOk())
             return false;

@@ -25,6 +25,7 @@
 #include "ui/velnorform.h"
 #include "ui/widgets/tlineedit.h"
 #include "ui/widgets/tplaycontrols.h"
+#include "ui/widgets/transferprogress.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -57,28 +58,6 @@ void stopLibrarySound()
     if (TAudioSystem *audio = TAudioSystem::instance())
         audio->stopAll();
 }
-
-// Connects the current store's transfer progress to a progress window for the task's life.
-class TTransferProgress
-{
-public:
-    TTransferProgress(QWidget *parent, const QString &message, int delayMs)
-        : m_task(true, parent, message, true, 0, delayMs)
-    {
-        if (TContentFileStore *store = TContentFileStore::current())
-            m_connection = QObject::connect(store, &TContentFileStore::transferProgress, &m_task,
-                                            [this](qint64 done, qint64 total) {
-                                                m_task.setProgressValueMaximum(int(done / 1024),
-                                                                               int(qMax<qint64>(total / 1024, 1)));
-                                            });
-    }
-    ~TTransferProgress() { QObject::disconnect(m_connection); }
-    TLongRunningTask &task() { return m_task; }
-
-private:
-    TLongRunningTask m_task;
-    QMetaObject::Connection m_connection;
-};
 
 } // namespace
 
@@ -742,7 +721,7 @@ bool TAdminContentFilePage::importFiles(const QStringList &paths)
     bool warned = false;
     bool stopped = false;
     {
-        TTransferProgress progress(this, tr("Importing files"), 0);
+        TTransferProgress progress(this, tr("Importing files"), 0, 0);
         for (const QString &path : paths) {
             const QString name = QFileInfo(path).fileName();
             result.clear();
@@ -1007,7 +986,7 @@ void TAdminContentFilePage::on_actionNewNotation_triggered()
 QByteArray TAdminContentFilePage::fetchBytes(const TContentExtract *extract, const TContentFile *file,
                                              TTaskResult &result)
 {
-    TTransferProgress progress(this, tr("Fetching media"), 100);
+    TTransferProgress progress(this, tr("Fetching media"), 0, 100);
     return extract ? extract->readFileData(result) : file->readFileData(result);
 }
 

@@ -15,11 +15,10 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "records/library/contentfiledata.h"
-#include "records/library/stores/contentfilestore.h"
 #include "theory/key.h"
-#include "ui/progressform.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
+#include "ui/widgets/transferprogress.h"
 #include "ui/widgets/tbuttongroup.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tplaycontrols.h"
@@ -321,18 +320,8 @@ void TNotationEditorUser::openFromLibrary(const QByteArray &data, bool viewOnly,
     if (extract) {
         // The extract's file may have to come from a media server first.
         QWidget *progressParent = isVisible() ? this : parentWidget();
-        TLongRunningTask progress(true, progressParent, tr("Fetching media"), true, 1, 100);
-        QMetaObject::Connection connection;
-        if (TContentFileStore *store = TContentFileStore::current())
-            connection = connect(
-                store, &TContentFileStore::transferProgress, &progress,
-                [&progress](qint64 done, qint64 total) {
-                    // Kilobytes keep large transfers within the bar's int range.
-                    progress.setProgressValueMaximum(int(done / 1024), int(qMax<qint64>(total / 1024, 1)));
-                },
-                Qt::QueuedConnection);
+        TTransferProgress progress(progressParent, tr("Fetching media"), 1, 100);
         m_loadError = notationeditorhooks::loadExtractNotation(*extract, *s);
-        disconnect(connection);
     } else if (!data.isEmpty()) {
         m_loadError = s->loadFromData(data);
     } else {
