@@ -10,6 +10,7 @@
 #include "database/dbconstants.h"
 #include "database/sqlquery.h"
 #include "instruments/devices/toolwindow.h"
+#include "records/accesslevel.h"
 #include "records/user.h"
 #include "sound/front/audiosystem.h"
 #include "sound/wave/wavesystem.h"
@@ -482,13 +483,13 @@ bool TVelnorMain::askAgreement(int kind, bool &flag)
         return true;
     if (!show(kind, this))
         return false;
+    // The acceptance is recorded with its time; a failed write asks again at the next sign-in at worst.
     TTaskResult result;
-    TSqlQuery query(m_session.mainDatabase());
-    const QString column = kind == 0 ? QStringLiteral("SHOW_LICENSE") : QStringLiteral("SHOW_PRIVACY_POLICY");
-    if (query.prepare(result, QStringLiteral("update G_USER set %1 = 0 where USER_NUM = :USER_NUM").arg(column))) {
-        query.bindInt(QStringLiteral("USER_NUM"), m_session.currentUser()->userNum);
-        (void)query.exec(result); // asked again at the next sign-in at worst
-    }
+    const int userNumber = m_session.currentUser()->userNum;
+    if (kind == 0)
+        (void)acceptLicenceAgreement(result, userNumber, m_session.mainDatabase());
+    else
+        (void)acceptPrivacyPolicy(result, userNumber, m_session.mainDatabase());
     flag = false;
     return true;
 }

@@ -251,7 +251,8 @@ private slots:
         service.school = "SCH";
         QSqlQuery user(service.database());
         QVERIFY2(user.exec("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, "
-                           "SHOW_FIRST_LOGIN_SCREEN, MUST_CHANGE_PASSWORD) VALUES (1000001, 'ada', 'Ada', 'Lovelace', 0, 0, 1)"),
+                           "SHOW_FIRST_LOGIN_SCREEN, MUST_CHANGE_PASSWORD, SHOW_LICENSE, SHOW_PRIVACY_POLICY) "
+                           "VALUES (1000001, 'ada', 'Ada', 'Lovelace', 0, 0, 1, 1, 1)"),
                  qPrintable(user.lastError().text()));
         if (!accepted)
             service.enqueueXml(TunnelService::errorXml(8, "bad token"));
@@ -264,6 +265,11 @@ private slots:
         installProgramHooks();
         TShellRegistry &registry = TShellRegistry::instance();
         int dialogs = 0, passwordChanges = 0;
+        QList<int> agreements;
+        registry.showAgreement = [&agreements](int kind, QWidget *) {
+            agreements.append(kind);
+            return true;
+        };
         registry.signInDialog = [&dialogs](bool, bool, const QSqlDatabase &, const QSqlDatabase &, QWidget *, bool) {
             ++dialogs;
             return TSignInOutcome{};
@@ -282,6 +288,16 @@ private slots:
                 QVERIFY(window.isLoggedIn());
                 QCOMPARE(window.session().currentUser()->userNum, 1000001);
                 QVERIFY2(window.statusLabel()->text().contains("(Cloud"), qPrintable(window.statusLabel()->text()));
+                // Both agreements were shown and their acceptance recorded with its time.
+                QCOMPARE(agreements, (QList<int>{0, 1}));
+                QSqlQuery row(service.database());
+                QVERIFY(row.exec("SELECT SHOW_LICENSE, SHOW_PRIVACY_POLICY, LICENSE_TIMESTAMP FROM G_USER "
+                                 "WHERE USER_NUM = 1000001") && row.next());
+                QCOMPARE(row.value(0).toInt(), 0);
+                QCOMPARE(row.value(1).toInt(), 0);
+                QVERIFY(!row.value(2).isNull());
+                QVERIFY(row.exec("SELECT COUNT(*) FROM G_USER_AGREEMENT WHERE USER_NUM = 1000001") && row.next());
+                QCOMPARE(row.value(0).toInt(), 2);
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(!fixture.boxes().isEmpty(), 120000);
                 QCOMPARE(fixture.boxes().first().title, QString("Login"));
@@ -294,6 +310,7 @@ private slots:
         }
         registry.signInDialog = nullptr;
         registry.mustChangePassword = nullptr;
+        registry.showAgreement = nullptr;
         QCOMPARE(dialogs, 0);
         QCOMPARE(passwordChanges, 0);
         const QList<velnor::test::TunnelRequest> requests = service.requests();
