@@ -65,6 +65,11 @@ QWidget *TTestRunnerBase::messageParent() const
     return parentWindow();
 }
 
+TActivityToolBar *TTestRunnerBase::toolBar() const
+{
+    return m_toolBar;
+}
+
 TDrillForm *TTestRunnerBase::currentDrillWindow() const
 {
     return questionRunner()->currentForm();

@@ -32,7 +32,7 @@ public:
     TDrillForm *currentDrillWindow() const;
     virtual void updateToolBar() = 0;
 
-    TActivityToolBar *toolBar() const { return m_toolBar; }
+    TActivityToolBar *toolBar() const;
     int endCode = Running;
     bool finished() const { return m_finished; }
 
