@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +48,12 @@ QVariant::Type firebirdValueType(int nativeType, int scale)
 TConnectionSchema::~TConnectionSchema()
 {
     qDeleteAll(tables);
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    return pattern.match(name).hasMatch();
 }
 
 const TTableSchema *TConnectionSchema::table(const QString &name) const
@@ -93,6 +100,14 @@ void TSchemaCache::clear()
 const TConnectionSchema *TSchemaCache::schema(const QSqlDatabase &connection)
 {
     return schema(connection.connectionName(), connection.driver(), connection.driverName());
+}
+
+const TTableSchema *TSchemaCache::knownTable(const QSqlDatabase &connection, const QString &name)
+{
+    if (!isPlainIdentifier(name))
+        return nullptr;
+    const TConnectionSchema *loaded = schema(connection);
+    return loaded ? loaded->table(name) : nullptr;
 }
 
 const TConnectionSchema *TSchemaCache::schema(const QString &connectionName, QSqlDriver *driver,

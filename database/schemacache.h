@@ -38,6 +38,10 @@ public:
     QMap<QString, TTableSchema *> tables;
 };
 
+// Whether a name can stand unquoted in a statement: an upper-case letter, then upper-case letters,
+// digits, "_" or "$".
+bool isPlainIdentifier(const QString &name);
+
 class TSchemaCache
 {
 public:
@@ -47,6 +51,9 @@ public:
     // Get or load; nullptr when the catalogue could not be read (nothing is cached then).
     const TConnectionSchema *schema(const QString &connectionName, QSqlDriver *driver, const QString &driverName);
     const TConnectionSchema *schema(const QSqlDatabase &connection);
+    // The connection's table of that name when the name is plain and the catalogue holds it, else
+    // nullptr: a table name read from a stored row goes into a statement only when this finds it.
+    const TTableSchema *knownTable(const QSqlDatabase &connection, const QString &name);
 
     void clear();
     // Number of catalogue reads made by this process (one per loaded connection).

@@ -6,7 +6,6 @@
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
 
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -102,9 +101,7 @@ bool TLevel::insertTopicRow(TTaskResult &result, const QSqlDatabase &connection)
     const QString table = topic.next() ? topic.valueStringAt(0).trimmed().toUpper() : QString();
     if (table.isEmpty())
         return true;  // a topic without a level table of its own
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    const TConnectionSchema *schema = TSchemaCache::instance().schema(connection);
-    if (!plain.match(table).hasMatch() || !schema || !schema->table(table))
+    if (!TSchemaCache::instance().knownTable(connection, table))
         return result.set(tr("Unknown level table %1.").arg(table), TTaskResult::etDatabaseError);
     TSqlQuery insert(connection);
     if (!insert.prepare(result, QStringLiteral("UPDATE OR INSERT INTO %1 (LEVEL_DEF_NUM) VALUES (:LEVEL_DEF_NUM) "

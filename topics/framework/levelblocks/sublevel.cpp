@@ -5,16 +5,9 @@
 #include "database/topiclevelbatch.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace sublevelimpl {
-
-bool plainIdentifier(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
-    return pattern.match(name).hasMatch();
-}
 
 QString tr(const char *text)
 {
@@ -29,11 +22,10 @@ namespace sublevel {
 
 bool checkIdentifier(TTaskResult &result, const QSqlDatabase &connection, const QString &table, const QString &column)
 {
-    const TConnectionSchema *schema = TSchemaCache::instance().schema(connection);
-    const TTableSchema *known = plainIdentifier(table) && schema ? schema->table(table) : nullptr;
+    const TTableSchema *known = TSchemaCache::instance().knownTable(connection, table);
     if (!known)
         return result.set(tr("Unknown level table %1.").arg(table), TTaskResult::etDatabaseError);
-    if (!column.isEmpty() && (!plainIdentifier(column) || known->record.indexOf(column) < 0))
+    if (!column.isEmpty() && (!isPlainIdentifier(column) || known->record.indexOf(column) < 0))
         return result.set(tr("Unknown column %1 in level table %2.").arg(column, table), TTaskResult::etDatabaseError);
     return true;
 }
