@@ -424,7 +424,8 @@ void TSetupWizard::accept()
     if (pageIndex(UserPage) >= 0) {
         TTransaction transaction(m_database);
         TUser user;
-        user.loginName = m_login->text().trimmed();
+        // Upper case, as every local form stores it and the sign-in dialog sends it.
+        user.loginName = m_login->text().trimmed().toUpper();
         user.newPassword = m_password->text();
         user.firstName = m_firstName->text().trimmed();
         user.lastName = m_lastName->text().trimmed();

@@ -260,16 +260,23 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
 {
     const int incoming = userNumber;
     userNumber = -2;
+    // A name is found whatever its case: the sign-in dialog upper-cases what is typed, while rows written
+    // before every form did (or imported from elsewhere) may hold it as typed. An exact match is tried
+    // first; among names equal but for case, the password chooses.
     QString statement = QStringLiteral("select user_num, user_access, first_name, last_name, pass_word\nfrom G_USER");
-    statement += loginName.isEmpty() ? QStringLiteral(" where user_num = :usernum")
-                                     : QStringLiteral(" where login_name = :name");
+    statement += loginName.isEmpty()
+                     ? QStringLiteral(" where user_num = :usernum")
+                     : QStringLiteral(" where upper(login_name) = upper(cast(:name as varchar(60)))\n"
+                                      "order by case when login_name = :exact then 0 else 1 end, user_num");
     TSqlQuery q(connection);
     if (!q.prepare(result, statement))
         return false;
-    if (loginName.isEmpty())
+    if (loginName.isEmpty()) {
         q.bindValue(QStringLiteral(":usernum"), incoming);
-    else
+    } else {
         q.bindValue(QStringLiteral(":name"), loginName);
+        q.bindValue(QStringLiteral(":exact"), loginName);
+    }
     if (!q.exec(result))
         return false;
     if (!q.next()) {
@@ -277,7 +284,9 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         return true;
     }
     const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
-    const int code = verifier->verify(password, q.value(4).toString());
+    int code = verifier->verify(password, q.value(4).toString());
+    while (!TUserPassword::isMatch(code) && q.next())
+        code = verifier->verify(password, q.value(4).toString());
     if (!TUserPassword::isMatch(code)) {
         userNumber = 0;
         return true;

@@ -332,11 +332,17 @@ void TMainPages::resetPages()
     buildToolBar();
     pageStack()->setEnabled(true);
     m_toolBarStack->setCurrentWidget(m_normalToolBar);
-    m_normalToolBar->setEnabled(true);
+    // Nobody is signed in until the start page is shown: no page may be opened for the user who left.
+    m_normalToolBar->setEnabled(false);
 }
 
 void TMainPages::showStartPage(int startMode)
 {
+    // The signed-in user is loaded now: the tool bar and the settings menu follow that user's access.
+    m_settingsMenu->updateVisibility();
+    buildToolBar();
+    m_toolBarStack->setCurrentWidget(m_normalToolBar);
+    m_normalToolBar->setEnabled(true);
     int pageId = startPageFor(*session(), startMode);
     // A start page this program has not registered (yet) is no reason to greet a user with a warning.
     if (!TAdminPageFactory::find(pageId))

@@ -125,7 +125,7 @@ private slots:
         wizard.lastNameEdit()->setText("Admin");
         wizard.accept();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
-        QCOMPARE(count(connection, "SELECT COUNT(*) FROM G_USER WHERE LOGIN_NAME = 'admin' AND USER_ACCESS = 3 "
+        QCOMPARE(count(connection, "SELECT COUNT(*) FROM G_USER WHERE LOGIN_NAME = 'ADMIN' AND USER_ACCESS = 3 "
                                    "AND CLASS_NUM = 1"),
                  1);
         QCOMPARE(count(connection, "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 2);

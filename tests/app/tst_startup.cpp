@@ -257,10 +257,10 @@ private slots:
             QCOMPARE(welcomeLocation, QString("qrc:/lessons/en-US/html-display/welcome_theorant_stu.html"));
             QCOMPARE(welcomeButton, QString("&Start"));
             QVERIFY(QFile::exists(":/lessons/en-US/html-display/welcome_theorant_stu.html"));
-            QCOMPARE(window.statusLabel()->text(), QString(" User: Wieck, Clara (teacher) (Local) "));
+            QCOMPARE(window.statusLabel()->text(), QString(" User: Wieck, Clara (TEACHER) (Local) "));
             QSqlDatabase main = window.session().mainDatabase();
             QCOMPARE(velnor::test::count(main, "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 2);
-            QCOMPARE(velnor::test::count(main, "SELECT SHOW_FIRST_LOGIN_SCREEN FROM G_USER WHERE LOGIN_NAME = 'teacher'"),
+            QCOMPARE(velnor::test::count(main, "SELECT SHOW_FIRST_LOGIN_SCREEN FROM G_USER WHERE LOGIN_NAME = 'TEACHER'"),
                      0);
             QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), true);
             saveShot(&window, "main_window");

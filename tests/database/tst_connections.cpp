@@ -333,6 +333,30 @@ private slots:
         QCOMPARE(user, 0);
     }
 
+    // The sign-in dialog upper-cases the name typed; a row that holds it in another case (written before,
+    // or imported) still signs in, an exact match comes first, and among names equal but for case the
+    // password chooses.
+    void checkLoginIgnoresCase()
+    {
+        addUser(1000011, "admin", "first");
+        TTaskResult result;
+        int user = 0, access = -1;
+        QString first, last;
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "first", user, access, first, last));
+        QCOMPARE(user, 1000011);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "Admin", "wrong", user, access, first, last));
+        QCOMPARE(user, 0);
+        addUser(1000012, "ADMIN", "second");
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "second", user, access, first, last));
+        QCOMPARE(user, 1000012);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "first", user, access, first, last));
+        QCOMPARE(user, 1000011);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "admin", "first", user, access, first, last));
+        QCOMPARE(user, 1000011);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "third", user, access, first, last));
+        QCOMPARE(user, 0);
+    }
+
     void changePassword()
     {
         addUser(1000002, "bob", "OLD");
