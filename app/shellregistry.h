@@ -66,8 +66,9 @@ struct TShellRegistry
     // change, and its end with the start-up object.
     std::function<bool(TTaskResult &result, const QSqlDatabase &connection, int edition)> loadAdminMenus;
     // Puts the administration menus into the main window's menu bar, before its Help menu,
-    // replacing those it put there before; called after each sign-in and language change.
-    std::function<void(QMenuBar *bar, QMenu *helpMenu, QWidget *mainWindow)> showAdminMenus;
+    // replacing those it put there before (none when `show` is false); called after each sign-in,
+    // sign-out and language change. Their items ask the main window's adminFormShow slot for forms.
+    std::function<void(QMenuBar *bar, QMenu *helpMenu, QWidget *mainWindow, bool show)> showAdminMenus;
     std::function<void()> translateAdminCaptions;
     std::function<void()> destroyAdminManager;
 

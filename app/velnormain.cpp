@@ -12,6 +12,8 @@
 #include "instruments/devices/toolwindow.h"
 #include "records/accesslevel.h"
 #include "records/user.h"
+#include "runtime/course/lessonviewer.h"
+#include "runtime/drillform.h"
 #include "sound/front/audiosystem.h"
 #include "sound/wave/wavesystem.h"
 #include "ui/progressform.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -287,6 +290,9 @@ bool TVelnorMain::authenticate(QWidget *parent, bool fatal)
 {
     m_loggedIn = false;
     m_session.setCurrentUser(TUser(), false, false);
+    // The status bar names no one and the menus offer nothing of the user who left.
+    updateUserStatus();
+    updateMenus();
     TTaskResult result;
     const TProgramSettings *settings = TProgramSettings::instance();
     if (settings->isCloud())
@@ -526,10 +532,62 @@ void TVelnorMain::updateUserStatus()
 
 void TVelnorMain::on_actionLogout_triggered()
 {
+    if (!endActivitiesForSignOut())
+        return;
     if (m_mainPages && !m_mainPages->showPage(TMainPagesBase::PractisePage))
         return;
     if (!login(this, true))
         close();
+}
+
+bool TVelnorMain::hasRunningActivity() const
+{
+    return m_practiseRunner || m_lessonRunner || m_singleDrillRunner || m_courseRunner || m_testRunner;
+}
+
+bool TVelnorMain::endActivitiesForSignOut()
+{
+    if (!hasRunningActivity())
+        return true;
+    if (!askQuestionTitled(tr("Logout"),
+                           tr("Signing out ends the activity you are working on.  What you have answered so far is "
+                              "kept.") + QStringLiteral("\n\n") + tr("Do you want to sign out now?"),
+                           QMessageBox::No))
+        return false;
+    // Each activity ends as it does when its student closes its window, while that student is still
+    // the session's user: the runner saves under the user who is leaving, never under the next one.
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (widget->isVisible() && (qobject_cast<TDrillForm *>(widget) || qobject_cast<TLessonViewer *>(widget)))
+            windows << widget;
+    // Drill windows first: a lesson viewer beside a practice drill ends with the practice.
+    std::stable_sort(windows.begin(), windows.end(), [](QWidget *a, QWidget *b) {
+        return qobject_cast<TDrillForm *>(a) && !qobject_cast<TDrillForm *>(b);
+    });
+    for (const QPointer<QWidget> &window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+        if (window && window->isVisible())
+            window->close();
+    // Some ends are announced through the event loop (a lesson viewer's finish).
+    QElapsedTimer waited;
+    waited.start();
+    while (hasRunningActivity() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // A run without a window to close (between two entries, say) ends here with what it has saved.
+    if (hasRunningActivity()) {
+        qCInfo(lcStartup) << "sign-out: ending the activities that closed no window";
+        if (m_mainPages)
+            m_mainPages->setPagesEnabled(true);
+        disposePractise();
+        disposeCourse();
+        disposeTest();
+        if (TActivityRunner *runner = m_singleDrillRunner) {
+            runner->deleteLater();
+            m_singleDrillRunner = nullptr;
+        }
+    }
+    if (m_mainPages)
+        m_mainPages->showNormalToolBarEnable(true);
+    return true;
 }
 
 void TVelnorMain::currentUserChanged(bool needAfterLogin)
@@ -602,8 +660,7 @@ void TVelnorMain::retranslate()
     if (m_mainPages)
         m_mainPages->retranslate();
     retranslateMenus();
-    if (m_loggedIn)
-        updateMenus();
+    updateMenus();
 }
 
 void TVelnorMain::keyPressEvent(QKeyEvent *e)

@@ -47,6 +47,11 @@ public:
     static void appendConnectionTrace(QStringList &trace, const QString &step, const QString &sessionId);
 
     bool canClose();
+    // Whether a practice, single drill, course, test or lesson runner exists.
+    bool hasRunningActivity() const;
+    // Before a sign-out: asks, then ends every running activity with the leaving user's results
+    // saved; false when the user chose to stay.
+    bool endActivitiesForSignOut();
     void retranslate();
     void runSetupWizard();
     void updateScreenSquash(QScreen *screen);

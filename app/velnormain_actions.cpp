@@ -530,11 +530,14 @@ void TVelnorMain::retranslateMenus()
 
 void TVelnorMain::updateMenus()
 {
-    // Every action stays enabled: each answers for itself when it does not apply (the own details
-    // without a signed-in user explain why).
-    if (m_loggedIn)
-        if (const auto &admin = TShellRegistry::instance().showAdminMenus)
-            admin(menuBar(), m_helpMenu, this);
+    // The actions stay enabled: each answers for itself when it does not apply (the own details
+    // without a signed-in user explain why). What changes the program for everyone (the setup
+    // wizard, the administration menus) is for administrators, or for anyone where nobody signs in.
+    const bool administrator = m_loggedIn && m_session.hasAccess(2);
+    if (auto *wizard = findChild<QAction *>(QStringLiteral("actionTestSetupWizard"), Qt::FindDirectChildrenOnly))
+        wizard->setVisible(administrator);
+    if (const auto &admin = TShellRegistry::instance().showAdminMenus)
+        admin(menuBar(), m_helpMenu, this, administrator);
 }
 
 void TVelnorMain::on_actionAbout_triggered()

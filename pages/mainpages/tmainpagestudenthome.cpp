@@ -730,7 +730,8 @@ void TMainPageStudentHome::checkReloads()
     if (!reloadInformation(result, messageText))
         showTaskError(tr("Unable to reload home page information."), result);
     if (!messageText.isEmpty()) {
-        showInformationTitled(tr("Message"), messageText);
+        // The pop-up text is the program's own markup around escaped titles and texts: shown as such.
+        showInformationTitled(tr("Message"), QStringLiteral("<qt>") + messageText + QStringLiteral("</qt>"));
         TTaskResult marking;
         if (!messages->markPopupsViewed(marking))
             showTaskError(tr("Unable to update message details."), marking);

@@ -88,7 +88,7 @@ QVariantMap ShellFixture::defaultIni()
             {"program/midi_output_device", "Null output"}};
 }
 
-ShellFixture::ShellFixture(const QVariantMap &ini)
+ShellFixture::ShellFixture(const QVariantMap &ini, bool ownSignIn)
 {
     m_savedData = qgetenv("XDG_DATA_HOME");
     m_savedConfig = qgetenv("XDG_CONFIG_HOME");
@@ -102,7 +102,8 @@ ShellFixture::ShellFixture(const QVariantMap &ini)
     // are linked into this program (installed as plain functions; the tests' own fakes, installed
     // as lambdas, stay): they are set aside until the fixture ends, and the shell's own local
     // sign-in stands in for the dialog as it does in a program without them.
-    setAsideAdminSignIn(m_savedSignIn);
+    if (!ownSignIn)
+        setAsideAdminSignIn(m_savedSignIn);
     TProgramSettings::instance()->setAppNum(2);
     QSettings file(iniPath(), QSettings::IniFormat);
     for (auto it = ini.cbegin(); it != ini.cend(); ++it)

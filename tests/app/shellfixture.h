@@ -27,8 +27,10 @@ struct SeenBox
 class ShellFixture
 {
 public:
-    // `ini` holds "program/..." and "database/..." keys of the user's ini file.
-    explicit ShellFixture(const QVariantMap &ini = defaultIni());
+    // `ini` holds "program/..." and "database/..." keys of the user's ini file. With `ownSignIn` the
+    // administration's sign-in dialogs stay, as the program has them; otherwise the shell's own
+    // local sign-in stands in for them.
+    explicit ShellFixture(const QVariantMap &ini = defaultIni(), bool ownSignIn = false);
     ~ShellFixture();
     ShellFixture(const ShellFixture &) = delete;
     ShellFixture &operator=(const ShellFixture &) = delete;

@@ -241,7 +241,8 @@ private slots:
         QStringList menus;
         for (QAction *menu : window.menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, (QStringList{"&User", "&Help"}));
+        // Nobody signs in here: the administration menus of the edition stand before Help.
+        QCOMPARE(menus, (QStringList{"&User", "General", "Topics", "Reference Data", "Library", "&Help"}));
         auto names = [](QMenu *menu) {
             QStringList list;
             for (QAction *a : menu->actions())
