@@ -37,7 +37,6 @@
 using velnor::test::ShellFixture;
 
 namespace shelllessons_test {
-constexpr int kStartTimeout = 120000;
 constexpr int kStudent = 1000001;
 constexpr int kScalesTopic = 112;
 constexpr int kCourse = 1000501;
@@ -67,15 +66,6 @@ class ShellLessonsTest : public QObject
 {
     Q_OBJECT
 
-    bool start(TVelnorMain &window, ShellFixture &fixture)
-    {
-        const bool ok = QTest::qWaitFor(
-            [&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; }, shelllessons_test::kStartTimeout);
-        for (const auto &box : fixture.boxes())
-            qWarning() << "box at start:" << box.title << box.text;
-        return ok && fixture.boxes().isEmpty();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -93,7 +83,7 @@ private slots:
         QString error;
         QVERIFY2(fixture.installDatabase(shelllessons_test::kLessonSql, &error), qPrintable(error));
         TVelnorMain window(2);
-        QVERIFY(start(window, fixture));
+        QVERIFY(fixture.waitForSignIn(window));
         window.resize(1366, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -161,7 +151,7 @@ private slots:
         QString error;
         QVERIFY2(fixture.installDatabase(shelllessons_test::kLessonSql, &error), qPrintable(error));
         TVelnorMain window(2);
-        QVERIFY(start(window, fixture));
+        QVERIFY(fixture.waitForSignIn(window));
         QVERIFY(TLessonList::instance().find(shelllessons_test::kCadencesLesson));
 
         // The course entries page offers the lessons loaded at sign-in; the new entry takes one.

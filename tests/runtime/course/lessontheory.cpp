@@ -326,15 +326,8 @@ QString triadQuality(const QList<Note> &triad)
     int third = 0, fifth = 0;
     intervalName(triad.at(0), triad.at(1), false, &third);
     intervalName(triad.at(0), triad.at(2), false, &fifth);
-    if (third == 4 && fifth == 7)
-        return QStringLiteral("major");
-    if (third == 3 && fifth == 7)
-        return QStringLiteral("minor");
-    if (third == 3 && fifth == 6)
-        return QStringLiteral("diminished");
-    if (third == 4 && fifth == 8)
-        return QStringLiteral("augmented");
-    return QStringLiteral("?");
+    const QString kind = velnor::test::triadKind(third, fifth);
+    return kind.isEmpty() ? QStringLiteral("?") : kind;
 }
 
 QList<Note> triadOn(const QList<Note> &scale, int degree)
