@@ -11,6 +11,7 @@
 #include "ui/messageroutines.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -190,11 +193,32 @@ void HtmlObjectHandler::showObjects()
 
 // ---- the viewer
 
+namespace {
+
+// One fusion style for the scroll bars of every page: the skin's scroll bars are too thin for long
+// pages. It lives as long as the application, so no page outlives it.
+QStyle *scrollBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("fusion"));
+        if (style)
+            style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+} // namespace
+
 TLessonWidget::TLessonWidget(QWidget *parent) : TLessonPage(parent)
 {
     setObjectName(QStringLiteral("browser"));
     setFrameShape(QFrame::NoFrame);
+    if (QStyle *style = scrollBarStyle())
+        verticalScrollBar()->setStyle(style);
     connect(this, &QTextBrowser::anchorClicked, this, &TLessonWidget::linkClicked);
+    // A location read by the browser itself (a page that could not be read here) reports itself.
+    connect(this, &QTextBrowser::sourceChanged, this, &TLessonWidget::urlChanged);
     m_handler = new HtmlObjectHandler(this);
     m_overlay = new QWidget(viewport());
     m_overlay->setObjectName(QStringLiteral("lessonOverlay"));
@@ -237,13 +261,14 @@ void TLessonWidget::loadPage(const QString &location)
     }
     setLocation(location);
     if (bytes.isEmpty()) {
+        // The browser's own loading goes through loadResource, which refuses what a page may not
+        // show; a page found nowhere leaves the viewer empty, without objects or markup.
         m_handler->clearObjects();
-        document()->setMetaInformation(QTextDocument::DocumentUrl, QString());
-        if (isAllowedResource(QUrl(location)))
-            setPlainText(tr("The page %1 could not be found.").arg(location));
-        else
+        const QUrl url(location, QUrl::TolerantMode);
+        if (!url.isValid() || url.isEmpty())
             clear();
-        emit urlChanged(QUrl::fromUserInput(location));
+        setSource(url);
+        setFocus(Qt::OtherFocusReason);
         return;
     }
     QTextCodec *codec = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"));
@@ -411,9 +436,54 @@ TNotation *TLessonWidget::createNotationObject(const QString &data, const QUrl &
     return notation;
 }
 
+void TLessonWidget::addPathSubstitution(const QString &prefix, const QString &replacement)
+{
+    m_pathSubstitutions[prefix] = replacement;
+}
+
+QString TLessonWidget::substitutedPath(const QString &path) const
+{
+    QString result = path;
+    for (const auto &substitution : m_pathSubstitutions)
+        if (result.startsWith(substitution.first))
+            result.replace(0, substitution.first.size(), substitution.second);
+    return result;
+}
+
+void TLessonWidget::setMarginLeft(int margin)
+{
+    m_marginLeft = margin;
+    applyMargins();
+}
+
+void TLessonWidget::setMarginRight(int margin)
+{
+    m_marginRight = margin;
+    applyMargins();
+}
+
+void TLessonWidget::setMarginTop(int margin)
+{
+    m_marginTop = margin;
+    applyMargins();
+}
+
+void TLessonWidget::setMarginBottom(int margin)
+{
+    m_marginBottom = margin;
+    applyMargins();
+}
+
+void TLessonWidget::applyMargins()
+{
+    setViewportMargins(m_marginLeft, m_marginTop, m_marginRight, m_marginBottom);
+}
+
 QVariant TLessonWidget::loadResource(int type, const QUrl &name)
 {
     QUrl url = name;
+    if (!m_pathSubstitutions.empty())
+        url.setPath(substitutedPath(url.path(QUrl::FullyDecoded)), QUrl::DecodedMode);
     const QUrl base = pageUrl();
     if (url.isRelative() && !base.isEmpty()) {
         QUrl resolved = base.resolved(url);

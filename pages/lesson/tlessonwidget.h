@@ -14,6 +14,7 @@
 #include <QTextObjectInterface>
 #include <QUrl>
 
+#include <map>
 #include <vector>
 
 class QPainter;
@@ -75,9 +76,31 @@ private:
 class TLessonWidget : public TLessonPage
 {
     Q_OBJECT
+    // Insets of the text area inside the frame (the viewport margins).
+    Q_PROPERTY(int marginleft READ marginLeft WRITE setMarginLeft)
+    Q_PROPERTY(int marginright READ marginRight WRITE setMarginRight)
+    Q_PROPERTY(int margintop READ marginTop WRITE setMarginTop)
+    Q_PROPERTY(int marginbottom READ marginBottom WRITE setMarginBottom)
 public:
     explicit TLessonWidget(QWidget *parent = nullptr);
     ~TLessonWidget() override;
+
+    // Layouts size the page, never its text: a page of any length asks for no room of its own.
+    QSize sizeHint() const override { return QSize(10, 10); }
+
+    // Every resource the page loads whose path begins with the prefix has that prefix replaced; the
+    // substitutions apply in the order of their prefixes, each to the path the ones before left.
+    void addPathSubstitution(const QString &prefix, const QString &replacement);
+    QString substitutedPath(const QString &path) const;
+
+    int marginLeft() const { return m_marginLeft; }
+    int marginRight() const { return m_marginRight; }
+    int marginTop() const { return m_marginTop; }
+    int marginBottom() const { return m_marginBottom; }
+    void setMarginLeft(int margin);
+    void setMarginRight(int margin);
+    void setMarginTop(int margin);
+    void setMarginBottom(int margin);
 
     void loadPage(const QString &location) override;
     void setPageText(const QString &html) override { setPageHtml(html); }
@@ -125,7 +148,14 @@ public slots:
 private:
     void showText(const QString &html, const QString &location);
 
+    void applyMargins();
+
     QPointer<HtmlObjectHandler> m_handler;
     QPointer<QWidget> m_overlay;
     bool m_localFiles = false;
+    std::map<QString, QString> m_pathSubstitutions;
+    int m_marginLeft = 0;
+    int m_marginRight = 0;
+    int m_marginTop = 0;
+    int m_marginBottom = 0;
 };

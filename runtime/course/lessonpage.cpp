@@ -57,8 +57,9 @@ void TLessonPage::loadPage(const QString &location)
         return;
     }
     QFile file(url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.path());
+    // A page that is not there leaves the viewer empty, as the full viewer does.
     if (!file.open(QIODevice::ReadOnly)) {
-        setPlainText(tr("The page %1 could not be found.").arg(location));
+        clear();
         return;
     }
     setHtml(QString::fromUtf8(TDuration::expandMarkup(file.readAll(), m_terminology)));

@@ -11,10 +11,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 #include <utility>
@@ -180,6 +182,14 @@ QVariant ShellFixture::iniValue(const QString &key) const
 {
     QSettings file(iniPath(), QSettings::IniFormat);
     return file.value(key);
+}
+
+bool ShellFixture::waitForSignIn(const TVelnorMain &window, int timeoutMs) const
+{
+    const bool ok = QTest::qWaitFor([&] { return window.isLoggedIn() || quits() > 0 || fatalBoxes() > 0; }, timeoutMs);
+    for (const SeenBox &box : boxes())
+        qWarning() << "box at start:" << box.title << box.text << box.details;
+    return ok && window.isLoggedIn() && boxes().isEmpty();
 }
 
 bool ShellFixture::installDatabase(const QStringList &sql, QString *error)

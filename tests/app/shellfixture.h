@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTimer;
+class TVelnorMain;
 
 namespace velnor::test {
 
@@ -45,6 +46,10 @@ public:
     // Puts a copy of the built initial database at the user's database path, changed by `sql`
     // statements first; false with the reason.
     bool installDatabase(const QStringList &sql, QString *error);
+
+    // Waits until the window has signed a user in, the program has quit or a fatal box has shown;
+    // true when a user signed in and no box showed (each box seen is printed).
+    bool waitForSignIn(const TVelnorMain &window, int timeoutMs = 120000) const;
 
     // What the run showed.
     QStringList steps() const { return *m_steps; }

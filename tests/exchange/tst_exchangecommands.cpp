@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
 #include <QWidget>
 
@@ -130,6 +131,14 @@ private slots:
                              : kind == QLatin1String("tests") ? exportTests(data.db, folder, data.topics, nullptr)
                                                               : exportSyllabi(data.db, folder, data.topics, nullptr);
         QCOMPARE(text, QString());
+        if (kind == QLatin1String("courses")) {
+            // Every course is written, the supplied lesson sets among them.
+            QSqlQuery sets(data.db);
+            QVERIFY(sets.exec("select COURSE_NUM from G_COURSE where COURSE_TYPE = 2 and COURSE_NUM < 1000000"));
+            while (sets.next())
+                files << QStringLiteral("Course_%1.xml").arg(sets.value(0).toInt());
+            files.sort();
+        }
         QCOMPARE(filesIn(folder), files);
         for (const QString &file : files)
             QCOMPARE(rootOf(QDir(folder).filePath(file)), kind == QLatin1String("syllabi") ? QStringLiteral("VelnorSyllabus")
@@ -153,6 +162,7 @@ private slots:
         // A database without courses writes no file.
         ExchangeDatabase bare(true, false);
         QVERIFY2(bare.ok(), qPrintable(bare.error()));
+        VERIFY_RUN(bare.db, "delete from G_COURSE");
         const QString none = dir.filePath(QStringLiteral("none"));
         QCOMPARE(exportCourses(bare.db, none, bare.topics, nullptr), QString());
         QVERIFY(filesIn(none).isEmpty());

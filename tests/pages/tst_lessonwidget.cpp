@@ -17,7 +17,11 @@
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QDir>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSet>
 #include <QFile>
 #include <QPrinter>
@@ -327,6 +331,129 @@ private slots:
         QFETCH(double, width);
         QFETCH(double, scale);
         QCOMPARE(HtmlObjectHandler::printScale(clip, width), scale);
+    }
+
+    // A page that cannot be read goes to the browser's own loading, which finds nothing: the viewer
+    // shows an empty page, not the one before it and no message, and reports the new location.
+    void aMissingPageShowsNothing_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("resource") << "qrc:/fallback/en-US/html/nothing.html";
+        QTest::newRow("only the English page exists") << "qrc:/fallback/de-DE/html/only-en.html";
+        QTest::newRow("web address") << "https://example.org/lesson.html";
+        QTest::newRow("file") << "file:///nonexistent/lesson.html";
+        QTest::newRow("no location") << "";
+    }
+    void aMissingPageShowsNothing()
+    {
+        QFETCH(QString, location);
+        TLessonWidget viewer;
+        viewer.setLocalFilesAllowed(true);
+        viewer.loadPage(QStringLiteral("qrc:/fallback/en-US/html/only-en.html"));
+        QVERIFY(viewer.toPlainText().contains("Only in English"));
+        QSignalSpy url(&viewer, &TLessonWidget::urlChanged);
+        viewer.loadPage(location);
+        QCOMPARE(viewer.toPlainText(), QString());
+        QVERIFY(viewer.objectHandler()->objects.empty());
+        QCOMPARE(url.count(), 1);
+        QCOMPARE(url.first().at(0).toUrl(), QUrl(location, QUrl::TolerantMode));
+        QCOMPARE(viewer.location(), location);
+    }
+
+    // Images one folder up come from the page's own language, or from en-US when that language
+    // lacks them; an en-US page with a missing image shows nothing in its place.
+    void imagesFallBackToEnglish()
+    {
+        QFile english(QStringLiteral(":/fallback/en-US/images/shared.png"));
+        QVERIFY(english.open(QIODevice::ReadOnly));
+        const QByteArray bytes = english.readAll();
+        TLessonWidget german;
+        german.loadPage(QStringLiteral("qrc:/fallback/de-DE/html/page.html"));
+        QVERIFY(german.toPlainText().contains("Seite"));
+        QCOMPARE(german.loadResource(QTextDocument::ImageResource, QUrl("../images/shared.png")).toByteArray(), bytes);
+        german.resize(300, 200);
+        german.document()->documentLayout()->documentSize();
+        QVERIFY(german.document()->resource(QTextDocument::ImageResource, QUrl("../images/shared.png")).isValid());
+
+        TLessonWidget englishPage;
+        englishPage.loadPage(QStringLiteral("qrc:/fallback/en-US/html/page.html"));
+        QVERIFY(englishPage.toPlainText().contains("Page"));
+        QVERIFY(!englishPage.loadResource(QTextDocument::ImageResource, QUrl("../images/missing.png")).isValid());
+        QCOMPARE(englishPage.loadResource(QTextDocument::ImageResource, QUrl("../images/shared.png")).toByteArray(), bytes);
+    }
+
+    void pathSubstitutions_data()
+    {
+        QTest::addColumn<QStringList>("substitutions"); // prefix, replacement, ...
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("served");             // the file whose bytes come back, empty for none
+        QTest::newRow("none") << QStringList() << "pics/a.png" << "pics/a.png";
+        QTest::newRow("to a file that is not there") << QStringList{"pics/", "nowhere/"} << "pics/a.png" << "";
+        QTest::newRow("a prefix") << QStringList{"pics/", "images/"} << "pics/a.png" << "images/a.png";
+        QTest::newRow("only at the start") << QStringList{"a.png", "b.png"} << "images/a.png" << "images/a.png";
+        // "art/" comes before "pics/": the first leaves a path the second then takes.
+        QTest::newRow("in the order of the prefixes")
+            << QStringList{"pics/", "images/", "art/", "pics/"} << "art/a.png" << "images/a.png";
+        QTest::newRow("the same prefix again takes the new replacement")
+            << QStringList{"pics/", "nowhere/", "pics/", "images/"} << "pics/a.png" << "images/a.png";
+    }
+    void pathSubstitutions()
+    {
+        QFETCH(QStringList, substitutions);
+        QFETCH(QString, requested);
+        QFETCH(QString, served);
+        QVERIFY(QDir(dir.path()).mkpath("images"));
+        QVERIFY(QDir(dir.path()).mkpath("pics"));
+        for (const char *name : {"images/a.png", "pics/a.png"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name);
+        }
+        TLessonWidget viewer;
+        viewer.setLocalFilesAllowed(true);
+        viewer.loadPage(writePage("substitutions.html", "<p>Pictures</p>"));
+        for (int i = 0; i + 1 < substitutions.size(); i += 2)
+            viewer.addPathSubstitution(substitutions.at(i), substitutions.at(i + 1));
+        const QVariant bytes = viewer.loadResource(QTextDocument::ImageResource, QUrl(requested));
+        if (served.isEmpty())
+            QVERIFY(!bytes.isValid() || bytes.toByteArray().isEmpty());
+        else
+            QCOMPARE(bytes.toByteArray(), served.toUtf8());
+    }
+
+    // The four margins are properties a page's host sets by name; each insets the text area on its
+    // own side only.
+    void marginsInsetTheTextArea()
+    {
+        TLessonWidget viewer;
+        viewer.resize(400, 300);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QRect before = viewer.viewport()->geometry();
+        QVERIFY(viewer.setProperty("marginleft", 20));
+        QCOMPARE(viewer.property("marginleft").toInt(), 20);
+        QCOMPARE(viewer.viewport()->geometry(), before.adjusted(20, 0, 0, 0));
+        QVERIFY(viewer.setProperty("margintop", 7));
+        QVERIFY(viewer.setProperty("marginright", 5));
+        QVERIFY(viewer.setProperty("marginbottom", 3));
+        QCOMPARE(viewer.viewport()->geometry(), before.adjusted(20, 7, -5, -3));
+        QCOMPARE(viewer.property("marginleft").toInt(), 20);
+        QVERIFY(viewer.setProperty("marginleft", 0));
+        QCOMPARE(viewer.viewport()->geometry(), before.adjusted(0, 7, -5, -3));
+    }
+
+    // The page asks layouts for no room of its own, and its vertical scroll bar is drawn in the fusion
+    // style whatever the program's style.
+    void sizeHintAndScrollBar()
+    {
+        TLessonWidget viewer;
+        viewer.setPageHtml(QString("<p>%1</p>").arg(QString("A long line of lesson text. ").repeated(200)));
+        QCOMPARE(viewer.sizeHint(), QSize(10, 10));
+        QStyle *style = viewer.verticalScrollBar()->style();
+        QVERIFY(style != viewer.style());
+        QCOMPARE(style->objectName().toLower(), QString("fusion"));
+        TLessonWidget other;
+        QCOMPARE(other.verticalScrollBar()->style(), style);  // one style serves every page
     }
 
     void runtimeViewersGetThisViewer()

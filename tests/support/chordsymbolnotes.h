@@ -102,4 +102,19 @@ inline QSet<int> pitchClassesOfSymbol(QString symbol, QString *error)
     return out;
 }
 
+// The kind of triad whose third and fifth lie these semitones above its root: "major", "minor",
+// "diminished" or "augmented"; empty for any other.
+inline QString triadKind(int third, int fifth)
+{
+    if (third == 4 && fifth == 7)
+        return QStringLiteral("major");
+    if (third == 3 && fifth == 7)
+        return QStringLiteral("minor");
+    if (third == 3 && fifth == 6)
+        return QStringLiteral("diminished");
+    if (third == 4 && fifth == 8)
+        return QStringLiteral("augmented");
+    return QString();
+}
+
 } // namespace velnor::test

@@ -42,6 +42,8 @@ struct CourseWorld
             return;
         }
         const QStringList rows = {
+            // The supplied lesson sets are left out: the pages list the world's own rows only.
+            QStringLiteral("delete from G_COURSE where COURSE_TYPE = 2 and COURSE_NUM < 1000000"),
             QStringLiteral("insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME, "
                            "LEVEL_DESC) values (%1, 15, %2, 1, 'Level One', 'Seconds. Thirds.')")
                 .arg(kLevel1)

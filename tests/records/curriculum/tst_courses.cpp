@@ -687,6 +687,8 @@ private slots:
     {
         VERIFY_OPEN(m_db, db);
         TProgramSettings::instance()->cloudProgram = TCloudProgramInfo();
+        // The supplied lesson sets are left out: the lists below hold the rows written here.
+        VERIFY_RUN(db, "DELETE FROM G_COURSE WHERE COURSE_TYPE = 2 AND COURSE_NUM < 1000000");
         QVERIFY(insertCourse(db, 500, 0, {3}));
         QVERIFY(insertCourse(db, 501, 1, {3, 3}));
         QVERIFY(insertCourse(db, 950000, 0, {}));

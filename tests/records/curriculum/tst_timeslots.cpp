@@ -485,6 +485,8 @@ private slots:
     void initTestCase()
     {
         VERIFY_OPEN(m_db, db);
+        // The supplied lessons are left out: the list below holds the rows written here.
+        VERIFY_RUN(db, "DELETE FROM G_LESSON");
         VERIFY_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "
                     "(1, 'The [[4]] Note', 'Quarter notes', 'values/quarter.html', 0)");
         VERIFY_RUN(db, "INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_DESC, LESSON_FILENAME, HIDDEN) VALUES "

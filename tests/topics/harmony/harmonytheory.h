@@ -4,6 +4,7 @@
 // the rules of resolving a leading note and a chordal seventh, which the voice-leading checker of the test
 // support leaves to its callers.
 #include "sound/midi/midiplaynote.h"
+#include "support/chordsymbolnotes.h"
 
 #include <QList>
 #include <QMap>
@@ -111,17 +112,9 @@ inline QString triadQuality(const ChordShape &shape, int signedSignature, bool m
     ChordShape rootPosition = shape;
     rootPosition.inversion = 0;
     const QList<KeyNote> t = chordTones(rootPosition, signedSignature, major);
-    const int third = positiveMod(t.at(1).pitchClass - t.at(0).pitchClass, 12);
-    const int fifth = positiveMod(t.at(2).pitchClass - t.at(0).pitchClass, 12);
-    if (third == 4 && fifth == 7)
-        return QStringLiteral("major");
-    if (third == 3 && fifth == 7)
-        return QStringLiteral("minor");
-    if (third == 3 && fifth == 6)
-        return QStringLiteral("diminished");
-    if (third == 4 && fifth == 8)
-        return QStringLiteral("augmented");
-    return QStringLiteral("other");
+    const QString kind = velnor::test::triadKind(positiveMod(t.at(1).pitchClass - t.at(0).pitchClass, 12),
+                                                 positiveMod(t.at(2).pitchClass - t.at(0).pitchClass, 12));
+    return kind.isEmpty() ? QStringLiteral("other") : kind;
 }
 
 // Leading notes and chordal sevenths of a progression: for each chord, the pitch class of the key's
