@@ -166,10 +166,10 @@ void THelpWindow::followLink(const QUrl &url)
         QDesktopServices::openUrl(url);
         return;
     }
-    const QUrl base(m_current < 0 ? QStringLiteral("qrc") + m_documentRoot + QLatin1Char('/') : m_history.at(m_current));
-    const QUrl target = base.resolved(url);
+    const QUrl root(QStringLiteral("qrc") + m_documentRoot + QLatin1Char('/'));
+    const QUrl target = (m_current < 0 ? root : QUrl(m_history.at(m_current))).resolved(url);
     // Only the collection's own pages; a link that leaves it, or leads nowhere, is not followed.
-    if (target.scheme() != QLatin1String("qrc") || !target.path().startsWith(m_documentRoot + QLatin1Char('/'))
+    if (target.scheme() != QLatin1String("qrc") || !target.path().startsWith(root.path())
         || !QFile::exists(QLatin1Char(':') + target.path())) {
         showWarningBox(this, windowTitle(), tr("This link leads to no page of the help: %1").arg(url.toString()));
         return;

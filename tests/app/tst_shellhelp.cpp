@@ -239,6 +239,8 @@ private slots:
     void aPageInTheWindow()
     {
         THelpSystem *help = englishHelp();
+        // Every box is answered, so that a fault fails the test rather than stopping it.
+        velnor::test::MessageBoxScript boxes;
         // Pages that are there open without a box.
         for (const QString &page : {THelpSystem::topicPage("M_INT"), THelpSystem::drillPage("M_INT"),
                                     THelpSystem::contentsPage()})
@@ -280,11 +282,12 @@ private slots:
         QTest::mouseClick(window->btnPrevious, Qt::LeftButton);
         QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()));
 
+        QCOMPARE(boxes.count(), 0);
+
         // A link that leaves the collection is not followed; the user is told.
-        velnor::test::MessageBoxAnswerer box;
         emit window->page->anchorClicked(QUrl("../../../lessons/en-US/html-display/home_page_null.html"));
-        QTRY_VERIFY(box.answered());
-        QVERIFY(box.text().startsWith("This link leads to no page of the help: "));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.seen().first().text.startsWith("This link leads to no page of the help: "));
         QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()));
     }
 
@@ -323,6 +326,7 @@ private slots:
     void helpFromAModalWindow()
     {
         THelpSystem *help = englishHelp();
+        velnor::test::MessageBoxScript boxes;
         for (const QString &page : {"/main/practise.html", "/general/input_range.html"})
             QVERIFY2(THelpSystem::hasPage(help->helpNamespace(), page), qPrintable(page));
         help->showHelp("/main/practise.html");
@@ -341,6 +345,7 @@ private slots:
         QTRY_VERIFY(!first); // the window outside could not have been used
         help->showHelp("/main/practise.html");
         QCOMPARE(help->window(), inside.data()); // no modal window: the open one serves
+        QCOMPARE(boxes.count(), 0);
     }
 };
 
