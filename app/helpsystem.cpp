@@ -1,23 +1,39 @@
 #include "app/helpsystem.h"
 
+#include "app/helpwindow.h"
 #include "core/programsettings.h"
 #include "core/programversion.h"
-#include "ui/messageroutines.h"
 #include "database/resourcefiles.h"
+#include "ui/messageroutines.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QResource>
+#include <QUrl>
 
 namespace helpsystem_detail {
 THelpSystem *g_help = nullptr;
 // The organisation's reversed-domain identifier, under which the collections register their documents.
 const char organisationId[] = "com.velnorsoftware";
+
+// "/main/home.html" and "main/home.html" both name "main/home.html" below the document root.
+QString relativePage(const QString &page)
+{
+    QString relative = page.trimmed();
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
+}
+
+bool isOwnedBy(const QWidget *window, const QWidget *owner)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
 } // namespace helpsystem_detail
 
 THelpSystem *THelpSystem::instance()
@@ -33,30 +49,12 @@ void THelpSystem::destroyInstance()
     helpsystem_detail::g_help = nullptr;
 }
 
-THelpSystem::THelpSystem() : m_viewer(new QProcess(this))
-{
-    connect(m_viewer, &QProcess::started, this, &THelpSystem::flushPendingCommands);
-    connect(m_viewer, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            m_pending.clear();
-    });
-}
+THelpSystem::THelpSystem() = default;
 
-QString &helpsystem_detail_viewerProgram()
+THelpSystem::~THelpSystem()
 {
-    static QString path;
-    return path;
-}
-
-QString THelpSystem::viewerProgram()
-{
-    const QString &set = helpsystem_detail_viewerProgram();
-    return set.isEmpty() ? QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/assistant") : set;
-}
-
-void THelpSystem::setViewerProgram(const QString &path)
-{
-    helpsystem_detail_viewerProgram() = path;
+    delete m_window.data();
+    unregisterCollection();
 }
 
 bool THelpSystem::helpAvailable()
@@ -67,77 +65,103 @@ bool THelpSystem::helpAvailable()
     return !settings->langCurrent.startsWith(QLatin1String("zh_"));
 }
 
+QString THelpSystem::documentRoot(const QString &helpNamespace)
+{
+    return QStringLiteral(":/help/") + helpNamespace + QStringLiteral("/doc");
+}
+
 QString THelpSystem::pageAddress(const QString &helpNamespace, const QString &page)
 {
-    return QStringLiteral("qthelp://") + helpNamespace + QStringLiteral("/doc")
-           + (page.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + page;
+    return QStringLiteral("qrc") + documentRoot(helpNamespace) + QLatin1Char('/') + helpsystem_detail::relativePage(page);
+}
+
+bool THelpSystem::hasPage(const QString &helpNamespace, const QString &page)
+{
+    const QString relative = helpsystem_detail::relativePage(page);
+    if (relative.isEmpty() || relative.contains(QLatin1String("..")))
+        return false;
+    const QFileInfo info(documentRoot(helpNamespace) + QLatin1Char('/') + relative);
+    return info.exists() && info.isFile();
+}
+
+QString THelpSystem::contentsPage()
+{
+    return TProgramSettings::instance()->programName().toLower() + QStringLiteral("/index.html");
 }
 
 void THelpSystem::showHelp(const QString &page, const QString &helpNamespace)
 {
+    m_requestedPage = page;
+    QWidget *parent = QApplication::activeWindow();
     if (!helpAvailable()) {
         const QString site = QStringLiteral("https://www.velnorsoftware.com/");
-        showWarningBox(QApplication::activeWindow(), tr("Show Help"),
+        showWarningBox(parent, tr("Show Help"),
                        tr("Help not presently available.  Please contact %1.").arg(QCoreApplication::organizationName())
                            + QStringLiteral("<br><a href=\"%1\">%2</a>").arg(site, QUrl(site).host()));
         return;
     }
-    const QString address = pageAddress(helpNamespace.isEmpty() ? m_helpNamespace : helpNamespace, page);
-    if (!startViewer().isEmpty())
+    const QString ns = helpNamespace.isEmpty() ? m_helpNamespace : helpNamespace;
+    if (!collectionRegistered()) {
+        showWarningBox(parent, tr("Show Help"),
+                       tr("The help pages are missing from this installation: %1 was not found.")
+                           .arg(QDir::toNativeSeparators(m_collectionFile.isEmpty() ? helpFolder() : m_collectionFile)));
         return;
-    sendViewerCommand(QStringLiteral("hide index;setSource ") + address);
+    }
+    if (!hasPage(ns, page)) {
+        showWarningBox(parent, tr("Show Help"),
+                       page.trimmed().isEmpty() ? tr("There is no help page for this window.")
+                                                : tr("There is no help page for this window (%1).").arg(page));
+        return;
+    }
+    windowFor(ns)->showPage(pageAddress(ns, page));
+}
+
+THelpWindow *THelpSystem::windowFor(const QString &helpNamespace)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    const QString root = documentRoot(helpNamespace);
+    // A window outside the modal window that asks could be seen but not used; it makes way for one
+    // inside it, as does a window of another namespace.
+    if (m_window && ((modal && !helpsystem_detail::isOwnedBy(m_window, modal)) || m_window->documentRoot() != root))
+        stopViewer();
+    if (!m_window)
+        m_window = new THelpWindow(root, QLatin1Char('/') + contentsPage(), modal);
+    return m_window;
+}
+
+QString THelpSystem::topicPage(const QString &topicName)
+{
+    return QStringLiteral("/topics/") + topicName.toLower() + QStringLiteral(".html");
+}
+
+QString THelpSystem::drillPage(const QString &topicName)
+{
+    return QStringLiteral("/topics/") + topicName.toLower() + QStringLiteral("_d.html");
 }
 
 void THelpSystem::showTopicHelp(const QString &topicName)
 {
-    showHelp(QStringLiteral("/topics/") + topicName.toLower() + QStringLiteral(".html"));
+    showHelp(topicPage(topicName));
 }
 
 void THelpSystem::showDrillHelp(const QString &topicName)
 {
-    showHelp(QStringLiteral("/topics/") + topicName.toLower() + QStringLiteral("_d.html"));
+    showHelp(drillPage(topicName));
 }
 
-QString THelpSystem::startViewer()
+THelpWindow *THelpSystem::window() const
 {
-    if (m_viewer->state() != QProcess::NotRunning)
-        return QString();
-    const QString program = viewerProgram();
-    if (!QFileInfo(program).isExecutable())
-        return tr("Help System.  Could not start Qt Assistant from %1.").arg(program);
-    m_pending.clear();
-    m_viewer->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_viewer->start(program,
-                    {QStringLiteral("-enableRemoteControl"), QStringLiteral("-collectionFile"), m_collectionFile},
-                    QIODevice::ReadWrite);
-    return QString();
+    return m_window;
 }
 
-void THelpSystem::sendViewerCommand(const QString &command)
+void THelpSystem::stopViewer()
 {
-    switch (m_viewer->state()) {
-    case QProcess::Running:
-        m_viewer->write(command.toUtf8() + '\0');
-        break;
-    case QProcess::Starting:
-        m_pending.append(command);
-        break;
-    case QProcess::NotRunning:
-        break;
-    }
-}
-
-void THelpSystem::flushPendingCommands()
-{
-    const QStringList commands = m_pending;
-    m_pending.clear();
-    for (const QString &command : commands)
-        m_viewer->write(command.toUtf8() + '\0');
-}
-
-THelpSystem::~THelpSystem()
-{
-    stopViewer();
+    if (!m_window)
+        return;
+    THelpWindow *window = m_window;
+    m_window = nullptr;
+    window->hide();
+    window->deleteLater();
 }
 
 QString THelpSystem::helpFolder()
@@ -147,17 +171,12 @@ QString THelpSystem::helpFolder()
 
 QString THelpSystem::collectionFilePath(const QString &programName, const QString &language, int major)
 {
-    return helpFolder() + QStringLiteral("/%1%2-%3.qhc").arg(programName.toLower()).arg(major).arg(language);
+    return helpFolder() + QStringLiteral("/%1%2-%3.rcc").arg(programName.toLower()).arg(major).arg(language);
 }
 
 QString THelpSystem::namespaceFor(const QString &programName, int major)
 {
     return QStringLiteral("%1.%2.%3").arg(QLatin1String(helpsystem_detail::organisationId), programName).arg(major);
-}
-
-QString THelpSystem::viewerCacheFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QtProject/Assistant/");
 }
 
 void THelpSystem::setHelpLanguage(const QString &programName, const QString &language)
@@ -166,25 +185,33 @@ void THelpSystem::setHelpLanguage(const QString &programName, const QString &lan
     QString path = collectionFilePath(programName, language, major);
     if (!QFileInfo::exists(path))
         path = collectionFilePath(programName, QStringLiteral("en_US"), major);
-    m_collectionFile = path;
-    clearViewerCache();
     m_helpNamespace = namespaceFor(programName, major);
+    setCollectionFile(path);
+}
+
+void THelpSystem::setCollectionFile(const QString &path)
+{
     stopViewer();
+    m_collectionFile = path;
+    registerCollection(path);
 }
 
-void THelpSystem::clearViewerCache()
+void THelpSystem::registerCollection(const QString &path)
 {
-    const QFileInfo collection(m_collectionFile);
-    const QString folder = viewerCacheFolder();
-    QFile::remove(folder + collection.fileName());
-    QDir(folder + QLatin1Char('.') + collection.baseName()).removeRecursively();
+    unregisterCollection();
+    // The pack holds its pages below "/doc"; mounted at the namespace, its pages are the namespace's.
+    const QString root = QStringLiteral("/help/") + m_helpNamespace;
+    if (QFileInfo(path).isFile() && QResource::registerResource(path, root)) {
+        m_registeredFile = path;
+        m_registeredRoot = root;
+    }
 }
 
-void THelpSystem::stopViewer()
+void THelpSystem::unregisterCollection()
 {
-    if (m_viewer->state() == QProcess::NotRunning)
+    if (m_registeredFile.isEmpty())
         return;
-    m_viewer->terminate();
-    if (!m_viewer->waitForFinished(3000))
-        m_viewer->kill();
+    QResource::unregisterResource(m_registeredFile, m_registeredRoot);
+    m_registeredFile.clear();
+    m_registeredRoot.clear();
 }

@@ -1,72 +1,148 @@
-// The help viewer driven by its remote-control commands: page addresses, when help is not
-// available, a viewer started once and fed commands, a new viewer after a language change, and the
-// system's own viewer on a collection built at test time; the main window's menus that reach help
-// and the window's other actions.
+// The help: the packed collection and its pages in the help window (addresses, when help is not
+// available, missing pages and collections, navigation, help asked from a modal window, a language
+// change); every help address the program can ask for has its page, and the pages' links and
+// pictures lead somewhere; the main window's menus that reach help and the window's other actions.
 #include "app/helpsystem.h"
+#include "app/helpwindow.h"
 #include "app/programhooks.h"
 #include "app/velnormain.h"
-#include "database/resourcefiles.h"
-#include "shellfixture.h"
+#include "admin/framework/adminpage.h"
 #include "core/programsettings.h"
+#include "database/resourcefiles.h"
+#include "runtime/course/lessonpage.h"
+#include "shellfixture.h"
+#include "support/modalanswerer.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "topics/framework/registeredtopic.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLibraryInfo>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
-#include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 namespace shellhelp_test {
-// A stand-in viewer: records its arguments and every NUL-terminated command it reads.
-QString writeFakeViewer(const QString &folder)
+
+void useBuiltResources()
 {
-    const QString path = folder + "/viewer.sh";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/bash\n"
-            "log=\"$(dirname \"$0\")/viewer.log\"\n"
-            "echo \"start $*\" >> \"$log\"\n"
-            "while IFS= read -r -d '' command; do echo \"command $command\" >> \"$log\"; done\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-    return path;
+    setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+    initialiseResourceSearchPaths();
 }
 
-QStringList logLines(const QString &folder)
+// The help system on the built English collection.
+THelpSystem *englishHelp()
 {
-    QFile f(folder + "/viewer.log");
+    THelpSystem *help = THelpSystem::instance();
+    help->setHelpLanguage("Theorant", "en_US");
+    return help;
+}
+
+QString pageText(const QString &resource)
+{
+    QFile f(resource);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        return QString();
+    return QString::fromUtf8(f.readAll());
 }
 
-// Answers the next message box with Ok and keeps its text.
-struct BoxWatcher
+// The string literals of C++ source text, comments left out.
+QStringList stringLiterals(const QString &source)
 {
-    QString text;
-    QTimer timer;
-    BoxWatcher()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->accept();
+    QStringList literals;
+    enum { Code, LineComment, BlockComment, String, Char } state = Code;
+    QString current;
+    for (int i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        const QChar next = i + 1 < source.size() ? source.at(i + 1) : QChar();
+        switch (state) {
+        case Code:
+            if (c == '/' && next == '/')
+                state = LineComment;
+            else if (c == '/' && next == '*')
+                state = BlockComment;
+            else if (c == '"') {
+                state = String;
+                current.clear();
+            } else if (c == '\'')
+                state = Char;
+            break;
+        case LineComment:
+            if (c == '\n')
+                state = Code;
+            break;
+        case BlockComment:
+            if (c == '*' && next == '/') {
+                state = Code;
+                ++i;
             }
-        });
-        timer.start();
+            break;
+        case String:
+            if (c == '\\') {
+                current += next;
+                ++i;
+            } else if (c == '"') {
+                literals << current;
+                state = Code;
+            } else {
+                current += c;
+            }
+            break;
+        case Char:
+            if (c == '\\')
+                ++i;
+            else if (c == '\'')
+                state = Code;
+            break;
+        }
     }
-};
+    return literals;
+}
+
+// Every help address written in the program's sources (the folders of cmake/layers.txt), with the
+// file that asks for it.
+QMap<QString, QString> helpAddressesInSources()
+{
+    const QString source = QStringLiteral(VELNOR_SOURCE_DIR);
+    QStringList folders;
+    QFile layers(source + "/cmake/layers.txt");
+    if (layers.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromUtf8(layers.readAll()).split('\n')) {
+            const QStringList columns = line.split('|');
+            if (!line.startsWith('#') && columns.size() > 2)
+                folders << columns.at(1).trimmed();
+        }
+    }
+    static const QRegularExpression helpAddress("^/?[a-z_]+/[a-z0-9_]+\\.html$");
+    QMap<QString, QString> found;
+    for (const QString &folder : folders) {
+        QDirIterator it(source + '/' + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &literal : stringLiterals(QString::fromUtf8(f.readAll())))
+                if (helpAddress.match(literal).hasMatch())
+                    found.insert(literal, file.mid(source.size() + 1));
+        }
+    }
+    return found;
+}
+
 } // namespace shellhelp_test
 using namespace shellhelp_test;
 
@@ -75,6 +151,7 @@ class ShellHelpTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useBuiltResources(); }
     void init()
     {
         TProgramSettings *settings = TProgramSettings::instance();
@@ -83,18 +160,14 @@ private slots:
         settings->langCurrent = "en_US";
         settings->cloudProgram = TCloudProgramInfo();
     }
-    void cleanup()
-    {
-        THelpSystem::destroyInstance();
-        THelpSystem::setViewerProgram(QString());
-    }
+    void cleanup() { THelpSystem::destroyInstance(); }
 
     void addresses_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("address");
-        QTest::newRow("relative") << "general/tech_support.html" << "qthelp://ns/doc/general/tech_support.html";
-        QTest::newRow("absolute") << "/topics/m_int.html" << "qthelp://ns/doc/topics/m_int.html";
+        QTest::newRow("relative") << "general/tech_support.html" << "qrc:/help/ns/doc/general/tech_support.html";
+        QTest::newRow("absolute") << "/topics/m_int.html" << "qrc:/help/ns/doc/topics/m_int.html";
     }
     void addresses()
     {
@@ -129,95 +202,244 @@ private slots:
         settings->cloudProgram.showHelp = showHelp;
         settings->langCurrent = language;
         QCOMPARE(THelpSystem::helpAvailable(), available);
-        if (!available) {
-            QTemporaryDir dir;
-            THelpSystem::setViewerProgram(writeFakeViewer(dir.path()));
-            BoxWatcher watcher;
-            THelpSystem::instance()->showHelp("x.html");
-            QVERIFY(watcher.text.startsWith("Help not presently available.  Please contact "));
-            QCOMPARE(THelpSystem::instance()->viewer()->state(), QProcess::NotRunning);
+        velnor::test::MessageBoxAnswerer box;
+        englishHelp()->showHelp("/main/practise.html");
+        if (available) {
+            QVERIFY(!box.answered());
+            QVERIFY(THelpSystem::instance()->window());
+        } else {
+            QVERIFY(box.answered());
+            QVERIFY(box.text().startsWith("Help not presently available.  Please contact "));
+            QVERIFY(!THelpSystem::instance()->window());
         }
     }
 
-    void viewerGetsCommands()
+    void theLanguagesCollection()
     {
-        QTemporaryDir dir;
-        THelpSystem::setViewerProgram(writeFakeViewer(dir.path()));
         THelpSystem *help = THelpSystem::instance();
+        const QString english = THelpSystem::collectionFilePath("Theorant", "en_US", 5);
+        QVERIFY2(QFile::exists(english), qPrintable(english));
+        help->setHelpLanguage("Theorant", "de_DE"); // none of its own: the English one
+        QCOMPARE(help->collectionFile(), english);
+        QVERIFY(help->collectionRegistered());
+        QVERIFY(THelpSystem::hasPage(help->helpNamespace(), THelpSystem::contentsPage()));
+        QVERIFY(THelpSystem::hasPage(help->helpNamespace(), "/" + THelpSystem::contentsPage()));
+        QVERIFY(!THelpSystem::hasPage(help->helpNamespace(), "main/../theorant/index.html"));
+        QVERIFY(!THelpSystem::hasPage(help->helpNamespace(), "main"));
+        QVERIFY(!THelpSystem::hasPage("other.namespace", THelpSystem::contentsPage()));
+        // Another language closes the window: the next page comes from the new collection.
+        help->showHelp(THelpSystem::contentsPage());
+        QVERIFY(help->window());
         help->setHelpLanguage("Theorant", "en_US");
+        QTRY_VERIFY(!help->window());
+        help->showHelp(THelpSystem::contentsPage());
+        QVERIFY(help->window()->isVisible());
+    }
+
+    void aPageInTheWindow()
+    {
+        THelpSystem *help = englishHelp();
+        // Every box is answered, so that a fault fails the test rather than stopping it.
+        velnor::test::MessageBoxScript boxes;
+        // Pages that are there open without a box.
+        for (const QString &page : {THelpSystem::topicPage("M_INT"), THelpSystem::drillPage("M_INT"),
+                                    THelpSystem::contentsPage()})
+            QVERIFY2(THelpSystem::hasPage(help->helpNamespace(), page), qPrintable(page));
         help->showTopicHelp("M_INT");
-        help->showDrillHelp("generic");
-        QTRY_COMPARE(logLines(dir.path()).size(), 3);
-        const QStringList lines = logLines(dir.path());
-        QCOMPARE(lines.at(0), "start -enableRemoteControl -collectionFile " + help->collectionFile());
-        const QString base = "command hide index;setSource qthelp://" + help->helpNamespace() + "/doc/topics/";
-        QCOMPARE(lines.at(1), base + "m_int.html");
-        QCOMPARE(lines.at(2), base + "generic_d.html");
+        THelpWindow *window = help->window();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), "topics/m_int.html"));
+        // The page's own title names the window, and its text is shown, not an error.
+        QVERIFY(!window->pageTitle().isEmpty());
+        QCOMPARE(window->windowTitle(), "Theorant Help - " + window->pageTitle());
+        QVERIFY(window->page->toPlainText().contains("Intervals"));
+        QVERIFY(!window->page->toPlainText().contains("could not be found"));
+        QVERIFY(!window->btnPrevious->isEnabled());
 
-        // Another language ends the viewer: the next request starts a new one.
-        help->setHelpLanguage("Theorant", "de_DE");
-        QCOMPARE(help->viewer()->state(), QProcess::NotRunning);
-        help->showHelp("theorant/index.html");
-        QTRY_COMPARE(logLines(dir.path()).size(), 5);
-        QVERIFY(logLines(dir.path()).at(3).startsWith("start "));
+        help->showDrillHelp("M_INT");
+        QVERIFY(window->location().endsWith("/doc/topics/m_int_d.html"));
+        QVERIFY(window->btnPrevious->isEnabled());
+        QVERIFY(!window->btnNext->isEnabled());
+        QTest::mouseClick(window->btnPrevious, Qt::LeftButton);
+        QVERIFY(window->location().endsWith("/doc/topics/m_int.html"));
+        QVERIFY(window->btnNext->isEnabled());
+        QTest::mouseClick(window->btnNext, Qt::LeftButton);
+        QVERIFY(window->location().endsWith("/doc/topics/m_int_d.html"));
+        QTest::mouseClick(window->btnContents, Qt::LeftButton);
+        QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()));
+        QCOMPARE(help->window(), window); // one window for every page
+
+        // A link of the contents opens its page in the window; Back returns.
+        const QRegularExpression link("href=\"([a-z_/.]+\\.html)\"");
+        const QString contents = pageText(QUrl(window->location()).path().prepend(':'));
+        const QString target = link.match(contents).captured(1);
+        QVERIFY(!target.isEmpty());
+        emit window->page->anchorClicked(QUrl(target));
+        QCOMPARE(window->location(), QUrl(THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()))
+                                         .resolved(QUrl(target))
+                                         .toString());
+        QTest::mouseClick(window->btnPrevious, Qt::LeftButton);
+        QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()));
+
+        QCOMPARE(boxes.count(), 0);
+
+        // A link that leaves the collection is not followed; the user is told.
+        emit window->page->anchorClicked(QUrl("../../../lessons/en-US/html-display/home_page_null.html"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.seen().first().text.startsWith("This link leads to no page of the help: "));
+        QCOMPARE(window->location(), THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::contentsPage()));
     }
 
-    void missingViewerShowsNothing()
+    void aMissingPageIsNamed_data()
     {
-        THelpSystem::setViewerProgram("/nonexistent/assistant");
-        THelpSystem *help = THelpSystem::instance();
-        QCOMPARE(help->startViewer(), QString("Help System.  Could not start Qt Assistant from /nonexistent/assistant."));
-        help->showHelp("a.html");
-        QCOMPARE(help->viewer()->state(), QProcess::NotRunning);
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no such page") << "" << "/main/nothing.html"
+                                      << "There is no help page for this window (/main/nothing.html).";
+        QTest::newRow("no address") << "" << "" << "There is no help page for this window.";
+        QTest::newRow("a folder") << "" << "/topics" << "There is no help page for this window (/topics).";
+        QTest::newRow("no collection") << "/nonexistent/theorant5-en_US.rcc" << "/main/practise.html"
+                                       << "The help pages are missing from this installation: "
+                                          "/nonexistent/theorant5-en_US.rcc was not found.";
+    }
+    void aMissingPageIsNamed()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, page);
+        QFETCH(QString, text);
+        THelpSystem *help = englishHelp();
+        if (!collection.isEmpty())
+            help->setCollectionFile(collection);
+        velnor::test::MessageBoxAnswerer box;
+        help->showHelp(page);
+        QVERIFY(box.answered());
+        QCOMPARE(box.title(), QString("Show Help"));
+        QCOMPARE(box.text(), text);
+        QVERIFY(!help->window());
+        QCOMPARE(help->requestedPage(), page);
     }
 
-    void systemViewerOpensAPage()
+    // Help asked from a modal window opens inside it, where it can be read and clicked; once that
+    // window is gone the next page opens in a window of its own.
+    void helpFromAModalWindow()
     {
-        const QString bin = QLibraryInfo::location(QLibraryInfo::BinariesPath);
-        if (!QFile::exists(bin + "/assistant") || !QFile::exists(bin + "/qhelpgenerator"))
-            QSKIP("the help viewer or the help generator is not installed");
-        QTemporaryDir dir;
-        QFile page(dir.filePath("index.html"));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<html><head><title>Index</title></head><body>Help</body></html>");
-        page.close();
-        const QString ns = "com.velnorsoftware.Theorant.5";
-        QFile qhp(dir.filePath("help.qhp"));
-        QVERIFY(qhp.open(QIODevice::WriteOnly));
-        qhp.write(QString("<?xml version=\"1.0\"?><QtHelpProject version=\"1.0\"><namespace>%1</namespace>"
-                          "<virtualFolder>doc</virtualFolder><filterSection><toc><section title=\"Index\" "
-                          "ref=\"index.html\"/></toc><files><file>index.html</file></files></filterSection>"
-                          "</QtHelpProject>")
-                      .arg(ns)
-                      .toUtf8());
-        qhp.close();
-        QFile qhcp(dir.filePath("help.qhcp"));
-        QVERIFY(qhcp.open(QIODevice::WriteOnly));
-        qhcp.write("<?xml version=\"1.0\"?><QHelpCollectionProject version=\"1.0\"><docFiles><generate><file>"
-                   "<input>help.qhp</input><output>help.qch</output></file></generate><register><file>help.qch"
-                   "</file></register></docFiles></QHelpCollectionProject>");
-        qhcp.close();
-        QProcess generator;
-        generator.setWorkingDirectory(dir.path());
-        generator.start(bin + "/qhelpgenerator", {"help.qhcp", "-o", "theorant5-en_US.qhc"});
-        QVERIFY(generator.waitForFinished(60000));
-        if (generator.exitCode() != 0)
-            QSKIP(qPrintable("the help generator failed: " + generator.readAllStandardError()));
-        THelpSystem *help = THelpSystem::instance();
-        THelpSystem::setViewerProgram(bin + "/assistant");
-        help->setHelpLanguage("Theorant", "en_US");
-        // The collection of this test, not one of the program's resources.
-        help->setCollectionFile(dir.filePath("theorant5-en_US.qhc"));
-        help->showHelp("index.html", ns);
-        QTRY_COMPARE_WITH_TIMEOUT(help->viewer()->state(), QProcess::Running, 30000);
-        QTest::qWait(500);
-        QCOMPARE(help->viewer()->state(), QProcess::Running); // it took the command and runs on
-        help->stopViewer();
-        QCOMPARE(help->viewer()->state(), QProcess::NotRunning);
+        THelpSystem *help = englishHelp();
+        velnor::test::MessageBoxScript boxes;
+        for (const QString &page : {"/main/practise.html", "/general/input_range.html"})
+            QVERIFY2(THelpSystem::hasPage(help->helpNamespace(), page), qPrintable(page));
+        help->showHelp("/main/practise.html");
+        QPointer<THelpWindow> first = help->window();
+        QDialog dialog;
+        QPointer<THelpWindow> inside;
+        QTimer::singleShot(0, &dialog, [&] {
+            help->showHelp("/general/input_range.html");
+            inside = help->window();
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(inside);
+        QCOMPARE(inside->parentWidget(), &dialog);
+        QVERIFY(inside->isWindow());
+        QTRY_VERIFY(!first); // the window outside could not have been used
+        help->showHelp("/main/practise.html");
+        QCOMPARE(help->window(), inside.data()); // no modal window: the open one serves
+        QCOMPARE(boxes.count(), 0);
     }
 };
 
 VELNOR_TEST_CLASS(ShellHelpTest);
+
+// Every help address the program can ask for, collected from the program itself, has its page in
+// the packed collection; the pages' links and pictures lead somewhere.
+class HelpCollectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        useBuiltResources();
+        TProgramSettings::instance()->setAppNum(2);
+    }
+    void cleanupTestCase() { THelpSystem::destroyInstance(); }
+
+    void everyHelpAddressHasItsPage()
+    {
+        const QString ns = englishHelp()->helpNamespace();
+        QMap<QString, QString> addresses = helpAddressesInSources();
+        QVERIFY(addresses.size() > 1);
+        addresses.insert(THelpSystem::contentsPage(), "the help menu's contents");
+        // Every registered topic: its level forms ask for the topic's page, its drill window for the
+        // drill's, and a drill without a topic for the generic one.
+        for (const TTopicRef &topic : TRegisteredTopic::registry()) {
+            addresses.insert(THelpSystem::topicPage(topic->code), "topic " + topic->code);
+            addresses.insert(THelpSystem::drillPage(topic->code), "drill of topic " + topic->code);
+        }
+        addresses.insert(THelpSystem::drillPage("generic"), "drill without a topic");
+        // The administration pages without a page of their own ask for their id's g_admin address.
+        velnor::test::TestDatabase tdb;
+        QVERIFY2(tdb.ok(), qPrintable(tdb.error()));
+        QSqlQuery query(tdb.open());
+        QVERIFY(query.exec("SELECT ADMIN_FORM_ID, HELP_URL FROM G_ADMIN"));
+        while (query.next()) {
+            // "%1" takes the page's help context; the pages of these ids all give 0.
+            QString address = query.value(1).toString();
+            address.replace("%1", "0");
+            addresses.insert(address, "g_admin " + query.value(0).toString());
+        }
+
+        QStringList missing;
+        for (auto it = addresses.cbegin(); it != addresses.cend(); ++it)
+            if (!THelpSystem::hasPage(ns, it.key()))
+                missing << it.key() + " (" + it.value() + ")";
+        for (const QString &page : missing)
+            qWarning("No help page for %s", qPrintable(page));
+        QVERIFY2(missing.isEmpty(), qPrintable(QString("%1 help addresses have no page").arg(missing.size())));
+    }
+
+    void linksAndPicturesLeadSomewhere()
+    {
+        const QString root = THelpSystem::documentRoot(englishHelp()->helpNamespace());
+        static const QRegularExpression reference("(href|src)=\"([^\"]*)\"");
+        static const QRegularExpression title("<title>[^<]+</title>");
+        QStringList faults;
+        int pages = 0;
+        QDirIterator it(root, {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString text = pageText(file);
+            ++pages;
+            if (!title.match(text).hasMatch())
+                faults << file + ": no title";
+            const QUrl base("qrc" + file);
+            auto matches = reference.globalMatch(text);
+            while (matches.hasNext()) {
+                const QString target = matches.next().captured(2);
+                const QUrl url(target);
+                if (url.scheme() == "https" || url.scheme() == "mailto")
+                    continue;
+                const QUrl resolved = base.resolved(url);
+                const QString path = ':' + resolved.path();
+                if (!resolved.path().startsWith(root.mid(1)) || !QFile::exists(path)) {
+                    faults << file + ": " + target;
+                    continue;
+                }
+                const QString anchor = resolved.fragment();
+                if (!anchor.isEmpty() && !pageText(path).contains("id=\"" + anchor + "\"")
+                    && !pageText(path).contains("name=\"" + anchor + "\""))
+                    faults << file + ": " + target + " (no such anchor)";
+            }
+        }
+        QVERIFY(pages > 1);
+        for (const QString &fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 references lead nowhere").arg(faults.size())));
+    }
+};
+
+VELNOR_TEST_CLASS(HelpCollectionTest);
 
 // The main window's menu bar: the actions bound by name to the window's slots, each reached from its
 // menu as a user reaches it.
@@ -228,8 +450,7 @@ class MainMenuTest : public QObject
 private slots:
     void initTestCase()
     {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
+        useBuiltResources();
         installProgramHooks();
     }
 
@@ -281,8 +502,6 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, effect);
         velnor::test::ShellFixture fixture;
-        QTemporaryDir viewerDir;
-        THelpSystem::setViewerProgram(writeFakeViewer(viewerDir.path()));
         QStringList seen;
         TVelnorMain::setUrlOpener([&](const QUrl &url) { seen << "url " + url.toString(); });
         {
@@ -318,16 +537,39 @@ private slots:
                 seen << "box " + box.text;
             if (fixture.steps().count("Loading Admin Manager") == loads + 1 && window.isLoggedIn())
                 seen << "signed in again";
-            if (effect.startsWith("help ")) {
-                QTRY_COMPARE(logLines(viewerDir.path()).size(), 2);
-                seen << "help " + logLines(viewerDir.path()).at(1).section("/doc/", 1);
+            if (THelpWindow *help = THelpSystem::instance()->window()) {
+                QVERIFY(help->isVisible());
+                QVERIFY(!help->page->toPlainText().contains("could not be found"));
+                seen << "help " + help->location().section("/doc/", 1);
             }
             QCOMPARE(seen, QStringList{effect});
-            THelpSystem::instance()->stopViewer();
         }
         TVelnorMain::setUrlOpener(nullptr);
         THelpSystem::destroyInstance();
-        THelpSystem::setViewerProgram(QString());
+    }
+
+    // The tool bar's Help button asks the page shown for its help, which the help window shows.
+    void theToolBarsHelpButtonShowsThePagesHelp()
+    {
+        velnor::test::ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 60000));
+        QVERIFY(window.isLoggedIn());
+        auto *button = window.findChild<QToolButton *>("toolbtn_help");
+        QVERIFY(button);
+        TAdminPage *page = nullptr;
+        for (TAdminPage *candidate : window.findChildren<TAdminPage *>())
+            if (candidate->isVisible() && !candidate->helpPage().isEmpty())
+                page = candidate;
+        QVERIFY(page);
+        QTest::mouseClick(button, Qt::LeftButton);
+        THelpWindow *help = THelpSystem::instance()->window();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->location(), THelpSystem::pageAddress(THelpSystem::instance()->helpNamespace(), page->helpPage()));
+        QVERIFY(!help->pageTitle().isEmpty());
+        QVERIFY(fixture.boxes().isEmpty());
+        THelpSystem::destroyInstance();
     }
 };
 

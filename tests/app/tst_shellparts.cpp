@@ -142,11 +142,11 @@ private slots:
         THelpSystem *help = THelpSystem::instance();
         const int major = TProgramVersion::instance()->majorVersion();
         QCOMPARE(THelpSystem::collectionFilePath("Theorant", "de_DE", major),
-                 resourceFolder() + QString("/help/theorant%1-de_DE.qhc").arg(major));
+                 resourceFolder() + QString("/help/theorant%1-de_DE.rcc").arg(major));
         help->setHelpLanguage("Theorant", "de_DE"); // no such collection: the English one
         QCOMPARE(help->collectionFile(), THelpSystem::collectionFilePath("Theorant", "en_US", major));
         QCOMPARE(help->helpNamespace(), QString("com.velnorsoftware.Theorant.%1").arg(major));
-        QCOMPARE(help->viewer()->state(), QProcess::NotRunning);
+        QVERIFY(!help->window());
         THelpSystem::destroyInstance();
     }
 

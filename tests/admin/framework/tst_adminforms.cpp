@@ -8,6 +8,7 @@
 #include "core/programsettings.h"
 #include "records/appsession.h"
 #include "support/dbtestutil.h"
+#include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -68,27 +69,6 @@ public:
     using ProbePage::ProbePage;
 };
 
-// A stand-in help viewer that logs the commands it is sent.
-QString writeFakeViewer(const QString &folder)
-{
-    const QString path = folder + "/viewer.sh";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/bash\n"
-            "log=\"$(dirname \"$0\")/viewer.log\"\n"
-            "while IFS= read -r -d '' command; do echo \"$command\" >> \"$log\"; done\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-    return path;
-}
-
-QStringList viewerCommands(const QString &folder)
-{
-    QFile f(folder + "/viewer.log");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
 } // namespace
 
 class AdminFormTest : public QObject
@@ -204,26 +184,23 @@ private slots:
         VERIFY_RUN(db, "update G_ADMIN set HELP_URL = '/admin/classes_%1.html' where ADMIN_FORM_ID = 13");
         TTaskResult result;
         VERIFY_OK(result, TAdminManager::instance()->loadMenus(result, db, 2));
-        QTemporaryDir folder;
-        THelpSystem::setViewerProgram(writeFakeViewer(folder.path()));
-        const QString base = THelpSystem::pageAddress(THelpSystem::instance()->helpNamespace(), QString());
+        // Whatever the help shows (the collection is not loaded here), it is asked for the page.
+        velnor::test::MessageBoxScript boxes;
+        THelpSystem *help = THelpSystem::instance();
 
         auto *own = new ProbePage(13, nullptr, nullptr);
         own->help = QStringLiteral("/admin/scoring_system_settings.html");
         TAdminFormGeneric host(own, nullptr, adminDialogFlags());
         QTest::mouseClick(host.btnHelp, Qt::LeftButton);
+        QCOMPARE(help->requestedPage(), QStringLiteral("/admin/scoring_system_settings.html"));
         ProbePage byId(13, nullptr, nullptr);
         byId.context = 4;
         byId.helpRequested();
+        QCOMPARE(help->requestedPage(), QStringLiteral("/admin/classes_4.html"));
         ProbePage unknown(9103, nullptr, nullptr);
         unknown.helpRequested();
-        QTRY_COMPARE(viewerCommands(folder.path()).size(), 3);
-        QCOMPARE(viewerCommands(folder.path()),
-                 (QStringList{"hide index;setSource " + base + "admin/scoring_system_settings.html",
-                              "hide index;setSource " + base + "admin/classes_4.html",
-                              "hide index;setSource " + base}));
+        QCOMPARE(help->requestedPage(), QString());
         THelpSystem::destroyInstance();
-        THelpSystem::setViewerProgram(QString());
         TAdminManager::destroyInstance();
     }
 };
