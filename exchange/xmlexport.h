@@ -20,6 +20,11 @@
 // scales, chord-scale relations of collected chords and scales, every chord, scale, concept and
 // term column of a level table), so that a reader can resolve every school number in the file.
 // Users, classes, topics and lessons are never added to a syllabus, course or test document.
+//
+// Rows travel with the row they belong to: a chord with its contexts, voicings, symbols and the
+// school's names of it; drill options with their chord symbols, time-signature groupings and (except
+// a syllabus's, whose stand under the syllabus) solfege syllables; a school syllabus with its
+// countries; a course with its entries' library questions; a user with their editions and instrument.
 #include "core/taskresult.h"
 #include "database/sqlquery.h"
 #include "exchange/xmlerror.h"
