@@ -1,5 +1,7 @@
 #include "core/scrambler.h"
 
+#include <QCoreApplication>
+
 namespace scrambler_detail {
 // Chosen once; stored values depend on them.
 const unsigned char kSettingsKey[27] = {0xA7, 0xE3, 0x91, 0xC5, 0xFB, 0x88, 0xD2, 0xB9, 0x9E,
@@ -20,9 +22,9 @@ int hexDigitValue(char c)
     return -1;
 }
 
-// Pairs digits from the end backwards, skipping any non-digit; with an odd count the first digit
-// forms a byte on its own.
-QByteArray decodeHex(const QByteArray &text)
+// Pairs the digits, skipping any non-digit; false for an odd number of digits, whose last byte would
+// be only half there.
+bool decodeHex(const QByteArray &text, QByteArray &bytes)
 {
     QByteArray digits;
     digits.reserve(text.size());
@@ -30,15 +32,12 @@ QByteArray decodeHex(const QByteArray &text)
         if (hexDigitValue(c) >= 0)
             digits.append(c);
     }
-    QByteArray bytes((digits.size() + 1) / 2, '\0');
-    int out = bytes.size() - 1;
-    for (int i = digits.size() - 1; i >= 0; i -= 2, --out) {
-        int value = hexDigitValue(digits.at(i));
-        if (i > 0)
-            value |= hexDigitValue(digits.at(i - 1)) << 4;
-        bytes[out] = char(value);
-    }
-    return bytes;
+    if (digits.size() % 2 != 0)
+        return false;
+    bytes = QByteArray(digits.size() / 2, '\0');
+    for (int i = 0, out = 0; i < digits.size(); i += 2, ++out)
+        bytes[out] = char((hexDigitValue(digits.at(i)) << 4) | hexDigitValue(digits.at(i + 1)));
+    return true;
 }
 } // namespace scrambler_detail
 
@@ -98,10 +97,24 @@ void scrambleToHex(QByteArray &data, const QByteArray &key)
     data = data.toHex();
 }
 
-void unscrambleFromHex(QByteArray &data, const QByteArray &key)
+QString hexHalfByteMessage()
 {
-    data = scrambler_detail::decodeHex(data);
+    return QCoreApplication::translate("TScrambler", "The scrambled text ends in half a byte: it has an odd number of "
+                                                     "hexadecimal digits, so it is damaged or incomplete.");
+}
+
+bool unscrambleFromHex(QByteArray &data, const QByteArray &key, QString *error)
+{
+    QByteArray bytes;
+    if (!scrambler_detail::decodeHex(data, bytes)) {
+        data.clear();
+        if (error)
+            *error = hexHalfByteMessage();
+        return false;
+    }
+    data = bytes;
     scrambleBytes(data, key);
+    return true;
 }
 
 bool looksLikeHex(const QByteArray &data)
@@ -119,7 +132,8 @@ QString scrambleText(const QString &text, const QByteArray &key)
 QString unscrambleText(const QString &scrambled, const QByteArray &key)
 {
     QByteArray bytes = scrambled.toLatin1();
-    unscrambleFromHex(bytes, key);
+    if (!unscrambleFromHex(bytes, key))
+        return QString();
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);

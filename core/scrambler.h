@@ -15,7 +15,13 @@ void scrambleBytes(QByteArray &data, const QByteArray &key);
 void scrambleData(QByteArray &data, const QByteArray &key);
 void unscrambleData(QByteArray &data, const QByteArray &key);
 void scrambleToHex(QByteArray &data, const QByteArray &key);
-void unscrambleFromHex(QByteArray &data, const QByteArray &key);
+// Hexadecimal text back to the bytes, skipping every character that is not a hexadecimal digit. Text
+// that ends in half a byte (an odd number of digits) is refused: false, the data emptied and the
+// reason (hexHalfByteMessage) in `error`.
+bool unscrambleFromHex(QByteArray &data, const QByteArray &key, QString *error = nullptr);
+// Why hexadecimal text with an odd number of digits is refused.
+QString hexHalfByteMessage();
 bool looksLikeHex(const QByteArray &data);
 QString scrambleText(const QString &text, const QByteArray &key);
+// An empty text when the scrambled text is refused (see unscrambleFromHex).
 QString unscrambleText(const QString &scrambled, const QByteArray &key);

@@ -25,16 +25,9 @@ QString commandText(const char *text)
     return QCoreApplication::translate("TExchangeCommands", text);
 }
 
-QString chooseFile(QWidget *parent, TAppSession &session, bool save, const QString &caption, const QString &suggested)
+QString chooseSessionFile(QWidget *parent, TAppSession &session, bool save, const QString &caption, const QString &suggested)
 {
-    const QString start = QDir(session.lastFolder()).filePath(suggested);
-    QString file;
-    if (chooser())
-        file = chooser()(parent, save, caption, start);
-    else if (save)
-        file = QFileDialog::getSaveFileName(parent, caption, start, commandText("XML files (*.xml)"));
-    else
-        file = QFileDialog::getOpenFileName(parent, caption, session.lastFolder(), commandText("XML files (*.xml)"));
+    const QString file = chooseFile(parent, save, caption, save ? QDir(session.lastFolder()).filePath(suggested) : session.lastFolder());
     if (!file.isEmpty())
         session.setLastFolder(QFileInfo(file).absolutePath());
     return file;
@@ -44,16 +37,18 @@ using ExportCall = QString (*)(const QSqlDatabase &, int, const QString &, const
 using ImportCall = QString (*)(const QSqlDatabase &, const QString &, int *, QWidget *);
 
 TCommandOutcome runExport(QWidget *parent, TAppSession &session, int number, QString fileName, const QString &caption,
-                          const QString &suggested, ExportCall call)
+                          const QString &suggested, ExportCall call, const QString &done)
 {
     TCommandOutcome outcome;
     if (fileName.isEmpty())
-        fileName = chooseFile(parent, session, true, caption, suggested);
+        fileName = chooseSessionFile(parent, session, true, caption, suggested);
     if (fileName.isEmpty())
         return outcome;
     outcome.ran = true;
     outcome.fileName = fileName;
     outcome.message = call(session.mainDatabase(), number, fileName, TTopicManager::of(session), parent);
+    if (outcome.message.isEmpty())
+        outcome.doneText = done.arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
     return outcome;
 }
 
@@ -61,7 +56,7 @@ TCommandOutcome runImport(QWidget *parent, TAppSession &session, QString fileNam
 {
     TCommandOutcome outcome;
     if (fileName.isEmpty())
-        fileName = chooseFile(parent, session, false, caption, QString());
+        fileName = chooseSessionFile(parent, session, false, caption, QString());
     if (fileName.isEmpty())
         return outcome;
     outcome.ran = true;
@@ -77,22 +72,32 @@ void setFileChooser(FileChooser fileChooser)
     chooser() = std::move(fileChooser);
 }
 
+QString chooseFile(QWidget *parent, bool save, const QString &caption, const QString &suggested)
+{
+    if (chooser())
+        return chooser()(parent, save, caption, suggested);
+    const QString filter = commandText("XML (*.xml);;All files (*.*)");
+    return save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
+                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+}
+
 TCommandOutcome exportSyllabus(QWidget *parent, TAppSession &session, int syllabusNumber, const QString &fileName)
 {
     return runExport(parent, session, syllabusNumber, fileName, commandText("Export Syllabus"),
-                     QStringLiteral("Syllabus_%1.xml").arg(syllabusNumber), &TXmlExport::exportSyllabusFile);
+                     QStringLiteral("Syllabus_%1.xml").arg(syllabusNumber), &TXmlExport::exportSyllabusFile,
+                     commandText("The syllabus has been exported to the file\n%1"));
 }
 
 TCommandOutcome exportCourse(QWidget *parent, TAppSession &session, int courseNumber, const QString &fileName)
 {
     return runExport(parent, session, courseNumber, fileName, commandText("Export Course"), QStringLiteral("Course_%1.xml").arg(courseNumber),
-                     &TXmlExport::exportCourseFile);
+                     &TXmlExport::exportCourseFile, commandText("The course has been exported to the file\n%1"));
 }
 
 TCommandOutcome exportTest(QWidget *parent, TAppSession &session, int courseNumber, const QString &fileName)
 {
     return runExport(parent, session, courseNumber, fileName, commandText("Export Test"), QStringLiteral("Test_%1.xml").arg(courseNumber),
-                     &TXmlExport::exportTestFile);
+                     &TXmlExport::exportTestFile, commandText("The test has been exported to the file\n%1"));
 }
 
 TCommandOutcome importSyllabus(QWidget *parent, TAppSession &session, const QString &fileName)

@@ -163,6 +163,9 @@ public:
         return out;
     }
 
+    // Whether the text read so far ends in half a byte.
+    bool halfByte() const { return m_high >= 0; }
+
 private:
     int m_high = -1;
     qint64 m_count = 0;
@@ -317,6 +320,9 @@ public:
     {
         if (m_total == 0)
             return tr("LoadFile: Unable to parse XML") + QLatin1Char('\n') + tr("The file is empty.");
+        // Refused like the program's own unscrambling refuses it, even when the whole bytes parse.
+        if (m_scrambled && m_decoder.halfByte())
+            return tr("LoadFile: Unable to read the scrambled file") + QLatin1Char('\n') + hexHalfByteMessage();
         return m_builder.finish(m_reader);
     }
 

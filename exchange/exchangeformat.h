@@ -33,6 +33,22 @@ constexpr int kUserClassesVersion = 70;    // G_USER_CLASS rows
 // The oldest file version a reader accepts.
 constexpr int kOldestReadableVersion = 26;
 
+// What the numbers of a column name, for the rows of one table: the key map the import sends them
+// through and the table and key column they are rows of. A reference without a map names rows
+// supplied with the program only (numbers below 1000000, the same in every installation), which no
+// file carries: the import looks them up in its own database and refuses a school's number there.
+// Empty for a column that names no row the exchange knows of.
+struct TReference
+{
+    QString map;
+    QString table;
+    QString key;
+    bool isEmpty() const { return table.isEmpty(); }
+};
+TReference referenceOf(const QString &table, const QString &column);
+// The table and key column whose numbers a key map holds; empty for an unknown map.
+TReference referenceOfMap(const QString &map);
+
 // The attribute text of a column value: empty for NULL, integers in decimal, dates as yyyy-MM-dd,
 // times and timestamps in ISO 8601 with milliseconds ("T" between date and time).
 QString valueText(const QVariant &value);
@@ -45,6 +61,7 @@ QByteArray documentText(const QDomDocument &doc);
 // The scrambled form of a document text, and back. A file in plain form passes unchanged.
 QByteArray scrambleDocumentText(const QByteArray &text);
 bool isScrambledFile(const QByteArray &fileBytes);
-QByteArray plainDocumentText(const QByteArray &fileBytes);
+// Scrambled text that ends in half a byte gives an empty array and the reason in `error`.
+QByteArray plainDocumentText(const QByteArray &fileBytes, QString *error = nullptr);
 
 } // namespace exchange

@@ -182,7 +182,8 @@ QDomElement TXmlExport::OutputRow(QDomNode parent, const QString &table)
                                 .arg(record.fieldName(i), table));
         element.setAttribute(record.fieldName(i), text);
     }
-    if (table == QLatin1String("L_CONTENT_QUESTION")
+    // Questions of the school's own library do not travel; supplied ones are everywhere.
+    if ((table == QLatin1String("L_CONTENT_QUESTION") || table == QLatin1String("G_COURSE_ENTRY_QUESTION"))
         && !isSuppliedNumber(element.attribute(QStringLiteral("QUESTION_NUM")).toInt()))
         throw EXmlError(tr("The item that you are exporting contains custom library content or questions, "
                            "which are not currently supported."));
@@ -190,6 +191,12 @@ QDomElement TXmlExport::OutputRow(QDomNode parent, const QString &table)
 }
 
 QDomElement TXmlExport::OutputQuery(QDomNode parent, const QString &table, bool once)
+{
+    const QList<QDomElement> written = OutputRows(parent, table, once);
+    return written.isEmpty() ? QDomElement() : written.last();
+}
+
+QList<QDomElement> TXmlExport::OutputRows(QDomNode parent, const QString &table, bool once)
 {
     CheckCancelled();
     if (!query.exec(taskResult))
@@ -208,7 +215,7 @@ QDomElement TXmlExport::OutputQuery(QDomNode parent, const QString &table, bool 
             for (int i = 0; i < record.count(); ++i)
                 keyColumns.append(i);
     }
-    QDomElement last;
+    QList<QDomElement> written;
     while (query.next()) {
         if (once) {
             QString key = table;
@@ -218,9 +225,47 @@ QDomElement TXmlExport::OutputQuery(QDomNode parent, const QString &table, bool 
                 continue;
             m_writtenRows.insert(key);
         }
-        last = OutputRow(parent, table);
+        written.append(OutputRow(parent, table));
     }
-    return last;
+    return written;
+}
+
+void TXmlExport::outputChildRows(QDomElement parent, const QString &table, const QString &keyColumn, int number,
+                                 const QString &order, const char *routine)
+{
+    if (!hasTable(table))
+        return;
+    prepareOrThrow(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + keyColumn
+                       + QStringLiteral(" = :key order by ") + order,
+                   tr("%1: Unable to prepare select on %2").arg(QLatin1String(routine), table));
+    query.bindInt(QStringLiteral(":key"), number);
+    OutputQuery(parent, table, true);
+}
+
+void TXmlExport::outputDrillOptions(QDomNode parent, bool solfege, bool children)
+{
+    const QList<QDomElement> written = OutputRows(parent, QStringLiteral("G_DRILL_OPTIONS"), true);
+    if (!children || dbVersion < exchange::kDrillOptionsVersion)
+        return;
+    const QString column = QStringLiteral("DRILL_OPTIONS_NUM");
+    for (const QDomElement &options : written) {
+        const int number = options.attribute(column).toInt();
+        if (solfege)
+            outputChildRows(options, QStringLiteral("G_DRILL_SOLFEGE"), column, number, QStringLiteral("SYLLABLES_MOVABLE"),
+                            "outputDrillOptions");
+        // A school's symbol travels with its chord; one the school added to a supplied chord, which
+        // no file carries, cannot.
+        if (hasTable(QStringLiteral("G_DRILL_CHORD_SYMBOL")) && hasTable(QStringLiteral("C_CHORD_SYMBOL"))) {
+            prepareOrThrow(QStringLiteral("select d.* from G_DRILL_CHORD_SYMBOL d where d.DRILL_OPTIONS_NUM = :key and (")
+                               + QStringLiteral("d.SYMBOL_NUM < 1000000 or exists (select 1 from C_CHORD_SYMBOL cs where cs.SYMBOL_NUM = d.SYMBOL_NUM and")
+                               + userNumberFilter(QStringLiteral("cs.CHORD_NUM")) + QStringLiteral(")) order by d.SYMBOL_NUM"),
+                           tr("outputDrillOptions: Unable to prepare select on G_DRILL_CHORD_SYMBOL"));
+            query.bindInt(QStringLiteral(":key"), number);
+            OutputQuery(options, QStringLiteral("G_DRILL_CHORD_SYMBOL"), true);
+        }
+        outputChildRows(options, QStringLiteral("G_DRILL_TIME_SIG_GROUPING"), column, number,
+                        QStringLiteral("TIME_SIG_NUM, GROUPING_NUM"), "outputDrillOptions");
+    }
 }
 
 void TXmlExport::LevelSubTable(QDomNode parent, int syllabusNumber, const QString &table)
@@ -314,8 +359,10 @@ const QList<QPair<QString, QString>> &TXmlExport::levelReferenceColumns()
         const QSqlRecord record = tableRecord(table);
         if (record.indexOf(QStringLiteral("LEVEL_DEF_NUM")) < 0)
             continue;
+        // Only columns that name catalogue rows: a harmony setting's chords are those of the
+        // harmony data, which every installation has.
         for (const QString &column : columns)
-            if (record.indexOf(column) >= 0)
+            if (record.indexOf(column) >= 0 && exchange::referenceOf(table, column).map == column)
                 m_levelReferenceColumns.append({table, column});
     }
     return m_levelReferenceColumns;

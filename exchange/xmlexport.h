@@ -20,6 +20,11 @@
 // scales, chord-scale relations of collected chords and scales, every chord, scale, concept and
 // term column of a level table), so that a reader can resolve every school number in the file.
 // Users, classes, topics and lessons are never added to a syllabus, course or test document.
+//
+// Rows travel with the row they belong to: a chord with its contexts, voicings, symbols and the
+// school's names of it; drill options with their chord symbols, time-signature groupings and (except
+// a syllabus's, whose stand under the syllabus) solfege syllables; a school syllabus with its
+// countries; a course with its entries' library questions; a user with their editions and instrument.
 #include "core/taskresult.h"
 #include "database/sqlquery.h"
 #include "exchange/xmlerror.h"
@@ -107,6 +112,8 @@ public:
     // Executes the prepared query and writes every row; with `once`, a row whose key was already
     // written into this document is left out. Returns the last element written (null for none).
     QDomElement OutputQuery(QDomNode parent, const QString &table, bool once = false);
+    // The same, returning every element written.
+    QList<QDomElement> OutputRows(QDomNode parent, const QString &table, bool once = false);
     // Every row of a level table that belongs to a level of the syllabus, ordered by topic, level
     // sequence and the table's key. A table that is no level table of this database writes nothing.
     void LevelSubTable(QDomNode parent, int syllabusNumber, const QString &table);
@@ -169,6 +176,17 @@ private:
     // Adds to contentKeys what its rows name, until nothing new is found.
     void completeContentKeys();
     QList<int> selectSchoolNumbers(const QString &statement, int key, const QString &failure);
+    // The rows of a table that belong to one row of its parent, under the parent's element in the
+    // order given; nothing when the database lacks the table.
+    void outputChildRows(QDomElement parent, const QString &table, const QString &keyColumn, int number,
+                         const QString &order, const char *routine);
+    // Executes the prepared select of drill options rows and writes each new one with its chord
+    // symbols and time-signature groupings, and with its solfege rows unless they stand under the
+    // syllabus whose options these are.
+    void outputDrillOptions(QDomNode parent, bool solfege, bool children);
+    // Adds the school chords whose symbols the drill options offer that the statement selects
+    // (DRILL_OPTIONS_NUM of the rows of the number bound to ":owner").
+    void checkDrillOptionsChords(const QString &optionsStatement, int owner, const QString &failure);
     void outputCatalogueRow(QDomNode parent, const QString &key, QSet<QString> &done);
     void prepareOrThrow(const QString &statement, const QString &failure);
 

@@ -104,12 +104,18 @@ void TXmlExport::CheckLevel(int syllabusNumber)
         }
     }
 
-    // Every other chord, scale, concept and term column of a level table (chords of harmony and
-    // chord-context settings, for instance): a level must not name a row the file lacks.
+    // Every other chord, scale, concept and term column of a level table (chords of chord-context
+    // settings, for instance): a level must not name a row the file lacks.
     for (const auto &pair : levelReferenceColumns()) {
         if (!named.contains(pair))
             CheckContentTable(syllabusNumber, pair.first, pair.second);
     }
+
+    // The chords of the school's symbols that a school syllabus's drill options offer; a supplied
+    // syllabus travels without its options' symbols.
+    if (!isSuppliedNumber(syllabusNumber))
+        checkDrillOptionsChords(QStringLiteral("select DRILL_OPTIONS_NUM from G_SYLLABUS where SYLLABUS_NUM = :owner"), syllabusNumber,
+                                tr("CheckLevel: Unable to prepare select on G_DRILL_CHORD_SYMBOL"));
 }
 
 void TXmlExport::CheckCourse(int courseNumber)
@@ -117,6 +123,30 @@ void TXmlExport::CheckCourse(int courseNumber)
     const QList<int> syllabi = GetCourseSyllabi(courseNumber);
     for (int syllabus : syllabi)
         CheckLevel(syllabus);
+    // The symbols that the drill options of the course, of its tests and of their entries offer.
+    QList<int> courses = GetCourseTests(courseNumber);
+    courses.append(courseNumber);
+    for (int course : qAsConst(courses)) {
+        checkDrillOptionsChords(QStringLiteral("select DRILL_OPTIONS_NUM from G_COURSE where COURSE_NUM = :owner"), course,
+                                tr("CheckCourse: Unable to prepare select on G_DRILL_CHORD_SYMBOL"));
+        checkDrillOptionsChords(QStringLiteral("select DRILL_OPTIONS_NUM from G_COURSE_ENTRY_DRILL where COURSE_NUM = :owner"), course,
+                                tr("CheckCourse: Unable to prepare select on G_DRILL_CHORD_SYMBOL"));
+    }
+}
+
+void TXmlExport::checkDrillOptionsChords(const QString &optionsStatement, int owner, const QString &failure)
+{
+    if (!hasTable(QStringLiteral("G_DRILL_CHORD_SYMBOL")) || !hasTable(QStringLiteral("C_CHORD_SYMBOL")))
+        return;
+    prepareOrThrow(QStringLiteral("select distinct cs.CHORD_NUM from G_DRILL_CHORD_SYMBOL d, C_CHORD_SYMBOL cs "
+                                  "where cs.SYMBOL_NUM = d.SYMBOL_NUM and")
+                       + userNumberFilter(QStringLiteral("cs.CHORD_NUM")) + QStringLiteral(" and d.DRILL_OPTIONS_NUM in (")
+                       + optionsStatement + QStringLiteral(") order by 1"),
+                   failure);
+    query.bindInt(QStringLiteral(":owner"), owner);
+    const QList<int> chords = GetIntList(0);
+    for (int chord : chords)
+        AddContentKey(kChordColumn, chord);
 }
 
 QList<int> TXmlExport::selectSchoolNumbers(const QString &statement, int key, const QString &failure)
@@ -199,6 +229,12 @@ void TXmlExport::outputCatalogueRow(QDomNode parent, const QString &key, QSet<QS
                        tr("OutputContentTables: Unable to prepare select on C_CHORD_CONTEXT_L"));
         query.bindInt(QStringLiteral(":CHORD_NUM"), number);
         OutputQuery(element, QStringLiteral("C_CHORD_CONTEXT_L"));
+        // The chord's voicings, symbols and the school's own names of it belong to it.
+        outputChildRows(element, QStringLiteral("C_CHORD_VOICING"), kChordColumn, number, QStringLiteral("VOICING_NUM"),
+                        "OutputContentTables");
+        outputChildRows(element, QStringLiteral("C_CHORD_SYMBOL"), kChordColumn, number, QStringLiteral("SYMBOL_NUM"),
+                        "OutputContentTables");
+        outputChildRows(element, QStringLiteral("C_CHORD_USER"), kChordColumn, number, kChordColumn, "OutputContentTables");
     }
 }
 

@@ -9,12 +9,16 @@
 void TXmlExport::OutputSyllabus(QDomNode parent, int syllabusNumber, bool levelTables)
 {
     const QString syllabusParameter = QStringLiteral(":syllabus_num");
+    // A school syllabus carries what belongs to it; a supplied one is matched by the reader, which
+    // has it already.
+    const bool schoolMade = !isSuppliedNumber(syllabusNumber);
     if (dbVersion >= exchange::kDrillOptionsVersion) {
         prepareOrThrow(QStringLiteral("select DLO.* from G_DRILL_OPTIONS DLO, G_SYLLABUS SYL where SYL.SYLLABUS_NUM = :syllabus_num "
                                       "and DLO.DRILL_OPTIONS_NUM = SYL.DRILL_OPTIONS_NUM"),
                        tr("OutputSyllabus: Unable to prepare select on G_DRILL_OPTIONS"));
         query.bindInt(syllabusParameter, syllabusNumber);
-        OutputQuery(parent, QStringLiteral("G_DRILL_OPTIONS"), true);
+        // The solfege rows stand under the syllabus.
+        outputDrillOptions(parent, false, schoolMade);
     }
 
     prepareOrThrow(QStringLiteral("select * from G_SYLLABUS where SYLLABUS_NUM = :syllabus_num"),
@@ -33,6 +37,9 @@ void TXmlExport::OutputSyllabus(QDomNode parent, int syllabusNumber, bool levelT
         // They belong to the drill options row, which two syllabi may share.
         OutputQuery(syllabus, QStringLiteral("G_DRILL_SOLFEGE"), true);
     }
+    if (schoolMade)
+        outputChildRows(syllabus, QStringLiteral("G_SYLLABUS_COUNTRY"), QStringLiteral("SYLLABUS_NUM"), syllabusNumber,
+                        QStringLiteral("COUNTRY"), "OutputSyllabus");
 
     LevelSubTable(syllabus, syllabusNumber, QStringLiteral("G_LEVEL"));
 
@@ -93,14 +100,14 @@ void TXmlExport::OutputCourse(QDomNode parent, int courseNumber, bool dependenci
                                   "and DLO.DRILL_OPTIONS_NUM = CED.DRILL_OPTIONS_NUM order by CED.ENTRY_NUM"),
                    tr("OutputCourse: Unable to prepare select on G_DRILL_OPTIONS"));
     query.bindInt(courseParameter, courseNumber);
-    OutputQuery(parent, QStringLiteral("G_DRILL_OPTIONS"), true);
+    outputDrillOptions(parent, true, true);
     // The course's own options travel with it, so that its row names nothing the file lacks.
     if (dbVersion >= exchange::kDrillOptionsVersion) {
         prepareOrThrow(QStringLiteral("select DLO.* from G_DRILL_OPTIONS DLO, G_COURSE C where C.COURSE_NUM = :course_num "
                                       "and DLO.DRILL_OPTIONS_NUM = C.DRILL_OPTIONS_NUM"),
                        tr("OutputCourse: Unable to prepare select on G_DRILL_OPTIONS"));
         query.bindInt(courseParameter, courseNumber);
-        OutputQuery(parent, QStringLiteral("G_DRILL_OPTIONS"), true);
+        outputDrillOptions(parent, true, true);
     }
 
     prepareOrThrow(QStringLiteral("select * from G_COURSE where COURSE_NUM = :course_num"),
@@ -119,6 +126,14 @@ void TXmlExport::OutputCourse(QDomNode parent, int courseNumber, bool dependenci
                    tr("OutputCourse: Unable to prepare select on G_COURSE_ENTRY_DRILL"));
     query.bindInt(courseParameter, courseNumber);
     OutputQuery(course, QStringLiteral("G_COURSE_ENTRY_DRILL"));
+    // The library questions of the course's entries.
+    if (hasTable(QStringLiteral("G_COURSE_ENTRY_QUESTION"))) {
+        prepareOrThrow(QStringLiteral("select * from G_COURSE_ENTRY_QUESTION where COURSE_NUM = :course_num "
+                                      "order by ENTRY_NUM, QUESTION_SEQ_NUM"),
+                       tr("OutputCourse: Unable to prepare select on G_COURSE_ENTRY_QUESTION"));
+        query.bindInt(courseParameter, courseNumber);
+        OutputQuery(course, QStringLiteral("G_COURSE_ENTRY_QUESTION"));
+    }
     prepareOrThrow(QStringLiteral("select * from G_COURSE_TIMESLOT where COURSE_NUM = :course_num order by TIMESLOT_SEQ"),
                    tr("OutputCourse: Unable to prepare select on G_COURSE_TIMESLOT"));
     query.bindInt(courseParameter, courseNumber);

@@ -36,7 +36,7 @@ QString TXmlExport::loadContentTables(const QString &fileName)
             prepareOrThrow(QStringLiteral("select dr.* from G_DRILL_OPTIONS dr, G_USER u where dr.DRILL_OPTIONS_NUM = u.DRILL_OPTIONS_NUM "
                                           "order by dr.DRILL_OPTIONS_NUM"),
                            tr("loadContentTables: Unable to prepare select on user G_DRILL_OPTIONS"));
-            OutputQuery(root, QStringLiteral("G_DRILL_OPTIONS"), true);
+            outputDrillOptions(root, true, true);
         }
         QDomElement users = doc.createElement(exchange::kUsersElement);
         root.appendChild(users);
@@ -48,6 +48,17 @@ QString TXmlExport::loadContentTables(const QString &fileName)
                                + QStringLiteral(" order by USER_NUM, CLASS_NUM"),
                            tr("loadContentTables: Unable to prepare select on G_USER_CLASS"));
             OutputQuery(users, QStringLiteral("G_USER_CLASS"));
+            // The editions each user may run and the user's instrument.
+            const QList<QPair<QString, QString>> userRows{
+                {QStringLiteral("G_USER_APP"), QStringLiteral("APP_NUM")},
+                {QStringLiteral("G_USER_INSTRUMENT_KEY_RANGE"), QStringLiteral("INSTRUMENT_KEY_RANGE_NUM")}};
+            for (const auto &rows : userRows) {
+                if (!hasTable(rows.first))
+                    continue;
+                prepareOrThrow(QStringLiteral("select * from ") + rows.first + QStringLiteral(" order by USER_NUM, ") + rows.second,
+                               tr("loadContentTables: Unable to prepare select on %1").arg(rows.first));
+                OutputQuery(users, rows.first);
+            }
         }
 
         if (!fileName.isEmpty())

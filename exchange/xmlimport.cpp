@@ -265,6 +265,10 @@ void TXmlImport::resetState()
     m_clearedTables.clear();
     m_currentLevels.clear();
     m_ownDrillOptions.clear();
+    m_chordSymbols.clear();
+    m_droppedSymbols.clear();
+    m_matchedUsers.clear();
+    m_courseEntries.clear();
     m_suppliedReferences.clear();
     m_missing.clear();
     m_decisionIndex = 0;

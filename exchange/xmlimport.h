@@ -129,6 +129,7 @@ public:
     void InputConcept(TExchangeNode &element);
     void InputTerm(TExchangeNode &element);
     void InputDrillOptions(TExchangeNode &element);
+    void InputDrillOptionsSub(TExchangeNode &element, int drillOptionsNum);
 
     // ---- classes and users
     void ImportClasses(TExchangeNode &element);
@@ -137,6 +138,8 @@ public:
     void ImportUsers(TExchangeNode &element);
     void InputUser(TExchangeNode &element);
     void InputUserClass(TExchangeNode &element);
+    // A row of a user's own (editions, instrument key range): written for a user the import adds.
+    void InputUserRow(TExchangeNode &element);
     void UpdateClassUser();
     void UpdateClassSyllabus();
     void UpdatePultapAccuracy();
@@ -244,6 +247,11 @@ private:
     bool sameContent(const QString &table, int existingKey, const TExchangeNode &element);
     int matchContent(const TExchangeNode &element, const QString &keyColumn, const QString &nameColumn, bool *nameTaken);
     void addRootVoicing(int chordNum, const QString &notes);
+    // The file's symbols of a chord matched by an existing one: each maps to the existing chord's
+    // symbol of the same text; one the existing chord lacks is left out with the options naming it.
+    void mapMatchedChordSymbols(const TExchangeNode &element, int existingChord);
+    // The entry a row of the course being imported names must be one of its entries in the file.
+    void checkCourseEntry(const TExchangeNode &element);
     int tonicContext(int tonality);
     int levelTopic(int levelNum) const;
     int existingByName(const QString &table, const QString &keyColumn, const QString &nameColumn, const QString &name);
@@ -270,6 +278,12 @@ private:
     // Levels of the syllabus being imported, and drill options rows this document brings.
     QSet<int> m_currentLevels;
     QSet<int> m_ownDrillOptions;
+    // Symbols of the chords this document wrote, by chord and symbol text; file symbols of matched
+    // chords that the existing chord lacks; users matched by name; entries of the current course.
+    QHash<int, QHash<QString, int>> m_chordSymbols;
+    QSet<int> m_droppedSymbols;
+    QSet<int> m_matchedUsers;
+    QSet<int> m_courseEntries;
     // Supplied numbers the document names, by table and key column, checked after the check pass.
     QHash<QString, QMap<int, QString>> m_suppliedReferences;
     QStringList m_missing;

@@ -139,10 +139,21 @@ void TXmlImport::addRootVoicing(int chordNum, const QString &notes)
     InsertNode(voicing, false);
 }
 
+namespace {
+
+// The rows a chord element may hold: its contexts, voicings, symbols and the school's names of it.
+bool isChordRow(const QString &tag)
+{
+    return tag == QLatin1String("C_CHORD_CONTEXT_L") || tag == QLatin1String("C_CHORD_VOICING")
+           || tag == QLatin1String("C_CHORD_SYMBOL") || tag == QLatin1String("C_CHORD_USER");
+}
+
+} // namespace
+
 void TXmlImport::InputChord(TExchangeNode &element)
 {
     for (const TExchangeNode &child : element.children) {
-        if (!child.isElement || child.name != QLatin1String("C_CHORD_CONTEXT_L"))
+        if (!child.isElement || !isChordRow(child.name))
             throw EXmlError(tr("Unexpected chord sub-node '%1'").arg(child.isElement ? child.name : QString()));
         if (child.hasChildNodes())
             throw EXmlError(tr("InputChordSub: Node '%1' has unexpected sub-nodes").arg(child.name));
@@ -154,6 +165,7 @@ void TXmlImport::InputChord(TExchangeNode &element)
     const int existing = matchContent(element, keyColumn, QStringLiteral("CHORD_NAME"), &nameTaken);
     if (existing > 0) {
         RemapKey(element, keyColumn, keyColumn, existing);
+        mapMatchedChordSymbols(element, existing);
         return;
     }
     // Another chord of that name: this one comes in beside it.
@@ -178,19 +190,57 @@ void TXmlImport::InputChord(TExchangeNode &element)
     ClearZeroReference(element, QStringLiteral("DEFAULT_CONTEXT_MAJOR"));
     ClearZeroReference(element, QStringLiteral("DEFAULT_CONTEXT_MINOR"));
     InsertNode(element, false);
-    for (TExchangeNode &child : element.children)
+    bool voicings = false;
+    for (TExchangeNode &child : element.children) {
+        voicings = voicings || child.name == QLatin1String("C_CHORD_VOICING");
         InputChordSub(child, newNum);
-    addRootVoicing(newNum, element.attribute(QStringLiteral("NOTES_MP")));
+    }
+    // Files written before voicings travelled carry none: the chord gets one from its notes.
+    if (!voicings)
+        addRootVoicing(newNum, element.attribute(QStringLiteral("NOTES_MP")));
 }
 
 void TXmlImport::InputChordSub(TExchangeNode &element, int chordNum)
 {
-    if (!element.isElement || element.name != QLatin1String("C_CHORD_CONTEXT_L"))
-        throw EXmlError(tr("Unexpected chord sub-node '%1'").arg(element.isElement ? element.name : QString()));
+    const QString tag = element.isElement ? element.name : QString();
+    if (!isChordRow(tag))
+        throw EXmlError(tr("Unexpected chord sub-node '%1'").arg(tag));
     if (element.hasChildNodes())
-        throw EXmlError(tr("InputChordSub: Node '%1' has unexpected sub-nodes").arg(element.name));
+        throw EXmlError(tr("InputChordSub: Node '%1' has unexpected sub-nodes").arg(tag));
     element.settle(QStringLiteral("CHORD_NUM"), chordNum);
+    if (tag == QLatin1String("C_CHORD_VOICING")) {
+        AssignNewKey(element, QStringLiteral("VOICING_NUM"), QStringLiteral("VOICING_NUM"), tag);
+    } else if (tag == QLatin1String("C_CHORD_SYMBOL")) {
+        // Symbol numbers are unique over the catalogue: every symbol of a new chord takes a new one.
+        const int symbol = AssignNewKey(element, QStringLiteral("SYMBOL_NUM"), QStringLiteral("SYMBOL_NUM"), tag);
+        m_chordSymbols[chordNum].insert(element.attribute(QStringLiteral("SYMBOL")), symbol);
+    }
     InsertNode(element, false);
+}
+
+void TXmlImport::mapMatchedChordSymbols(const TExchangeNode &element, int existingChord)
+{
+    for (const TExchangeNode &child : element.children) {
+        if (child.name != QLatin1String("C_CHORD_SYMBOL"))
+            continue;
+        TExchangeNode symbol = child;
+        const QString text = symbol.attribute(QStringLiteral("SYMBOL"));
+        int found = m_chordSymbols.value(existingChord).value(text, 0);
+        if (found <= 0) {
+            if (!query.prepare(taskResult, QStringLiteral("select SYMBOL_NUM from C_CHORD_SYMBOL where CHORD_NUM = :chord "
+                                                          "and SYMBOL = :symbol order by SYMBOL_NUM")))
+                throw EXmlError(tr("Unable to prepare select on %1").arg(QStringLiteral("C_CHORD_SYMBOL")), taskResult);
+            query.bindInt(QStringLiteral(":chord"), existingChord);
+            query.bindString(QStringLiteral(":symbol"), text);
+            if (!query.exec(taskResult))
+                throw EXmlError(tr("Unable to execute select on %1").arg(QStringLiteral("C_CHORD_SYMBOL")), taskResult);
+            found = query.next() ? query.valueIntAt(0) : 0;
+        }
+        if (found > 0)
+            RemapKey(symbol, QStringLiteral("SYMBOL_NUM"), QStringLiteral("SYMBOL_NUM"), found);
+        else
+            m_droppedSymbols.insert(symbol.intAttribute(QStringLiteral("SYMBOL_NUM")));
+    }
 }
 
 void TXmlImport::ImportScale(TExchangeNode &element)
@@ -281,10 +331,30 @@ void TXmlImport::InputTerm(TExchangeNode &element)
 
 void TXmlImport::InputDrillOptions(TExchangeNode &element)
 {
-    if (element.hasChildNodes())
-        throw EXmlError(tr("InputDrillOptions: Has unexpected sub-nodes"));
+    // Its solfege syllables, chord symbols and time-signature groupings belong to the row.
+    for (const TExchangeNode &child : element.children) {
+        if (!child.isElement
+            || (child.name != QLatin1String("G_DRILL_SOLFEGE") && child.name != QLatin1String("G_DRILL_CHORD_SYMBOL")
+                && child.name != QLatin1String("G_DRILL_TIME_SIG_GROUPING"))
+            || child.hasChildNodes())
+            throw EXmlError(tr("InputDrillOptions: Has unexpected sub-nodes"));
+    }
     const int newNum = GetID(QStringLiteral("G_DRILL_OPTIONS"));
     RemapKey(element, QStringLiteral("DRILL_OPTIONS_NUM"), QStringLiteral("DRILL_OPTIONS_NUM"), newNum);
     InsertNode(element, true);
     m_ownDrillOptions.insert(newNum);
+    for (TExchangeNode &child : element.children)
+        InputDrillOptionsSub(child, newNum);
+}
+
+void TXmlImport::InputDrillOptionsSub(TExchangeNode &element, int drillOptionsNum)
+{
+    element.settle(QStringLiteral("DRILL_OPTIONS_NUM"), drillOptionsNum);
+    if (element.name == QLatin1String("G_DRILL_CHORD_SYMBOL")) {
+        // A symbol of a matched chord that this database's chord lacks cannot be offered here.
+        const int symbol = element.intAttribute(QStringLiteral("SYMBOL_NUM"));
+        if (m_droppedSymbols.contains(symbol) && !keyMap(QStringLiteral("SYMBOL_NUM")).contains(symbol))
+            return;
+    }
+    InsertNode(element, false);
 }

@@ -11,6 +11,7 @@ namespace {
 const QLatin1String kSolfege("G_DRILL_SOLFEGE");
 const QLatin1String kOldSolfege("G_SYLLABUS_SOLFEGE");
 const QLatin1String kLevel("G_LEVEL");
+const QLatin1String kCountry("G_SYLLABUS_COUNTRY");
 
 bool isSolfege(const QString &tag)
 {
@@ -69,7 +70,8 @@ void TXmlImport::ImportSyllabus(TExchangeNode &element)
             if (i % 100 == 0)
                 processEvents();
             TExchangeNode &child = element.children[size_t(i)];
-            if (!child.isElement || (!isSolfege(child.name) && child.name != kLevel && !isLevelTable(child.name)))
+            if (!child.isElement
+                || (!isSolfege(child.name) && child.name != kLevel && child.name != kCountry && !isLevelTable(child.name)))
                 throw EXmlError(tr("InputLevel: Invalid syllabus sub-node '%1', expected G_LEVEL").arg(child.isElement ? child.name : QString()));
             if (child.name != kLevel)
                 continue;
@@ -177,6 +179,13 @@ void TXmlImport::InputLevel(TExchangeNode &element, int syllabusNum, int drillOp
         InsertNode(element, true);
         return;
     }
+    if (tag == kCountry) {
+        if (element.hasChildNodes())
+            throw EXmlError(tr("InputLevel: Node '%1' has unexpected sub-nodes").arg(tag));
+        element.settle(QStringLiteral("SYLLABUS_NUM"), syllabusNum);
+        InsertNode(element, false);
+        return;
+    }
     if (tag != kLevel)
         throw EXmlError(tr("InputLevel: Invalid syllabus sub-node '%1', expected G_LEVEL").arg(tag));
 
@@ -212,7 +221,7 @@ void TXmlImport::InputSyllabusChild(TExchangeNode &element, int syllabusNum, int
 {
     if (!element.isElement)
         throw EXmlError(tr("InputLevel: Invalid syllabus sub-node '%1', expected G_LEVEL").arg(QString()));
-    if (isSolfege(element.name) || element.name == kLevel) {
+    if (isSolfege(element.name) || element.name == kLevel || element.name == kCountry) {
         if (element.name == kLevel && element.hasChildNodes())
             throw EXmlError(tr("InputLevel: Node '%1' has unexpected sub-nodes").arg(element.name));
         InputLevel(element, syllabusNum, drillOptionsNum);
@@ -275,7 +284,7 @@ void TXmlImport::ImportTest(TExchangeNode &element)
     for (const TExchangeNode &child : element.children) {
         if (!child.isElement
             || (child.name != QLatin1String("G_COURSE_ENTRY") && child.name != QLatin1String("G_COURSE_ENTRY_DRILL")
-                && child.name != QLatin1String("G_COURSE_TIMESLOT")))
+                && child.name != QLatin1String("G_COURSE_ENTRY_QUESTION") && child.name != QLatin1String("G_COURSE_TIMESLOT")))
             throw EXmlError(tr("Unexpected course sub-node '%1'").arg(child.isElement ? child.name : QString()));
         if (child.hasChildNodes())
             throw EXmlError(tr("InputCourseEntry: Node '%1' has unexpected sub-nodes").arg(child.name));
@@ -313,6 +322,7 @@ void TXmlImport::ImportTest(TExchangeNode &element)
     ShowMessage(test ? tr("Importing test %1").arg(shownName) : tr("Importing course %1").arg(shownName));
 
     InsertNode(element, false);
+    m_courseEntries.clear();
     for (int i = 0; i < n; ++i)
         InputCourseEntry(element.children[size_t(i)], newNum);
 
@@ -336,10 +346,12 @@ void TXmlImport::InputCourseEntry(TExchangeNode &element, int courseNum)
         throw EXmlError(tr("InputCourseEntry: Node '%1' has unexpected sub-nodes").arg(tag));
     if (tag == QLatin1String("G_COURSE_ENTRY")) {
         element.settle(QStringLiteral("COURSE_NUM"), courseNum);
+        m_courseEntries.insert(element.intAttribute(QStringLiteral("ENTRY_NUM")));
         ClearZeroReference(element, QStringLiteral("LESSON_NUM"));
         ClearZeroReference(element, QStringLiteral("TEST_NUM"));
         FixupReference(element, QStringLiteral("TEST_NUM"), QStringLiteral("COURSE_NUM"), true);
     } else if (tag == QLatin1String("G_COURSE_ENTRY_DRILL")) {
+        checkCourseEntry(element);
         element.settle(QStringLiteral("COURSE_NUM"), courseNum);
         FixupReference(element, QStringLiteral("LEVEL_DEF_NUM"), QStringLiteral("LEVEL_DEF_NUM"), true);
         // The entry keeps its drill options, which the file carries; a fixed level is no column.
@@ -358,12 +370,27 @@ void TXmlImport::InputCourseEntry(TExchangeNode &element, int courseNum)
             element.setAttribute(QStringLiteral("USE_ASSESSMENT_PERCENTAGES"), drillType == 2 ? 1 : drillType);
             element.removeAttribute(QStringLiteral("DRILL_TYPE"));
         }
+    } else if (tag == QLatin1String("G_COURSE_ENTRY_QUESTION")) {
+        // A library question of the entry: a supplied one, which this database must have.
+        checkCourseEntry(element);
+        element.settle(QStringLiteral("COURSE_NUM"), courseNum);
     } else if (tag == QLatin1String("G_COURSE_TIMESLOT")) {
         element.settle(QStringLiteral("COURSE_NUM"), courseNum);
     } else {
         throw EXmlError(tr("Unexpected course sub-node '%1'").arg(tag));
     }
     InsertNode(element, false);
+}
+
+void TXmlImport::checkCourseEntry(const TExchangeNode &element)
+{
+    const QString entry = element.attribute(QStringLiteral("ENTRY_NUM"));
+    bool ok = false;
+    if (!m_courseEntries.contains(entry.toInt(&ok)) || !ok)
+        noteMissing(tr("The row '%1' on line %2 names entry %3, which its course in the file does not have")
+                        .arg(element.name)
+                        .arg(element.line)
+                        .arg(entry));
 }
 
 void TXmlImport::ReplaceCourse(int oldNum, int newNum, const QString &name)

@@ -1,6 +1,7 @@
 // Rows, keys, references and the schema the import checks them against.
 #include "core/texthelpers.h"
 #include "database/schemacache.h"
+#include "exchange/exchangeformat.h"
 #include "exchange/xmlimport.h"
 
 #include <QCoreApplication>
@@ -15,42 +16,6 @@
 #include <climits>
 
 namespace {
-
-// The key map, and the table and key column, that a reference column names.
-struct TReference
-{
-    QString map;
-    QString table;
-    QString key;
-};
-
-const QHash<QString, TReference> &referenceColumns()
-{
-    static const QHash<QString, TReference> columns{
-        {"CHORD_NUM", {"CHORD_NUM", "C_CHORD", "CHORD_NUM"}},
-        {"SCALE_NUM", {"SCALE_NUM", "C_SCALE", "SCALE_NUM"}},
-        {"SOURCE_SCALE_NUM", {"SCALE_NUM", "C_SCALE", "SCALE_NUM"}},
-        {"CONCEPT_NUM", {"CONCEPT_NUM", "C_CONCEPT", "CONCEPT_NUM"}},
-        {"TERM_NUM", {"TERM_NUM", "C_TERM", "TERM_NUM"}},
-        {"DRILL_OPTIONS_NUM", {"DRILL_OPTIONS_NUM", "G_DRILL_OPTIONS", "DRILL_OPTIONS_NUM"}},
-        {"LEVEL_DEF_NUM", {"LEVEL_DEF_NUM", "", ""}},
-        {"SYLLABUS_NUM", {"SYLLABUS_NUM", "G_SYLLABUS", "SYLLABUS_NUM"}},
-        {"COURSE_NUM", {"COURSE_NUM", "G_COURSE", "COURSE_NUM"}},
-        {"TEST_NUM", {"COURSE_NUM", "G_COURSE", "COURSE_NUM"}},
-        {"CLASS_NUM", {"CLASS_NUM", "G_CLASS", "CLASS_NUM"}},
-        {"USER_NUM", {"USER_NUM", "G_USER", "USER_NUM"}},
-        {"CREATED_BY", {"USER_NUM", "G_USER", "USER_NUM"}}};
-    return columns;
-}
-
-// The table a key map's numbers are rows of, for the check of supplied numbers.
-TReference mapTable(const QString &mapColumn)
-{
-    for (const TReference &r : referenceColumns())
-        if (r.map == mapColumn && !r.table.isEmpty())
-            return r;
-    return {};
-}
 
 bool isIdentifier(const QString &name)
 {
@@ -345,18 +310,19 @@ void TXmlImport::recordWritten(const QString &table, const TExchangeNode &elemen
 void TXmlImport::resolveReferences(TExchangeNode &element, const QString &table)
 {
     // Every number a row holds for another row goes through the key maps, unless the importer
-    // settled it already; a school number that no map holds, and that no map could hold, is refused.
+    // settled it already; a school number that no map holds, and that no map could hold, is refused,
+    // and a supplied number must be a row of this database.
     for (int i = 0; i < element.attributes.size(); ++i) {
         const QString column = element.attributes.at(i).first;
         const QString value = element.attributes.at(i).second;
         if (element.settled.contains(column) || value.isEmpty())
             continue;
-        const auto reference = referenceColumns().constFind(column);
-        if (reference != referenceColumns().constEnd()) {
-            FixupReference(element, column, reference->map, true);
+        const exchange::TReference reference = exchange::referenceOf(table, column);
+        if (!reference.map.isEmpty()) {
+            FixupReference(element, column, reference.map, true);
             continue;
         }
-        if (!column.endsWith(QLatin1String("_NUM")))
+        if (reference.isEmpty() && !column.endsWith(QLatin1String("_NUM")))
             continue;
         bool ok = false;
         const int number = value.toInt(&ok);
@@ -364,8 +330,8 @@ void TXmlImport::resolveReferences(TExchangeNode &element, const QString &table)
             noteMissing(tr("Column '%1' of table '%2' names the school's row %3, which an exchange file cannot carry")
                             .arg(column, table)
                             .arg(number));
-        else if (ok && number > 0 && column == QLatin1String("LESSON_NUM"))
-            m_suppliedReferences[QStringLiteral("G_LESSON.LESSON_NUM")].insert(number, table + QLatin1Char('.') + column);
+        else if (ok && number > 0 && !reference.isEmpty())
+            m_suppliedReferences[reference.table + QLatin1Char('.') + reference.key].insert(number, table + QLatin1Char('.') + column);
     }
 }
 
@@ -462,7 +428,13 @@ namespace {
 
 int keyOf(const TXmlImport::TExchangeNode &element, const QString &column)
 {
-    const QString text = element.attribute(column, QStringLiteral("0"));
+    // A row that defines a number must carry it: read as 0 it would come in under a key of its own.
+    if (!element.hasAttribute(column))
+        throw EXmlError(QCoreApplication::translate("TXmlImport", "The row '%1' on line %2 has no key column '%3'")
+                            .arg(element.name)
+                            .arg(element.line)
+                            .arg(column));
+    const QString text = element.attribute(column);
     bool ok = false;
     const int key = text.toInt(&ok);
     if (!ok)
@@ -532,8 +504,8 @@ int TXmlImport::FixupReference(TExchangeNode &element, const QString &column, co
     } else if (isSuppliedNumber(oldKey) && mapColumn != QLatin1String("LEVEL_DEF_NUM")) {
         // A supplied row is the same everywhere, once this database has it.
         if (required && oldKey > 0) {
-            const TReference target = mapTable(mapColumn);
-            if (!target.table.isEmpty())
+            const exchange::TReference target = exchange::referenceOfMap(mapColumn);
+            if (!target.isEmpty())
                 m_suppliedReferences[target.table + QLatin1Char('.') + target.key].insert(oldKey, element.name + QLatin1Char('.') + column);
         }
     } else if (required) {

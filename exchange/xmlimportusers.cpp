@@ -92,6 +92,8 @@ void TXmlImport::ImportUsers(TExchangeNode &element)
             InputUser(child);
         else if (name == QLatin1String("G_USER_CLASS"))
             InputUserClass(child);
+        else if (name == QLatin1String("G_USER_APP") || name == QLatin1String("G_USER_INSTRUMENT_KEY_RANGE"))
+            InputUserRow(child);
         else
             throw EXmlError(tr("Unknown users node '%1'").arg(name));
     }
@@ -107,6 +109,7 @@ void TXmlImport::InputUser(TExchangeNode &element)
     if (found > 0) {
         // The stored user stays as it is.
         RemapKey(element, keyColumn, keyColumn, found);
+        m_matchedUsers.insert(found);
         return;
     }
     AssignNewKey(element, keyColumn, keyColumn, QStringLiteral("G_USER"));
@@ -132,6 +135,18 @@ void TXmlImport::InputUserClass(TExchangeNode &element)
         throw EXmlError(tr("UserClass node %1,%2 has unexpected sub-nodes").arg(user).arg(classNum));
     // A matched user may be in the class already.
     if (linkExists(QStringLiteral("G_USER_CLASS"), QStringLiteral("USER_NUM"), user, QStringLiteral("CLASS_NUM"), classNum))
+        return;
+    InsertNode(element, false);
+}
+
+void TXmlImport::InputUserRow(TExchangeNode &element)
+{
+    if (element.hasChildNodes())
+        throw EXmlError(tr("User node '%1' has unexpected sub-nodes").arg(element.name));
+    int user = 0;
+    FixupReference(element, QStringLiteral("USER_NUM"), QStringLiteral("USER_NUM"), true, &user);
+    // A user matched by name keeps its own editions and instrument.
+    if (m_matchedUsers.contains(user))
         return;
     InsertNode(element, false);
 }

@@ -5,8 +5,7 @@
 #include "core/filehelpers.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
-#include "exchange/xmlexport.h"
-#include "exchange/xmlimport.h"
+#include "exchange/exchangecommands.h"
 #include "records/appsession.h"
 #include "records/curriculum/courselist.h"
 #include "records/ltitask.h"
@@ -25,8 +24,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1312,15 +1311,16 @@ void TAdminCoursesPage::on_actionExportCourse_triggered()
     const QString caption = test ? tr("Export test") : tr("Export course");
     const QString proposed = documentsFilePath((test ? tr("test") : tr("course")) + QLatin1Char('_')
                                                + removePunctuation(course->COURSE_NAME) + QStringLiteral(".xml"));
-    const QString file = QFileDialog::getSaveFileName(this, caption, proposed, tr("XML (*.xml);;All files (*.*)"));
+    const QString file = exchange::chooseFile(this, true, caption, proposed);
     if (file.isEmpty())
         return;
-    const QString error = test ? TXmlExport::exportTestFile(s->mainDatabase(), course->COURSE_NUM, file,
-                                                            TTopicManager::of(*s), this)
-                               : TXmlExport::exportCourseFile(s->mainDatabase(), course->COURSE_NUM, file,
-                                                              TTopicManager::of(*s), this);
-    if (!error.isEmpty())
-        showErrorTitled(caption, error);
+    const int number = course->COURSE_NUM;
+    const exchange::TCommandOutcome outcome =
+        test ? exchange::exportTest(this, *s, number, file) : exchange::exportCourse(this, *s, number, file);
+    if (!outcome.message.isEmpty())
+        showErrorTitled(caption, outcome.message);
+    else
+        showInformationTitled(caption, outcome.doneText);
 }
 
 void TAdminCoursesPage::on_actionImportCourse_triggered()
@@ -1329,19 +1329,18 @@ void TAdminCoursesPage::on_actionImportCourse_triggered()
     if (!s || !validateAndSave() || !saveCourses())
         return;
     const QString caption = isTestPage() ? tr("Import test") : tr("Import course");
-    QString file = QFileDialog::getOpenFileName(this, caption, s->lastFolder(), tr("XML (*.xml);;All files (*.*)"));
+    QString file = exchange::chooseFile(this, false, caption, s->lastFolder());
     if (file.isEmpty())
         return;
     s->setLastFolder(QFileInfo(file).absolutePath());
     file = QDir::toNativeSeparators(file);
     if (!askQuestionTitled(caption, tr("Are you sure you wish to import this file?\n\n%1").arg(file), QMessageBox::Yes))
         return;
-    int number = 0;
-    const QString error = isTestPage() ? TXmlImport::importTestFile(s->mainDatabase(), file, &number, this)
-                                       : TXmlImport::importCourseFile(s->mainDatabase(), file, &number, this);
-    if (!error.isEmpty())
-        showErrorTitled(caption, error);
-    refreshCourses(number);
+    const exchange::TCommandOutcome outcome = isTestPage() ? exchange::importTest(this, *s, file) : exchange::importCourse(this, *s, file);
+    if (!outcome.message.isEmpty())
+        showErrorTitled(caption, outcome.message);
+    // Nothing brought in: the course shown stays selected.
+    refreshCourses(qMax(0, outcome.importedNumber));
 }
 
 void TAdminCoursesPage::on_actionResClearCourseAll_triggered()

@@ -643,6 +643,8 @@ void TAdminSyllabusPage::on_actionExportSyllabus_triggered()
     const exchange::TCommandOutcome outcome = exchange::exportSyllabus(this, *s, syllabus->SYLLABUS_NUM, fileName);
     if (!outcome.message.isEmpty())
         showError(outcome.message);
+    else
+        showInformationTitled(tr("Export syllabus"), outcome.doneText);
 }
 
 void TAdminSyllabusPage::on_actionImportSyllabus_triggered()

@@ -72,10 +72,32 @@ private slots:
         messy.insert(10, "\r\n");
         QCOMPARE(unscrambleText(messy, settingsKey()), QString("hello world"));
         QCOMPARE(unscrambleText("zz xx", settingsKey()), QString());
-        // Odd digit count: the first digit forms a byte on its own.
-        QByteArray odd = "abc";
-        unscrambleFromHex(odd, QByteArray(1, '\0'));
-        QCOMPARE(odd, QByteArray("\x0a\xbc", 2));
+    }
+
+    // Text that ends in half a byte is refused, not read shifted by one digit: a damaged value or
+    // file is told apart from a whole one.
+    void oddDigitCountIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("three digits") << QByteArray("abc");
+        QTest::newRow("one digit") << QByteArray("7");
+        QTest::newRow("odd once the blanks go") << QByteArray("ab c\nd e");
+        QTest::newRow("a whole file less its last digit") << QByteArray("3c726f6f743e782f3c2f726f6f743");
+    }
+    void oddDigitCountIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        QByteArray data = text;
+        QString error;
+        QVERIFY(!unscrambleFromHex(data, QByteArray(1, '\0'), &error));
+        QVERIFY(data.isEmpty());
+        QCOMPARE(error, hexHalfByteMessage());
+        QVERIFY(error.contains(QLatin1String("odd number of hexadecimal digits")));
+        QCOMPARE(unscrambleText(QString::fromLatin1(text), settingsKey()), QString());
+        // One more digit makes it whole again.
+        QByteArray whole = text + "0";
+        QVERIFY(unscrambleFromHex(whole, QByteArray(1, '\0'), &error));
+        QCOMPARE(whole.size(), (QByteArray(text).replace(' ', "").replace('\n', "").size() + 1) / 2);
     }
 
     void fileForm()

@@ -27,7 +27,9 @@ namespace exchangetest {
 namespace {
 
 // The school's rows. Numbers as in the header; supplied rows used: scales 1 and 5, chords 1 and 3,
-// chord contexts 5 and 25, syllabus 15 with its level 150001, class 1.
+// chord symbol 11, chord contexts 5 and 25, time signatures 0 and 1 with their groupings 1 and 11,
+// harmony chords 13 and 30, syllabus 15 with its level 150001, class 1, editions 1 and 2, instrument
+// key range 3, and the library questions 7 and 8 that the fixture supplies.
 const char *const kSchoolRows[] = {
     // Catalogue
     "insert into C_SCALE (SCALE_NUM, SCALE_NAME, NOTES_MP, SCALE_DESC, SOLFEGE_BASE_DEGREE) "
@@ -44,6 +46,17 @@ const char *const kSchoolRows[] = {
     "insert into C_CHORD (CHORD_NUM, CHORD_NAME) values (1000012, 'Context chord')",
     "insert into C_CHORD (CHORD_NUM, CHORD_NAME) values (1000013, 'Related chord')",
     "insert into C_CHORD (CHORD_NUM, CHORD_NAME) values (1000014, 'Unused chord')",
+    "insert into C_CHORD_VOICING (CHORD_NUM, VOICING_NUM, VOICING_NAME, NOTES_MP_T, NOTES_MP_B, EDITABLE, ENABLED) "
+    "values (1000010, 1000050, 'Close', 'O5EGB-', 'O4C', 1, 1)",
+    "insert into C_CHORD_VOICING (CHORD_NUM, VOICING_NUM, VOICING_NAME, NOTES_MP_T, NOTES_MP_B, EDITABLE, ENABLED) "
+    "values (1000010, 1000051, 'Open', 'O5GB-O6E', 'O3C', 0, 0)",
+    "insert into C_CHORD_SYMBOL (CHORD_NUM, SYMBOL_NUM, SYMBOL) values (1000010, 1000060, '7')",
+    "insert into C_CHORD_SYMBOL (CHORD_NUM, SYMBOL_NUM, SYMBOL) values (1000010, 1000061, 'dom7')",
+    "insert into C_CHORD_USER (CHORD_NUM, CHORD_NAME_CLASSICAL, CHORD_NAME_JAZZ) values (1000010, 'School dominant seventh', 'Seven')",
+    "insert into C_CHORD (CHORD_NUM, CHORD_NAME, NOTES_MP) values (1000015, 'Symbol chord', 'O5CFG')",
+    "insert into C_CHORD_VOICING (CHORD_NUM, VOICING_NUM, VOICING_NAME, NOTES_MP_T, NOTES_MP_B) "
+    "values (1000015, 1000052, 'Root position', 'O5FG', 'O4C')",
+    "insert into C_CHORD_SYMBOL (CHORD_NUM, SYMBOL_NUM, SYMBOL) values (1000015, 1000062, 'sus')",
     "insert into C_CHORDSCALE_RELATION (CHORD_NUM, SCALE_NUM) values (1, 1000001)",
     "insert into C_CHORDSCALE_RELATION (CHORD_NUM, SCALE_NUM) values (1000010, 1000001)",
     "insert into C_CHORDSCALE_RELATION (CHORD_NUM, SCALE_NUM) values (1000013, 1000001)",
@@ -60,11 +73,22 @@ const char *const kSchoolRows[] = {
     "insert into G_DRILL_OPTIONS (DRILL_OPTIONS_NUM, INSTRUMENT_NUMBER) values (1000201, 41)",
     "insert into G_DRILL_OPTIONS (DRILL_OPTIONS_NUM, INSTRUMENT_NUMBER) values (1000202, 74)",
     "insert into G_DRILL_OPTIONS (DRILL_OPTIONS_NUM, INSTRUMENT_NUMBER) values (1000203, 25)",
+    // Their chord symbols (a supplied one, and the school's: the symbol chord only through Year7's
+    // options, the seventh's through the test's entry), groupings and the course's syllables.
+    "insert into G_DRILL_CHORD_SYMBOL (DRILL_OPTIONS_NUM, SYMBOL_NUM, ENABLED) values (1000200, 1000062, 1)",
+    "insert into G_DRILL_CHORD_SYMBOL (DRILL_OPTIONS_NUM, SYMBOL_NUM, ENABLED) values (1000200, 11, 0)",
+    "insert into G_DRILL_CHORD_SYMBOL (DRILL_OPTIONS_NUM, SYMBOL_NUM, ENABLED) values (1000201, 1000061, 1)",
+    "insert into G_DRILL_CHORD_SYMBOL (DRILL_OPTIONS_NUM, SYMBOL_NUM, ENABLED) values (1000203, 1000060, 1)",
+    "insert into G_DRILL_TIME_SIG_GROUPING (DRILL_OPTIONS_NUM, TIME_SIG_NUM, GROUPING_NUM) values (1000200, 1, 11)",
+    "insert into G_DRILL_TIME_SIG_GROUPING (DRILL_OPTIONS_NUM, TIME_SIG_NUM, GROUPING_NUM) values (1000202, 0, 1)",
+    "insert into G_DRILL_SOLFEGE (DRILL_OPTIONS_NUM, SYLLABLES_MOVABLE, BASE1, SHARP1) values (1000202, 1, 'do', 'di')",
 
     // Syllabi and levels (Year7's description is set with a bound value)
     "insert into G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME, DRILL_OPTIONS_NUM, SORT_KEY, CREATED_BY) "
     "values (1000100, 'Year 7 theory', 1000200, '', NULL)",
     "insert into G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) values (1000101, 'Year 8')",
+    "insert into G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) values (1000100, 'GB')",
+    "insert into G_SYLLABUS_COUNTRY (SYLLABUS_NUM, COUNTRY) values (1000100, 'NZ')",
     "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) values (1000300, 1000100, 112, 1, 'Scales 1')",
     "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) values (1000307, 1000100, 112, 2, 'Scales 2')",
     "insert into G_LEVEL (LEVEL_DEF_NUM, SYLLABUS_NUM, TOPIC_NUM, LEVEL_SEQ_NUM, LEVEL_NAME) values (1000301, 1000100, 124, 1, 'Chords 1')",
@@ -84,7 +108,9 @@ const char *const kSchoolRows[] = {
     "insert into L_CHORD_CONTEXT (LEVEL_DEF_NUM, CHORD_NUM, CHORD_CONTEXT_NUM) values (1000301, 1000012, 5)",
     "insert into L_KEY (LEVEL_DEF_NUM, TONALITY, ACCIDENTALS, SHARPS) values (1000301, 1, 0, 1)",
     "insert into M_CHOPRO (LEVEL_DEF_NUM, CS_ROMAN, CS_FIGURED_BASS) values (1000302, 0, 1)",
-    "insert into L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) values (1000302, 1, 1000011)",
+    // Harmony settings name chords of the harmony data (13: V, 30: V7), not of the chord catalogue.
+    "insert into L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) values (1000302, 1, 13)",
+    "insert into L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) values (1000302, 1, 30)",
     "insert into L_CONCEPT (LEVEL_DEF_NUM, CONCEPT_NUM) values (1000303, 1000020)",
     "insert into L_TERM (LEVEL_DEF_NUM, TERM_NUM) values (1000304, 1000030)",
     "insert into M_SCAHOMKEY_L (LEVEL_DEF_NUM, SCALE_NUM) values (1000305, 1000002)",
@@ -101,6 +127,9 @@ const char *const kSchoolRows[] = {
     "insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) values (1000400, 3, 2, 'Test', 1000401)",
     "insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) values (1000400, 4, 0, 'Supplied')",
     "insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, DISPLAY_DESC) values (1000400, 5, 3, 'Well done')",
+    "insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) values (1000400, 6, 4, 'Library')",
+    "insert into G_COURSE_ENTRY_QUESTION (COURSE_NUM, ENTRY_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) values (1000400, 6, 1, 8)",
+    "insert into G_COURSE_ENTRY_QUESTION (COURSE_NUM, ENTRY_NUM, QUESTION_SEQ_NUM, QUESTION_NUM) values (1000400, 6, 2, 7)",
     "insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, DRILL_OPTIONS_NUM) values (1000400, 1, 1000300, 1000201)",
     "insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, DRILL_OPTIONS_NUM) values (1000400, 2, 1000301, 1000201)",
     "insert into G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, DRILL_OPTIONS_NUM) values (1000400, 4, 150001, NULL)",
@@ -124,6 +153,10 @@ const char *const kSchoolRows[] = {
     "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (1000600, 1000500)",
     "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (1000600, 1)",
     "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (1000601, 2)",
+    "insert into G_USER_APP (USER_NUM, APP_NUM) values (1000600, 2)",
+    "insert into G_USER_APP (USER_NUM, APP_NUM) values (1000601, 1)",
+    "insert into G_USER_APP (USER_NUM, APP_NUM) values (1000601, 2)",
+    "insert into G_USER_INSTRUMENT_KEY_RANGE (USER_NUM, INSTRUMENT_KEY_RANGE_NUM) values (1000600, 3)",
 
     // An older test
     "insert into G_TEST (TEST_NUM, TEST_NAME, APP_NUM) values (1000700, 'Old test', 2)",
@@ -148,7 +181,7 @@ QString definingColumn(const QString &tag)
 {
     static const QHash<QString, QString> columns{
         {"C_SCALE", "SCALE_NUM"},         {"C_CHORD", "CHORD_NUM"},    {"C_CONCEPT", "CONCEPT_NUM"},
-        {"C_TERM", "TERM_NUM"},           {"G_DRILL_OPTIONS", "DRILL_OPTIONS_NUM"},
+        {"C_TERM", "TERM_NUM"},           {"G_DRILL_OPTIONS", "DRILL_OPTIONS_NUM"}, {"C_CHORD_SYMBOL", "SYMBOL_NUM"},
         {"G_SYLLABUS", "SYLLABUS_NUM"},   {"G_LEVEL", "LEVEL_DEF_NUM"}, {"G_COURSE", "COURSE_NUM"},
         {"G_CLASS", "CLASS_NUM"},         {"G_USER", "USER_NUM"},       {"G_TEST", "TEST_NUM"}};
     return columns.value(tag);
@@ -163,7 +196,7 @@ QString referencedTag(const QString &tag, const QString &column)
         {"SCALE_NUM", "C_SCALE"},          {"SOURCE_SCALE_NUM", "C_SCALE"}, {"CHORD_NUM", "C_CHORD"},
         {"CONCEPT_NUM", "C_CONCEPT"},      {"TERM_NUM", "C_TERM"},          {"DRILL_OPTIONS_NUM", "G_DRILL_OPTIONS"},
         {"LEVEL_DEF_NUM", "G_LEVEL"},      {"SYLLABUS_NUM", "G_SYLLABUS"},  {"COURSE_NUM", "G_COURSE"},
-        {"CLASS_NUM", "G_CLASS"},          {"USER_NUM", "G_USER"}};
+        {"CLASS_NUM", "G_CLASS"},          {"USER_NUM", "G_USER"},          {"SYMBOL_NUM", "C_CHORD_SYMBOL"}};
     return tags.value(column);
 }
 
@@ -283,6 +316,12 @@ QString prepareExchangeDatabase(const QSqlDatabase &db, bool withRows)
     for (const TopicLink &link : kTopicLinks)
         if (error.isEmpty())
             error = linkTopicTable(db, link.topic, QString::fromLatin1(link.table), link.sequence);
+    // Library questions as an update would supply them (the initial database has none).
+    for (int question : {7, 8})
+        if (error.isEmpty()
+            && velnor::test::count(db, QStringLiteral("select count(*) from C_CONTENT_QUESTION where QUESTION_NUM = %1").arg(question)) == 0)
+            velnor::test::run(db, QStringLiteral("insert into C_CONTENT_QUESTION (QUESTION_NUM, APP_NUM, QUESTION_NAME) "
+                                                 "values (%1, 2, 'Supplied question %1')").arg(question), &error);
     if (!error.isEmpty() || !withRows)
         return error;
     for (const char *statement : kSchoolRows)

@@ -25,10 +25,16 @@ enum : int {
     ParentScale = 1000003,   // named only by ModeScale's home key
     UnusedScale = 1000004,
     SeventhChord = 1000010,  // chord level, chord-scale level, related to BebopScale
-    HarmonyChord = 1000011,  // named only by a harmony setting
+    HarmonyChord = 1000011,  // named by no level: harmony settings name chords of the harmony data
     ContextChord = 1000012,  // named only by a chord-context setting
     RelatedChord = 1000013,  // named only by a relation with BebopScale
     UnusedChord = 1000014,
+    SymbolChord = 1000015,   // named only by a chord symbol of Year7's drill options
+    SeventhSymbol = 1000060, // SeventhChord's symbols; the users' options offer this one
+    SeventhDom7 = 1000061,   // offered by the options that the test's entry uses
+    SusSymbol = 1000062,     // SymbolChord's
+    CloseVoicing = 1000050,  // SeventhChord's voicings
+    OpenVoicing = 1000051,
     CadenceConcept = 1000020,
     UnusedConcept = 1000021,
     AllegroTerm = 1000030,

@@ -10,10 +10,12 @@ that no schema script makes, such as the older test tables). Then:
 - every table row element gets one required attribute per column of the table, typed from the
   column: integers, decimals, floats, dates, times, timestamps, booleans, and texts no longer than
   the column; an empty value stands for NULL, so a nullable column also takes the empty text;
-- the structure is the exchange format's: the four roots with "DBVersion", the content block,
-  drill options, syllabi with solfege rows, levels and level tables (the tables keyed by
-  LEVEL_DEF_NUM whose names begin L_, M_ or A_), courses with entries and time slots, older tests,
-  classes and users;
+- the structure is the exchange format's: the four roots with "DBVersion", the content block
+  (chords with their contexts, voicings, symbols and the school's names of them), drill options
+  with their solfege rows, chord symbols and time-signature groupings, syllabi with solfege rows,
+  countries, levels and level tables (the tables keyed by LEVEL_DEF_NUM whose names begin L_, M_
+  or A_), courses with entries, entry drills, entry questions and time slots, older tests, classes
+  and users with their class, edition and instrument rows;
 - every table's primary key is unique within a document: each row is written once.
 """
 import argparse
@@ -30,12 +32,14 @@ ROOTS = ("VelnorSyllabus", "VelnorCourse", "VelnorTest", "VelnorTransfer")
 CATALOGUE = ("C_SCALE", "C_CHORD", "C_CONCEPT", "C_TERM")
 ROW_CHILDREN = {
     "C_SCALE": ["C_SCALE_HOMEKEYS"],
-    "C_CHORD": ["C_CHORD_CONTEXT_L"],
-    "G_COURSE": ["G_COURSE_ENTRY", "G_COURSE_ENTRY_DRILL", "G_COURSE_TIMESLOT"],
+    "C_CHORD": ["C_CHORD_CONTEXT_L", "C_CHORD_VOICING", "C_CHORD_SYMBOL", "C_CHORD_USER"],
+    "G_DRILL_OPTIONS": ["G_DRILL_SOLFEGE", "G_DRILL_CHORD_SYMBOL", "G_DRILL_TIME_SIG_GROUPING"],
+    "G_COURSE": ["G_COURSE_ENTRY", "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_QUESTION", "G_COURSE_TIMESLOT"],
     "G_TEST": ["G_TESTENTRIES", "G_TESTCLASS"],
 }
-GROUPS = {"CLASSES": ["G_CLASS", "G_CLASS_SYLLABUS"], "USERS": ["G_USER", "G_USER_CLASS"]}
-PLAIN_ROWS = ["C_CHORDSCALE_RELATION", "G_DRILL_OPTIONS", "G_DRILL_SOLFEGE", "G_LEVEL"]
+GROUPS = {"CLASSES": ["G_CLASS", "G_CLASS_SYLLABUS"],
+          "USERS": ["G_USER", "G_USER_CLASS", "G_USER_APP", "G_USER_INSTRUMENT_KEY_RANGE"]}
+PLAIN_ROWS = ["C_CHORDSCALE_RELATION", "G_DRILL_SOLFEGE", "G_SYLLABUS_COUNTRY", "G_LEVEL"]
 
 CATALOGUE_SQL = """SET HEADING OFF;
 SELECT 'COL|' || TRIM(RF.RDB$RELATION_NAME) || '|' || TRIM(RF.RDB$FIELD_NAME) || '|' || F.RDB$FIELD_TYPE
@@ -165,7 +169,7 @@ def build_schema(columns, keys):
         if table in ROW_CHILDREN:
             row_type(table, sequence_of(*ROW_CHILDREN[table]))
         elif table == "G_SYLLABUS":
-            seq = sequence_of("G_DRILL_SOLFEGE", "G_LEVEL")
+            seq = sequence_of("G_DRILL_SOLFEGE", "G_SYLLABUS_COUNTRY", "G_LEVEL")
             choice = xs(seq, "choice", minOccurs=0, maxOccurs="unbounded")
             for t in level_tables:
                 element(choice, t, t + ".row", many=False)

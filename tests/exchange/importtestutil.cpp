@@ -77,7 +77,8 @@ QString mapOf(const QString &table, const QString &column)
         {"CHORD_NUM", "CHORD_NUM"},       {"SCALE_NUM", "SCALE_NUM"},     {"SOURCE_SCALE_NUM", "SCALE_NUM"},
         {"CONCEPT_NUM", "CONCEPT_NUM"},   {"TERM_NUM", "TERM_NUM"},       {"DRILL_OPTIONS_NUM", "DRILL_OPTIONS_NUM"},
         {"LEVEL_DEF_NUM", "LEVEL_DEF_NUM"}, {"SYLLABUS_NUM", "SYLLABUS_NUM"}, {"COURSE_NUM", "COURSE_NUM"},
-        {"CLASS_NUM", "CLASS_NUM"},       {"USER_NUM", "USER_NUM"},       {"CREATED_BY", "USER_NUM"}};
+        {"CLASS_NUM", "CLASS_NUM"},       {"USER_NUM", "USER_NUM"},       {"CREATED_BY", "USER_NUM"},
+        {"VOICING_NUM", "VOICING_NUM"},   {"SYMBOL_NUM", "SYMBOL_NUM"}};
     return maps.value(column);
 }
 
@@ -106,6 +107,10 @@ QString compareImportedRows(const QDomDocument &document, const QSqlDatabase &db
         QString table = e.tagName();
         if (table == QLatin1String("G_SYLLABUS_SOLFEGE"))
             table = QStringLiteral("G_DRILL_SOLFEGE");
+        // The voicings of a chord that matched one of the database's: the database keeps its own.
+        if (table == QLatin1String("C_CHORD_VOICING")
+            && !importer.keyMap(QStringLiteral("VOICING_NUM")).contains(e.attribute(QStringLiteral("VOICING_NUM")).toInt()))
+            continue;
         if (!rowsByTable.contains(table)) {
             QSqlQuery query(db);
             if (!query.exec(QStringLiteral("select * from ") + table))

@@ -42,8 +42,8 @@ ImportRun importBytes(const QSqlDatabase &db, const QByteArray &fileBytes, const
 ImportRun importFile(const QSqlDatabase &db, const QString &fileName, const QString &commandRoot,
                      const Answers &answers = Answers());
 
-// Every row element of the document (groups and older test elements aside, and the children of
-// supplied syllabi, which are matched and not written) has a row in the database whose columns equal
+// Every row element of the document (groups and older test elements aside, the children of supplied
+// syllabi, which are matched and not written, and the voicings of matched chords) has a row in the database whose columns equal
 // the element's, every key and reference translated through the import's key maps. `skip` lists
 // "TABLE.COLUMN" that the import changes on purpose. Returns the first difference.
 QString compareImportedRows(const QDomDocument &document, const QSqlDatabase &db, const TXmlImport &importer,

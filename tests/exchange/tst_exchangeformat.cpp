@@ -1,5 +1,7 @@
 // The exchange file's container and value texts: the scrambled form decoded without the program's
 // own routines, the plain form passed through, and the text of every kind of column value.
+#include "core/scrambler.h"
+#include "exchange/exchangedocument.h"
 #include "exchange/exchangeformat.h"
 #include "exchangetestutil.h"
 #include "support/testmain.h"
@@ -115,6 +117,28 @@ private slots:
         QFETCH(bool, scrambled);
         QCOMPARE(exchange::isScrambledFile(fileBytes), scrambled);
         QCOMPARE(exchange::plainDocumentText(fileBytes), QByteArray("<VelnorCourse DBVersion=\"114\"/>\n"));
+    }
+
+    // Scrambled text that ends in half a byte is refused alike by the program's unscrambling and by
+    // the import's reader, whether the digit is missing at the end or one is too many.
+    void halfByteAtTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("fileBytes");
+        const QByteArray hex = exchange::scrambleDocumentText("<VelnorCourse DBVersion=\"114\"/>\n");
+        QTest::newRow("last digit missing") << hex.chopped(1);
+        QTest::newRow("one digit too many") << hex + "7";
+        QTest::newRow("odd after the line breaks go") << hex.left(20) + "\r\n" + hex.mid(20, 21);
+    }
+    void halfByteAtTheEnd()
+    {
+        QFETCH(QByteArray, fileBytes);
+        QString error;
+        QCOMPARE(exchange::plainDocumentText(fileBytes, &error), QByteArray());
+        QCOMPARE(error, hexHalfByteMessage());
+        exchange::TExchangeNode root;
+        const QString read = exchange::readExchangeBytes(fileBytes, exchange::TReadLimits(), root);
+        QCOMPARE(read, QStringLiteral("LoadFile: Unable to read the scrambled file\n") + hexHalfByteMessage());
+        QVERIFY(root.name.isEmpty());
     }
 };
 

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(elementKeys(root, {}, false),
                  QStringList({"C_SCALE 1000001", "C_SCALE 1000003", "C_SCALE 1000002", "C_SCALE 1000004",
                               "C_CHORD 1000010", "C_CHORD 1000011", "C_CHORD 1000012", "C_CHORD 1000013",
-                              "C_CHORD 1000014", "C_CONCEPT 1000020", "C_CONCEPT 1000021", "C_TERM 1000030",
+                              "C_CHORD 1000014", "C_CHORD 1000015", "C_CONCEPT 1000020", "C_CONCEPT 1000021", "C_TERM 1000030",
                               "C_TERM 1000031", "C_TERM 1000032", "C_CHORDSCALE_RELATION 1/1000001",
                               "C_CHORDSCALE_RELATION 1000010/1000001", "C_CHORDSCALE_RELATION 1000013/1000001",
                               "CLASSES", "G_DRILL_OPTIONS 1000203", "USERS"}));

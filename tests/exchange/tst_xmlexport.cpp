@@ -106,16 +106,23 @@ private slots:
         QCOMPARE(root.tagName(), QStringLiteral("VelnorSyllabus"));
         QCOMPARE(root.attribute(QStringLiteral("DBVersion")), QStringLiteral("114"));
         // The school's rows the levels name, each once: from scale, chord, concept, term, home-key
-        // and chord-context levels, a harmony setting, a relation with a used scale, and the source
-        // scale of a home key, which goes before the scale whose home key names it.
+        // and chord-context levels (not from harmony settings, which name the harmony data's chords),
+        // a chord symbol of the drill options, a relation with a used scale, and the source scale of a
+        // home key, which goes before the scale whose home key names it.
         QCOMPARE(elementKeys(root, {}, false),
                  QStringList({"C_SCALE 1000001", "C_CHORD 1000010", "C_CONCEPT 1000020", "C_TERM 1000030",
-                              "C_SCALE 1000003", "C_SCALE 1000002", "C_CHORD 1000012", "C_CHORD 1000011",
+                              "C_SCALE 1000003", "C_SCALE 1000002", "C_CHORD 1000012", "C_CHORD 1000015",
                               "C_CHORD 1000013", "C_CHORDSCALE_RELATION 1/1000001",
                               "C_CHORDSCALE_RELATION 1000010/1000001", "C_CHORDSCALE_RELATION 1000013/1000001",
                               "G_DRILL_OPTIONS 1000200", "G_SYLLABUS 1000100"}));
+        // A chord carries its contexts, voicings, symbols and the school's names of it.
         const QDomElement seventh = root.firstChildElement(QStringLiteral("C_CHORD"));
-        QCOMPARE(elementKeys(seventh, {}, false), QStringList({"C_CHORD_CONTEXT_L", "C_CHORD_CONTEXT_L"}));
+        QCOMPARE(elementKeys(seventh, {}, false),
+                 QStringList({"C_CHORD_CONTEXT_L", "C_CHORD_CONTEXT_L", "C_CHORD_VOICING", "C_CHORD_VOICING", "C_CHORD_SYMBOL 1000060",
+                              "C_CHORD_SYMBOL 1000061", "C_CHORD_USER"}));
+        // Drill options carry their chord symbols and groupings; their syllables stand under the syllabus.
+        QCOMPARE(elementKeys(root.firstChildElement(QStringLiteral("G_DRILL_OPTIONS")), {}, false),
+                 QStringList({"G_DRILL_CHORD_SYMBOL", "G_DRILL_CHORD_SYMBOL", "G_DRILL_TIME_SIG_GROUPING"}));
 
         // Solfege rows, levels by topic and sequence, then the level tables: main tables topic by
         // topic (the one the database has), then each further table once, in the order first met.
@@ -124,7 +131,7 @@ private slots:
         for (const QString &key : elementKeys(syllabus, {}, false))
             if (!key.startsWith(QLatin1String("G_LEVEL ")) && (order.isEmpty() || order.last() != key))
                 order.append(key);
-        QCOMPARE(order, QStringList({"G_DRILL_SOLFEGE", "M_CHOPRO", "L_CONTENT_QUESTION", "L_CONTROLLER", "L_SCALE",
+        QCOMPARE(order, QStringList({"G_DRILL_SOLFEGE", "G_SYLLABUS_COUNTRY", "M_CHOPRO", "L_CONTENT_QUESTION", "L_CONTROLLER", "L_SCALE",
                                      "M_CHOSCAREL_RELATION", "M_SCAHOMKEY_L", "L_CHORD", "L_CHORD_CONTEXT", "L_KEY",
                                      "L_TERM", "L_CONCEPT", "L_HARMONY_CHORD"}));
         QCOMPARE(elementKeys(syllabus, {"G_LEVEL"}, false),
@@ -186,14 +193,15 @@ private slots:
                                 // Year7's and Year8's rows as their levels name them, then what those rows name.
                                 << QStringList({"C_SCALE 1000001", "C_CHORD 1000010", "C_CONCEPT 1000020",
                                                 "C_TERM 1000030", "C_SCALE 1000003", "C_SCALE 1000002",
-                                                "C_CHORD 1000012", "C_CHORD 1000011", "C_TERM 1000031",
+                                                "C_CHORD 1000012", "C_CHORD 1000015", "C_TERM 1000031",
                                                 "C_CHORD 1000013"})
                                 << QStringList({"Exporting syllabus Music Theory", "Exporting syllabus Year 7 theory",
                                                 "Exporting syllabus Year 8", "Exporting course Test B",
                                                 "Exporting course Course A"});
         QTest::newRow("test") << int(TestB) << QStringLiteral("VelnorTest")
                               << QStringList({"G_SYLLABUS 1000101", "G_DRILL_OPTIONS 1000201", "G_COURSE 1000401"})
-                              << QStringList{"C_TERM 1000031"}
+                              // Year8's term, and the seventh chord whose symbol the entry's options offer.
+                              << QStringList{"C_TERM 1000031", "C_CHORD 1000010", "C_SCALE 1000001", "C_CHORD 1000013"}
                               << QStringList({"Exporting syllabus Year 8", "Exporting course Test B"});
     }
     void courseAndTestDocuments()
@@ -238,8 +246,8 @@ private slots:
             const QDomElement courseElement = root.lastChildElement(QStringLiteral("G_COURSE"));
             QCOMPARE(elementKeys(courseElement, {}, false),
                      QStringList({"G_COURSE_ENTRY", "G_COURSE_ENTRY", "G_COURSE_ENTRY", "G_COURSE_ENTRY", "G_COURSE_ENTRY",
-                                  "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_DRILL",
-                                  "G_COURSE_TIMESLOT", "G_COURSE_TIMESLOT"}));
+                                  "G_COURSE_ENTRY", "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_DRILL", "G_COURSE_ENTRY_DRILL",
+                                  "G_COURSE_ENTRY_QUESTION", "G_COURSE_ENTRY_QUESTION", "G_COURSE_TIMESLOT", "G_COURSE_TIMESLOT"}));
             const QDomElement slot = courseElement.firstChildElement(QStringLiteral("G_COURSE_TIMESLOT"));
             QCOMPARE(slot.attribute(QStringLiteral("START_DATE")), QStringLiteral("2024-03-01"));
             QCOMPARE(slot.attribute(QStringLiteral("START_TIME_TO")), QStringLiteral("2024-03-01T09:15:30.250"));

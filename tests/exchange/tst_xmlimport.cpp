@@ -93,6 +93,21 @@ private slots:
         QTest::newRow("syllabus") << syllabusFile(QStringLiteral("  <L_SCALE LEVEL_DEF_NUM=\"1000901\" SCALE_NUM=\"5\"/>\n"))
                                   << "VelnorSyllabus";
         QTest::newRow("course") << courseFile(QString()) << "VelnorCourse";
+        // Harmony settings name chords of the harmony data, which the chord catalogue lacks (35: viiø6/5).
+        QTest::newRow("harmony chords") << syllabusFile(QStringLiteral("  <L_HARMONY_CHORD LEVEL_DEF_NUM=\"1000902\" TONALITY=\"1\" CHORD_NUM=\"35\"/>\n"
+                                                                       "  <L_HARMONY_CHORD LEVEL_DEF_NUM=\"1000902\" TONALITY=\"2\" CHORD_NUM=\"104\"/>\n"))
+                                        << "VelnorSyllabus";
+        // A library entry of supplied questions, drill options with what belongs to them.
+        QTest::newRow("course with library questions and options")
+            << QByteArray(courseFile("  <G_COURSE_ENTRY COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" ENTRY_TYPE=\"4\"/>\n"
+                                     "  <G_COURSE_ENTRY_QUESTION COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" QUESTION_SEQ_NUM=\"1\" QUESTION_NUM=\"7\"/>\n",
+                                     " <G_DRILL_OPTIONS DRILL_OPTIONS_NUM=\"1000951\">"
+                                     "<G_DRILL_SOLFEGE DRILL_OPTIONS_NUM=\"1000951\" SYLLABLES_MOVABLE=\"1\" BASE1=\"do\"/>"
+                                     "<G_DRILL_CHORD_SYMBOL DRILL_OPTIONS_NUM=\"1000951\" SYMBOL_NUM=\"11\" ENABLED=\"1\"/>"
+                                     "<G_DRILL_TIME_SIG_GROUPING DRILL_OPTIONS_NUM=\"1000951\" TIME_SIG_NUM=\"1\" GROUPING_NUM=\"11\"/>"
+                                     "</G_DRILL_OPTIONS>\n")
+                              .replace("APP_NUM=\"2\"", "APP_NUM=\"2\" DRILL_OPTIONS_NUM=\"1000951\""))
+            << "VelnorCourse";
     }
     void templatesImport()
     {
@@ -160,9 +175,12 @@ private slots:
         QTest::newRow("supplied scale the database lacks")
             << syllabusFile("  <L_SCALE LEVEL_DEF_NUM=\"1000901\" SCALE_NUM=\"999999\"/>\n") << syllabus
             << "L_SCALE.SCALE_NUM names SCALE_NUM 999999, which this database does not have";
-        QTest::newRow("harmony chord the file lacks")
+        QTest::newRow("school harmony chord")
             << syllabusFile("  <L_HARMONY_CHORD LEVEL_DEF_NUM=\"1000902\" TONALITY=\"1\" CHORD_NUM=\"1000998\"/>\n") << syllabus
-            << "field 'CHORD_NUM' value 1000998 not found";
+            << "Column 'CHORD_NUM' of table 'L_HARMONY_CHORD' names the school's row 1000998";
+        QTest::newRow("harmony chord the harmony data lacks")
+            << syllabusFile("  <L_HARMONY_CHORD LEVEL_DEF_NUM=\"1000902\" TONALITY=\"1\" CHORD_NUM=\"999\"/>\n") << syllabus
+            << "L_HARMONY_CHORD.CHORD_NUM names CHORD_NUM 999, which this database does not have";
         QTest::newRow("source scale of a home key the file lacks")
             << syllabusFile(QString(), " <C_SCALE SCALE_NUM=\"1000910\" SCALE_NAME=\"Borrowed mode\" NOTES_MP=\"O5CDE\">"
                                        "<C_SCALE_HOMEKEYS SCALE_NUM=\"1000910\" SOURCE_SCALE_NUM=\"1000997\" DEGREE=\"2\"/></C_SCALE>\n")
@@ -188,11 +206,64 @@ private slots:
         QTest::newRow("every missing row is listed")
             << syllabusFile("  <L_SCALE LEVEL_DEF_NUM=\"1000901\" SCALE_NUM=\"1000999\"/>\n"
                             "  <L_HARMONY_CHORD LEVEL_DEF_NUM=\"1000902\" TONALITY=\"1\" CHORD_NUM=\"1000998\"/>\n")
-            << syllabus << "not found\nFixupReference";
+            << syllabus << "not found\nColumn 'CHORD_NUM' of table 'L_HARMONY_CHORD'";
         QTest::newRow("solfege rows on supplied drill options")
             << QByteArray(syllabusFile("  <G_DRILL_SOLFEGE DRILL_OPTIONS_NUM=\"15\" SYLLABLES_MOVABLE=\"0\" BASE1=\"x\"/>\n")
                               .replace("DRILL_OPTIONS_NUM=\"1000900\">", "DRILL_OPTIONS_NUM=\"15\">"))
             << syllabus << "needs drill options of the syllabus in the file";
+
+        // The rows that belong to drill options, chords and course entries.
+        const QByteArray options("<G_DRILL_OPTIONS DRILL_OPTIONS_NUM=\"1000900\" INSTRUMENT_NUMBER=\"3\"/>");
+        auto withOptionRows = [&](const QString &rows) {
+            return syllabusFile(QString()).replace(
+                options, QStringLiteral("<G_DRILL_OPTIONS DRILL_OPTIONS_NUM=\"1000900\" INSTRUMENT_NUMBER=\"3\">%1</G_DRILL_OPTIONS>")
+                             .arg(rows)
+                             .toUtf8());
+        };
+        QTest::newRow("school chord symbol the file lacks")
+            << withOptionRows("<G_DRILL_CHORD_SYMBOL DRILL_OPTIONS_NUM=\"1000900\" SYMBOL_NUM=\"1000998\" ENABLED=\"1\"/>") << syllabus
+            << "node 'G_DRILL_CHORD_SYMBOL' field 'SYMBOL_NUM' value 1000998 not found";
+        QTest::newRow("supplied chord symbol the database lacks")
+            << withOptionRows("<G_DRILL_CHORD_SYMBOL DRILL_OPTIONS_NUM=\"1000900\" SYMBOL_NUM=\"999\" ENABLED=\"1\"/>") << syllabus
+            << "G_DRILL_CHORD_SYMBOL.SYMBOL_NUM names SYMBOL_NUM 999, which this database does not have";
+        QTest::newRow("grouping the database lacks")
+            << withOptionRows("<G_DRILL_TIME_SIG_GROUPING DRILL_OPTIONS_NUM=\"1000900\" TIME_SIG_NUM=\"1\" GROUPING_NUM=\"99999\"/>")
+            << syllabus << "G_DRILL_TIME_SIG_GROUPING.GROUPING_NUM names GROUPING_NUM 99999, which this database does not have";
+        QTest::newRow("another row inside drill options")
+            << withOptionRows("<G_USER USER_NUM=\"1000990\" LOGIN_NAME=\"intruder\"/>") << syllabus
+            << "InputDrillOptions: Has unexpected sub-nodes";
+        QTest::newRow("another row inside a chord")
+            << syllabusFile(QString(), " <C_CHORD CHORD_NUM=\"1000911\" CHORD_NAME=\"One\" NOTES_MP=\"O5CEG\">"
+                                       "<C_SCALE_HOMEKEYS SCALE_NUM=\"5\" SOURCE_SCALE_NUM=\"1\"/></C_CHORD>\n")
+            << syllabus << "Unexpected chord sub-node 'C_SCALE_HOMEKEYS'";
+        QTest::newRow("library question of the school's library")
+            << courseFile("  <G_COURSE_ENTRY COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" ENTRY_TYPE=\"4\"/>\n"
+                          "  <G_COURSE_ENTRY_QUESTION COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" QUESTION_SEQ_NUM=\"1\" QUESTION_NUM=\"1000077\"/>\n")
+            << course << "Column 'QUESTION_NUM' of table 'G_COURSE_ENTRY_QUESTION' names the school's row 1000077";
+        QTest::newRow("library question the database lacks")
+            << courseFile("  <G_COURSE_ENTRY COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" ENTRY_TYPE=\"4\"/>\n"
+                          "  <G_COURSE_ENTRY_QUESTION COURSE_NUM=\"1000950\" ENTRY_NUM=\"2\" QUESTION_SEQ_NUM=\"1\" QUESTION_NUM=\"999\"/>\n")
+            << course << "G_COURSE_ENTRY_QUESTION.QUESTION_NUM names QUESTION_NUM 999, which this database does not have";
+        QTest::newRow("library question of an entry the course lacks")
+            << courseFile("  <G_COURSE_ENTRY_QUESTION COURSE_NUM=\"1000950\" ENTRY_NUM=\"9\" QUESTION_SEQ_NUM=\"1\" QUESTION_NUM=\"7\"/>\n")
+            << course << "names entry 9, which its course in the file does not have";
+
+        // A row that defines a number must carry it.
+        QTest::newRow("level without its key")
+            << QByteArray(syllabusFile(QString()).replace("LEVEL_DEF_NUM=\"1000902\" ", "")) << syllabus
+            << "The row 'G_LEVEL' on line 5 has no key column 'LEVEL_DEF_NUM'";
+        QTest::newRow("syllabus without its key")
+            << QByteArray(syllabusFile(QString()).replace("SYLLABUS_NUM=\"1000900\" SYLLABUS_NAME", "SYLLABUS_NAME")) << syllabus
+            << "The row 'G_SYLLABUS' on line 3 has no key column 'SYLLABUS_NUM'";
+        QTest::newRow("chord voicing without its key")
+            << syllabusFile(QString(), " <C_CHORD CHORD_NUM=\"1000911\" CHORD_NAME=\"One\" NOTES_MP=\"O5CEG\">"
+                                       "<C_CHORD_VOICING CHORD_NUM=\"1000911\" VOICING_NAME=\"Close\"/></C_CHORD>\n")
+            << syllabus << "has no key column 'VOICING_NUM'";
+
+        // Scrambled text that ends in half a byte: damaged, whatever the whole bytes before it say.
+        QTest::newRow("scrambled text ending in half a byte")
+            << exchange::scrambleDocumentText(syllabusFile(QString())).chopped(1) << syllabus
+            << "LoadFile: Unable to read the scrambled file\nThe scrambled text ends in half a byte";
 
         // Repeats.
         QTest::newRow("repeated key with other content")

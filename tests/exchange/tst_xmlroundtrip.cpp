@@ -100,17 +100,16 @@ private slots:
         QCOMPARE(importer.importedNumber, newSyllabus);
         const QString difference = compareImportedRows(docA, b.db, importer, {});
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        // Nothing more than the file holds, besides one root-position voicing per chord.
+        // Nothing more than the file holds: the chords' voicings are theirs, none made up.
         QCOMPARE(rows(b.db, QStringLiteral("select count(*) from G_LEVEL where SYLLABUS_NUM = %1").arg(newSyllabus)), 8);
         QCOMPARE(importer.rowsPerTable.value(QStringLiteral("L_SCALE")), countElements(docA, QStringLiteral("L_SCALE")));
         QCOMPARE(importer.rowsPerTable.value(QStringLiteral("C_CHORD")), countElements(docA, QStringLiteral("C_CHORD")));
-        int chordsWithNotes = 0;
-        const QDomNodeList chordElements = docA.elementsByTagName(QStringLiteral("C_CHORD"));
-        for (int i = 0; i < chordElements.count(); ++i)
-            chordsWithNotes += chordElements.at(i).toElement().attribute(QStringLiteral("NOTES_MP")).isEmpty() ? 0 : 1;
-        QVERIFY(chordsWithNotes > 0);
-        QCOMPARE(rows(b.db, "select count(*) from C_CHORD_VOICING where CHORD_NUM >= 1000000"), chordsWithNotes);
-        QCOMPARE(rows(b.db, "select count(distinct CHORD_NUM) from C_CHORD_VOICING where CHORD_NUM >= 1000000"), chordsWithNotes);
+        QCOMPARE(countElements(docA, QStringLiteral("C_CHORD_VOICING")), 3);
+        QCOMPARE(rows(b.db, "select count(*) from C_CHORD_VOICING where CHORD_NUM >= 1000000"), 3);
+        QCOMPARE(rows(b.db, QStringLiteral("select count(*) from C_CHORD_VOICING where CHORD_NUM = %1 and VOICING_NAME = 'Open' "
+                                           "and ENABLED = 0 and NOTES_MP_B = 'O3C'")
+                                .arg(importer.keyMap(QStringLiteral("CHORD_NUM")).value(SeventhChord))),
+                 1);
 
         // B's export comes back into A as a copy beside the original; A's catalogue rows are matched.
         const QString fileB = m_dir.filePath(QStringLiteral("syllabusB.xml"));

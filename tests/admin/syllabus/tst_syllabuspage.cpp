@@ -484,9 +484,13 @@ private slots:
             files->selectFile(file);
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
+        MessageBoxScript done;
         page.actionExportSyllabus->trigger();
         QVERIFY(save.answered());
         QVERIFY(QFileInfo(file).size() > 0);
+        // The page says where the file went.
+        QCOMPARE(done.texts(), QStringList({QStringLiteral("The syllabus has been exported to the file\n%1")
+                                                .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))}));
     }
 
     void copyFormChecksItsInput()
