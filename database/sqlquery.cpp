@@ -509,10 +509,17 @@ bool TTransaction::commit(TTaskResult &result)
     const auto it = sqlOpenGuards().find(database.connectionName());
     if (it != sqlOpenGuards().end() && it->serial == m_serial)
         sqlOpenGuards().erase(it);
+    // Qt's Firebird driver forgets its transaction when the engine refuses the commit, while the
+    // engine keeps it open with its locks until the connection closes. A statement prepared inside
+    // the transaction holds the engine's handle of it, so it can still roll it back there.
+    QSqlQuery engineRollback(database);
+    const bool canRollBackOnEngine = database.driverName() == firebirdDriverName
+                                     && engineRollback.prepare(QStringLiteral("ROLLBACK"));
     if (database.commit())
         return true;
     const QString error = database.lastError().text();
     // A failed commit must not leave the transaction open with its locks.
-    database.rollback();
+    if (!canRollBackOnEngine || !engineRollback.exec())
+        database.rollback();
     return result.setSqlError(QStringLiteral("Commit failed.  ") + error, QString());
 }

@@ -85,6 +85,12 @@ QString RKReport::reportDefXML() const
     return m_source ? m_source->xmlString() : QString();
 }
 
+void RKReport::setReportSource(RKReportSource *other)
+{
+    if (other)
+        source()->copySettings(*other);
+}
+
 void RKReport::setReportSourceType(int type)
 {
     source()->setSourceType(type);
@@ -110,9 +116,39 @@ void RKReport::addStringList(const QString &id, const QStringList &list)
     m_reportDef->addStringList(id, list);
 }
 
+void RKReport::addItemRenderer(RKReportAbstractItemRendering *renderer)
+{
+    m_reportDef->addItemRenderer(renderer);
+}
+
+void RKReport::addItemModel(const QString &id, QAbstractItemModel *model)
+{
+    m_reportDef->addItemModel(id, model);
+}
+
+void RKReport::addTableView(const QString &id, QTableView *view)
+{
+    m_reportDef->addTableView(id, view);
+}
+
 void RKReport::addUserFunction(const QString &id, RKReportUserFunction *function)
 {
     m_reportDef->addUserFunction(id, function);
+}
+
+void RKReport::setDataSourceFactory(RKReportDataSourceFactory *factory)
+{
+    m_reportDef->setDataSourceFactory(factory);
+}
+
+void RKReport::setZintPath(const QString &path)
+{
+    m_reportDef->setZintPath(path);
+}
+
+QString RKReport::zintPath() const
+{
+    return m_reportDef->zintPath();
 }
 
 void RKReport::setDefaultConnectionID(const QString &id)

@@ -13,8 +13,12 @@
 #include <QTextDocument>
 #include <QVariant>
 
+class QAbstractItemModel;
+class QTableView;
 class QWidget;
+class RKReportAbstractItemRendering;
 class RKReportDataSource;
+class RKReportDataSourceFactory;
 class RKReportDef;
 class RKReportDirector;
 class RKReportEvaluator;
@@ -44,6 +48,9 @@ public:
     // The definition as XML text.
     void setReportDef(const QString &xml);
     QString reportDefXML() const;
+    // Copies the other source's settings (not its substitutions) into this facade's source; the other
+    // stays the caller's.
+    void setReportSource(RKReportSource *other);
     void setReportSourceType(int type);
     RKReportSource *reportSource() const { return m_source; }
     void setReportSourceFactory(RKReportSourceFactory *factory) { m_sourceFactory = factory; }
@@ -53,7 +60,18 @@ public:
     void addCustomDataSource(RKReportDataSource *source);
     RKReportDataSource *dataSource(const QString &id) const;
     void addStringList(const QString &id, const QStringList &list);
+    void addStringList(const QStringList &list, const QString &id) { addStringList(id, list); }
+    // Registered with the definition and kept across runs; none is owned.
+    void addItemRenderer(RKReportAbstractItemRendering *renderer);
+    void addItemModel(const QString &id, QAbstractItemModel *model);
+    void addItemModel(QAbstractItemModel *model, const QString &id) { addItemModel(id, model); }
+    void addTableView(const QString &id, QTableView *view);
+    void addTableView(QTableView *view, const QString &id) { addTableView(id, view); }
     void addUserFunction(const QString &id, RKReportUserFunction *function);
+    void setDataSourceFactory(RKReportDataSourceFactory *factory);
+    // Folder of the barcode generator program.
+    void setZintPath(const QString &path);
+    QString zintPath() const;
     void setDefaultConnectionID(const QString &id);
     QString defaultConnectionID() const;
     void setLanguage(const QString &code);

@@ -2,9 +2,9 @@
 
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdirector.h"
+#include "reportkit/reportutils.h"
 
 #include <QFile>
-#include <QTextCodec>
 #include <QTextStream>
 
 namespace {
@@ -183,18 +183,21 @@ bool RKReportDataSourceRelation::moveSource(RKReportDataSource *source, int mode
     return node ? move(node, mode) : false;
 }
 
-QString readTextFile(const QString &fileName, const QString &encoding)
+bool readTextFile(const QString &fileName, QString &text)
 {
-    QFile file(fileName);
+    QString name = fileName.trimmed();
+    if (name.isEmpty())
+        return false;
+    expandPathMacros(name);
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+        return false;
     QTextStream stream(&file);
-    QTextCodec *codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    stream.setCodec(codec ? codec : QTextCodec::codecForName("UTF-8"));
-    QStringList lines;
+    stream.setCodec("UTF-8");
+    text.clear();
     QString line;
     while (stream.readLineInto(&line))
         if (!line.isEmpty())
-            lines.append(line);
-    return lines.join(QLatin1Char('\n'));
+            text += line + QLatin1Char('\n');
+    return true;
 }

@@ -54,6 +54,7 @@ private:
     QString m_errorText;
 };
 
-// The text of a file in the encoding (UTF-8 when empty) without its empty lines; empty when the file
-// cannot be read.
-QString readTextFile(const QString &fileName, const QString &encoding = QString());
+// Reads a text file line by line into text, each kept line ending in "\n" and empty lines dropped.
+// The name is trimmed and its path macros expanded first. False, with text left as it was, for an
+// empty name or a file that cannot be opened.
+bool readTextFile(const QString &fileName, QString &text);

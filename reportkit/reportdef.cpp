@@ -1,6 +1,7 @@
 #include "reportkit/reportdef.h"
 
 #include "reportkit/reportdatasource.h"
+#include "reportkit/reportgraphitem.h"
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportvariable.h"
@@ -250,6 +251,18 @@ void RKReportDef::addParameters(const QMap<QString, QVariant> &parameters, bool 
         m_parameters.clear();
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         setParameter(it.key(), it.value());
+}
+
+void RKReportDef::addItemRenderer(RKReportAbstractItemRendering *renderer)
+{
+    if (renderer)
+        m_itemRenderers.insert(renderer->id(), renderer);
+}
+
+void RKReportDef::addItemRenderers(const QList<RKReportAbstractItemRendering *> &renderers)
+{
+    for (RKReportAbstractItemRendering *renderer : renderers)
+        addItemRenderer(renderer);
 }
 
 void RKReportDef::addDataSource(RKReportDataSource *source)

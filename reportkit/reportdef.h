@@ -142,6 +142,9 @@ public:
     {
         m_itemRenderers = renderers;
     }
+    // Registers the renderer under its id, replacing (not deleting) one held under that id.
+    void addItemRenderer(RKReportAbstractItemRendering *renderer);
+    void addItemRenderers(const QList<RKReportAbstractItemRendering *> &renderers);
 
     // Field items read from the definition, and items whose content is evaluated at run time; both are
     // owned by their sections.

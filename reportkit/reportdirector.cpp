@@ -219,6 +219,11 @@ bool RKReportDirector::process()
         nullOutput->setOptions(realOutput->options());
         nullOutput->setEndless(realOutput->isEndless());
         nullOutput->setOutputType(RKReportOutput::NullOutput);
+        // The counting pass lays sections out as the real output will: outputs that write documents
+        // (HTML, text) place every section without breaking pages for space.
+        nullOutput->setRenderMode(realOutput->renderMode() == RKReportOutput::PaintMode && !realOutput->sectionRendering()
+                                      ? RKReportOutput::PaintMode
+                                      : RKReportOutput::MarkupMode);
         const QPointer<RKReportOutput> previous = m_output;
         m_output = nullOutput.get();
         m_passMode = CountingPass;
@@ -413,7 +418,11 @@ void RKReportDirector::prepareFirstDetail()
     resetVariables(true);
     prepareGroups();
     evaluateGroups(currentDetail());
-    updateVariables();
+    // The variables take the first row; a source known to be empty has none to give (a count would
+    // read 1 in an empty report).
+    const RKReportDataSource *source = currentDataSource();
+    if (!source || source->rowCount() != 0)
+        updateVariables();
     if (RKReportSection *detail = currentDetail())
         detail->setFootersDone(false);
 }

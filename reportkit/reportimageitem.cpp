@@ -51,8 +51,8 @@ bool RKReportImageItem::loadImage(RKReportEvaluator *evaluator)
         if (d->format == RKReportImageData::BinFormat) {
             d->pixmap.load(name);
         } else {
-            const QString text = readTextFile(name);
-            if (text.isEmpty())
+            QString text;
+            if (!readTextFile(name, text))
                 return false;
             if (d->format == RKReportImageData::Base64Format)
                 d->pixmap.loadFromData(QByteArray::fromBase64(text.toLatin1()));

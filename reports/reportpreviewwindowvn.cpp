@@ -101,6 +101,7 @@ void RKReportPreviewWindowVN::createActions()
     actionPrint = make(tr("Print the report"), tr("Print"), ":/images/printer.png", endless ? endlessTip : tr("Print"), {});
     actionPdf = make(tr("Print report to PDF file"), tr("PDF"), ":/images/pdf.png",
                      endless ? endlessTip : tr("Print to PDF file"), {});
+    actionHtml = make(tr("Save report as HTML file"), tr("HTML"), ":/images/html.png", tr("Save as HTML file"), {});
     actionCsv = make(tr("Export to CSV file"), tr("CSV"), ":/images/csv.png", tr("Export to CSV file"), {});
     actionZoomIn = make(tr("Zoom in the page"), tr("Zoom in"), ":/images/zoom_in.png", tr("Zoom in page"),
                         QKeySequence(Qt::Key_Plus));
@@ -125,6 +126,7 @@ void RKReportPreviewWindowVN::createActions()
 
     connect(actionPrint, &QAction::triggered, this, &RKReportPreviewWindowVN::print);
     connect(actionPdf, &QAction::triggered, this, &RKReportPreviewWindowVN::printPDF);
+    connect(actionHtml, &QAction::triggered, this, &RKReportPreviewWindowVN::saveHTML);
     connect(actionCsv, &QAction::triggered, this, &RKReportPreviewWindowVN::printCSV);
     connect(actionZoomIn, &QAction::triggered, this, &RKReportPreviewWindowVN::zoomPlus);
     connect(actionZoomOut, &QAction::triggered, this, &RKReportPreviewWindowVN::zoomMinus);
@@ -160,6 +162,7 @@ void RKReportPreviewWindowVN::createActions()
 
     m_toolBar->addAction(actionPrint);
     m_toolBar->addAction(actionPdf);
+    m_toolBar->addAction(actionHtml);
     m_toolBar->addAction(actionCsv);
     m_toolBar->addAction(actionZoomIn);
     m_toolBar->addAction(actionZoomOut);
@@ -401,6 +404,34 @@ void RKReportPreviewWindowVN::printPDF()
         printPages(&printer);
     }
     setEnabled(true);
+}
+
+void RKReportPreviewWindowVN::saveHTML()
+{
+    if (!m_report)
+        return;
+    const QString htmlFilter = tr("HTML files (*.html *.htm)");
+    const QString spreadsheetFilter = tr("Spreadsheet HTML files (*.xls)");
+    QString chosenFilter = htmlFilter;
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save HTML File"), m_lastFolder + QStringLiteral("/report.html"),
+                                                          htmlFilter + QStringLiteral(";;") + spreadsheetFilter
+                                                              + QStringLiteral(";;") + tr("All files (*.*)"),
+                                                          &chosenFilter);
+    if (fileName.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(fileName).absolutePath();
+    const bool spreadsheet = chosenFilter == spreadsheetFilter
+                             || QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (spreadsheet)
+        m_report->runReportToExcelHtml(fileName);
+    else
+        m_report->runReportToHtml(fileName);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (m_report->hasError())
+        QMessageBox::warning(this, tr("Save HTML File"), m_report->lastErrorMsg(), QMessageBox::Ok);
 }
 
 void RKReportPreviewWindowVN::printCSV()

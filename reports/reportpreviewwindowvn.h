@@ -1,8 +1,9 @@
 #pragma once
-// The modal window in which a results report is read: one tool bar (print, PDF, CSV, zoom, paging)
-// over the pages of a preview output, one page at a time. Print and PDF run the attached report
-// again into the printer or a PDF file (or paint the kept pages when no run is attached); CSV exports
-// the run's data. The window owns the output it shows.
+// The modal window in which a results report is read: one tool bar (print, PDF, HTML, CSV, zoom,
+// paging) over the pages of a preview output, one page at a time. Print and PDF run the attached
+// report again into the printer or a PDF file (or paint the kept pages when no run is attached); HTML
+// runs it again into an HTML or a spreadsheet HTML file; CSV exports the run's data. The window owns
+// the output it shows.
 #include "ui/velnorform.h"
 
 #include <QPointer>
@@ -63,6 +64,7 @@ public:
 
     QAction *actionPrint = nullptr;
     QAction *actionPdf = nullptr;
+    QAction *actionHtml = nullptr;
     QAction *actionCsv = nullptr;
     QAction *actionZoomIn = nullptr;
     QAction *actionZoomOut = nullptr;
@@ -92,6 +94,9 @@ public slots:
     void prevReport();
     void print();
     void printPDF();
+    // The report as a web page, or as spreadsheet HTML when that file type is chosen (or the name ends
+    // in ".xls"); only with a report run attached.
+    void saveHTML();
     void printCSV();
     void updateControls();
 

@@ -107,9 +107,15 @@ void TReportRun::afterDefinitionLoaded(RKReportDef *def)
         const QString shortFormat = QLocale().dateTimeFormat(QLocale::ShortFormat);
         for (RKReportItem *item : footer->items())
             if (item->itemType() == RKReportItem::FieldItem) {
-                auto *data = static_cast<RKReportFieldItem *>(item)->fieldData();
-                if (data->dateFormat == kFooterDateFormat)
-                    data->dateFormat = shortFormat;
+                auto *field = static_cast<RKReportFieldItem *>(item);
+                auto *data = field->fieldData();
+                if (data->dateFormat != kFooterDateFormat)
+                    continue;
+                data->dateFormat = shortFormat;
+                // The footer tells when the report was made: definitions stored before it read the
+                // time ask for the day alone, which prints midnight.
+                if (field->resource() == RKReportItem::SystemVariableResource && field->text() == QLatin1String("date"))
+                    field->setText(QStringLiteral("datetime"));
             }
     }
 
@@ -124,8 +130,11 @@ void TReportRun::afterDefinitionLoaded(RKReportDef *def)
     for (RKReportDataSource *source : def->dataSources()) {
         auto *own = qobject_cast<RKReportSQLDataSourceVN *>(source);
         if (own && !own->isBound() && own->dataSourceType() == RKReportDataSource::SqlSource
-            && own->openRole() == RKReportDataSource::OpenAtBegin)
+            && own->openRole() == RKReportDataSource::OpenAtBegin) {
             own->setQuery(m_params, QString());
+            // A selection without results is an empty report, not a failure.
+            own->setAllowEmpty(true);
+        }
     }
 
     if (m_params && m_params->reportType == TReportParams::rtSyllabi && !m_params->syllabusLevels) {

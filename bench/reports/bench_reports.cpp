@@ -1,18 +1,21 @@
-// The largest results report (practice results in detail) over 100,000 result rows: the run into
-// the preview output that the preview window shows, and the CSV export of the same statement.
+// The largest results report (practice results in detail) over 100,000 stored practice rows, used
+// as a teacher uses it: one report run into the preview output that the preview window shows, the
+// same run again (what the preview window's PDF does), then its CSV export, each timed on its own
+// against the goal of under 10 s. Every step must succeed, the repeat and the export too.
 //   build/<dir>/bench/bin/bench_reports
 // VELNOR_BENCH_REPORT_ROWS sets another number of rows (the build's smoke run uses a few hundred).
 #include "core/taskresult.h"
 #include "reportkit/reportpreviewoutput.h"
-#include "reports/reportcsv.h"
 #include "reports/reportparams.h"
 #include "reports/reportrun.h"
 #include "reports/reporttypes.h"
 
 #include "support/benchmain.h"
+#include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,37 +24,52 @@
 
 namespace {
 
-const int rowCount = [] {
+const int wantedRows = [] {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("VELNOR_BENCH_REPORT_ROWS", &ok);
     return ok && count > 0 ? count : 100000;
 }();
 
-// rowCount rows in the practice report's columns, made by the database from digit tables.
-QString statement()
+constexpr int levelsPerStudent = 50;
+
+// Students of one class, each practising 50 levels of the supplied syllabus on one day: one G_STATS
+// row, and one row of the report, per student and level; at least `rows` rows in all.
+bool writePractice(const QSqlDatabase &db, int rows, QString *error)
 {
-    QString digits = "select 0 as n from RDB$DATABASE";
-    for (int n = 1; n <= 9; ++n)
-        digits += QString(" union all select %1 from RDB$DATABASE").arg(n);
-    QString from, number;
-    int scale = 1;
-    for (int d = 0; scale < rowCount; ++d, scale *= 10) {
-        from += QString("%1d d%2").arg(d ? ", " : "").arg(d);
-        number += QString("%1d%2.n * %3").arg(d ? " + " : "").arg(d).arg(scale);
-    }
-    return QString("with d as (%1), numbers as (select %2 as i from %3) "
-                   "select 'Student ' || (i / 50) as USER_REPORT_NAME, 'Year ' || mod(i, 6) as CLASS_NAME, "
-                   "'Intervals' as TOPIC_NAME, 'Level ' || mod(i, 17) as LEVEL_NAME, mod(i, 90) as TIME_SPENT_MINUTES, "
-                   "mod(i, 40) as PRAC_ATTEMPTED, mod(i, 30) as PRAC_CORRECT, 75.5 as QUESTION_PERCENTAGE, "
-                   "60.25 as DETAILED_PERCENTAGE from numbers where i < %4 order by i")
-        .arg(digits, number, from)
-        .arg(rowCount);
+    const int students = (rows + levelsPerStudent - 1) / levelsPerStudent;
+    return velnor::test::run(db, "INSERT INTO G_CLASS (CLASS_NUM, CLASS_NAME, SYLLABUS_NUM) VALUES (1000005, 'Year 7', 15)",
+                             error)
+           && velnor::test::run(
+               db,
+               QString("EXECUTE BLOCK AS "
+                       "DECLARE U INTEGER = 0; DECLARE L INTEGER; "
+                       "BEGIN "
+                       "  WHILE (U < %1) DO BEGIN "
+                       "    INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME, LAST_NAME) "
+                       "      VALUES (2000000 + :U, 'student' || :U, 1000005, 'Student', 'Number ' || :U); "
+                       "    FOR SELECT FIRST %2 LEVEL_DEF_NUM FROM G_LEVEL WHERE SYLLABUS_NUM = 15 "
+                       "        ORDER BY LEVEL_DEF_NUM INTO :L DO "
+                       "      INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                       "          COMPLEX_EXPECTED, COMPLEX_CORRECT, COMPLEX_INCORRECT, TIME_SPENT_MSECS) "
+                       "        VALUES (:L, 2000000 + :U, DATE '2024-03-01', 10 + MOD(:U, 7), 5 + MOD(:L, 5), 12, "
+                       "          6 + MOD(:U, 4), 4, 60000 * (1 + MOD(:U, 30))); "
+                       "    U = U + 1; "
+                       "  END "
+                       "END")
+                   .arg(students)
+                   .arg(levelsPerStudent),
+               error);
 }
 
+// The session's database with the practice rows, the report's parameters and the one report run
+// that all three steps use, as the preview window holds it.
 struct World
 {
     velnor::test::SessionDatabase db;
     TReportParams params;
+    std::unique_ptr<TReportRun> run;
+    QTemporaryDir folder;
+    int rows = 0;
     bool ok = false;
     QString error;
 
@@ -62,12 +80,21 @@ struct World
             error = db.ok() ? result.fullText() : db.error();
             return;
         }
+        if (!writePractice(db.main(), wantedRows, &error))
+            return;
         params.reportType = TReportParams::rtPracticeDetailed;
+        params.country = QStringLiteral("US");
+        params.classNum = 1000005;
         if (!params.buildReportSql(result)) {
             error = result.fullText();
             return;
         }
-        params.sql = statement();
+        rows = velnor::test::count(db.main(), "SELECT COUNT(*) FROM (" + params.sql + ")");
+        if (rows < wantedRows) {
+            error = QString("the report has %1 rows, %2 were written").arg(rows).arg(wantedRows);
+            return;
+        }
+        run = std::make_unique<TReportRun>(&params);
         ok = true;
     }
 };
@@ -81,51 +108,76 @@ World &world()
     return *theWorld;
 }
 
+bool ready(benchmark::State &state)
+{
+    if (world().ok)
+        return true;
+    state.SkipWithError(qPrintable(world().error));
+    return false;
+}
+
+// The report run into a preview output, as the reports page runs it before the preview window opens.
 void BM_PracticeDetailedToPreview(benchmark::State &state)
 {
-    World &w = world();
-    if (!w.ok) {
-        state.SkipWithError(qPrintable(w.error));
+    if (!ready(state))
         return;
-    }
+    World &w = world();
     int pages = 0;
     for (auto _ : state) {
-        TReportRun run(&w.params);
-        run.setProcessEvents(false);
         RKReportPreviewOutput out;
         out.setAutoDelete(false);
-        run.setReportDef(w.params.definitionXml);
-        run.setOutput(&out, false);
-        if (!run.runReport() || run.hasError()) {
-            state.SkipWithError(qPrintable(run.lastErrorMsg()));
+        w.run->setReportDef(w.params.definitionXml);
+        w.run->setOutput(&out, false);
+        const bool done = w.run->runReport() && !w.run->hasError();
+        w.run->setOutput(nullptr, false);
+        if (!done) {
+            state.SkipWithError(qPrintable(w.run->lastErrorMsg()));
             break;
         }
         pages = out.pages().size();
-        run.setOutput(nullptr, false);
     }
-    state.SetItemsProcessed(state.iterations() * rowCount);
+    state.SetItemsProcessed(state.iterations() * w.rows);
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PracticeDetailedToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PracticeDetailedToPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same run again, into a PDF file, as the preview window's PDF button runs it.
+void BM_PracticeDetailedRepeatToPdf(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    World &w = world();
+    const QString pdf = w.folder.filePath("report.pdf");
+    for (auto _ : state) {
+        w.run->runReportToPDF(pdf);
+        if (w.run->hasError() || !w.run->succeeded()) {
+            state.SkipWithError(qPrintable(w.run->lastErrorMsg()));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * w.rows);
+    state.counters["bytes"] = double(QFile(pdf).size());
+}
+BENCHMARK(BM_PracticeDetailedRepeatToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The run's CSV export, as the preview window's CSV button makes it.
 void BM_PracticeDetailedToCsv(benchmark::State &state)
 {
-    World &w = world();
-    if (!w.ok) {
-        state.SkipWithError(qPrintable(w.error));
+    if (!ready(state))
         return;
-    }
-    QTemporaryDir folder;
+    World &w = world();
+    const QString csv = w.folder.filePath("report.csv");
     for (auto _ : state) {
-        const QString error = exportReportCsv(w.params, folder.filePath("report.csv"));
+        const QString error = w.run->exportCsv(csv);
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * rowCount);
+    state.SetItemsProcessed(state.iterations() * w.rows);
+    state.counters["bytes"] = double(QFile(csv).size());
 }
-BENCHMARK(BM_PracticeDetailedToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PracticeDetailedToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

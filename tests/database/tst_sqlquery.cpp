@@ -1,6 +1,9 @@
 // Query wrapper and transaction guard on the embedded database.
 #include "database/sqlquery.h"
 
+#include "database/database.h"
+#include "database/dbconstants.h"
+#include "database/fbengine.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -9,6 +12,49 @@
 #include <QTest>
 
 using velnor::test::TestDatabase;
+
+namespace {
+
+QString engineMessage(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[512];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor))
+        text += QString::fromUtf8(buffer) + QLatin1Char(' ');
+    return text.trimmed();
+}
+
+// Runs one statement on a connection of its own in a transaction that does not wait for locks: an
+// empty text when it was written and committed, else the engine's message.
+QString writeElsewhere(const QString &databasePath, const QString &sql)
+{
+    FbEngine::Database other(TDatabase::serverHost(), databasePath, firebirdUser,
+                             TDatabase::serverHost().isEmpty() ? QString() : firebirdPassword());
+    try {
+        other.connect();
+    } catch (const FbEngine::Error &error) {
+        return QString::fromStdString(error.what());
+    }
+    static char noWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle transaction = 0;
+    isc_start_transaction(status, &transaction, 1, other.handle(), long(sizeof noWait), noWait);
+    if (status[0] == 1 && status[1])
+        return engineMessage(status);
+    const QByteArray text = sql.toUtf8();
+    isc_dsql_execute_immediate(status, other.handle(), &transaction, 0, text.constData(), 3, nullptr);
+    if (status[0] == 1 && status[1]) {
+        const QString message = engineMessage(status);
+        ISC_STATUS_ARRAY ignored;
+        isc_rollback_transaction(ignored, &transaction);
+        return message;
+    }
+    isc_commit_transaction(status, &transaction);
+    return status[0] == 1 && status[1] ? engineMessage(status) : QString();
+}
+
+} // namespace
 
 class SqlQueryTest : public QObject
 {
@@ -232,6 +278,44 @@ private slots:
         QVERIFY(insert(6));
         QVERIFY(next.commit(result));
         QCOMPARE(rows(), 1);
+    }
+
+    // The engine refuses the commit (a commit trigger raises its exception): the driver forgets its
+    // transaction, but the guard still ends it on the engine, so the refused change is gone and another
+    // connection can write the same row at once instead of waiting until this connection closes.
+    void refusedCommitReleasesItsRows()
+    {
+        VERIFY_RUN(m_db, "CREATE EXCEPTION E_T_TX_REFUSED 'commit refused'");
+        VERIFY_RUN(m_db, "CREATE TRIGGER T_TX_REFUSE_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'REFUSE_COMMIT') = '1') THEN "
+                         "EXCEPTION E_T_TX_REFUSED; END");
+        QVERIFY(insert(7));
+        TTaskResult result;
+        {
+            TTransaction tx(m_db);
+            QVERIFY(tx.isActive());
+            TSqlQuery q(m_db);
+            VERIFY_OK(result, q.execSql(result, "UPDATE T_TX SET ID = 8 WHERE ID = 7"));
+            VERIFY_OK(result, q.execSql(result, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'REFUSE_COMMIT', '1') "
+                                                "FROM RDB$DATABASE"));
+            QVERIFY(q.next());   // the value is set when the row is fetched
+            QVERIFY(!tx.commit(result));
+            QVERIFY2(result.message.startsWith("Commit failed.  ") && result.message.contains("commit refused"),
+                     qPrintable(result.message));
+        }
+        QCOMPARE(writeElsewhere(m_fixture.path(), "UPDATE T_TX SET ID = 9 WHERE ID = 7"), QString());
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_TX WHERE ID = 9"), 1);
+        QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_TX WHERE ID = 8"), 0);
+        // This connection goes on with guards of its own.
+        result.clear();
+        {
+            TTransaction next(m_db);
+            QVERIFY(insert(10));
+            VERIFY_OK(result, next.commit(result));
+        }
+        QCOMPARE(rows(), 2);
+        VERIFY_RUN(m_db, "DROP TRIGGER T_TX_REFUSE_COMMIT");
+        VERIFY_RUN(m_db, "DROP EXCEPTION E_T_TX_REFUSED");
     }
 };
 VELNOR_TEST_CLASS(TransactionTest);

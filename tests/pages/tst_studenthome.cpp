@@ -12,6 +12,8 @@
 #include "reports/reporttypes.h"
 #include "reports/widgets/tschoolmessagewidget.h"
 #include "runtime/course/courseinfohome.h"
+#include "runtime/course/courserunner.h"
+#include "runtime/course/lessonviewer.h"
 #include "support/dbfaults.h"
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
@@ -83,8 +85,10 @@ QStringList seed()
         // A finished run of a grouped course; practice in two levels of one topic yesterday.
         "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 3, 'Only')",
         "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000011, 1000100, 1000003)",
+        // The course runner stores a page read to its end as one correct answer and the finished run as 4.
         QString("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
-                "ENTRY_ACTION, RESULT_DATE, TIME_SPENT_MSECS) VALUES (1000011, 1, 1, 1, 2, '%1 09:00', 1000)").arg(day(-2)),
+                "DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, RESULT_DATE, TIME_SPENT_MSECS) "
+                "VALUES (1000011, 1, 1, 1, 1, 1, 4, '%1 09:00', 1000)").arg(day(-2)),
         QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
                 "TIME_SPENT_MSECS) VALUES (150012, 1000100, '%1', 10, 7, 125000)").arg(day(-1)),
         QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
@@ -309,6 +313,26 @@ private slots:
         QVERIFY(page->testHiddenLabel()->isHidden());
     }
 
+    // A course's test entry counts the questions of its test.
+    void testEntryCountsItsTestsQuestions()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        for (const char *sql :
+             {"INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000007, 'With a test', 0, 2)",
+              "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+              "VALUES (1000007, 1, 2, 'Check', 1000002)",
+              "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000007, 1000005)"})
+            VERIFY_RUN(world.sdb.main(), sql);
+        auto page = world.page();
+        QTreeWidgetItem *item = page->tree()->findItemByValue(1000007, TMainPageStudentHome::kCourse);
+        QVERIFY(item);
+        page->tree()->setCurrentItem(item);
+        TStudentHomeGrid *grid = page->courseResultsGrid();
+        QCOMPARE(cell(grid, 0, 0), QString("1 - Test"));
+        QCOMPARE(cell(grid, 0, 2), QString("Test: Weekly test - Entries: 1 - Questions: 5"));
+    }
+
     // Headings show their lesson page, or the null page when the language has none.
     void headingPages()
     {
@@ -371,6 +395,43 @@ private slots:
         // While hidden, a signal only marks the data stale.
         world.session->someResultsCleared();
         QVERIFY(page->hasPendingReloads());
+    }
+
+    // A one-page course that the course runner ran to its end is completed on the home page: its task
+    // has no alarm clock and reads as all attempts done, and the recent activity says "(Completed)".
+    void finishedOnePageCourseIsCompleted()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        for (const QString &sql :
+             {QString("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, RETAKE) "
+                      "VALUES (1000006, 'One page', 0, 2, 1)"),
+              QString("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                      "VALUES (1000006, 1, 1, '%1', '%2')").arg(day(-1), day(30)),
+              QString("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+                      "VALUES (1000006, 1, 3, 'Welcome')"),
+              QString("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000006, 1000005)")})
+            VERIFY_RUN(world.sdb.main(), sql);
+        {
+            QWidget window;
+            TCourseRunner runner(world.session.get(), &window, &window, nullptr, nullptr, true);
+            QSignalSpy finished(&runner, &TAsyncTask::taskFinished);
+            VERIFY_OK(runner.result, runner.start(1000006, 0, TTopicList(), *world.session->syllabusList(), false));
+            QVERIFY(runner.lessonViewer());
+            velnor::test::MessageBoxAnswerer done;
+            runner.lessonNext();
+            QTRY_COMPARE(finished.count(), 1);
+            QVERIFY2(done.text().startsWith("You have finished the course!"), qPrintable(done.text()));
+        }
+        auto page = world.page();
+        QTreeWidgetItem *item = page->tree()->findItemByValue(1000006, TMainPageStudentHome::kPriorityCourse);
+        QVERIFY(item);
+        QVERIFY(item->data(1, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(item->data(0, TMainPageStudentHome::DimmedRole).toBool());
+        QVERIFY2(item->text(0).contains("All attempts completed."), qPrintable(item->text(0)));
+        TStudentHomeGrid *activity = page->activityGrid();
+        QCOMPARE(cell(activity, 0, 1), QString("Course"));
+        QCOMPARE(cell(activity, 0, 2), QString("One page step 1.  (Completed)"));
     }
 
     // Messages: a pop-up announced once and marked read; a read state that cannot be saved is

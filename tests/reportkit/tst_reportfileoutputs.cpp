@@ -6,6 +6,7 @@
 #include "reportkit/reportdef.h"
 #include "reportkit/reporthtmloutput.h"
 #include "reportkit/reportimageoutput.h"
+#include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reporttextoutput.h"
 #include "reportkit/reportunitconverter.h"
 #include "support/testmain.h"
@@ -355,8 +356,8 @@ private slots:
     }
 
     // A document has no pages: the page header prints once at its top and the page footer once at
-    // its end, where a painted run repeats them on every page. The spreadsheet writes numeric fields
-    // as plain numbers.
+    // its end, where a painted run repeats them on every page, and a double-pass report counts the one
+    // page the document has. The spreadsheet writes numeric fields as plain numbers.
     void htmlHoldsTheValuesInOrder_data()
     {
         QTest::addColumn<QString>("xml");
@@ -365,7 +366,7 @@ private slots:
         QTest::addColumn<QStringList>("sheetExpected");
         const QHash<QString, QStringList> unpaged{
             {"rows break onto the next page", {"Head", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "1"}},
-            {"double pass knows the page count", {"1 of 2", "n1", "n2", "n3"}}};
+            {"double pass knows the page count", {"1 of 1", "n1", "n2", "n3"}}};
         const QHash<QString, QStringList> numbers{{"formatted field with conditional format", {"1", "2", "2"}}};
         for (const SampleDefinition &d : sampleDefinitions()) {
             QStringList texts;
@@ -396,6 +397,72 @@ private slots:
         QCOMPARE(html.value("title").toString(), QString("r"));
         QCOMPARE(cellTexts(html), expected);
         QCOMPARE(cellTexts(sheet), sheetExpected);
+    }
+
+    // The style rule of a label's cell: every look of the item in its declaration, in order, and
+    // nothing for what equals the report's defaults (left, black, transparent, the report's font).
+    void labelStylesFollowTheItem_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("declarations");
+        QTest::newRow("defaults") << "" << "vertical-align:top;";
+        QTest::newRow("left and top flags") << "alignment=\"33\"" << "vertical-align:top;";
+        QTest::newRow("centred in the middle") << "alignment=\"132\"" << "text-align:center;vertical-align:middle;";
+        QTest::newRow("right at the bottom") << "alignment=\"66\"" << "text-align:right;vertical-align:bottom;";
+        QTest::newRow("justified") << "alignment=\"8\"" << "text-align:justify;vertical-align:top;";
+        QTest::newRow("colours on a filled background")
+            << "forecolor=\"#ff0000\" backcolor=\"#ffff00\" bgMode=\"fb\""
+            << "vertical-align:top;color:#ff0000;background-color:#ffff00;";
+        QTest::newRow("transparent background") << "backcolor=\"#ffff00\" bgMode=\"tr\"" << "vertical-align:top;";
+        QTest::newRow("own font") << "fontName=\"DejaVu Serif\" fontSize=\"14\""
+                                  << "vertical-align:top;font-family:DejaVu Serif;font-size:14pt;";
+        QTest::newRow("demibold is bold") << "fontWeight=\"demibold\"" << "vertical-align:top;font-weight:bold;";
+        QTest::newRow("every font style")
+            << "fontWeight=\"bold\" fontItalic=\"true\" fontUnderline=\"true\" fontStrikeOut=\"true\" "
+               "letterSpacing=\"2\" capital=\"3\""
+            << "vertical-align:top;font-weight:bold;font-style:italic;text-decoration:underline;letter-spacing:2px;"
+               "text-decoration:line-through;font-variant:small-caps;";
+    }
+    void labelStylesFollowTheItem()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QString, declarations);
+        addRows(numberedRows(1));
+        report->setReportDef(definition("<details><detail id=\"Detail1\" height=\"10\" datasource=\"ds\"><items>" +
+                                        label("l", "Text", attributes) + "</items></detail></details>"));
+        report->runReportToHtml(path("r.html"));
+        QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
+        const QString html = readText(path("r.html"));
+        const QRegularExpressionMatch rule =
+            QRegularExpression("td\\.Detail1_item_l\\{width:\\d+px;([^}]*)\\}").match(html);
+        QVERIFY2(rule.hasMatch(), qPrintable(html));
+        QCOMPARE(rule.captured(1), declarations);
+        QVERIFY(html.contains("<td class=\"Detail1_item_l\">Text</td>"));
+    }
+
+    // A double-pass report written as a document counts the one page the document has.
+    void doublePassDocumentCountsItsOnePage()
+    {
+        addRows(numberedRows(3));
+        const SampleDefinition counted = sampleDefinitions().at(2);
+        QCOMPARE(counted.name, QString("double pass knows the page count"));
+        report->setReportDef(counted.xml);
+        report->runReportToHtml(path("r.html"));
+        QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
+        const QString html = readText(path("r.html"));
+        QCOMPARE(html.count(">1 of 1<"), 1);
+        QVERIFY(!html.contains(" of 2<"));
+        report->runReportToExcelHtml(path("r.xls"));
+        QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
+        QVERIFY(readText(path("r.xls")).contains(">1 of 1<"));
+        // Painted pages still count theirs.
+        RKReportPreviewOutput preview;
+        preview.setAutoDelete(false);
+        report->setOutput(&preview, false);
+        QVERIFY(report->runReport());
+        report->setOutput(nullptr, false);
+        QCOMPARE(preview.pages().size(), 2);
+        QCOMPARE(report->pageCount(), 2);
     }
 
     void dataValuesAreEscaped_data()

@@ -20,6 +20,7 @@
 #include "reportkit/reportxmlreader.h"
 #include "reportkit/reportxmlwriter.h"
 #include "support/testmain.h"
+#include "recordingoutput.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -44,25 +45,11 @@
 
 namespace {
 
-// Records "page:id:text@y" (y in mm from the page top) for every item, and the rectangles of shapes.
-class KindsRecordingOutput : public RKReportOutput
+// Records "page:id:text@y" (y in mm from the page top) for every item, the first line of text items
+// and the rectangles of shapes, and with withX the x too.
+class KindsRecordingOutput : public RecordingOutput
 {
 public:
-    KindsRecordingOutput()
-    {
-        setOutputType(TextOutput);
-        unitConverter().setDpi(254); // 10 pixels a millimetre
-        setAutoDelete(false);
-    }
-    bool setup() override { return true; }
-    void cleanup() override {}
-    void begin() override
-    {
-        if (page == 0)
-            page = 1;
-    }
-    void end() override {}
-    void newPage() override { ++page; }
     void renderItem(RKReportItem *item, const QRectF &rect) override
     {
         QString text;
@@ -85,8 +72,6 @@ public:
     }
 
     bool withX = false;
-    int page = 0;
-    QStringList records;
 };
 
 QString kindsOptions(double pageHeight, const QString &extra = QString())

@@ -11,6 +11,7 @@
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
 #include "support/testmain.h"
+#include "recordingoutput.h"
 #include "reportfixture.h"
 #include "tabledatasource.h"
 
@@ -35,38 +36,6 @@
 using namespace ReportFixture;
 
 namespace {
-
-// Records every item an output receives: "page:id:text@y" with y in mm from the page's top.
-class RecordingOutput : public RKReportOutput
-{
-public:
-    RecordingOutput()
-    {
-        setOutputType(TextOutput);
-        unitConverter().setDpi(254); // 10 pixels a millimetre
-        setAutoDelete(false);
-    }
-    bool setup() override { return true; }
-    void cleanup() override {}
-    void begin() override
-    {
-        if (page == 0)
-            page = 1;
-    }
-    void end() override { ++ends; }
-    void newPage() override { ++page; }
-    void renderItem(RKReportItem *item, const QRectF &rect) override
-    {
-        QString text;
-        if (item->itemType() == RKReportItem::LabelItem || item->itemType() == RKReportItem::FieldItem)
-            text = static_cast<RKReportLabelItem *>(item)->displayText();
-        records << QString("%1:%2:%3@%4").arg(page).arg(item->id(), text).arg(std::lround(rect.y() / 10.0));
-    }
-
-    int page = 0;
-    int ends = 0;
-    QStringList records;
-};
 
 // A child source: its rows are those whose first column equals the foreign key value.
 class ChildSource : public TableDataSource
@@ -272,6 +241,20 @@ private slots:
         QVERIFY(out->records.filter(":name:n6@").value(0).startsWith("1:"));
         QVERIFY2(out->records.filter(":end:End@").value(0).startsWith("2:"), qPrintable(out->records.join(' ')));
         QVERIFY(out->records.contains("2:head:Head@10"));
+    }
+
+    // An empty source that may be empty gives a report without rows: headers and the report footer,
+    // whose count of rows reads 0.
+    void emptyAllowedSourceCountsNoRow()
+    {
+        addRows({})->setAllowEmpty(true);
+        const QString xml = definition(
+            "<variables><variable id=\"n\" type=\"num\" funcType=\"count\" scope=\"report\" initValue=\"0\">"
+            "ds.NAME</variable></variables>" + kPageParts + "<reportfooter id=\"RF\" height=\"5\">" +
+            field("rows", "n", "var") + "</reportfooter><details><detail id=\"Detail1\" height=\"5\" datasource=\"ds\">"
+            "<items>" + field("name", "NAME") + "</items></detail></details>");
+        QVERIFY2(run(xml), qPrintable(report->lastErrorMsg()));
+        QCOMPARE(out->records, QStringList({"1:head:Head@10", "1:rows:0@20", "1:pg:1@80"}));
     }
 
     void sizelessEmptySourceIsEmpty()

@@ -1,5 +1,6 @@
 // The kit's helpers: path macros, text files, alignment, ids, rounding, lists, key lookup and
 // packed pairs.
+#include "reportkit/reportdatasourcerelation.h"
 #include "reportkit/reportutils.h"
 #include "support/testmain.h"
 
@@ -67,6 +68,29 @@ private slots:
         file.close();
         QCOMPARE(expandedPath("here.xml"), QString("here.xml"));
         QDir::setCurrent(previous);
+    }
+
+    // The line reader of images and data: trimmed, macro-expanded names; every kept line ends in a line
+    // feed, the last one too, and empty lines go.
+    void readTextFileKeepsNonEmptyLines()
+    {
+        QTemporaryDir dir(QDir::tempPath() + "/rk-read-XXXXXX");
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("lines.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a\n\nb\r\n\n c");
+        file.close();
+        QString text = "untouched";
+        QVERIFY(readTextFile(dir.filePath("lines.txt"), text));
+        QCOMPARE(text, QString("a\nb\n c\n"));
+        const QString relative = QDir(QDir::tempPath()).relativeFilePath(dir.filePath("lines.txt"));
+        text.clear();
+        QVERIFY(readTextFile("  {TEMP}/" + relative + " ", text));
+        QCOMPARE(text, QString("a\nb\n c\n"));
+        text = "untouched";
+        QVERIFY(!readTextFile("   ", text));
+        QVERIFY(!readTextFile(dir.filePath("missing.txt"), text));
+        QCOMPARE(text, QString("untouched"));
     }
 
     void textFiles()

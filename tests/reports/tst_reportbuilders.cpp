@@ -16,6 +16,7 @@
 
 #include <QLocale>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -602,6 +603,58 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(QList<QStringList>, expected);
         QCOMPARE(rows(named(qPrintable(caseName)), columns), expected);
+    }
+
+    // Practice in detail comes by student in report order, then by syllabus name, topic name and level
+    // sequence, with the student's and the level's names on every row: the same rows, in the same order,
+    // as one grouped and sorted statement over the same selection gives them.
+    void practiceInDetailInReportOrder()
+    {
+        const QStringList extra{
+            "INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+            "SELECT FIRST 6 L.LEVEL_DEF_NUM, 1000103, '2024-03-08', 3, 2 FROM G_LEVEL L WHERE L.SYLLABUS_NUM = 15 "
+            "ORDER BY L.LEVEL_DEF_NUM DESC",
+            "INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+            "SELECT FIRST 4 L.LEVEL_DEF_NUM, 1000101, '2024-03-08', 2, 1 FROM G_LEVEL L WHERE L.SYLLABUS_NUM = 15 "
+            "AND L.TOPIC_NUM <> 114 ORDER BY L.LEVEL_DEF_NUM",
+            "INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+            "VALUES (150012, 1000100, '2024-03-09', 1, 1)"};
+        for (const QString &sql : extra)
+            VERIFY_RUN(db, sql);
+        const QString columns = "USER_NUM, LEVEL_DEF_NUM, USER_REPORT_NAME, CLASS_NAME, SYLLABUS_NAME, TOPIC_NAME, "
+                                "LEVEL_NAME, PRAC_ATTEMPTED, PRAC_CORRECT";
+        const QString reference =
+            "SELECT U.USER_NUM, S.LEVEL_DEF_NUM, U.USER_REPORT_NAME, U.CLASS_NAME, SY.SYLLABUS_NAME, T.TOPIC_NAME, "
+            "L.LEVEL_NAME, SUM(S.PRAC_ATTEMPTED), SUM(S.PRAC_CORRECT) "
+            "FROM REP_SELECTED_USERS(0, %1, 0, '', '') U JOIN G_STATS S ON S.USER_NUM = U.USER_NUM "
+            "JOIN G_LEVEL L ON L.LEVEL_DEF_NUM = S.LEVEL_DEF_NUM LEFT JOIN G_SYLLABUS SY ON SY.SYLLABUS_NUM = L.SYLLABUS_NUM "
+            "LEFT JOIN G_TOPICS T ON T.TOPIC_NUM = L.TOPIC_NUM "
+            "GROUP BY U.USER_NUM, S.LEVEL_DEF_NUM, U.USER_REPORT_NAME, U.CLASS_NAME, U.USER_SORT_KEY, SY.SYLLABUS_NAME, "
+            "T.TOPIC_NAME, L.LEVEL_NAME, L.LEVEL_SEQ_NUM "
+            "ORDER BY UPPER(U.CLASS_NAME), U.USER_SORT_KEY, U.USER_NUM, UPPER(SY.SYLLABUS_NAME), UPPER(T.TOPIC_NAME), "
+            "L.LEVEL_SEQ_NUM, S.LEVEL_DEF_NUM";
+        auto lines = [this](const QString &sql) {
+            QStringList out;
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                return QStringList{query.lastError().text()};
+            while (query.next()) {
+                QStringList cells;
+                for (int c = 0; c < query.record().count(); ++c)
+                    cells << query.value(c).toString();
+                out << cells.join('|');
+            }
+            return out;
+        };
+        for (int classNum : {0, int(classYear7)}) {
+            const QStringList report =
+                lines(QString("SELECT %1 FROM RES_PRAC_DETAILED(0, NULL, NULL, 0, %2, 0, 0, 0, '', '', 0, 0)")
+                          .arg(columns).arg(classNum));
+            const QStringList expected = lines(reference.arg(classNum));
+            QVERIFY2(expected.size() >= 13, qPrintable(expected.join('\n')));
+            QCOMPARE(report, expected);
+        }
+        VERIFY_RUN(db, "DELETE FROM G_STATS WHERE STATS_DATE >= '2024-03-08'");
     }
 
     // Texts go in as one literal each: an apostrophe is doubled, a "%1" is not filled again.

@@ -605,15 +605,21 @@ private slots:
         QCOMPARE(title, QString("%1 Report Preview").arg(TProgramSettings::instance()->programName()));
     }
 
-    void emptySelectionReportsNoData()
+    // A selection without results is an empty report of one page, not a failure.
+    void emptySelectionGivesAnEmptyReport()
     {
         TReportParams params;
         params.reportType = TReportParams::rtPracticeOverall;
         params.classNum = 999;   // no such class
+        int pages = -1;
+        PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
+            pages = window->pageCount();
+            window->reject();
+        });
         TTaskResult result;
-        QVERIFY(!TReportRun::showReport(params, result, nullptr));
-        QCOMPARE(result.message, QString("Data not found in datasource: main"));
-        QCOMPARE(result.code, 16);
+        QVERIFY2(TReportRun::showReport(params, result, nullptr), qPrintable(result.fullText()));
+        QVERIFY(closer.done());
+        QCOMPARE(pages, 1);
     }
 
     void emptyDefinitionShowsNoProgress()

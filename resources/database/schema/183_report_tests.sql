@@ -1,11 +1,100 @@
 /* Test results reports. A test run is a G_COURSE_USER row with TEST_NUM set (COURSE_NUM and
    COURSE_ENTRY_NUM name the course entry that ran it, NULL for a test taken on its own); its attempts
    and entry attempts are rows of G_COURSE_RESULT. An entry's counts in an attempt are those of its
-   latest entry attempt; an attempt is completed when every entry of the test was completed in it.
+   latest entry attempt. Whether an entry and an attempt are completed follows the runners (below).
    Marks: an entry's questions times its marks per question (grading 1), or only the attempted
    questions' marks (grading 0); detailed marks are the entry's marks scaled by its detailed score. */
 
 SET TERM ^ ;
+
+/* Completion as the course and test runners judge it, shared by the test, course and activity
+   reports. ENTRY_ACTION holds the run state with which the runner ended an entry attempt; the only
+   one that says the attempt itself was finished is 4, which the runners store with the last entry
+   when the student reaches the end. */
+
+/* One stored entry attempt, by the runner's status of the entry: a drill or library-question entry
+   is complete once all its questions were answered and, when the entry is assessed by percentages,
+   its detailed score (two decimals) is above the lower mark and reaches the pass mark; a lesson or
+   display page once the student went on from it (the runner stores one answered question); a test
+   entry of a course once its test was passed (the runner stores one correct answer). */
+CREATE OR ALTER FUNCTION REP_ENTRY_ATTEMPT_DONE (P_ENTRY_TYPE INTEGER, P_QUESTIONS INTEGER, P_ASSESSED SMALLINT,
+                                                 P_PERC_BACKWARD INTEGER, P_PERC_FORWARD INTEGER,
+                                                 P_ATTEMPTED INTEGER, P_CORRECT INTEGER,
+                                                 P_COMPLEX_CORRECT INTEGER, P_COMPLEX_INCORRECT INTEGER)
+RETURNS SMALLINT
+AS
+  DECLARE TOTAL INTEGER;
+  DECLARE SCORE DOUBLE PRECISION;
+BEGIN
+  IF (P_ENTRY_TYPE IN (1, 3)) THEN
+    RETURN IIF(COALESCE(P_ATTEMPTED, 0) > 0, 1, 0);
+  IF (P_ENTRY_TYPE = 2) THEN
+    RETURN IIF(COALESCE(P_CORRECT, 0) > 0, 1, 0);
+  IF (P_ENTRY_TYPE NOT IN (0, 4)) THEN
+    RETURN 1;
+  IF (COALESCE(P_ATTEMPTED, 0) <= 0 OR P_ATTEMPTED < COALESCE(P_QUESTIONS, 1)) THEN
+    RETURN 0;
+  IF (COALESCE(P_ASSESSED, 0) = 0) THEN
+    RETURN 1;
+  TOTAL = COALESCE(P_COMPLEX_CORRECT, 0) + COALESCE(P_COMPLEX_INCORRECT, 0);
+  SCORE = IIF(TOTAL > 0, ROUND(CAST(P_COMPLEX_CORRECT AS DOUBLE PRECISION) * 10000 / TOTAL) / 100, 0);
+  IF (SCORE <= P_PERC_BACKWARD) THEN
+    RETURN 0;
+  RETURN IIF(SCORE >= P_PERC_FORWARD, 1, 0);
+END^
+
+/* Whether an entry of a course or test was completed in an attempt of a run: one of its entry
+   attempts is complete. */
+CREATE OR ALTER FUNCTION REP_ENTRY_DONE (P_COURSE_USER_NUM INTEGER, P_ATTEMPT_NUM INTEGER, P_COURSE_NUM INTEGER,
+                                         P_ENTRY_NUM INTEGER)
+RETURNS SMALLINT
+AS
+  DECLARE ENTRY_TYPE INTEGER;
+  DECLARE QUESTIONS INTEGER;
+  DECLARE ASSESSED SMALLINT;
+  DECLARE PERC_BACKWARD INTEGER;
+  DECLARE PERC_FORWARD INTEGER;
+BEGIN
+  SELECT E.ENTRY_TYPE, D.QUESTIONS, D.USE_ASSESSMENT_PERCENTAGES, D.PERC_BACKWARD, D.PERC_FORWARD
+    FROM G_COURSE_ENTRY E
+    LEFT JOIN G_COURSE_ENTRY_DRILL D ON D.COURSE_NUM = E.COURSE_NUM AND D.ENTRY_NUM = E.ENTRY_NUM
+      AND E.ENTRY_TYPE IN (0, 4)
+    WHERE E.COURSE_NUM = :P_COURSE_NUM AND E.ENTRY_NUM = :P_ENTRY_NUM
+    INTO :ENTRY_TYPE, :QUESTIONS, :ASSESSED, :PERC_BACKWARD, :PERC_FORWARD;
+  RETURN IIF(EXISTS (SELECT 1 FROM G_COURSE_RESULT R
+                     WHERE R.COURSE_USER_NUM = :P_COURSE_USER_NUM AND R.COURSE_ATTEMPT_NUM = :P_ATTEMPT_NUM
+                       AND R.ENTRY_NUM = :P_ENTRY_NUM
+                       AND REP_ENTRY_ATTEMPT_DONE(:ENTRY_TYPE, :QUESTIONS, :ASSESSED, :PERC_BACKWARD, :PERC_FORWARD,
+                                                  R.DRILL_ATTEMPTED, R.DRILL_CORRECT, R.COMPLEX_CORRECT,
+                                                  R.COMPLEX_INCORRECT) = 1), 1, 0);
+END^
+
+/* The questions a test asks: the questions of its drill and library-question entries (0 for none). */
+CREATE OR ALTER FUNCTION REP_TEST_QUESTIONS (P_TEST_NUM INTEGER) RETURNS INTEGER
+AS
+BEGIN
+  RETURN COALESCE((SELECT SUM(D.QUESTIONS) FROM G_COURSE_ENTRY E
+                   JOIN G_COURSE_ENTRY_DRILL D ON D.COURSE_NUM = E.COURSE_NUM AND D.ENTRY_NUM = E.ENTRY_NUM
+                   WHERE E.COURSE_NUM = :P_TEST_NUM AND E.ENTRY_TYPE IN (0, 4)), 0);
+END^
+
+/* Whether an attempt of a course or test run was completed: the runner finished it, or every entry
+   was completed in it (a runner that skips entries already complete may finish without storing the
+   state 4). */
+CREATE OR ALTER FUNCTION REP_ATTEMPT_DONE (P_COURSE_USER_NUM INTEGER, P_COURSE_NUM INTEGER, P_ATTEMPT_NUM INTEGER)
+RETURNS SMALLINT
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM G_COURSE_RESULT R
+              WHERE R.COURSE_USER_NUM = :P_COURSE_USER_NUM AND R.COURSE_ATTEMPT_NUM = :P_ATTEMPT_NUM
+                AND R.ENTRY_ACTION = 4)) THEN
+    RETURN 1;
+  IF (NOT EXISTS (SELECT 1 FROM G_COURSE_ENTRY E WHERE E.COURSE_NUM = :P_COURSE_NUM)) THEN
+    RETURN 0;
+  RETURN IIF(EXISTS (SELECT 1 FROM G_COURSE_ENTRY E
+                     WHERE E.COURSE_NUM = :P_COURSE_NUM
+                       AND REP_ENTRY_DONE(:P_COURSE_USER_NUM, :P_ATTEMPT_NUM, :P_COURSE_NUM, E.ENTRY_NUM) = 0), 0, 1);
+END^
 
 /* Every entry of a test in one attempt of a run, with what the entry runs and how it went. */
 CREATE PROCEDURE REP_TEST_ENTRY_STATS (P_COURSE_USER_NUM INTEGER, P_TEST_NUM INTEGER, P_ATTEMPT_NUM INTEGER,
@@ -40,13 +129,12 @@ BEGIN
         AND R.ENTRY_NUM = :ENTRY_NUM
       ORDER BY R.ENTRY_ATTEMPT_NUM DESC
       INTO :ATTEMPTED, :CORRECT, :COMPLEX_CORRECT, :COMPLEX_TOTAL, :RESULT_DATE;
-    SELECT COALESCE(SUM(R.TIME_SPENT_MSECS), 0), MIN(COALESCE(R.ENTRY_ATTEMPT_STARTED, R.RESULT_DATE)),
-           IIF(MAX(IIF(R.ENTRY_ACTION = 2, 1, 0)) = 1, 1, 0)
+    SELECT COALESCE(SUM(R.TIME_SPENT_MSECS), 0), MIN(COALESCE(R.ENTRY_ATTEMPT_STARTED, R.RESULT_DATE))
       FROM G_COURSE_RESULT R
       WHERE R.COURSE_USER_NUM = :P_COURSE_USER_NUM AND R.COURSE_ATTEMPT_NUM = :P_ATTEMPT_NUM
         AND R.ENTRY_NUM = :ENTRY_NUM
-      INTO :SPENT, :ENTRY_STARTED, :ENTRY_COMPLETED;
-    ENTRY_COMPLETED = COALESCE(ENTRY_COMPLETED, 0);
+      INTO :SPENT, :ENTRY_STARTED;
+    ENTRY_COMPLETED = REP_ENTRY_DONE(P_COURSE_USER_NUM, P_ATTEMPT_NUM, P_TEST_NUM, ENTRY_NUM);
     ENTRY_TIME_SPENT_SECONDS = SPENT / 1000;
     MARKS = IIF(COALESCE(P_GRADING, 1) = 1, ENTRY_QUESTIONS, ATTEMPTED) * MARKS_PER_QUESTION;
     CORRECT_MARKS = CORRECT * MARKS_PER_QUESTION;
@@ -78,7 +166,7 @@ BEGIN
       FROM REP_TEST_ENTRY_STATS(:P_COURSE_USER_NUM, :P_TEST_NUM, :ATTEMPT_NUM, :P_GRADING) E
       INTO :ENTRY_COUNT, :ENTRIES_COMPLETED, :QUESTIONS, :ATTEMPTED, :CORRECT, :COMPLEX_CORRECT, :COMPLEX_TOTAL,
            :MARKS, :CORRECT_MARKS, :COMPLEX_MARKS, :TIME_SPENT_SECONDS, :STATS_DATE_START, :STATS_DATE;
-    ATTEMPT_COMPLETED = IIF(ENTRY_COUNT > 0 AND ENTRIES_COMPLETED >= ENTRY_COUNT, 1, 0);
+    ATTEMPT_COMPLETED = REP_ATTEMPT_DONE(P_COURSE_USER_NUM, P_TEST_NUM, ATTEMPT_NUM);
     QUESTION_PERCENTAGE = REP_PERCENT(CORRECT_MARKS, MARKS);
     DETAILED_PERCENTAGE = REP_PERCENT(COMPLEX_MARKS, MARKS);
     IF ((COALESCE(P_COMPLETED_ONLY, 0) = 0 OR ATTEMPT_COMPLETED = 1)

@@ -35,12 +35,15 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -546,6 +549,88 @@ private slots:
         QCOMPARE(p.dateFrom, QDate(2024, 3, 1));
         QCOMPARE(p.dateTo, QDate(2024, 3, 31));
         QCOMPARE(page->rememberedPreset(9), 12);
+    }
+
+    // Practise Results Overall for a class without results in the chosen days is an empty report in
+    // the preview, not an error. Saved from the preview as PDF, its footer tells the time it was made;
+    // saved as HTML it is a web page, and as spreadsheet HTML a worksheet.
+    void emptyReportSavedFromThePreview()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        auto page = makePage();
+        page->show();
+        chooseReport(*page, 7);
+        chooseUserItem(*page, Page::itClass, classYear7);
+        page->selectDateRange->setPreset(12);   // custom
+        page->selectDateRange->dateStart->setDate(QDate(2023, 1, 1));
+        page->selectDateRange->dateFinish->setDate(QDate(2023, 1, 31));
+        const QString pdf = m_dir.filePath("empty.pdf");
+        const QString html = m_dir.filePath("empty.html");
+        const QString sheet = m_dir.filePath("empty.xls");
+        int pages = -1;
+        QStringList answered;
+        PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
+            velnor::test::saveShot(window, "reports_page_empty_preview.png");
+            pages = window->pageCount();
+            QVERIFY(window->toolBar()->actions().indexOf(window->actionHtml)
+                    == window->toolBar()->actions().indexOf(window->actionPdf) + 1);
+            {
+                MessageBoxAnswerer a = saveAs(pdf);
+                window->actionPdf->trigger();
+                answered << (a.answered() ? "pdf" : "");
+            }
+            {
+                MessageBoxAnswerer a = saveAs(html);
+                window->actionHtml->trigger();
+                answered << (a.answered() ? "html" : "");
+            }
+            {
+                MessageBoxAnswerer a([sheet](QWidget *widget) {
+                    if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                        dialog->selectNameFilter("Spreadsheet HTML files (*.xls)");
+                        dialog->selectFile(sheet);
+                        QMetaObject::invokeMethod(dialog, "accept");
+                    }
+                });
+                window->actionHtml->trigger();
+                answered << (a.answered() ? "sheet" : "");
+            }
+            window->reject();
+        });
+        MessageBoxScript boxes;
+        const QDateTime before = QDateTime::currentDateTime();
+        page->btnViewReport->click();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(closer.done());
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(pages, 1);
+        QCOMPARE(answered, QStringList({"pdf", "html", "sheet"}));
+
+        QProcess pdftotext;
+        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(text.contains("Practise Results Overall") && text.contains("Rows: 0"), qPrintable(text));
+        // The footer in the report's language with the system's country, as the run sets it.
+        const QLocale system = QLocale::system();
+        const QLocale reportLocale(QLocale(TProgramSettings::instance()->langCurrent.left(2).toLower()).language(),
+                                   system.script(), system.country());
+        const QString format = reportLocale.dateTimeFormat(QLocale::ShortFormat);
+        const QString made = reportLocale.toString(before, format), madeLater = reportLocale.toString(after, format);
+        QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
+
+        QFile page1(html);
+        QVERIFY(page1.open(QIODevice::ReadOnly));
+        const QString htmlText = QString::fromUtf8(page1.readAll());
+        QVERIFY2(htmlText.contains("<title>Practise Results Overall</title>") && htmlText.contains("Rows:"),
+                 qPrintable(htmlText.left(400)));
+        QVERIFY(!htmlText.contains("urn:schemas-microsoft-com:office:excel"));
+        QFile page2(sheet);
+        QVERIFY(page2.open(QIODevice::ReadOnly));
+        const QString sheetText = QString::fromUtf8(page2.readAll());
+        QVERIFY2(sheetText.contains("urn:schemas-microsoft-com:office:excel") && sheetText.contains("Rows:"),
+                 qPrintable(sheetText.left(400)));
     }
 
     void leavingStoresThePaper()

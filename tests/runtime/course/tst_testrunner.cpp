@@ -4,6 +4,7 @@
 #include "coursefixture.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
+#include "runtime/activitytoolbar.h"
 #include "runtime/course/testrunner.h"
 #include "runtime/question/questionrunner.h"
 #include "runtopic.h"
@@ -11,6 +12,7 @@
 #include "support/testmain.h"
 #include "topics/framework/topicmanager.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,25 @@ private slots:
         velnor::test::run(db, QString("delete from G_LEVEL where LEVEL_DEF_NUM = %1").arg(levelNum));
         velnor::test::run(db, "delete from G_USER where USER_NUM = 5201");
         session.reset();
+    }
+
+    // The score box of a test that tells answers (score display 2): beside the part line, "Questions:"
+    // counts the questions answered so far, and the part line the questions left of the entry.
+    void toolBarCountsAnsweredQuestions()
+    {
+        writeTest(0, 0, 2, true);
+        VERIFY_RUN(db, QString("update G_COURSE set TEST_TELLANSWER = 1, SCORE_DISPLAY = 2 where COURSE_NUM = %1").arg(testNum));
+        TActivityToolBar bar;
+        auto runner = std::make_unique<TTestRunner>(session.get(), &mainWindow, &mainWindow, &bar, nullptr, true);
+        runner->setClock(&clock);
+        VERIFY_OK(runner->result, runner->start(testNum, 0, topics, syllabi, false));
+        auto line = [&bar](const char *name) { return bar.findChild<QLabel *>(QLatin1String(name))->text(); };
+        QCOMPARE(line("textBox1Line1"), QString("Part 1 - 2 more questions"));
+        QCOMPARE(line("textBox2Line1"), QString("Questions: 0"));
+        answer(*runner, true);
+        QCOMPARE(line("textBox1Line1"), QString("Part 1 - 1 more question"));
+        QCOMPARE(line("textBox2Line1"), QString("Questions: 1"));
+        QVERIFY2(line("textBox2Line2").startsWith("Score: 1 / 1"), qPrintable(line("textBox2Line2")));
     }
 
     void exitAndResumeAtTheSavedEntry()
