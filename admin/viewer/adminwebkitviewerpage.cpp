@@ -34,6 +34,7 @@ TAdminWebKitViewerPage::TAdminWebKitViewerPage(int pageId, QObject *owner, QWidg
     verticalLayout->addWidget(viewer, 1);
     auto *menu = new QMenu(btnFileMenu);
     actionOpen = menu->addAction(QString(), this, &TAdminWebKitViewerPage::open);
+    actionOpenUrl = menu->addAction(QString(), this, &TAdminWebKitViewerPage::openUrl);
     actionRefresh = menu->addAction(QString(), this, &TAdminWebKitViewerPage::refresh);
     btnFileMenu->setMenu(menu);
     retranslate();
@@ -50,6 +51,8 @@ void TAdminWebKitViewerPage::retranslate()
     actionOpen->setText(viewerText("&Open HTML file..."));
     actionOpen->setShortcut(QKeySequence(viewerText("Ctrl+O")));
     actionOpen->setStatusTip(viewerText("Open an existing HTML file"));
+    actionOpenUrl->setText(viewerText("Open &URL..."));
+    actionOpenUrl->setStatusTip(viewerText("Open a page by its address"));
     actionRefresh->setText(viewerText("&Refresh page..."));
     actionRefresh->setShortcut(QKeySequence(viewerText("Ctrl+R")));
     actionRefresh->setStatusTip(viewerText("Refresh current file"));

@@ -1,6 +1,6 @@
 #pragma once
 // "Html Viewer": one HTML document in the lesson page viewer, with local files allowed. A File menu
-// opens a local file or reloads the current one; openUrl asks for any address.
+// opens a local file, asks for an address or reloads the current one.
 #include "admin/framework/adminpage.h"
 
 class QAction;
@@ -24,6 +24,7 @@ public:
 
     QPushButton *btnFileMenu = nullptr;
     QAction *actionOpen = nullptr;
+    QAction *actionOpenUrl = nullptr;
     QAction *actionRefresh = nullptr;
     TLessonWidget *viewer = nullptr;
 
