@@ -2,8 +2,9 @@
 // The MusicXML importer: a score-partwise document (2.0 or 3.x) into a notation score, in one forward pass
 // of a pull reader. It reads the subset the notation model can hold (parts and staves, measures with
 // notes, rests, chords, voices, backups and forwards, divisions, key, time, clef, staff lines,
-// transposition, the tempi of metronome marks and sound elements), skips everything else silently, and refuses what lies inside that
-// subset but cannot be held, naming the values. The first refusal ends the import with a located text.
+// transposition, the tempi of metronome marks and sound elements), skips everything else silently, and
+// refuses what lies inside that subset but cannot be held, naming the values. The first refusal ends the
+// import with a located text.
 #include "core/xmlstreamreader.h"
 #include "theory/key.h"
 #include "theory/notename.h"

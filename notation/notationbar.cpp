@@ -181,17 +181,6 @@ void TNotationBar::setTempo(int offset, double quarterTempo)
         tempos.insert(i, TNotationTempo{offset, quarterTempo});
 }
 
-bool TNotationBar::tempoAt(int offset, double &quarterTempo) const
-{
-    bool found = false;
-    for (const TNotationTempo &t : tempos) {
-        if (t.offset > offset)
-            break;
-        quarterTempo = t.quarterTempo;
-        found = true;
-    }
-    return found;
-}
 
 // ---- measures -----------------------------------------------------------------------------------
 

@@ -131,8 +131,6 @@ public:
     // ---- tempo changes ---------------------------------------------------------------------------
     // Sets the tempo from an offset on, replacing one at the same offset; the list stays in offset order.
     void setTempo(int offset, double quarterTempo);
-    // The last change at or before the offset; false when the bar has none there.
-    bool tempoAt(int offset, double &quarterTempo) const;
 
     // ---- bar line -------------------------------------------------------------------------------
     int barLineX() const { return barLine->position.x; }

@@ -103,7 +103,8 @@ void TNotationScore::startPlayTracksAt(TMidiPlayTracks &tracks, int fromTick) co
             tracks.key = change.key;
             break;
         case TMidiPlayChange::Tempo:
-            quarter = change.quarterTempo > 0 ? change.quarterTempo : notation::quarterTempo(change.value, tracks.timeSig);
+            quarter = change.quarterTempo > 0 ? change.quarterTempo
+                                              : notation::quarterTempo(change.value, tracks.timeSig);
             tempoPassed = true;
             break;
         default:

@@ -509,7 +509,7 @@ void TNotationScore::deleteBarAt(int i)
     if (joined == 0)
         joined = barDuration(before);
     for (const TNotationTempo &t : gone->tempos)
-        before->setTempo(joined + t.offset, t.quarterTempo);
+        before->setTempo(std::min(joined + t.offset, notationMaxBarTicks), t.quarterTempo);
     dropLayout();
     for (int j = 0; j < partCount(); ++j)
         part(j)->mergeMeasureIntoPrevious(i);

@@ -504,7 +504,8 @@ private slots:
         const QString midi = dir.filePath(QStringLiteral("peer.mid"));
         process.start(program, {QStringLiteral("-o"), midi, file});
         QVERIFY(process.waitForFinished(120000));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAll().constData());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAll().constData());
         QFile peerFile(midi);
         QVERIFY(peerFile.open(QIODevice::ReadOnly));
         QStringList peerTempi, peerNotes, ourTempi, ourNotes;

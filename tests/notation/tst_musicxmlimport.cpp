@@ -619,7 +619,8 @@ private slots:
             << partwise({a + tempoDirection(quarterMark(100), "100") + half + tempoDirection(QString(), "80") + half})
             << 100 << "0:4800=80";
         QTest::newRow("played tempo before the shown one")
-            << partwise({a + tempoDirection(quarterMark(120), "116") + bar, tempoDirection(quarterMark(60), "63") + bar})
+            << partwise({a + tempoDirection(quarterMark(120), "116") + bar,
+                         tempoDirection(quarterMark(60), "63") + bar})
             << 116 << "1:0=63";
         QTest::newRow("fraction of a beat per minute")
             << partwise({a + bar, tempoDirection(QString(), "91.9998") + bar}) << 90 << "1:0=91.9998";
@@ -633,18 +634,22 @@ private slots:
             << partwise({a + bar + tempoDirection(quarterMark(60)), bar}) << 90 << "1:0=60";
         QTest::newRow("after a backup")
             << partwise({a + bar + "<backup><duration>4</duration></backup>" + tempoDirection(QString(), "66") +
-                             noteXml("E4", 4, "half", "<voice>2</voice>") + noteXml("F4", 4, "half", "<voice>2</voice>"),
+                             noteXml("E4", 4, "half", "<voice>2</voice>") +
+                             noteXml("F4", 4, "half", "<voice>2</voice>"),
                          bar})
             << 90 << "0:4800=66";
         QTest::newRow("repeated by every part")
-            << twoParts({a + tempoDirection(quarterMark(120), "120") + bar, tempoDirection(quarterMark(60), "60") + bar},
-                        {a + tempoDirection(quarterMark(120), "120") + bar, tempoDirection(quarterMark(60), "60") + bar})
+            << twoParts({a + tempoDirection(quarterMark(120), "120") + bar,
+                         tempoDirection(quarterMark(60), "60") + bar},
+                        {a + tempoDirection(quarterMark(120), "120") + bar,
+                         tempoDirection(quarterMark(60), "60") + bar})
             << 120 << "1:0=60";
         QTest::newRow("given by another part")
             << twoParts({a + bar, bar}, {a + bar, tempoDirection(QString(), "50") + bar}) << 90 << "1:0=50";
         // A change counts quarter notes whatever the meter: a dotted quarter of 60 is 90 of them.
         QTest::newRow("dotted beat in compound time")
-            << partwise({firstAttributes(2, "6/8") + tempoDirection(quarterMark(90)) + noteXml("C4", 6, "half", "<dot/>"),
+            << partwise({firstAttributes(2, "6/8") + tempoDirection(quarterMark(90)) +
+                             noteXml("C4", 6, "half", "<dot/>"),
                          tempoDirection("<beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>40</per-minute>") +
                              noteXml("C4", 6, "half", "<dot/>")})
             << 60 << "1:0=60";
@@ -703,7 +708,8 @@ private slots:
         // The suite's change of clarinet in E-flat to clarinet in B-flat: the music stays in B-flat major.
         QTest::newRow("key and transposition change together")
             << partwise({"<attributes><divisions>1</divisions><key><fifths>1</fifths><mode>major</mode></key>"
-                         "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+                         "<time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<clef><sign>G</sign><line>2</line></clef>"
                          "<transpose><diatonic>2</diatonic><chromatic>3</chromatic></transpose></attributes>" +
                              noteXml("C4", 4, "whole"),
                          "<attributes><key><fifths>0</fifths><mode>major</mode></key><transpose><diatonic>-1</diatonic>"
@@ -713,8 +719,8 @@ private slots:
             << QString() << QList<int>{63, 58, 58} << "-2 -2 -2" << QStringList{"0:-2"};
         // The transposition given before the key in its attributes.
         QTest::newRow("transposition before the key")
-            << partwise({"<attributes><divisions>1</divisions><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic>"
-                         "</transpose><key><fifths>2</fifths></key></attributes>" +
+            << partwise({"<attributes><divisions>1</divisions><transpose><diatonic>-1</diatonic>"
+                         "<chromatic>-2</chromatic></transpose><key><fifths>2</fifths></key></attributes>" +
                          noteXml("D4", 4, "whole")})
             << QString() << QList<int>{60} << "0" << QStringList{"0:0"};
         // A new transposition alone changes the sounding key: clarinet in B-flat to clarinet in A, both
@@ -723,7 +729,8 @@ private slots:
             << partwise({firstAttributes() + "<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic>"
                                              "</transpose></attributes>" +
                              noteXml("C4", 4, "whole"),
-                         "<attributes><transpose><diatonic>-2</diatonic><chromatic>-3</chromatic></transpose></attributes>" +
+                         "<attributes><transpose><diatonic>-2</diatonic><chromatic>-3</chromatic></transpose>"
+                         "</attributes>" +
                              noteXml("C4", 4, "whole")})
             << QString() << QList<int>{58, 57} << "-2 3" << QStringList{"0:-2", "1024:3"};
     }

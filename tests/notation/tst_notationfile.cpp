@@ -862,7 +862,8 @@ private slots:
         QTest::newRow("too slow") << "<tempo per-minute=\"3.9\"/>" << "Unexpected tempo per-minute 3.9" << "";
         QTest::newRow("too fast") << "<tempo per-minute=\"4001\"/>" << "Unexpected tempo per-minute 4001" << "";
         QTest::newRow("not a number") << "<tempo per-minute=\"fast\"/>" << "Unexpected tempo per-minute fast" << "";
-        QTest::newRow("not a number either") << "<tempo per-minute=\"nan\"/>" << "Unexpected tempo per-minute nan" << "";
+        QTest::newRow("not a number either") << "<tempo per-minute=\"nan\"/>" << "Unexpected tempo per-minute nan"
+                                             << "";
         QTest::newRow("without a tempo") << "<tempo offset=\"10\"/>" << "Missing tempo per-minute" << "";
         QTest::newRow("offset beyond any bar") << "<tempo offset=\"28801\" per-minute=\"60\"/>"
                                                << "Unexpected tempo offset 28801" << "";

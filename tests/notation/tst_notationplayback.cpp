@@ -238,9 +238,10 @@ private slots:
             if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("Tempo"))
                 tempi << line;
         // 132, 91.9998 and 75 quarter notes per minute.
-        QCOMPARE(tempi, (QStringList{QStringLiteral("0 Tempo 454545"),
-                                     QStringLiteral("%1 Tempo 652175").arg(fileTick(notationWholeTicks + 4800, division)),
-                                     QStringLiteral("%1 Tempo 800000").arg(fileTick(2 * notationWholeTicks, division))}));
+        const int halfWay = fileTick(notationWholeTicks + 4800, division);
+        const int third = fileTick(2 * notationWholeTicks, division);
+        QCOMPARE(tempi, (QStringList{QStringLiteral("0 Tempo 454545"), QStringLiteral("%1 Tempo 652175").arg(halfWay),
+                                     QStringLiteral("%1 Tempo 800000").arg(third)}));
     }
 
     // Music played from a point of the score starts in the tempo, meter and key in force there; the later
