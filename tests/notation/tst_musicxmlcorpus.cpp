@@ -12,7 +12,6 @@
 #include "notation/notationscore.h"
 #include "notation/notationtypes.h"
 #include "notation/notationvoice.h"
-#include "sound/midi/smf.h"
 #include "support/midicsv.h"
 #include "support/testdatabase.h"
 #include "theory/timesig.h"
@@ -566,16 +565,10 @@ private slots:
                 out << QString::number(score.part(n)->measureAt(m)->clefType);
         } else if (words.first() == QLatin1String("sounding")) {
             // The notes of the score's MIDI file, by track, as the file sounds them.
-            TMidiPlayTracks tracks;
-            score.toPlayTracks(tracks);
-            TSMF written;
-            written.setTracks(tracks);
-            TSMF file;
-            QCOMPARE(file.loadBlob(written.toBytes()), QString());
             QMap<int, QStringList> byTrack;
-            for (const TMidiEvent &e : file.events())
-                if (e.type == TMidiEventClass::meNoteOn && ((e.message >> 16) & 0x7F) > 0)
-                    byTrack[e.track] << QString::number((e.message >> 8) & 0x7F);
+            for (const TMidiEvent &e : musicxmltest::midiFileEvents(score))
+                if (musicxmltest::soundingKey(e) >= 0)
+                    byTrack[e.track] << QString::number(musicxmltest::soundingKey(e));
             for (const QStringList &notes : qAsConst(byTrack))
                 out << notes;
         } else if (words.first() == QLatin1String("measure")) {
@@ -632,11 +625,7 @@ private slots:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         TTaskResult result;
         QVERIFY(TTimeSigData::instance().readDB(result, db.open()));
-        TMidiPlayTracks tracks;
-        score.toPlayTracks(tracks);
-        TSMF ours;
-        ours.setTracks(tracks);
-        const QByteArray ourBytes = ours.toBytes();
+        const QByteArray ourBytes = musicxmltest::midiFile(score);
         TTimeSigData::instance().clear();
         QFile peer(folder + name + QStringLiteral(".mid"));
         QVERIFY(peer.open(QIODevice::ReadOnly));

@@ -11,7 +11,6 @@
 #include "notation/notationbar.h"
 #include "notation/notationhooks.h"
 #include "notation/notationscore.h"
-#include "sound/midi/smf.h"
 #include "support/midicsv.h"
 
 #include <QBuffer>
@@ -76,16 +75,6 @@ TNotationScore *reimported(const QByteArray &xml, QString &error)
     auto *score = new TNotationScore;
     error = score->loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
     return score;
-}
-
-// The score's MIDI file as we write it.
-QByteArray midiOf(const TNotationScore &score)
-{
-    TMidiPlayTracks tracks;
-    score.toPlayTracks(tracks);
-    TSMF smf;
-    smf.setTracks(tracks);
-    return smf.toBytes();
 }
 
 // What a MIDI file sounds, as midicsv reads it: its tempi ("quarter notes from the start = microseconds
@@ -449,12 +438,9 @@ private slots:
         // The first bar's notes as the MIDI file sounds them.
         auto firstBar = [](const TNotationScore &s) {
             QList<int> keys;
-            TSMF file;
-            if (!file.loadBlob(midiOf(s)).isEmpty())
-                return keys;
-            for (const TMidiEvent &e : file.events())
-                if (e.type == TMidiEventClass::meNoteOn && ((e.message >> 16) & 0x7F) > 0 && keys.size() < 2)
-                    keys << int((e.message >> 8) & 0x7F);
+            for (const TMidiEvent &e : musicxmltest::midiFileEvents(s))
+                if (musicxmltest::soundingKey(e) >= 0 && keys.size() < 2)
+                    keys << musicxmltest::soundingKey(e);
             return keys;
         };
         QCOMPARE(firstBar(score), sounding);
@@ -511,7 +497,7 @@ private slots:
         QStringList peerTempi, peerNotes, ourTempi, ourNotes;
         QString why;
         QVERIFY2(heard(peerFile.readAll(), peerTempi, peerNotes, why), qPrintable(why));
-        QVERIFY2(heard(midiOf(score), ourTempi, ourNotes, why), qPrintable(why));
+        QVERIFY2(heard(musicxmltest::midiFile(score), ourTempi, ourNotes, why), qPrintable(why));
         QCOMPARE(ourTempi, (QStringList{"0=600000", "2880=827586", "3840=428571", "6240=1200000"}));
         QCOMPARE(peerTempi, ourTempi);
         QCOMPARE(peerNotes, ourNotes);

@@ -8,7 +8,6 @@
 #include "notation/notationbar.h"
 #include "notation/notationhooks.h"
 #include "notation/notationscore.h"
-#include "sound/midi/smf.h"
 
 #include <QBuffer>
 #include <QtTest/QTest>
@@ -81,15 +80,9 @@ QString tempoChanges(const TNotationScore &score)
 // ("tick:fifths").
 void midiOf(const TNotationScore &score, QList<int> &notes, QStringList &keys)
 {
-    TMidiPlayTracks tracks;
-    score.toPlayTracks(tracks);
-    TSMF written;
-    written.setTracks(tracks);
-    TSMF file;
-    QCOMPARE(file.loadBlob(written.toBytes()), QString());
-    for (const TMidiEvent &e : file.events()) {
-        if (e.type == TMidiEventClass::meNoteOn && ((e.message >> 16) & 0x7F) > 0)
-            notes << int((e.message >> 8) & 0x7F);
+    for (const TMidiEvent &e : musicxmltest::midiFileEvents(score)) {
+        if (musicxmltest::soundingKey(e) >= 0)
+            notes << musicxmltest::soundingKey(e);
         else if (e.type == TMidiEventClass::meKeySig)
             keys << QStringLiteral("%1:%2").arg(e.tick).arg(e.key().keySignature.signedCount());
     }
