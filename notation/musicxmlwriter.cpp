@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
