@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace notation;
@@ -79,28 +80,6 @@ QString notation::instrumentBaseName(const QString &text)
     return name;
 }
 
-bool notation::isCompoundTimeSig(int timeSigCode)
-{
-    if (timeSigCode < 0 || timeSigCode > TTimeSigClass::ts1216)
-        return false;
-    const int beats = timeSigCount(timeSigCode);
-    return beats > 3 && beats % 3 == 0;
-}
-
-int notation::quarterTempo(int beatTempo, int timeSigCode)
-{
-    const int unit = timeSigUnit(timeSigCode);
-    const int beats = isCompoundTimeSig(timeSigCode) ? beatTempo * 3 : beatTempo;
-    return unit > 0 ? beats * 4 / unit : beatTempo;
-}
-
-int notation::beatTempo(int quarterTempo, int timeSigCode)
-{
-    const int unit = timeSigUnit(timeSigCode);
-    const int divisor = isCompoundTimeSig(timeSigCode) ? 12 : 4;
-    return int(std::floor(double(quarterTempo) * unit / divisor + 0.5));
-}
-
 // ---- the reader ---------------------------------------------------------------------------------
 
 struct TMusicXmlReader::NoteValues {
@@ -153,12 +132,7 @@ QString TMusicXmlReader::read(TNotationScore *score)
     }
     if (!stream.hasError())
         finishScore();
-    if (m_quarterTempo != 0) {
-        const TNotationBar *first = score->barOrNull(0);
-        score->playTempo = m_quarterTempo < 0
-                               ? 0
-                               : beatTempo(m_quarterTempo, first ? first->effectiveTimeSigCode() : TTimeSigClass::ts44);
-    }
+    applyTempos();
     score->normalizeAfterLoad();
     m_score = nullptr;
     return stream.hasError() ? errorText() : QString();
@@ -362,6 +336,8 @@ void TMusicXmlReader::readPart()
     m_staffInterval = TIntervalNameClass::intUnison;
     m_staffDirection = 0;
     m_staffOctaves = 0;
+    m_staffFifths = 0;
+    m_writtenKeys.clear();
     m_pendingClefs.clear();
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("measure"))
@@ -427,7 +403,12 @@ void TMusicXmlReader::readMeasure()
             readBackup();
         else if (name == QLatin1String("forward"))
             readForward();
-        else
+        else if (name == QLatin1String("sound")) {
+            double tempo = 0;
+            double offset = 0;
+            readSound(tempo, offset);
+            addTempo(tempo, 2, offset);
+        } else
             skipCurrentElement();
     }
     // A voice that moved to the other staff and back ends, on each staff, where its last note there ends:
@@ -544,40 +525,57 @@ bool TMusicXmlReader::readKey(int &staff, int &fifths, int &tonality, QString &m
 
 void TMusicXmlReader::applyKey(int staff, int fifths, int tonality, const QString &modeText)
 {
-    const TKeySignature written(std::abs(fifths), fifths >= 0);
-    TKeySignature applied = written;
-    if (targetKey.keyTonality != TTonalityClass::tonNone) {
-        if (tonality != TTonalityClass::tonNone && tonality != targetKey.keyTonality) {
-            raiseError(musicXmlTr("Mismatching transposition tonality expected %1, got %2.")
-                           .arg(TTonalityData::instance().item(targetKey.keyTonality).name, modeText));
-            return;
-        }
-        const TKey writtenKey(targetKey.keyTonality, written);
-        const TNoteName a = writtenKey.tonic();
-        const TNoteName b = targetKey.tonic();
-        if (a == b) {
-            m_keyInterval = TIntervalNameClass::intUnison;
-            m_keyDirection = 0;
-        } else {
-            const TIntervalName up = a < b ? intervalBetween(a, 5, b, 5) : intervalBetween(a, 4, b, 5);
-            if (up > TIntervalNameClass::intPer5) {
-                m_keyInterval = intervalInversion(up);
-                m_keyDirection = 1;
-            } else {
-                m_keyInterval = up;
-                m_keyDirection = 0;
-            }
-        }
-        applied = targetKey.keySignature;
+    if (targetKey.keyTonality != TTonalityClass::tonNone && tonality != TTonalityClass::tonNone &&
+        tonality != targetKey.keyTonality) {
+        raiseError(musicXmlTr("Mismatching transposition tonality expected %1, got %2.")
+                       .arg(TTonalityData::instance().item(targetKey.keyTonality).name, modeText));
+        return;
     }
     for (int s = 1; s <= m_staves; ++s)
         if (staff == 0 || s == staff)
-            setKeyAt(staffPart(s), applied);
+            m_writtenKeys.insert(s, fifths);
+    applySoundingKeys(staff);
     // The score's key is the one the music starts in; later keys are changes of their measures.
     if (!m_scoreKeySet) {
-        m_score->setKeySignature(applied);
+        m_score->setKeySignature(staffPart(staff == 0 ? 1 : staff)->measureAt(m_barIndex)->keySignature());
         m_score->keyTonality = tonality;
         m_scoreKeySet = true;
+    }
+}
+
+void TMusicXmlReader::applySoundingKeys(int staff)
+{
+    for (int s = 1; s <= m_staves; ++s) {
+        if (staff != 0 && s != staff)
+            continue;
+        // The notes are stored as they sound, so the signature is the written one moved by the part's
+        // transposition along the circle of fifths (a key past seven sharps or flats by its enharmonic).
+        int fifths = m_writtenKeys.value(s, 0) + m_staffFifths;
+        while (fifths > 7)
+            fifths -= 12;
+        while (fifths < -7)
+            fifths += 12;
+        TKeySignature applied(std::abs(fifths), fifths >= 0);
+        if (targetKey.keyTonality != TTonalityClass::tonNone && m_writtenKeys.contains(s)) {
+            const TKey soundingKey(targetKey.keyTonality, applied);
+            const TNoteName a = soundingKey.tonic();
+            const TNoteName b = targetKey.tonic();
+            if (a == b) {
+                m_keyInterval = TIntervalNameClass::intUnison;
+                m_keyDirection = 0;
+            } else {
+                const TIntervalName up = a < b ? intervalBetween(a, 5, b, 5) : intervalBetween(a, 4, b, 5);
+                if (up > TIntervalNameClass::intPer5) {
+                    m_keyInterval = intervalInversion(up);
+                    m_keyDirection = 1;
+                } else {
+                    m_keyInterval = up;
+                    m_keyDirection = 0;
+                }
+            }
+            applied = targetKey.keySignature;
+        }
+        setKeyAt(staffPart(s), applied);
     }
 }
 
@@ -611,19 +609,30 @@ void TMusicXmlReader::readTime()
 {
     int beats = 0;
     int beatType = 0;
+    // Each pair of beats and beat type is one meter of a composite time signature ("1/8+2/4").
+    QStringList meters;
     // Common and cut time are marked by the symbol attribute.
     const QString symbol = attribute(QStringLiteral("symbol"));
     while (readNextStartElement()) {
         const QStringRef name = stream.name();
-        if (name == QLatin1String("beats"))
+        if (name == QLatin1String("beats")) {
             beats = elementInt(1, 100);
-        else if (name == QLatin1String("beat-type"))
+            meters << QString::number(beats);
+        } else if (name == QLatin1String("beat-type")) {
             beatType = elementInt(2, 16);
-        else
+            if (!meters.isEmpty())
+                meters.last() += QLatin1Char('/') + QString::number(beatType);
+        } else {
             skipCurrentElement();
+        }
     }
     if (stream.hasError())
         return;
+    // The model's bars have one meter; taking one of the parts would give bars of the wrong length.
+    if (meters.size() > 1) {
+        raiseError(musicXmlTr("Unexpected composite time signature '%1'.").arg(meters.join(QLatin1Char('+'))));
+        return;
+    }
     const bool common = symbol == QLatin1String("common");
     const bool cut = symbol == QLatin1String("cut");
     if (!common && !cut && !symbol.isEmpty() && symbol != QLatin1String("normal")
@@ -762,8 +771,9 @@ void TMusicXmlReader::readStaffDetails()
 
 void TMusicXmlReader::readTranspose()
 {
-    const bool numbered = hasAttribute(QStringLiteral("number"));
-    const int staff = numbered ? staffNumberAttribute() : 0;
+    // The staff is checked; the part's notes all take the transposition, whichever staff it names.
+    if (hasAttribute(QStringLiteral("number")))
+        staffNumberAttribute();
     if (stream.hasError())
         return;
     int diatonic = 0;
@@ -793,39 +803,54 @@ void TMusicXmlReader::readTranspose()
     m_staffDirection = diatonic < 0 ? 1 : 0;
     // The octaves come on top of the interval (a guitar sounds an octave below its written notes).
     m_staffOctaves = octaves;
-    TNotationPart *source = staffPart(numbered ? staff : 1);
-    const TKey written(TKey::defaultMajor().keyTonality, source->keySignature());
-    const TKeySignature sounding =
-        written.transpose(interval, TDirection(m_staffDirection), TKey::defaultMajor().keyTonality).keySignature;
-    if (numbered) {
-        source->setKeySignatureAt(sounding, m_barIndex);
-    } else {
-        for (int i = 1; i <= m_staves; ++i)
-            staffPart(i)->setKeySignatureAt(sounding, m_barIndex);
-    }
+    // The interval's steps along the circle of fifths (a major second up is two sharps more).
+    m_staffFifths = 7 * chromatic - 12 * diatonic;
+    // Every staff's notes take the transposition, so every staff's key sounds with it, from here on.
+    applySoundingKeys(0);
 }
 
 void TMusicXmlReader::readDirection()
 {
+    double metronome = 0;
+    double sound = 0;
+    double soundOffset = 0;
+    double offset = 0;
     while (readNextStartElement()) {
-        if (stream.name() == QLatin1String("direction-type"))
-            readDirectionType();
-        else
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("direction-type")) {
+            readDirectionType(metronome);
+        } else if (name == QLatin1String("offset")) {
+            // The offset moves where the direction is shown; it moves where it sounds only when it says so.
+            if (attribute(QStringLiteral("sound")) != QLatin1String("yes"))
+                skipCurrentElement();
+            else if (!readOffset(offset))
+                return;
+        } else if (name == QLatin1String("sound")) {
+            readSound(sound, soundOffset);
+        } else {
             skipCurrentElement();
+        }
     }
+    if (stream.hasError())
+        return;
+    // The sound element is the tempo played; the metronome mark the tempo shown (often the same).
+    if (sound > 0)
+        addTempo(sound, 2, offset + soundOffset);
+    else
+        addTempo(metronome, metronome > 0 ? 1 : 0, offset);
 }
 
-void TMusicXmlReader::readDirectionType()
+void TMusicXmlReader::readDirectionType(double &metronome)
 {
     while (readNextStartElement()) {
         if (stream.name() == QLatin1String("metronome"))
-            readMetronome();
+            metronome = readMetronome();
         else
             skipCurrentElement();
     }
 }
 
-void TMusicXmlReader::readMetronome()
+double TMusicXmlReader::readMetronome()
 {
     int unitValue = 4;
     int unitDots = 0;
@@ -847,20 +872,97 @@ void TMusicXmlReader::readMetronome()
             skipCurrentElement();
         }
     }
-    if (stream.hasError())
-        return;
-    // The score has one tempo, the one it starts in: a later change of tempo does not replace it.
-    if (m_tempoBar >= 0 && m_tempoBar <= m_barIndex)
-        return;
-    m_tempoBar = m_barIndex;
-    if (perMinute == 0) {
-        m_quarterTempo = -1;
-        return;
-    }
+    if (stream.hasError() || perMinute == 0)
+        return -1;
     const int unitTicks = durationTicks(unitValue, std::min(unitDots, 3));
-    m_quarterTempo = int(std::floor(double(perMinute) * unitTicks / (notationWholeTicks / 4) + 0.5));
-    if (m_quarterTempo == 0)
-        m_quarterTempo = -1;
+    return double(perMinute) * unitTicks / (notationWholeTicks / 4);
+}
+
+void TMusicXmlReader::readSound(double &tempo, double &offset)
+{
+    const QString text = attribute(QStringLiteral("tempo"));
+    if (!text.isEmpty()) {
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value)) {
+            raiseError(musicXmlTr("Invalid number '%1' in attribute tempo.").arg(text));
+            return;
+        }
+        if (value < 0) {
+            raiseError(musicXmlTr("Unexpected sound tempo %1.").arg(text));
+            return;
+        }
+        // A tempo of 0 says nothing about the speed.
+        tempo = value;
+    }
+    while (readNextStartElement()) {
+        if (stream.name() == QLatin1String("offset")) {
+            if (!readOffset(offset))
+                return;
+        } else {
+            skipCurrentElement();
+        }
+    }
+}
+
+bool TMusicXmlReader::readOffset(double &divisions)
+{
+    const QString text = readElementText();
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (stream.hasError())
+        return false;
+    if (!ok || !std::isfinite(value) || std::abs(value) > double(maxMeasureWholes) * m_wholeDivisions)
+        return raiseError(musicXmlTr("Invalid number '%1' in element offset.").arg(text));
+    divisions = value;
+    return true;
+}
+
+void TMusicXmlReader::addTempo(double quarterTempo, int priority, double offset)
+{
+    if (quarterTempo == 0)
+        return;
+    const double position = double(m_position) + offset;
+    TempoMark mark;
+    mark.bar = m_barIndex;
+    mark.offset = std::max<qint64>(0, qint64(std::floor(position * notationWholeTicks / m_wholeDivisions + 0.5)));
+    mark.quarterTempo = quarterTempo;
+    mark.priority = priority;
+    m_tempos.append(mark);
+}
+
+void TMusicXmlReader::applyTempos()
+{
+    // Where each tempo takes effect: a mark at or past the end of its bar (a direction after the bar's last
+    // note) starts the next bar. Every part may repeat the score's tempi; a place keeps one, the sound
+    // element's before a metronome mark's, else the first read.
+    QVector<TempoMark> marks;
+    for (TempoMark mark : qAsConst(m_tempos)) {
+        if (!m_score->barOrNull(mark.bar))
+            continue;
+        while (mark.bar + 1 < m_score->barCount() && mark.offset >= m_score->barAt(mark.bar)->effectiveLength()) {
+            mark.offset -= m_score->barAt(mark.bar)->effectiveLength();
+            ++mark.bar;
+        }
+        mark.offset = std::min<qint64>(mark.offset, notationMaxBarTicks);
+        auto same = std::find_if(marks.begin(), marks.end(), [&](const TempoMark &m) {
+            return m.bar == mark.bar && m.offset == mark.offset;
+        });
+        if (same == marks.end())
+            marks.append(mark);
+        else if (mark.priority > same->priority)
+            *same = mark;
+    }
+    m_tempos.clear();
+    const TNotationBar *first = m_score->barOrNull(0);
+    const int openingTimeSig = first ? first->effectiveTimeSigCode() : int(TTimeSigClass::ts44);
+    for (const TempoMark &mark : qAsConst(marks)) {
+        const double quarter = qBound(notationMinQuarterTempo, mark.quarterTempo, notationMaxQuarterTempo);
+        if (mark.bar == 0 && mark.offset == 0)
+            m_score->playTempo = mark.quarterTempo < 0 ? 0 : playTempoOf(quarter, openingTimeSig);
+        else if (mark.quarterTempo > 0)
+            m_score->barAt(mark.bar)->setTempo(int(mark.offset), quarter);
+    }
 }
 
 // ---- after the document ---------------------------------------------------------------------------
@@ -1462,6 +1564,16 @@ void TMusicXmlReader::readNote()
                 return;
             }
             pitch = moved;
+        }
+        // The part plays its notes the octaves of its instrument or of its clef (an octave clef's 8) away
+        // from where they stand, so a note stands that far from the pitch the file sounds.
+        const int shift = staffPart(n.staff)->playOctaveShift();
+        if (shift != 0) {
+            if (pitch.octave - shift < 1 || pitch.octave - shift > 9) {
+                raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
+                return;
+            }
+            pitch.octave -= shift;
         }
     }
     TNotationNote *note = target->notes.addNote(pitch.noteName, pitch.octave, n.tied);

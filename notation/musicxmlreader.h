@@ -2,8 +2,9 @@
 // The MusicXML importer: a score-partwise document (2.0 or 3.x) into a notation score, in one forward pass
 // of a pull reader. It reads the subset the notation model can hold (parts and staves, measures with
 // notes, rests, chords, voices, backups and forwards, divisions, key, time, clef, staff lines,
-// transposition, a metronome tempo), skips everything else silently, and refuses what lies inside that
-// subset but cannot be held, naming the values. The first refusal ends the import with a located text.
+// transposition, the tempi of metronome marks and sound elements), skips everything else silently, and
+// refuses what lies inside that subset but cannot be held, naming the values. The first refusal ends the
+// import with a located text.
 #include "core/xmlstreamreader.h"
 #include "theory/key.h"
 #include "theory/notename.h"
@@ -37,11 +38,6 @@ struct TMusicXmlInstrument {
 namespace notation {
 // The name trimmed, then every trailing "(...)" group cut off ("Flute (1) (a2)" gives "Flute").
 QString instrumentBaseName(const QString &text);
-// A score's play tempo counts beats of its time signature (a dotted beat in compound time); MusicXML
-// metronomes here count quarter notes.
-bool isCompoundTimeSig(int timeSigCode);
-int quarterTempo(int beatTempo, int timeSigCode);
-int beatTempo(int quarterTempo, int timeSigCode);
 } // namespace notation
 
 class TMusicXmlReader : public TXmlStreamReader
@@ -79,8 +75,19 @@ private:
     void readStaffDetails();
     void readTranspose();
     void readDirection();
-    void readDirectionType();
-    void readMetronome();
+    // The quarter notes per minute of a metronome mark in the direction type (-1 for a mark without one).
+    void readDirectionType(double &metronome);
+    double readMetronome();
+    // A sound element's tempo in quarter notes per minute (0 without one) and the offset of its own, in
+    // divisions.
+    void readSound(double &tempo, double &offset);
+    // A number of divisions written as an element's text; false with the error raised when it is none.
+    bool readOffset(double &divisions);
+    // A tempo from the cursor (moved on by offset divisions) on; priority: 2 a sound tempo, 1 a metronome
+    // with a number, 0 one without.
+    void addTempo(double quarterTempo, int priority, double offset);
+    // The tempi read, as the score's play tempo and the changes its bars hold.
+    void applyTempos();
     void readNote();
     void readBackup();
     void readForward();
@@ -116,6 +123,9 @@ private:
     bool advance(qint64 length);
     void rescaleDivisions(int wholeDivisions);
     void applyKey(int staff, int fifths, int tonality, const QString &modeText);
+    // The key of a staff (0 all) from the current measure on: its written key as it sounds through the
+    // part's transposition, or the caller's key with the interval to it.
+    void applySoundingKeys(int staff);
     void applyClef(int staff, int type, int octaveChange);
     // The part-level clef and key stay those of the first bar; changes later on belong to their measures.
     void setKeyAt(TNotationPart *part, const TKeySignature &key);
@@ -141,6 +151,9 @@ private:
     TIntervalName m_staffInterval = TIntervalNameClass::intUnison;
     int m_staffDirection = 0;
     int m_staffOctaves = 0;
+    // The transposition's change of key in fifths, and the written key of each staff that has one (fifths).
+    int m_staffFifths = 0;
+    QHash<int, int> m_writtenKeys;
     // The cursor of the current measure in divisions; backup moves it back, notes and forwards on.
     qint64 m_position = 0;
     std::deque<VoiceTrack> m_tracks;
@@ -160,8 +173,13 @@ private:
     int m_keyDirection = 0;
     // Whether the score's own key was taken yet: it is the first key of the document.
     bool m_scoreKeySet = false;
-    // The first metronome as a quarter-note tempo (0 none seen, -1 one without per-minute), with its bar;
-    // made the score's beat tempo once the first bar's time signature is known.
-    int m_quarterTempo = 0;
-    int m_tempoBar = -1;
+    // Every tempo of the document where the file gives it, in the order read; made the score's tempo and
+    // changes once the bars' lengths are known.
+    struct TempoMark {
+        int bar = 0;
+        qint64 offset = 0;
+        double quarterTempo = 0;
+        int priority = 0;
+    };
+    QVector<TempoMark> m_tempos;
 };

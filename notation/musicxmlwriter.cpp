@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 
 using namespace notation;
@@ -234,7 +237,11 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
         !previous || previous->clefType != measure->clefType || previous->clefShift != measure->clefShift;
     // A change of staff lines alone is a change of the staff's look and needs its own attributes.
     const bool linesChanged = !previous || previous->staffLines != measure->staffLines;
-    if (!keyChanged && !timeChanged && !clefChanged && !linesChanged)
+    // The octaves the part sounds away from what the clef shows (an instrument written an octave from where
+    // it sounds): a transposition, written where it starts and wherever a clef changes it.
+    const int octaves = soundingOctaves(measure);
+    const bool octavesChanged = previous ? octaves != soundingOctaves(previous) : octaves != 0;
+    if (!keyChanged && !timeChanged && !clefChanged && !linesChanged && !octavesChanged)
         return;
     startElement(QStringLiteral("attributes"));
     if (!previous)
@@ -296,6 +303,49 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
         textElement(QStringLiteral("staff-lines"), QString::number(std::max(0, int(measure->staffLines))));
         endElement(true);
     }
+    if (octavesChanged) {
+        startElement(QStringLiteral("transpose"));
+        textElement(QStringLiteral("diatonic"), QStringLiteral("0"));
+        textElement(QStringLiteral("chromatic"), QStringLiteral("0"));
+        textElement(QStringLiteral("octave-change"), QString::number(octaves));
+        endElement(true);
+    }
+    endElement(true);
+}
+
+int TMusicXmlWriter::writtenOctaveShift(const TNotationMeasure *measure)
+{
+    return measure->clefType == TClefTypeClass::ctPercussion ? 0 : int(measure->clefShift);
+}
+
+int TMusicXmlWriter::soundingOctaves(const TNotationMeasure *measure) const
+{
+    if (!m_part || measure->clefType == TClefTypeClass::ctPercussion)
+        return 0;
+    return m_part->playOctaveShift() - writtenOctaveShift(measure);
+}
+
+void TMusicXmlWriter::writeTempo(double quarterTempo, int offset, bool exact)
+{
+    startElement(QStringLiteral("direction"));
+    startElement(QStringLiteral("direction-type"));
+    startElement(QStringLiteral("metronome"));
+    textElement(QStringLiteral("beat-unit"), QStringLiteral("quarter"));
+    textElement(QStringLiteral("per-minute"), QString::number(std::max(1, int(std::floor(quarterTempo + 0.5)))));
+    endElement(true);
+    endElement(true);
+    // The direction stands at the start of the measure; the offset moves it, and its sound, to the change.
+    if (offset > 0) {
+        startElement(QStringLiteral("offset"));
+        attribute(QStringLiteral("sound"), QStringLiteral("yes"));
+        characters(QString::number(offset));
+        endElement(true);
+    }
+    // The metronome mark shows whole numbers; the sound element carries the tempo played, exactly.
+    if (exact) {
+        emptyElement(QStringLiteral("sound"));
+        attribute(QStringLiteral("tempo"), QString::number(quarterTempo, 'g', 10));
+    }
     endElement(true);
 }
 
@@ -306,17 +356,14 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
     startElement(QStringLiteral("measure"));
     attribute(QStringLiteral("number"), QString::number(measureIndex + 1));
     writeAttributes(measure, previous);
-    if (partIndex == 0 && measureIndex == 0 && m_score->playTempo != 0 && m_score->playTempo != 90) {
-        const TNotationBar *first = m_score->barOrNull(0);
-        const int timeSig = first ? first->effectiveTimeSigCode() : measure->effectiveTimeSigCode();
-        startElement(QStringLiteral("direction"));
-        startElement(QStringLiteral("direction-type"));
-        startElement(QStringLiteral("metronome"));
-        textElement(QStringLiteral("beat-unit"), QStringLiteral("quarter"));
-        textElement(QStringLiteral("per-minute"), QString::number(quarterTempo(m_score->playTempo, timeSig)));
-        endElement(true);
-        endElement(true);
-        endElement(true);
+    // The first part carries the score's tempi: the one it starts in, and the changes of each bar, which
+    // the first voice writes where they fall.
+    m_pendingTempi.clear();
+    if (partIndex == 0) {
+        if (measureIndex == 0)
+            writeOpeningTempo(measure);
+        if (const TNotationBar *bar = m_score->barOrNull(measureIndex))
+            m_pendingTempi = bar->tempos;
     }
     int running = 0;
     bool written = false;
@@ -327,6 +374,7 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
     // A measure without events shows a whole-bar rest; written as an empty measure, readers would show
     // nothing there. The rest has no type, which MusicXML reads as filling the measure.
     if (!written) {
+        writePendingTempi(0, INT_MAX);
         startElement(QStringLiteral("note"));
         emptyElement(QStringLiteral("rest"));
         const int length = measure->irregularLength > 0 ? measure->irregularLength : measure->barLength();
@@ -338,6 +386,30 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
     endElement(true);
 }
 
+void TMusicXmlWriter::writeOpeningTempo(const TNotationMeasure *measure)
+{
+    // The default tempo goes unwritten unless later changes need the tempo they change from.
+    bool changes = false;
+    for (int b = 0; b < m_score->barCount() && !changes; ++b)
+        changes = !m_score->barAt(b)->tempos.isEmpty();
+    const int playTempo = m_score->playTempo;
+    if (playTempo == 0 || (playTempo == 90 && !changes))
+        return;
+    const TNotationBar *bar = m_score->barOrNull(0);
+    const int timeSig = bar ? bar->effectiveTimeSigCode() : measure->effectiveTimeSigCode();
+    writeTempo(quarterTempo(playTempo, timeSig), 0, changes);
+}
+
+void TMusicXmlWriter::writePendingTempi(int position, int before)
+{
+    // A direction stands where the cursor is, at an event of the first voice; a change inside the event
+    // is moved on from there by an offset.
+    while (!m_pendingTempi.isEmpty() && m_pendingTempi.first().offset < before) {
+        const TNotationTempo t = m_pendingTempi.takeFirst();
+        writeTempo(t.quarterTempo, std::max(0, t.offset - position), true);
+    }
+}
+
 void TMusicXmlWriter::writeVoice(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice,
                                  int voiceIndex, int &runningLength)
 {
@@ -347,8 +419,13 @@ void TMusicXmlWriter::writeVoice(int partIndex, const TNotationMeasure *measure,
         endElement(true);
     }
     runningLength = 0;
-    for (int i = 0; i < voice->eventCount(); ++i)
+    for (int i = 0; i < voice->eventCount(); ++i) {
+        if (voiceIndex == 0)
+            writePendingTempi(runningLength, runningLength + voice->event(i)->length(true));
         writeEvent(partIndex, measure, voice, i, voiceIndex, runningLength);
+    }
+    if (voiceIndex == 0)
+        writePendingTempi(runningLength, INT_MAX);
 }
 
 const TNotationEvent *TMusicXmlWriter::previousEvent(const TNotationMeasure *measure, int voiceIndex,
@@ -442,7 +519,8 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
             const int alter = int(name) - int(natural);
             if (alter != 0)
                 textElement(QStringLiteral("alter"), QString::number(alter));
-            textElement(QStringLiteral("octave"), QString::number(note->octave - 1));
+            // A pitch is written as the clef shows it: an octave clef's 8 below makes it an octave lower.
+            textElement(QStringLiteral("octave"), QString::number(note->octave - 1 + writtenOctaveShift(measure)));
             endElement(true);
         }
         textElement(QStringLiteral("duration"), QString::number(length));

@@ -2,8 +2,12 @@
 // The MusicXML exporter: a notation score as a MusicXML 2.0 score-partwise document, one MusicXML part of
 // one staff per model part, in the model's own time base (2400 divisions to the quarter note, so every
 // duration is the event's length in ticks). It writes notes, rests, chords, voices, ties, tuplets, beams,
-// clefs, keys, time signatures, staff lines and the tempo; the rest of the model has no place there.
+// clefs, keys, time signatures, staff lines, octave transpositions and the tempi; the rest of the model has
+// no place there.
+#include "notation/notationtypes.h"
 #include "notation/notationxml.h"
+
+#include <QVector>
 
 class TNotationEvent;
 class TNotationMeasure;
@@ -29,6 +33,17 @@ private:
     void writeMeasure(int partIndex, const TNotationMeasure *measure, int measureIndex,
                       const TNotationMeasure *previous);
     void writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous);
+    // The octaves a measure's clef writes its notes away from where the model places them (its 8).
+    static int writtenOctaveShift(const TNotationMeasure *measure);
+    // The octaves the part sounds away from the written notes of a measure.
+    int soundingOctaves(const TNotationMeasure *measure) const;
+    // The first measure of the first part carries the tempo the score starts in.
+    void writeOpeningTempo(const TNotationMeasure *measure);
+    // The bar's tempo changes before a point of the measure (ticks), with the cursor at position.
+    void writePendingTempi(int position, int before);
+    // A metronome mark of quarter notes at an offset into the measure (ticks, which are divisions here),
+    // with the sound element's exact tempo when asked.
+    void writeTempo(double quarterTempo, int offset, bool exact);
     void writeVoice(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice, int voiceIndex,
                     int &runningLength);
     void writeEvent(int partIndex, const TNotationMeasure *measure, const TNotationVoice *voice, int eventIndex,
@@ -45,6 +60,8 @@ private:
     const TNotationScore *m_shown = nullptr;
     const TNotationPart *m_part = nullptr;
     int m_measureIndex = 0;
+    // The tempo changes of the current bar not written yet, in offset order.
+    QVector<TNotationTempo> m_pendingTempi;
 };
 
 namespace notation {

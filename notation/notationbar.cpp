@@ -135,6 +135,7 @@ void TNotationBar::assign(const TNotationBar &other)
     irregularLength = other.irregularLength;
     timeSigCopyPrev = other.timeSigCopyPrev;
     timeSigCode = other.timeSigCode;
+    tempos = other.tempos;
     for (int i = 0; i < other.chordCount(); ++i)
         chords->append(TNotationBarChord::clone(*other.chord(i)));
 }
@@ -164,8 +165,22 @@ bool TNotationBar::hasSettingsToStore(int barIndex, bool automaticBarLines) cons
         return true;
     if (!automaticBarLines && barLineType != blSingle)
         return true;
-    return numberedChordCount() > 0;
+    return numberedChordCount() > 0 || !tempos.isEmpty();
 }
+
+// ---- tempo changes ------------------------------------------------------------------------------
+
+void TNotationBar::setTempo(int offset, double quarterTempo)
+{
+    int i = 0;
+    while (i < tempos.size() && tempos.at(i).offset < offset)
+        ++i;
+    if (i < tempos.size() && tempos.at(i).offset == offset)
+        tempos[i].quarterTempo = quarterTempo;
+    else
+        tempos.insert(i, TNotationTempo{offset, quarterTempo});
+}
+
 
 // ---- measures -----------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "notation/notationmeasure.h"
 
 #include <QPointer>
+#include <QVector>
 
 class INotationReader;
 class INotationWriter;
@@ -81,6 +82,8 @@ public:
     // ---- notation file ("bar") -------------------------------------------------------------------
     QString readElement(INotationReader *reader);
     QString readAttributes(INotationReader *reader);
+    // A "tempo" child: its offset and quarter notes per minute.
+    QString readTempo(INotationReader *reader);
     void writeElement(INotationWriter *writer, int barIndex, bool automaticBarLines) const;
 
     // ---- measures -------------------------------------------------------------------------------
@@ -125,6 +128,10 @@ public:
     void clearChordTexts(bool jazz);
     void clearChordRange(bool jazz, int fromTick, int toTick);
 
+    // ---- tempo changes ---------------------------------------------------------------------------
+    // Sets the tempo from an offset on, replacing one at the same offset; the list stays in offset order.
+    void setTempo(int offset, double quarterTempo);
+
     // ---- bar line -------------------------------------------------------------------------------
     int barLineX() const { return barLine->position.x; }
     int barLineWidth() const { return barLine->bounds.width(); }
@@ -160,6 +167,8 @@ public:
 
     TNotationBarLine *barLine;
     TNotationSymbolList *chords;
+    // In offset order, one at an offset.
+    QVector<TNotationTempo> tempos;
     TNotationBarDivisionList *divisions;
     TNotationDivision *endColumn = nullptr;
     TNotationSystem *system = nullptr;

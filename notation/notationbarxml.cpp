@@ -46,6 +46,12 @@ QString TNotationBar::readElement(INotationReader *reader)
         return error;
     QString name;
     while (reader->readNextStartElement(name)) {
+        if (name == QLatin1String("tempo")) {
+            error = readTempo(reader);
+            if (!error.isEmpty())
+                return error;
+            continue;
+        }
         if (name != QLatin1String("chord"))
             return barTr("Unexpected bar element name %1").arg(name);
         auto *c = new TNotationBarChord;
@@ -67,6 +73,35 @@ QString TNotationBar::readElement(INotationReader *reader)
         chords->append(c);
     }
     return QString();
+}
+
+QString TNotationBar::readTempo(INotationReader *reader)
+{
+    int offset = 0;
+    double quarter = 0;
+    QString name;
+    QString value;
+    for (int i = 0; i < reader->attributeCount(); ++i) {
+        reader->attribute(i, name, value);
+        if (name == QLatin1String("offset")) {
+            if (!notationInt(value, offset, 0, notationMaxBarTicks))
+                return barTr("Unexpected tempo offset %1").arg(value);
+        } else if (name == QLatin1String("per-minute")) {
+            bool ok = false;
+            quarter = value.toDouble(&ok);
+            if (!ok || !(quarter >= notationMinQuarterTempo && quarter <= notationMaxQuarterTempo))
+                return barTr("Unexpected tempo per-minute %1").arg(value);
+        } else {
+            return barTr("Unrecognised tempo attribute name=%1 value=%2").arg(name, value);
+        }
+    }
+    if (quarter <= 0)
+        return barTr("Missing tempo per-minute");
+    for (const TNotationTempo &t : tempos)
+        if (t.offset == offset)
+            return barTr("Multiple tempos at offset %1").arg(offset);
+    setTempo(offset, quarter);
+    return reader->readEndElement(QStringLiteral("tempo"));
 }
 
 QString TNotationBar::readAttributes(INotationReader *reader)
@@ -143,6 +178,13 @@ void TNotationBar::writeElement(INotationWriter *writer, int barIndex, bool auto
     for (int i = 0; i < chordCount(); ++i)
         if (chord(i)->chordNumber > 0)
             chord(i)->writeElement(writer);
+    // Only a score with tempo changes writes them: every other file stays as older readers know it.
+    for (const TNotationTempo &t : tempos) {
+        writer->startElement(QStringLiteral("tempo"));
+        writer->intAttribute(QStringLiteral("offset"), t.offset, 0);
+        writer->attribute(QStringLiteral("per-minute"), QString::number(t.quarterTempo, 'g', 10));
+        writer->endElement(false);
+    }
     writer->endElement(true);
 }
 

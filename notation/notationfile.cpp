@@ -325,7 +325,10 @@ QString TNotationScore::readNotationAttributes(INotationReader *reader)
         } else if (name == QLatin1String("play-count-in")) {
             error = readInt(playCountIn, 0, 99, "Unexpected notation play-count-in %1");
         } else if (name == QLatin1String("play-tempo")) {
-            error = readInt(playTempo, 20, 360, "Unexpected notation play-tempo %1");
+            // 0 is a score without a tempo of its own (a metronome mark that gives no number), as saved.
+            error = readInt(playTempo, 0, notationMaxPlayTempo, "Unexpected notation play-tempo %1");
+            if (error.isEmpty() && playTempo != 0 && playTempo < notationMinPlayTempo)
+                error = tr("Unexpected notation play-tempo %1").arg(value);
         } else if (name == QLatin1String("systems-valign")) {
             int v = systemsVAlign;
             if (!parseVerticalPosition(value, v))

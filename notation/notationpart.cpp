@@ -700,20 +700,20 @@ void TNotationPart::fillTrackHeader(TMidiPlayTrack &track, int index) const
     track.setVolume(playChannelVolume);
     track.setInstrument(playInstrument);
     track.setName(partName);
-    int shift = 0;
-    bool fromRange = false;
+    const int shift = playOctaveShift();
+    if (shift != 0)
+        track.setOctaveShift(shift);
+}
+
+int TNotationPart::playOctaveShift() const
+{
     const notationhooks::InstrumentCatalogue &catalogue = notationhooks::instrumentCatalogue();
     if (instrumentKeyRangeNumber > 0 && catalogue.keyRange) {
         notationhooks::KeyRangeInfo range;
-        if (catalogue.keyRange(instrumentKeyRangeNumber, range)) {
-            shift = -range.transposition;
-            fromRange = true;
-        }
+        if (catalogue.keyRange(instrumentKeyRangeNumber, range))
+            return -range.transposition;
     }
-    if (!fromRange && clefType != TClefTypeClass::ctPercussion)
-        shift = clefShift;
-    if (shift != 0)
-        track.setOctaveShift(shift);
+    return clefType != TClefTypeClass::ctPercussion ? clefShift : 0;
 }
 
 void TNotationPart::appendPlayTrack(TMidiPlayTracks &tracks, int index) const

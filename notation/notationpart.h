@@ -111,6 +111,9 @@ public:
                                  bool clearFirst);
     void addPlayString(const QString &text, TNotationScore *score, int voice, int stemDirection, bool clearFirst);
     void fillTrackHeader(TMidiPlayTrack &track, int index) const;
+    // The octaves the part's notes sound away from where they are written: the instrument key range's
+    // when the catalogue knows it, else the clef's (none on a percussion staff).
+    int playOctaveShift() const;
     void appendPlayTrack(TMidiPlayTracks &tracks, int index) const;
     void toPlayTracks(TMidiPlayTracks &tracks) const;
 

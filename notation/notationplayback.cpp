@@ -42,7 +42,7 @@ void TNotationScore::playTracksHeader(TMidiPlayTracks &tracks) const
     tracks.timeSig = TTimeSig(timeSig);
 
     // The time signature and key of each later bar where they change (the key of the first part; a bar or
-    // measure marked as copying takes the one before it). The score has one tempo.
+    // measure marked as copying takes the one before it), and every change of tempo the bars hold.
     const TNotationPart *first = partCount() > 0 ? part(0) : nullptr;
     int previousTimeSig = timeSig;
     int previousKey = keySignatureAccidentals();
@@ -69,9 +69,53 @@ void TNotationScore::playTracksHeader(TMidiPlayTracks &tracks) const
             change.key = TKey(TTonality(keyTonality), TKeySignature(std::abs(keyValue), keyValue >= 0));
             tracks.changes.append(change);
         }
+        for (const TNotationTempo &t : bar->tempos) {
+            TMidiPlayChange change;
+            change.kind = TMidiPlayChange::Tempo;
+            change.tick = barStart(b) + t.offset;
+            change.quarterTempo = t.quarterTempo;
+            tracks.changes.append(change);
+        }
         previousTimeSig = code;
         previousKey = keyValue;
     }
+}
+
+void TNotationScore::startPlayTracksAt(TMidiPlayTracks &tracks, int fromTick) const
+{
+    if (fromTick <= 0)
+        return;
+    const TTimeSig openingTimeSig = tracks.timeSig;
+    double quarter = tracks.tempo > 0 ? notation::quarterTempo(tracks.tempo, openingTimeSig) : 0;
+    bool tempoPassed = false;
+    QVector<TMidiPlayChange> later;
+    for (const TMidiPlayChange &change : tracks.changes) {
+        if (change.tick > fromTick) {
+            later.append(change);
+            later.last().tick -= fromTick;
+            continue;
+        }
+        switch (change.kind) {
+        case TMidiPlayChange::TimeSig:
+            tracks.timeSig = TTimeSig(change.value);
+            break;
+        case TMidiPlayChange::Key:
+            tracks.key = change.key;
+            break;
+        case TMidiPlayChange::Tempo:
+            quarter = change.quarterTempo > 0 ? change.quarterTempo
+                                              : notation::quarterTempo(change.value, tracks.timeSig);
+            tempoPassed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    tracks.changes = later;
+    // The tempo counts beats of the meter the music starts in; it is worked out again only when that or the
+    // tempo changed on the way, so that a plain start keeps its tempo exactly.
+    if (quarter > 0 && (tempoPassed || tracks.timeSig != openingTimeSig))
+        tracks.tempo = notation::playTempoOf(quarter, tracks.timeSig);
 }
 
 void TNotationScore::toPlayTracks(TMidiPlayTracks &tracks, int partIndex) const
@@ -199,6 +243,7 @@ void TNotationScore::barTracks(TMidiPlayTracks &tracks, int b, int partIndex) co
     playTracksHeader(tracks);
     if (b < 0 || b >= barCount())
         return;
+    startPlayTracksAt(tracks, barStart(b));
     if (partIndex >= 0) {
         if (TNotationPart *p = partOrNull(partIndex))
             if (TNotationMeasure *m = p->measureOrNull(b))
@@ -268,6 +313,7 @@ void TNotationScore::playSelection()
             metronome = 1;
             first = last = h.partIndex;
             offset = barStart(h.barIndex);
+            startPlayTracksAt(tracks, offset);
         }
         break;
     case slEvent: {
@@ -283,6 +329,7 @@ void TNotationScore::playSelection()
             applyTrackChannels(tracks.tracks);
             first = last = h.partIndex;
             offset = event->startTick() + barStart(h.barIndex);
+            startPlayTracksAt(tracks, offset);
         }
         break;
     }
@@ -348,6 +395,7 @@ void TNotationScore::extract(int firstBar, int lastBar, int firstBeat, int lastB
             trimBarBeats(lastBeat, false);
     }
     if (firstBar > 0) {
+        cutTempoBefore(std::min(barCount() - 1, firstBar - 1 + (anacrusisLength > 0 ? 1 : 0)), 0);
         if (anacrusisLength > 0 && barCount() > 0) {
             extractStartOffset += barDuration(barAt(0));
             deleteBar(0);
@@ -364,6 +412,33 @@ void TNotationScore::extract(int firstBar, int lastBar, int firstBeat, int lastB
     refresh();
 }
 
+void TNotationScore::cutTempoBefore(int barIndex, int offset)
+{
+    const TNotationBar *start = barOrNull(barIndex);
+    if (!start)
+        return;
+    const int openingTimeSig = barAt(0)->effectiveTimeSigCode();
+    double quarter = playTempo > 0 ? notation::quarterTempo(playTempo, openingTimeSig) : 0;
+    bool passed = false;
+    for (int b = 0; b <= barIndex; ++b) {
+        QVector<TNotationTempo> &tempos = barAt(b)->tempos;
+        for (int i = 0; i < tempos.size();) {
+            if (b < barIndex || tempos.at(i).offset <= offset) {
+                quarter = tempos.at(i).quarterTempo;
+                passed = true;
+                tempos.removeAt(i);
+            } else {
+                tempos[i].offset -= offset;
+                ++i;
+            }
+        }
+    }
+    // The play tempo counts beats of the first bar's meter: it is worked out again only when that or the
+    // tempo changes, so that an extract in the same meter keeps its tempo exactly.
+    if (quarter > 0 && (passed || start->effectiveTimeSigCode() != openingTimeSig))
+        playTempo = notation::playTempoOf(quarter, start->effectiveTimeSigCode());
+}
+
 bool TNotationScore::trimBarBeats(int n, bool fromStart)
 {
     if (barCount() == 0 || n < 1)
@@ -374,6 +449,7 @@ bool TNotationScore::trimBarBeats(int n, bool fromStart)
     const int beats = beatTicks > 0 ? b->barLength() / beatTicks : 0;
     if (fromStart) {
         const int cut = beatTicks * (n - 1);
+        cutTempoBefore(0, cut);
         // Chords before the cut go; the last of each kind stays at the start unless one is there already.
         TNotationBarChord *keptJazz = nullptr;
         TNotationBarChord *keptFigured = nullptr;
@@ -436,6 +512,8 @@ bool TNotationScore::trimBarBeats(int n, bool fromStart)
     for (int i = b->chordCount() - 1; i >= 0; --i)
         if (b->chord(i)->barOffset >= cut)
             b->deleteChord(i);
+    while (!b->tempos.isEmpty() && b->tempos.last().offset >= cut)
+        b->tempos.removeLast();
     for (int p = 0; p < partCount(); ++p) {
         TNotationMeasure *m = part(p)->measureOrNull(barIndex);
         if (!m)

@@ -421,8 +421,9 @@ TNotationBar *TNotationScore::continuationBar()
     TNotationBar *previous = lastBar();
     auto *b = new TNotationBar;
     b->assign(*previous);
-    // A new bar starts without chord symbols of its own.
+    // A new bar starts without chord symbols or tempo changes of its own.
     b->clearChords();
+    b->tempos.clear();
     b->timeSigCopyPrev = previous->irregularLength == 0;
     b->irregularLength = 0;
     if (previous->barLineType == blDoubleThickRight)
@@ -474,6 +475,12 @@ void TNotationScore::insertBarAfter(int i, int offset)
         moved->barIndex = i + 1;
         copy->insertChord(moved);
     }
+    // So do the tempo changes.
+    copy->tempos.clear();
+    while (!original->tempos.isEmpty() && original->tempos.last().offset >= offset) {
+        copy->tempos.prepend(original->tempos.takeLast());
+        copy->tempos.first().offset -= offset;
+    }
     copy->timeSigCopyPrev = true;
     if (original->barLineType == blDoubleThickRight)
         original->barLineType = blSingle;
@@ -490,11 +497,22 @@ void TNotationScore::deleteBarAt(int i)
 {
     if (i < 1 || i >= barCount())
         return;
+    TNotationBar *before = barAt(i - 1);
+    TNotationBar *gone = barAt(i);
+    // The merged bar's tempo changes go on where its music goes on: after the longest voice before it.
+    int joined = 0;
+    for (int j = 0; j < partCount(); ++j)
+        if (TNotationMeasure *m = part(j)->measureOrNull(i - 1)) {
+            m->updateEventTimes();
+            joined = std::max(joined, m->longestVoice());
+        }
+    if (joined == 0)
+        joined = barDuration(before);
+    for (const TNotationTempo &t : gone->tempos)
+        before->setTempo(std::min(joined + t.offset, notationMaxBarTicks), t.quarterTempo);
     dropLayout();
     for (int j = 0; j < partCount(); ++j)
         part(j)->mergeMeasureIntoPrevious(i);
-    TNotationBar *before = barAt(i - 1);
-    TNotationBar *gone = barAt(i);
     if (i == barCount() - 1 && before->barLineType == blSingle && gone->barLineType == blDoubleThickRight)
         before->barLineType = blDoubleThickRight;
     // The measures went with the merge; only the references are left.

@@ -511,6 +511,10 @@ public:
     // ---- playback -------------------------------------------------------------------------------
     // Clears the record and gives it the score's anacrusis, extract start, key, tempo and time signature.
     void playTracksHeader(TMidiPlayTracks &tracks) const;
+    // The header as it stands at a point of the score (notation ticks), for music played from there: the
+    // changes up to it become the time signature, key and tempo the music starts with; later ones count
+    // from the point.
+    void startPlayTracksAt(TMidiPlayTracks &tracks, int fromTick) const;
     // The header, then one track per voice of every part (only of part partIndex when it is 0 or more),
     // channels applied.
     void toPlayTracks(TMidiPlayTracks &tracks, int partIndex = -1) const;
@@ -552,6 +556,9 @@ public slots:
 private:
     // Applies resetTrackPrograms when the score plays on the piano only.
     void preparePrograms(TMidiPlayTracks &tracks) const;
+    // Before the music up to a point of a bar is cut away: the tempo in force there becomes the play tempo
+    // (in beats of that bar's meter), the changes up to it go, and the bar's later ones count from the cut.
+    void cutTempoBefore(int barIndex, int offset);
     // The bar's tracks across all parts, or measure bar of part partIndex.
     void barTracks(TMidiPlayTracks &tracks, int bar, int partIndex) const;
     int barStart(int bar) const;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- geometry ----------------------------------------------------------------------------------
 
@@ -381,6 +382,33 @@ int timeSigCount(int code) { return timeSigRow(code)[0]; }
 int timeSigUnit(int code) { return timeSigRow(code)[1]; }
 int barLength(int code) { return timeSigCount(code) * notationWholeTicks / timeSigUnit(code); }
 int beatLength(int code) { return notationWholeTicks / timeSigUnit(code); }
+
+bool isCompoundTimeSig(int timeSigCode)
+{
+    if (timeSigCode < 0 || timeSigCode > TTimeSigClass::ts1216)
+        return false;
+    const int beats = timeSigCount(timeSigCode);
+    return beats > 3 && beats % 3 == 0;
+}
+
+int quarterTempo(int beatTempo, int timeSigCode)
+{
+    const int unit = timeSigUnit(timeSigCode);
+    const int beats = isCompoundTimeSig(timeSigCode) ? beatTempo * 3 : beatTempo;
+    return unit > 0 ? beats * 4 / unit : beatTempo;
+}
+
+int beatTempo(double quarterTempo, int timeSigCode)
+{
+    const int unit = timeSigUnit(timeSigCode);
+    const int divisor = isCompoundTimeSig(timeSigCode) ? 12 : 4;
+    return int(std::floor(quarterTempo * unit / divisor + 0.5));
+}
+
+int playTempoOf(double quarterTempo, int timeSigCode)
+{
+    return qBound(notationMinPlayTempo, beatTempo(quarterTempo, timeSigCode), notationMaxPlayTempo);
+}
 
 int zoomInStep(int zoom)
 {

@@ -30,6 +30,22 @@ constexpr int notationMaxZoom = 1000;
 constexpr int notationMaxChordRow = 9;
 // The beat count and beat type a meter may name.
 constexpr int notationMaxMeterNumber = 99;
+// A score's play tempo in beats of its meter per minute (0 for none, which plays at the player's tempo).
+constexpr int notationMinPlayTempo = 20;
+constexpr int notationMaxPlayTempo = 360;
+// A tempo change in quarter notes per minute; a MIDI tempo holds 3.6 and more.
+constexpr double notationMinQuarterTempo = 4;
+constexpr double notationMaxQuarterTempo = 4000;
+
+// A change of tempo inside a bar: where it takes effect (ticks from the bar's start) and its speed in quarter
+// notes per minute, which a MIDI tempo counts exactly whatever the meter (a file's tempo may be a fraction).
+// The tempo a score starts in is its play tempo; a bar holds the changes after that.
+struct TNotationTempo {
+    bool operator==(const TNotationTempo &o) const { return offset == o.offset && quarterTempo == o.quarterTempo; }
+    bool operator!=(const TNotationTempo &o) const { return !(*this == o); }
+    qint32 offset = 0;
+    double quarterTempo = 0;
+};
 
 // ---- enumerations (stored as ints) ---------------------------------------------------------------
 
@@ -252,6 +268,13 @@ int timeSigCount(int code);
 int timeSigUnit(int code);
 int barLength(int code);
 int beatLength(int code);
+// A score's play tempo counts beats of its time signature (a dotted beat in compound time); files and MIDI
+// count quarter notes.
+bool isCompoundTimeSig(int timeSigCode);
+int quarterTempo(int beatTempo, int timeSigCode);
+int beatTempo(double quarterTempo, int timeSigCode);
+// The play tempo of a tempo in quarter notes, kept within the play tempi a score holds.
+int playTempoOf(double quarterTempo, int timeSigCode);
 
 inline TNotationClefType effectiveClef(int clef)
 {

@@ -156,6 +156,14 @@ int quarterTempoFromMicroseconds(quint32 microseconds)
     return int(std::floor(60000000.0 / microseconds + 0.5));
 }
 
+quint32 microsecondsPerQuarter(double quarterTempo)
+{
+    if (!(quarterTempo > 0))
+        return 0;
+    const double microseconds = std::floor(60000000.0 / quarterTempo + 0.5);
+    return quint32(qBound(1.0, microseconds, double(0xFFFFFF)));
+}
+
 int beatTempoFromQuarterTempo(int quarterTempo, TTimeSig timeSig)
 {
     const TTimeSigItem &item = TTimeSigData::instance().item(timeSig);

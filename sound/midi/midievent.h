@@ -61,6 +61,9 @@ public:
 
 // Rounded to the nearest integer, halves upward; 0 for 0 microseconds.
 int quarterTempoFromMicroseconds(quint32 microseconds);
+// A tempo event's microseconds per quarter note, rounded and kept within the event's three bytes (a tempo
+// below 3.6 quarter notes per minute gives the slowest the event can hold); 0 for no tempo.
+quint32 microsecondsPerQuarter(double quarterTempo);
 // Beats of the time signature per minute from quarter notes per minute, and back.
 int beatTempoFromQuarterTempo(int quarterTempo, TTimeSig timeSig);
 int quarterTempoFromBeatTempo(int beatTempo, TTimeSig timeSig);

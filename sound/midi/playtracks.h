@@ -11,13 +11,17 @@
 #include <QVector>
 
 // A change of time signature, key or tempo from a point of the music on, in notation ticks (9600 to a
-// whole note): the time-signature code, the key, or beats per minute of the time signature in force.
+// whole note): the time-signature code, the key, or beats per minute of the time signature in force. A
+// tempo may give quarter notes per minute instead, exactly as a file holds them (a fraction, or a beat the
+// meter would round).
 struct TMidiPlayChange {
     enum Kind { TimeSig, Key, Tempo };
     int kind = TimeSig;
     int tick = 0;
     int value = 0;
     TKey key;
+    // Quarter notes per minute; counts instead of value when above 0.
+    double quarterTempo = 0;
 };
 
 class TMidiPlayTrack

@@ -277,15 +277,16 @@ void TSMF::addChangeEvents(const TMidiPlayTracks &record)
         e.message = quint32(code);
         return e;
     };
-    auto tempoEvent = [](int tick, int beatTempo, TTimeSig timeSig) {
-        const int quarter =
-            timeSig != TTimeSigClass::tsNone ? quarterTempoFromBeatTempo(beatTempo, timeSig) : beatTempo;
+    auto tempoEvent = [](int tick, double quarter) {
         TMidiEvent e;
         e.tick = tick;
         e.track = 0;
         e.type = TMidiEventClass::meTempo;
-        e.message = quarter > 0 ? quint32(std::floor(60000000.0 / quarter + 0.5)) : 0;
+        e.message = microsecondsPerQuarter(quarter);
         return e;
+    };
+    auto quarterOf = [](int beatTempo, TTimeSig timeSig) {
+        return double(timeSig != TTimeSigClass::tsNone ? quarterTempoFromBeatTempo(beatTempo, timeSig) : beatTempo);
     };
     TTimeSig inForce = m_timeSig;
     if (m_timeSig != TTimeSigClass::tsNone)
@@ -293,7 +294,7 @@ void TSMF::addChangeEvents(const TMidiPlayTracks &record)
     if (m_key.keyTonality != TTonalityClass::tonNone)
         m_events.append(TMidiEvent::makeKeySig(0, 0, m_key));
     if (m_tempo > 0)
-        m_events.append(tempoEvent(0, m_tempo, m_timeSig));
+        m_events.append(tempoEvent(0, quarterOf(m_tempo, m_timeSig)));
     for (const TMidiPlayChange &change : record.changes) {
         const int tick = int((qint64(change.tick) * 1024 + 4800) / 9600);
         switch (change.kind) {
@@ -305,8 +306,10 @@ void TSMF::addChangeEvents(const TMidiPlayTracks &record)
             m_events.append(TMidiEvent::makeKeySig(tick, 0, change.key));
             break;
         case TMidiPlayChange::Tempo:
-            if (change.value > 0)
-                m_events.append(tempoEvent(tick, change.value, inForce));
+            if (change.quarterTempo > 0)
+                m_events.append(tempoEvent(tick, change.quarterTempo));
+            else if (change.value > 0)
+                m_events.append(tempoEvent(tick, quarterOf(change.value, inForce)));
             break;
         default:
             break;

@@ -33,6 +33,9 @@ public:
     enum { metronomeTrack = 10, countInTrack = 11 };
     // Longest chunk read or written.
     static const int maxChunkLength = 1000000;
+    // Beats per minute of music that has no tempo of its own: what the MIDI player plays it at, written into
+    // a file so that every reader of the file plays it so.
+    static const int defaultTempo = 90;
 
     explicit TSMF(bool keepSysEx = false);
 

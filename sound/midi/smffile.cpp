@@ -410,7 +410,7 @@ void TSMF::writeTempoTrack(QByteArray &out) const
         const int quarter = m_timeSig != TTimeSigClass::tsNone ? quarterTempoFromBeatTempo(m_tempo, m_timeSig) : m_tempo;
         if (quarter > 0) {
             out.append(char(0));
-            appendTempo(out, quint32(std::floor(60000000.0 / quarter + 0.5)));
+            appendTempo(out, microsecondsPerQuarter(quarter));
         }
     }
     appendEndOfTrack(out);

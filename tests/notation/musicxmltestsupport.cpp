@@ -1,6 +1,7 @@
 #include "musicxmltestsupport.h"
 
 #include "notation/notationscore.h"
+#include "sound/midi/smf.h"
 #include "support/corpus.h"
 
 #include <QDir>
@@ -53,6 +54,30 @@ QString xmlNote(const QString &pitch, int duration, const QString &type, const Q
     const QString typeText = type.isEmpty() ? QString() : QStringLiteral("<type>%1</type>").arg(type);
     // Children in the order the format gives them: the caller's extras that precede the type go first.
     return QStringLiteral("<note>%1<duration>%2</duration>%3%4</note>").arg(head).arg(duration).arg(typeText, extra);
+}
+
+QByteArray midiFile(const TNotationScore &score)
+{
+    TMidiPlayTracks tracks;
+    score.toPlayTracks(tracks);
+    TSMF smf;
+    smf.setTracks(tracks);
+    return smf.toBytes();
+}
+
+QVector<TMidiEvent> midiFileEvents(const TNotationScore &score)
+{
+    TSMF file;
+    if (!file.loadBlob(midiFile(score)).isEmpty())
+        return {};
+    return file.events();
+}
+
+int soundingKey(const TMidiEvent &event)
+{
+    if (event.type != TMidiEventClass::meNoteOn || ((event.message >> 16) & 0x7F) == 0)
+        return -1;
+    return int((event.message >> 8) & 0x7F);
 }
 
 namespace {

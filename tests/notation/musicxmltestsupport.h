@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "sound/midi/midievent.h"
 #include "theory/timesigtype.h"
+
+#include <QVector>
 
 class TNotationScore;
 class TNotationVoice;
@@ -32,6 +35,13 @@ bool fillVoice(TNotationVoice *voice, const QString &events);
 // A score of the given parts, each a list of measures, each measure's voices separated by " ; "; every bar
 // in the time signature given.
 void buildScore(TNotationScore &score, const QList<QStringList> &parts, int timeSig = TTimeSigClass::ts44);
+
+// The MIDI file the score's play tracks make, and its events as read back from the file (empty when it does
+// not read).
+QByteArray midiFile(const TNotationScore &score);
+QVector<TMidiEvent> midiFileEvents(const TNotationScore &score);
+// The key number of a note-on event that sounds (velocity above 0), else -1.
+int soundingKey(const TMidiEvent &event);
 
 // The first line of an error text.
 QString xmlErrorMessage(const QString &error);

@@ -7,12 +7,18 @@
 #include "musicxmltestsupport.h"
 #include "support/corpus.h"
 
+#include "core/taskresult.h"
 #include "notation/notationbar.h"
 #include "notation/notationscore.h"
 #include "notation/notationtypes.h"
 #include "notation/notationvoice.h"
+#include "support/midicsv.h"
+#include "support/testdatabase.h"
+#include "theory/timesig.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,7 +61,7 @@ const CorpusFile corpusFiles[] = {
     {"musicxml-testsuite-v2.24.4/11c-TimeSignatures-CompoundSimple.xml",
      "line 26: Invalid number '3+2' in element beats."},
     {"musicxml-testsuite-v2.24.4/11d-TimeSignatures-CompoundMultiple.xml",
-     "line 124: Unexpected beats '1' and beat-type 8 combination."},
+     "line 32: Unexpected composite time signature '3/8+2/8+3/4'."},
     {"musicxml-testsuite-v2.24.4/11e-TimeSignatures-CompoundMixed.xml",
      "line 26: Invalid number '3+2' in element beats."},
     {"musicxml-testsuite-v2.24.4/11f-TimeSignatures-SymbolMeaning.xml",
@@ -207,9 +213,10 @@ const CorpusFile corpusFiles[] = {
      "line 40: Element duration value 384 is outside the allowed range 0 to 4."},
     {"musicxml-testsuite/11c-TimeSignatures-Complex.xml", "line 26: Invalid number '3+2' in element beats."},
     {"musicxml-testsuite/11d-TimeSignatures-ComplexMultiple.xml",
-     "line 125: Unexpected beats '1' and beat-type 8 combination."},
+     "line 33: Unexpected composite time signature '3/8+2/8+3/4'."},
     {"musicxml-testsuite/11e-TimeSignatures-ComplexMixed.xml", "line 26: Invalid number '3+2' in element beats."},
-    {"musicxml-testsuite/11f-TimeSignatures-SymbolMeaning.xml", "1 parts, 2 bars, 2 voices, 3 events"},
+    {"musicxml-testsuite/11f-TimeSignatures-SymbolMeaning.xml",
+     "line 58: Unexpected composite time signature '1/8+2/4'."},
     {"musicxml-testsuite/11g-TimeSignatures-SingleNumber.xml", "line 71: Invalid number '3+2' in element beats."},
     {"musicxml-testsuite/11h-TimeSignatures-SenzaMisura.xml",
      "line 37: Unexpected beats '0' and beat-type 0 combination."},
@@ -482,8 +489,10 @@ private slots:
         QTest::newRow("repeated measure number") << suite + "21b-Chords-TwoNotes.xml" << "bars" << "3";
         QTest::newRow("implicit measures") << "musicxml-testsuite-v2.24.4/46d-PickupMeasure-ImplicitMeasures.xml"
                                            << "bars" << "4";
-        // A cut symbol over 3/8 is still three eighths.
-        QTest::newRow("symbol over a meter") << suite + "11f-TimeSignatures-SymbolMeaning.xml" << "time 0" << "3/8";
+        // A meter of two meters is refused where it stands; the cut symbol over 3/8 before it has a test of
+        // its own.
+        QTest::newRow("composite meter") << suite + "11f-TimeSignatures-SymbolMeaning.xml" << "error"
+                                         << "Unexpected composite time signature '1/8+2/4'.";
         QTest::newRow("key of each staff") << suite + "43b-MultiStaff-DifferentKeys.xml" << "keys 0" << "0 | 2";
         QTest::newRow("voice moving between staves")
             << suite + "43i-MultiStaff-StaffChange-SingleVoice.xml" << "part 1" << "[1 0 5] 8A4 8s 8A4 8s 8s 8s 8A4 8s";
@@ -500,9 +509,15 @@ private slots:
         QTest::newRow("second voice starting later")
             << suite + "46e-PickupMeasure-SecondVoiceStartsLater.xml" << "part 0"
             << "[0 0 5] 4C6 / ^1C6 ; v4s 4C5 / ^1C6 ; v1C5";
-        // Every part of the suite's transposing score sounds the same C; the last one through three octaves.
+        // Every part of the suite's transposing score sounds the same C in its MIDI file; the second to last
+        // one through an octave clef and three octaves of transposition.
         QTest::newRow("octave change of a transposing part")
             << suite + "72b-TransposingInstruments-Full.xml" << "sounding" << "72 72 72 72 72 72 72 72 72 72 72";
+        // A change of transposing instrument keeps the sounding key of B-flat major throughout.
+        QTest::newRow("change of transposing instrument")
+            << suite + "72c-TransposingInstruments-Change.xml" << "measure keys" << "-2 -2 -2";
+        QTest::newRow("change of transposing instrument sounds")
+            << suite + "72c-TransposingInstruments-Change.xml" << "sounding" << "63 58 58";
         QTest::newRow("key without a signature")
             << suite + "13c-KeySignatures-NonTraditional.xml" << "error"
             << "Unexpected key without a standard key signature (fifths).";
@@ -549,8 +564,18 @@ private slots:
             for (int m = 0; m < score.part(n)->measureCount(); ++m)
                 out << QString::number(score.part(n)->measureAt(m)->clefType);
         } else if (words.first() == QLatin1String("sounding")) {
-            for (int p = 0; p < score.partCount(); ++p)
-                out << QString::number(score.part(p)->measureAt(0)->voiceAt(0)->event(0)->note(0)->semitone());
+            // The notes of the score's MIDI file, by track, as the file sounds them.
+            QMap<int, QStringList> byTrack;
+            for (const TMidiEvent &e : musicxmltest::midiFileEvents(score))
+                if (musicxmltest::soundingKey(e) >= 0)
+                    byTrack[e.track] << QString::number(musicxmltest::soundingKey(e));
+            for (const QStringList &notes : qAsConst(byTrack))
+                out << notes;
+        } else if (words.first() == QLatin1String("measure")) {
+            for (int m = 0; m < score.part(0)->measureCount(); ++m) {
+                const TNotationMeasure *measure = score.part(0)->measureAt(m);
+                out << QString::number(notation::signedKeyCount(measure->keyCount, measure->keyKind));
+            }
         } else if (words.first() == QLatin1String("accidentals")) {
             QStringList measures;
             for (int m = 0; m < score.part(n)->measureCount(); ++m) {
@@ -573,6 +598,66 @@ private slots:
             }
         }
         QCOMPARE(out.join(QLatin1Char(' ')), expected);
+    }
+
+    // The tempo map of each score another notation program wrote, as that program's own MIDI file of the
+    // score plays it: every change at its place (in quarter notes from the start) and speed.
+    void tempoMapsAsThePeerPlaysThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        // The fifth demo has no tempo: each program plays it at a default of its own.
+        for (const char *name : {"Brassed_Up", "Dynamic_Strings", "Fugue_1", "Reunion"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void tempoMapsAsThePeerPlaysThem()
+    {
+        QFETCH(QString, name);
+        if (m_root.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        if (velnor::test::midiCsvProgram().isEmpty())
+            QSKIP("midicsv is not installed");
+        const QString folder = m_root + QStringLiteral("/peer-generated/musescore3-demos/");
+        TNotationScore score;
+        QCOMPARE(score.loadFromFile(folder + name + QStringLiteral(".musicxml")), QString());
+        score.refresh();
+        // The file's tempo counts beats of its meter as the program's catalogue of time signatures says.
+        velnor::test::TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        TTaskResult result;
+        QVERIFY(TTimeSigData::instance().readDB(result, db.open()));
+        const QByteArray ourBytes = musicxmltest::midiFile(score);
+        TTimeSigData::instance().clear();
+        QFile peer(folder + name + QStringLiteral(".mid"));
+        QVERIFY(peer.open(QIODevice::ReadOnly));
+        // "position in 480ths of a quarter note = microseconds per quarter note"; a change to the tempo in
+        // force says nothing new.
+        auto tempi = [](const QByteArray &smf, QStringList &out) {
+            QList<velnor::test::MidiCsvRow> rows;
+            QString error;
+            if (!velnor::test::midiCsvRows(smf, rows, error))
+                return error;
+            const qint64 division = rows.first().value(2);
+            int current = 0;
+            for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, QStringLiteral("Tempo"))) {
+                if (row.value(0) == current)
+                    continue;
+                current = row.value(0);
+                out << QStringLiteral("%1=%2").arg((row.time * 480 + division / 2) / division).arg(current);
+            }
+            return QString();
+        };
+        QStringList peerTempi;
+        QStringList ourTempi;
+        QCOMPARE(tempi(peer.readAll(), peerTempi), QString());
+        QCOMPARE(tempi(ourBytes, ourTempi), QString());
+        QCOMPARE(ourTempi.size(), peerTempi.size());
+        // Each writer rounds a fraction of a beat per minute its own way: the speeds agree to ten millionths.
+        for (int i = 0; i < ourTempi.size(); ++i) {
+            const QStringList a = ourTempi.at(i).split(QLatin1Char('='));
+            const QStringList b = peerTempi.at(i).split(QLatin1Char('='));
+            QVERIFY2(a.first() == b.first() && std::abs(a.last().toDouble() / b.last().toDouble() - 1) < 1e-5,
+                     qPrintable(ourTempi.at(i) + QStringLiteral(" against ") + peerTempi.at(i)));
+        }
     }
 
     // The table names every MusicXML file of the corpus.

@@ -9,7 +9,9 @@
 
 #include "notation/musicxmlwriter.h"
 #include "notation/notationbar.h"
+#include "notation/notationhooks.h"
 #include "notation/notationscore.h"
+#include "support/midicsv.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -74,6 +76,42 @@ TNotationScore *reimported(const QByteArray &xml, QString &error)
     error = score->loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
     return score;
 }
+
+// What a MIDI file sounds, as midicsv reads it: its tempi ("quarter notes from the start = microseconds
+// per quarter", the position counted in 480ths) and its notes in order ("key@position"); false with the
+// reason when midicsv is missing or refuses the file.
+bool heard(const QByteArray &smf, QStringList &tempi, QStringList &notes, QString &why)
+{
+    QList<velnor::test::MidiCsvRow> rows;
+    if (!velnor::test::midiCsvRows(smf, rows, why))
+        return false;
+    const int division = rows.first().value(2);
+    auto at = [division](qint64 time) { return QString::number((time * 480 + division / 2) / division); };
+    for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, QStringLiteral("Tempo")))
+        tempi << at(row.time) + QLatin1Char('=') + QString::number(row.value(0));
+    QList<QPair<qint64, int>> ons;
+    for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, QStringLiteral("Note_on_c")))
+        if (row.value(2) > 0)
+            ons << qMakePair(row.time, row.value(1));
+    std::stable_sort(ons.begin(), ons.end());
+    for (const auto &on : ons)
+        notes << QString::number(on.second) + QLatin1Char('@') + at(on.first);
+    return true;
+}
+
+// Installs a catalogue whose every key range has the given octaves for the life of the object.
+struct CatalogueScope {
+    explicit CatalogueScope(int octaves)
+    {
+        notationhooks::InstrumentCatalogue c;
+        c.keyRange = [octaves](int, notationhooks::KeyRangeInfo &out) {
+            out.transposition = octaves;
+            return true;
+        };
+        notationhooks::installInstrumentCatalogue(c);
+    }
+    ~CatalogueScope() { notationhooks::installInstrumentCatalogue(notationhooks::InstrumentCatalogue()); }
+};
 
 } // namespace
 
@@ -328,6 +366,141 @@ private slots:
         std::unique_ptr<TNotationScore> back(reimported(score.toMusicXml(), error));
         QCOMPARE(error, QString());
         QCOMPARE(back->playTempo, tempo);
+    }
+
+    // Every tempo change is written where it happens, with the exact tempo played, and read back the same;
+    // with changes, the tempo they change from is written too, default or not.
+    void tempoChanges()
+    {
+        TNotationScore score;
+        buildScore(score, {{"1C5", "1D5", "1E5", "1F5"}});
+        score.barAt(1)->setTempo(2400, 91.9998);
+        score.barAt(3)->setTempo(0, 60);
+        const QByteArray xml = score.toMusicXml();
+        const QString text = compact(QString::fromUtf8(xml));
+        QCOMPARE(text.count(QStringLiteral("<metronome>")), 3);
+        QVERIFY2(text.contains(QStringLiteral("<per-minute>90</per-minute></metronome></direction-type>"
+                                              "<sound tempo=\"90\"/>")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<per-minute>92</per-minute></metronome></direction-type>"
+                                              "<offset sound=\"yes\">2400</offset><sound tempo=\"91.9998\"/>")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<per-minute>60</per-minute></metronome></direction-type>"
+                                              "<sound tempo=\"60\"/>")),
+                 qPrintable(text));
+        QCOMPARE(validity(xml), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        QCOMPARE(back->playTempo, 90);
+        for (int b = 0; b < 4; ++b)
+            QCOMPARE(back->barAt(b)->tempos, score.barAt(b)->tempos);
+    }
+
+    // A note stands where the model places it on its staff and sounds the octaves the part plays it away
+    // from there: written as its clef writes it (an octave clef's 8 below an octave lower), with the
+    // octaves the part sounds away from that as a transposition; read back, it stands and sounds the same.
+    void octavesAsTheySound_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<int>("clefShift");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<bool>("transposed");
+        QTest::addColumn<QList<int>>("sounding");
+        QTest::newRow("octave clef") << QString() << -1 << "<step>C</step><octave>3</octave>" << false
+                                     << QList<int>{48, 52};
+        // The catalogue's plain key range plays the notes where they stand; the clef's 8 then says a
+        // transposition back up.
+        QTest::newRow("octave clef, plain key range") << "0" << -1 << "<step>C</step><octave>3</octave>" << true
+                                                      << QList<int>{60, 64};
+        QTest::newRow("instrument an octave below its notes") << "1" << 0 << "<step>C</step><octave>4</octave>" << true
+                                                              << QList<int>{48, 52};
+        QTest::newRow("plain") << QString() << 0 << "<step>C</step><octave>4</octave>" << false << QList<int>{60, 64};
+    }
+    void octavesAsTheySound()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(int, clefShift);
+        QFETCH(QString, fragment);
+        QFETCH(bool, transposed);
+        QFETCH(QList<int>, sounding);
+        std::unique_ptr<CatalogueScope> scope(catalogue.isEmpty() ? nullptr : new CatalogueScope(catalogue.toInt()));
+        TNotationScore score;
+        buildScore(score, {{"2C5 2E5", "1C5"}});
+        score.part(0)->clefShift = clefShift;
+        score.part(0)->measureAt(0)->clefShift = clefShift;
+        score.part(0)->measureAt(1)->clefShift = clefShift;
+        const QByteArray xml = score.toMusicXml();
+        const QString text = compact(QString::fromUtf8(xml));
+        QVERIFY2(text.contains(fragment), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("<transpose>")), transposed ? 1 : 0);
+        QCOMPARE(validity(xml), QString());
+        // The first bar's notes as the MIDI file sounds them.
+        auto firstBar = [](const TNotationScore &s) {
+            QList<int> keys;
+            for (const TMidiEvent &e : musicxmltest::midiFileEvents(s))
+                if (musicxmltest::soundingKey(e) >= 0 && keys.size() < 2)
+                    keys << musicxmltest::soundingKey(e);
+            return keys;
+        };
+        QCOMPARE(firstBar(score), sounding);
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        QCOMPARE(describe(*back), describe(score));
+        QCOMPARE(back->part(0)->measureAt(0)->clefShift, clefShift);
+        QCOMPARE(firstBar(*back), sounding);
+    }
+
+    // A program written apart from ours plays the export as we play the score: every tempo change at its
+    // place and speed, and every note at its pitch, an octave clef's part included.
+    void peerPlaysTheExport()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("mscore3"));
+        if (program.isEmpty())
+            QSKIP("The reading program is not installed.");
+        if (velnor::test::midiCsvProgram().isEmpty())
+            QSKIP("midicsv is not installed");
+        // The program's catalogue: a part of the default instrument plays its notes where they stand.
+        CatalogueScope scope(0);
+        TNotationScore score;
+        // Each change falls on a note of the first voice, where a direction stands without an offset (a
+        // change inside a note is written with an offset that says it sounds there, which the format
+        // defines and this reader does not follow).
+        buildScore(score, {{"2C5 2E5", "4G5 4A5 2B5", "1C6", "4D6 4E6 2F6"}, {"1C5", "1E5", "1G5", "1C5"}});
+        score.part(1)->clefShift = -1;
+        for (int m = 0; m < 4; ++m)
+            score.part(1)->measureAt(m)->clefShift = -1;
+        score.playTempo = 100;
+        score.barAt(1)->setTempo(4800, 72.5);
+        score.barAt(2)->setTempo(0, 140);
+        score.barAt(3)->setTempo(2400, 50);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString file = dir.filePath(QStringLiteral("export.musicxml"));
+        QCOMPARE(score.saveMusicXmlFile(file), QString());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const QString midi = dir.filePath(QStringLiteral("peer.mid"));
+        process.start(program, {QStringLiteral("-o"), midi, file});
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAll().constData());
+        QFile peerFile(midi);
+        QVERIFY(peerFile.open(QIODevice::ReadOnly));
+        QStringList peerTempi, peerNotes, ourTempi, ourNotes;
+        QString why;
+        QVERIFY2(heard(peerFile.readAll(), peerTempi, peerNotes, why), qPrintable(why));
+        QVERIFY2(heard(musicxmltest::midiFile(score), ourTempi, ourNotes, why), qPrintable(why));
+        QCOMPARE(ourTempi, (QStringList{"0=600000", "2880=827586", "3840=428571", "6240=1200000"}));
+        QCOMPARE(peerTempi, ourTempi);
+        QCOMPARE(peerNotes, ourNotes);
     }
 
     // Beams and accidentals come from the layout: a score written before anything laid it out is written

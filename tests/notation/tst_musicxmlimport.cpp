@@ -6,6 +6,7 @@
 
 #include "notation/musicxmlreader.h"
 #include "notation/notationbar.h"
+#include "notation/notationhooks.h"
 #include "notation/notationscore.h"
 
 #include <QBuffer>
@@ -30,6 +31,72 @@ QString fourQuarters()
 {
     return noteXml("C4", 1, "quarter") + noteXml("D4", 1, "quarter") + noteXml("E4", 1, "quarter") +
            noteXml("F4", 1, "quarter");
+}
+
+// A document of two parts, "P1" and "P2", of the given measures.
+QByteArray twoParts(const QStringList &first, const QStringList &second)
+{
+    QString xml = QString::fromUtf8(partwise(first));
+    const QString other = QString::fromUtf8(partwise(second));
+    const int from = other.indexOf(QStringLiteral("<part id=\"P1\">"));
+    const int to = other.indexOf(QStringLiteral("</score-partwise>"));
+    QString part = other.mid(from, to - from);
+    part.replace(QStringLiteral("<part id=\"P1\">"), QStringLiteral("<part id=\"P2\">"));
+    xml.replace(QStringLiteral("</part-list>"),
+                QStringLiteral("<score-part id=\"P2\"><part-name>Other</part-name></score-part></part-list>"));
+    xml.replace(QStringLiteral("</score-partwise>"), part + QStringLiteral("</score-partwise>"));
+    return xml.toUtf8();
+}
+
+// A direction of a metronome mark and, when given, the tempo played.
+QString tempoDirection(const QString &metronome, const QString &soundTempo = QString(),
+                       const QString &offset = QString())
+{
+    QString types;
+    if (!metronome.isEmpty())
+        types = QStringLiteral("<direction-type><metronome>%1</metronome></direction-type>").arg(metronome);
+    else
+        types = QStringLiteral("<direction-type><words>Fast swing</words></direction-type>");
+    return QStringLiteral("<direction>%1%2%3</direction>")
+        .arg(types, offset, soundTempo.isEmpty() ? QString() : QStringLiteral("<sound tempo=\"%1\"/>").arg(soundTempo));
+}
+
+QString quarterMark(int perMinute)
+{
+    return QStringLiteral("<beat-unit>quarter</beat-unit><per-minute>%1</per-minute>").arg(perMinute);
+}
+
+// The tempo changes the bars hold: "bar:offset=quarter notes per minute", in order.
+QString tempoChanges(const TNotationScore &score)
+{
+    QStringList out;
+    for (int b = 0; b < score.barCount(); ++b)
+        for (const TNotationTempo &t : score.barAt(b)->tempos)
+            out << QStringLiteral("%1:%2=%3").arg(b).arg(t.offset).arg(t.quarterTempo);
+    return out.join(QLatin1Char(' '));
+}
+
+// What the score's MIDI file sounds: the key numbers of its notes in order, and its key signatures
+// ("tick:fifths").
+void midiOf(const TNotationScore &score, QList<int> &notes, QStringList &keys)
+{
+    for (const TMidiEvent &e : musicxmltest::midiFileEvents(score)) {
+        if (musicxmltest::soundingKey(e) >= 0)
+            notes << musicxmltest::soundingKey(e);
+        else if (e.type == TMidiEventClass::meKeySig)
+            keys << QStringLiteral("%1:%2").arg(e.tick).arg(e.key().keySignature.signedCount());
+    }
+}
+
+// The key signature of each measure of a part.
+QString measureKeys(const TNotationScore &score, int part)
+{
+    QStringList out;
+    for (int m = 0; m < score.part(part)->measureCount(); ++m) {
+        const TNotationMeasure *measure = score.part(part)->measureAt(m);
+        out << QString::number(notation::signedKeyCount(measure->keyCount, measure->keyKind));
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -306,6 +373,25 @@ private slots:
             << partwise({firstAttributes(1, "7/3")}) << "Unexpected beats '7' and beat-type 3 combination.";
         QTest::newRow("composite beats") << partwise({firstAttributes(1, "3+2/8")})
                                          << "Invalid number '3+2' in element beats.";
+        // Bars of one meter cannot hold a meter of two: read as its last part, 1/8+2/4 gave 2/4 bars holding
+        // five eighths.
+        QTest::newRow("composite meter")
+            << partwise({a + "<attributes><time symbol=\"single-number\"><beats>1</beats><beat-type>8</beat-type>"
+                             "<beats>2</beats><beat-type>4</beat-type></time></attributes>" +
+                         noteXml("C4", 1, "eighth") + noteXml("D4", 4, "half")})
+            << "Unexpected composite time signature '1/8+2/4'.";
+        QTest::newRow("composite meter of three")
+            << partwise({"<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>8</beat-type>"
+                         "<beats>2</beats><beat-type>8</beat-type><beats>3</beats><beat-type>4</beat-type></time>"
+                         "</attributes>"})
+            << "Unexpected composite time signature '3/8+2/8+3/4'.";
+        QTest::newRow("sound tempo not a number")
+            << partwise({a + "<sound tempo=\"fast\"/>"}) << "Invalid number 'fast' in attribute tempo.";
+        QTest::newRow("negative sound tempo")
+            << partwise({a + tempoDirection(QString(), QStringLiteral("-60"))}) << "Unexpected sound tempo -60.";
+        QTest::newRow("offset not a number")
+            << partwise({a + tempoDirection(quarterMark(60), QString(), "<offset sound=\"yes\">soon</offset>")})
+            << "Invalid number 'soon' in element offset.";
         QTest::newRow("time symbol of a note")
             << partwise({a + "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time>"
                              "</attributes>"})
@@ -496,6 +582,177 @@ private slots:
         TNotationScore score;
         QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
         QCOMPARE(score.playTempo, tempo);
+    }
+
+    // The tempo map the file gives: a tempo takes effect where its direction or sound element stands (an
+    // offset moves it only when it says it sounds there), the tempo played by a sound element before the
+    // one a metronome mark shows, one tempo a place however many parts repeat it; the one at the very start
+    // is the score's play tempo (beats of its meter), the others are changes of their bars in quarter notes.
+    void tempoMap_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("playTempo");
+        QTest::addColumn<QString>("changes");
+        const QString a = firstAttributes(2);
+        const QString half = noteXml("C4", 4, "half");
+        const QString bar = half + half;
+        QTest::newRow("metronome marks of later bars")
+            << partwise({a + tempoDirection(quarterMark(120)) + bar, bar,
+                         tempoDirection(quarterMark(60)) + bar, tempoDirection(quarterMark(84)) + bar})
+            << 120 << "2:0=60 3:0=84";
+        // A file whose only tempo is a sound element starts at it, not at the default.
+        QTest::newRow("sound element alone") << partwise({a + tempoDirection(QString(), "178") + bar, bar}) << 178
+                                             << "";
+        QTest::newRow("sound element of the measure")
+            << partwise({a + "<sound tempo=\"72\"/>" + bar, "<sound tempo=\"96\"/>" + bar}) << 72 << "1:0=96";
+        // Before the first tempo the music plays at the default.
+        QTest::newRow("first tempo in a later bar")
+            << partwise({a + bar, tempoDirection(QString(), "150") + bar}) << 90 << "1:0=150";
+        QTest::newRow("in the middle of a bar")
+            << partwise({a + tempoDirection(quarterMark(100), "100") + half + tempoDirection(QString(), "80") + half})
+            << 100 << "0:4800=80";
+        QTest::newRow("played tempo before the shown one")
+            << partwise({a + tempoDirection(quarterMark(120), "116") + bar,
+                         tempoDirection(quarterMark(60), "63") + bar})
+            << 116 << "1:0=63";
+        QTest::newRow("fraction of a beat per minute")
+            << partwise({a + bar, tempoDirection(QString(), "91.9998") + bar}) << 90 << "1:0=91.9998";
+        QTest::newRow("offset that sounds")
+            << partwise({a + bar, tempoDirection(quarterMark(60), QString(), "<offset sound=\"yes\">2</offset>") + bar})
+            << 90 << "1:2400=60";
+        QTest::newRow("offset only shown")
+            << partwise({a + bar, tempoDirection(quarterMark(60), QString(), "<offset>2</offset>") + bar}) << 90
+            << "1:0=60";
+        QTest::newRow("after the last note of a bar")
+            << partwise({a + bar + tempoDirection(quarterMark(60)), bar}) << 90 << "1:0=60";
+        QTest::newRow("after a backup")
+            << partwise({a + bar + "<backup><duration>4</duration></backup>" + tempoDirection(QString(), "66") +
+                             noteXml("E4", 4, "half", "<voice>2</voice>") +
+                             noteXml("F4", 4, "half", "<voice>2</voice>"),
+                         bar})
+            << 90 << "0:4800=66";
+        QTest::newRow("repeated by every part")
+            << twoParts({a + tempoDirection(quarterMark(120), "120") + bar,
+                         tempoDirection(quarterMark(60), "60") + bar},
+                        {a + tempoDirection(quarterMark(120), "120") + bar,
+                         tempoDirection(quarterMark(60), "60") + bar})
+            << 120 << "1:0=60";
+        QTest::newRow("given by another part")
+            << twoParts({a + bar, bar}, {a + bar, tempoDirection(QString(), "50") + bar}) << 90 << "1:0=50";
+        // A change counts quarter notes whatever the meter: a dotted quarter of 60 is 90 of them.
+        QTest::newRow("dotted beat in compound time")
+            << partwise({firstAttributes(2, "6/8") + tempoDirection(quarterMark(90)) +
+                             noteXml("C4", 6, "half", "<dot/>"),
+                         tempoDirection("<beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>40</per-minute>") +
+                             noteXml("C4", 6, "half", "<dot/>")})
+            << 60 << "1:0=60";
+        QTest::newRow("beyond the tempi a score holds")
+            << partwise({a + tempoDirection(QString(), "1000") + bar, tempoDirection(QString(), "1.5") + bar}) << 360
+            << "1:0=4";
+        QTest::newRow("tempo 0 says nothing") << partwise({a + tempoDirection(QString(), "0") + bar}) << 90 << "";
+    }
+    void tempoMap()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, playTempo);
+        QFETCH(QString, changes);
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.playTempo, playTempo);
+        QCOMPARE(tempoChanges(score), changes);
+    }
+
+    // A transposing part sounds what the file means: its written notes (as the clef writes them, an octave
+    // clef included) moved by the transposition's interval and octaves, whatever octaves the part plays its
+    // notes away from where they stand (its clef's, or its instrument's when the catalogue knows it); its
+    // key signatures are the sounding keys wherever the key or the transposition changes.
+    void transposingParts_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        // The octaves of the catalogue's key range of every part (no catalogue when none).
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QList<int>>("sounding");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("midiKeys");
+        const QString octaveBass = QStringLiteral(
+            "<attributes><divisions>1</divisions><key><fifths>7</fifths><mode>major</mode></key>"
+            "<time><beats>4</beats><beat-type>4</beat-type></time>"
+            "<clef><sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change></clef>"
+            "<transpose><diatonic>3</diatonic><chromatic>6</chromatic><octave-change>3</octave-change></transpose>"
+            "</attributes>");
+        const QByteArray fis = partwise({octaveBass + noteXml("F#1", 4, "whole")});
+        // The suite's written f-sharp that sounds the c two octaves above middle C.
+        QTest::newRow("octave clef and octave transposition") << fis << QString() << QList<int>{72} << "1"
+                                                              << QStringList{"0:1"};
+        QTest::newRow("octave clef and octave transposition, catalogue") << fis << "0" << QList<int>{72} << "1"
+                                                                         << QStringList{"0:1"};
+        const QByteArray octaveTreble =
+            partwise({"<attributes><divisions>1</divisions><clef><sign>G</sign><line>2</line>"
+                      "<clef-octave-change>-1</clef-octave-change></clef></attributes>" +
+                      noteXml("C4", 4, "whole")});
+        QTest::newRow("octave clef") << octaveTreble << QString() << QList<int>{60} << "0" << QStringList{"0:0"};
+        QTest::newRow("octave clef, catalogue") << octaveTreble << "0" << QList<int>{60} << "0" << QStringList{"0:0"};
+        // A guitar: written an octave above its sound, as its key range says.
+        QTest::newRow("instrument an octave above its sound")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>0</diatonic><chromatic>0</chromatic>"
+                                             "<octave-change>-1</octave-change></transpose></attributes>" +
+                         noteXml("E4", 4, "whole")})
+            << "1" << QList<int>{52} << "0" << QStringList{"0:0"};
+        // The suite's change of clarinet in E-flat to clarinet in B-flat: the music stays in B-flat major.
+        QTest::newRow("key and transposition change together")
+            << partwise({"<attributes><divisions>1</divisions><key><fifths>1</fifths><mode>major</mode></key>"
+                         "<time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<clef><sign>G</sign><line>2</line></clef>"
+                         "<transpose><diatonic>2</diatonic><chromatic>3</chromatic></transpose></attributes>" +
+                             noteXml("C4", 4, "whole"),
+                         "<attributes><key><fifths>0</fifths><mode>major</mode></key><transpose><diatonic>-1</diatonic>"
+                         "<chromatic>-2</chromatic></transpose></attributes>" +
+                             noteXml("C4", 4, "whole"),
+                         noteXml("C4", 4, "whole")})
+            << QString() << QList<int>{63, 58, 58} << "-2 -2 -2" << QStringList{"0:-2"};
+        // The transposition given before the key in its attributes.
+        QTest::newRow("transposition before the key")
+            << partwise({"<attributes><divisions>1</divisions><transpose><diatonic>-1</diatonic>"
+                         "<chromatic>-2</chromatic></transpose><key><fifths>2</fifths></key></attributes>" +
+                         noteXml("D4", 4, "whole")})
+            << QString() << QList<int>{60} << "0" << QStringList{"0:0"};
+        // A new transposition alone changes the sounding key: clarinet in B-flat to clarinet in A, both
+        // written in C major.
+        QTest::newRow("transposition changes alone")
+            << partwise({firstAttributes() + "<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic>"
+                                             "</transpose></attributes>" +
+                             noteXml("C4", 4, "whole"),
+                         "<attributes><transpose><diatonic>-2</diatonic><chromatic>-3</chromatic></transpose>"
+                         "</attributes>" +
+                             noteXml("C4", 4, "whole")})
+            << QString() << QList<int>{58, 57} << "-2 3" << QStringList{"0:-2", "1024:3"};
+    }
+    void transposingParts()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, catalogue);
+        QFETCH(QList<int>, sounding);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, midiKeys);
+        if (!catalogue.isEmpty()) {
+            const int octaves = catalogue.toInt();
+            notationhooks::InstrumentCatalogue c;
+            c.keyRange = [octaves](int, notationhooks::KeyRangeInfo &out) {
+                out.transposition = octaves;
+                return true;
+            };
+            notationhooks::installInstrumentCatalogue(c);
+        }
+        TNotationScore score;
+        const QString error = score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true));
+        QList<int> notes;
+        QStringList midiKeySignatures;
+        midiOf(score, notes, midiKeySignatures);
+        notationhooks::installInstrumentCatalogue(notationhooks::InstrumentCatalogue());
+        QCOMPARE(error, QString());
+        QCOMPARE(notes, sounding);
+        QCOMPARE(measureKeys(score, 0), keys);
+        QCOMPARE(midiKeySignatures, midiKeys);
     }
 
     void anacrusis()

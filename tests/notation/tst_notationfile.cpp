@@ -470,6 +470,10 @@ private slots:
         QTest::addColumn<QString>("attributes");
         QTest::addColumn<QString>("error");
         QTest::newRow("tempo 19") << "play-tempo=\"19\"" << "Unexpected notation play-tempo 19";
+        // A score without a tempo of its own (a metronome mark without a number) is saved with 0.
+        QTest::newRow("tempo 0") << "play-tempo=\"0\"" << "";
+        QTest::newRow("tempo 1") << "play-tempo=\"1\"" << "Unexpected notation play-tempo 1";
+        QTest::newRow("tempo -1") << "play-tempo=\"-1\"" << "Unexpected notation play-tempo -1";
         QTest::newRow("tempo 20") << "play-tempo=\"20\"" << "";
         QTest::newRow("tempo 360") << "play-tempo=\"360\"" << "";
         QTest::newRow("tempo 361") << "play-tempo=\"361\"" << "Unexpected notation play-tempo 361";
@@ -843,6 +847,93 @@ private slots:
         QCOMPARE(score.barAt(0)->chordCount(), count);
         if (QTest::currentDataTag() == QByteArrayLiteral("file order kept"))
             QCOMPARE(score.barAt(0)->chord(0)->barOffset, 4800);
+    }
+
+    // The tempo changes of a bar: where each takes effect and its quarter notes per minute.
+    void barTempos_data()
+    {
+        QTest::addColumn<QString>("tempos");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two changes") << "<tempo offset=\"4800\" per-minute=\"91.9998\"/><tempo per-minute=\"60\"/>"
+                                     << "" << "0=60 4800=91.9998";
+        QTest::newRow("slowest and fastest") << "<tempo per-minute=\"4\"/><tempo offset=\"1\" per-minute=\"4000\"/>"
+                                             << "" << "0=4 1=4000";
+        QTest::newRow("too slow") << "<tempo per-minute=\"3.9\"/>" << "Unexpected tempo per-minute 3.9" << "";
+        QTest::newRow("too fast") << "<tempo per-minute=\"4001\"/>" << "Unexpected tempo per-minute 4001" << "";
+        QTest::newRow("not a number") << "<tempo per-minute=\"fast\"/>" << "Unexpected tempo per-minute fast" << "";
+        QTest::newRow("not a number either") << "<tempo per-minute=\"nan\"/>" << "Unexpected tempo per-minute nan"
+                                             << "";
+        QTest::newRow("without a tempo") << "<tempo offset=\"10\"/>" << "Missing tempo per-minute" << "";
+        QTest::newRow("offset beyond any bar") << "<tempo offset=\"28801\" per-minute=\"60\"/>"
+                                               << "Unexpected tempo offset 28801" << "";
+        QTest::newRow("negative offset") << "<tempo offset=\"-1\" per-minute=\"60\"/>" << "Unexpected tempo offset -1"
+                                         << "";
+        QTest::newRow("two at one place") << "<tempo per-minute=\"60\"/><tempo offset=\"0\" per-minute=\"70\"/>"
+                                          << "Multiple tempos at offset 0" << "";
+        QTest::newRow("unknown attribute") << "<tempo per-minute=\"60\" unit=\"quarter\"/>"
+                                           << "Unrecognised tempo attribute name=unit value=quarter" << "";
+        QTest::newRow("content in a tempo") << "<tempo per-minute=\"60\"><x/></tempo>"
+                                            << "Unexpected tempo sub element name x" << "";
+    }
+    void barTempos()
+    {
+        QFETCH(QString, tempos);
+        QFETCH(QString, error);
+        QFETCH(QString, expected);
+        TNotationScore score;
+        const QString result =
+            score.loadFromData(notationXml(QString(), QStringLiteral("<bars><bar/><bar>%1</bar></bars>").arg(tempos)));
+        QCOMPARE(message(result), error);
+        if (!error.isEmpty()) {
+            QVERIFY(isLocated(result));
+            return;
+        }
+        QStringList found;
+        for (const TNotationTempo &t : score.barAt(1)->tempos)
+            found << QStringLiteral("%1=%2").arg(t.offset).arg(t.quarterTempo);
+        QCOMPARE(found.join(QLatin1Char(' ')), expected);
+    }
+
+    // A score's tempo changes are kept by its file; a score without any is written as before, so that
+    // every older reader still reads it.
+    void tempoChangesRoundTrip()
+    {
+        TNotationScore score;
+        for (int b = 0; b < 3; ++b)
+            fillVoice(*score.addPart(0)->addMeasure(-1)->voice(0), QStringLiteral("1C5"));
+        score.deletePart(1);
+        score.deletePart(1);
+        score.bar(2);
+        const QByteArray plain = score.toXml();
+        QVERIFY(!plain.contains("<bars"));
+        score.playTempo = 72;
+        score.barAt(1)->setTempo(2400, 91.9998);
+        score.barAt(2)->setTempo(0, 120);
+        score.barAt(2)->setTempo(0, 132);
+        const QByteArray xml = score.toXml();
+        QVERIFY2(xml.contains("<tempo offset=\"2400\" per-minute=\"91.9998\"/>"), xml.constData());
+        QVERIFY2(xml.contains("<tempo per-minute=\"132\"/>"), xml.constData());
+        TNotationScore back;
+        QCOMPARE(back.loadFromData(score.toData()), QString());
+        QCOMPARE(back.playTempo, 72);
+        QVERIFY(back.barAt(0)->tempos.isEmpty());
+        QCOMPARE(back.barAt(1)->tempos, (QVector<TNotationTempo>{{2400, 91.9998}}));
+        QCOMPARE(back.barAt(2)->tempos, (QVector<TNotationTempo>{{0, 132}}));
+        TNotationScore again;
+        QCOMPARE(again.loadFromData(back.toData()), QString());
+        QCOMPARE(again.toXml(), back.toXml());
+        // A score imported from a metronome mark without a number has no tempo, and keeps none.
+        const QByteArray musicXml =
+            "<score-partwise version=\"3.0\"><part-list><score-part id=\"P1\"/></part-list><part id=\"P1\">"
+            "<measure number=\"1\"><direction><direction-type><metronome><beat-unit>half</beat-unit>"
+            "<beat-unit>quarter</beat-unit></metronome></direction-type></direction></measure></part></score-partwise>";
+        TNotationScore imported;
+        QCOMPARE(imported.loadFromData(musicXml), QString());
+        QCOMPARE(imported.playTempo, 0);
+        TNotationScore reloaded;
+        QCOMPARE(reloaded.loadFromData(imported.toData()), QString());
+        QCOMPARE(reloaded.playTempo, 0);
     }
 
     void barWriting()

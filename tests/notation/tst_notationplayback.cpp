@@ -208,6 +208,133 @@ private slots:
         }
     }
 
+    // Every tempo change of the score is a tempo event of its MIDI file, at its place and exact speed, in
+    // whatever meter it falls.
+    void tempoChangesInTheMidiFile()
+    {
+        using namespace musicxmltest;
+        const QString bar44 = xmlNote("C4", 4, "half") + xmlNote("D4", 4, "half");
+        const QByteArray xml = partwise(
+            {firstAttributes(2) + "<direction><direction-type><words>Allegro</words></direction-type>"
+                                  "<sound tempo=\"132\"/></direction>" +
+                 bar44,
+             xmlNote("E4", 4, "half") + "<sound tempo=\"91.9998\"/>" + xmlNote("F4", 4, "half"),
+             "<attributes><time><beats>6</beats><beat-type>8</beat-type></time></attributes>"
+             "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><beat-unit-dot/>"
+             "<per-minute>50</per-minute></metronome></direction-type></direction>" +
+                 xmlNote("G4", 6, "half", "<dot/>"),
+             xmlNote("A4", 6, "half", "<dot/>")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.playTempo, 132);
+        score.refresh();
+        int division = 0;
+        QString why;
+        const QStringList lines = midiCsv(score, division, why);
+        if (lines.isEmpty())
+            QSKIP(qPrintable(why));
+        QStringList tempi;
+        for (const QString &line : lines)
+            if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("Tempo"))
+                tempi << line;
+        // 132, 91.9998 and 75 quarter notes per minute.
+        const int halfWay = fileTick(notationWholeTicks + 4800, division);
+        const int third = fileTick(2 * notationWholeTicks, division);
+        QCOMPARE(tempi, (QStringList{QStringLiteral("0 Tempo 454545"), QStringLiteral("%1 Tempo 652175").arg(halfWay),
+                                     QStringLiteral("%1 Tempo 800000").arg(third)}));
+    }
+
+    // Music played from a point of the score starts in the tempo, meter and key in force there; the later
+    // changes follow at their places from it.
+    void playingFromAPointStartsAsItStandsThere()
+    {
+        using namespace musicxmltest;
+        const QString bar44 = xmlNote("C4", 2, "half") + xmlNote("D4", 2, "half");
+        const QByteArray xml = partwise(
+            {firstAttributes(1) + "<sound tempo=\"80\"/>" + bar44,
+             xmlNote("E4", 2, "half") + "<sound tempo=\"100\"/>" + xmlNote("F4", 2, "half"),
+             "<attributes><divisions>2</divisions><time><beats>6</beats><beat-type>8</beat-type></time></attributes>" +
+                 xmlNote("G4", 6, "half", "<dot/>"),
+             "<sound tempo=\"60\"/>" + xmlNote("A4", 6, "half", "<dot/>")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        score.refresh();
+        TMidiPlayTracks tracks;
+        score.toPlayTracks(tracks);
+        QCOMPARE(tracks.tempo, 80);
+        QCOMPARE(tracks.changes.size(), 3);
+        TMidiPlayTracks fromStart = tracks;
+        score.startPlayTracksAt(fromStart, 0);
+        QCOMPARE(fromStart.tempo, 80);
+        QCOMPARE(fromStart.changes.size(), 3);
+        // From the second bar: still 80, the change half way through it.
+        TMidiPlayTracks second = tracks;
+        score.startPlayTracksAt(second, notationWholeTicks);
+        QCOMPARE(second.tempo, 80);
+        QCOMPARE(int(second.timeSig), int(TTimeSigClass::ts44));
+        QCOMPARE(second.changes.first().tick, 4800);
+        // From the third bar: 100 quarter notes in 6/8 are 67 dotted quarters, and the last change comes a
+        // bar of 6/8 later.
+        TMidiPlayTracks third = tracks;
+        score.startPlayTracksAt(third, 2 * notationWholeTicks);
+        QCOMPARE(int(third.timeSig), int(TTimeSigClass::ts68));
+        QCOMPARE(third.tempo, 67);
+        QCOMPARE(third.changes.size(), 1);
+        QCOMPARE(third.changes.first().tick, 7200);
+        QCOMPARE(third.changes.first().quarterTempo, 60.0);
+    }
+
+    // An extract starts in the tempo in force where it starts; the changes inside it stay where they are.
+    void extractStartsInItsTempo()
+    {
+        TNotationScore score;
+        fillScale(score, 5);
+        score.playTempo = 80;
+        score.barAt(1)->setTempo(2400, 120);
+        score.barAt(3)->setTempo(4800, 60);
+        score.extract(3, 4, 0, 0);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.playTempo, 120);
+        QVERIFY(score.barAt(0)->tempos.isEmpty());
+        QCOMPARE(score.barAt(1)->tempos, (QVector<TNotationTempo>{{4800, 60}}));
+        // From a beat: the change before it sets the start, the one after it moves with the music.
+        TNotationScore beats;
+        fillScale(beats, 2);
+        beats.playTempo = 80;
+        beats.barAt(0)->setTempo(2400, 100);
+        beats.barAt(0)->setTempo(7200, 50);
+        beats.extract(0, 0, 3, 0);
+        QCOMPARE(beats.playTempo, 100);
+        QCOMPARE(beats.barAt(0)->tempos, (QVector<TNotationTempo>{{2400, 50}}));
+        // An extract before any change keeps the play tempo as it is.
+        TNotationScore plain;
+        fillScale(plain, 3);
+        plain.playTempo = 77;
+        plain.barAt(2)->setTempo(0, 60);
+        plain.extract(2, 2, 0, 0);
+        QCOMPARE(plain.playTempo, 77);
+        QVERIFY(plain.barAt(0)->tempos.isEmpty());
+    }
+
+    // Splitting a bar moves its later tempo changes with the music; merging bars keeps them where the music
+    // goes on.
+    void barsSplitAndMergedKeepTheirTempi()
+    {
+        TNotationScore score;
+        fillScale(score, 2);
+        score.barAt(0)->setTempo(2400, 100);
+        score.barAt(0)->setTempo(7200, 70);
+        score.barAt(1)->setTempo(4800, 50);
+        score.insertBarAfter(0, 4800);
+        QCOMPARE(score.barCount(), 3);
+        QCOMPARE(score.barAt(0)->tempos, (QVector<TNotationTempo>{{2400, 100}}));
+        QCOMPARE(score.barAt(1)->tempos, (QVector<TNotationTempo>{{2400, 70}}));
+        score.refresh();
+        score.deleteBarAt(2);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.barAt(1)->tempos, (QVector<TNotationTempo>{{2400, 70}, {4800 + 4800, 50}}));
+    }
+
     void extractKeepsTheChosenBars()
     {
         TNotationScore score;
@@ -354,8 +481,8 @@ private slots:
         QVERIFY(!result.message.isEmpty());
     }
 
-    // MIDI written from a score: every note at its exact time, triplets included, and the time signature and
-    // key written where each changes, the key and the tempo the music starts with first.
+    // MIDI written from a score: every note at its exact time, triplets included, and the time signature,
+    // key and tempo written where each changes, the key and the tempo the music starts with first.
     void midiFromAScore()
     {
         using namespace musicxmltest;
@@ -402,7 +529,8 @@ private slots:
         QCOMPARE(meta, (QStringList{QStringLiteral("0 Key_signature 3 \"major\""),
                                     QStringLiteral("0 Time_signature 4 2 24 8"), QStringLiteral("0 Tempo 500000"),
                                     QStringLiteral("%1 Time_signature 3 2 24 8").arg(fileTick(bar2, division)),
-                                    QStringLiteral("%1 Key_signature -2 \"major\"").arg(fileTick(bar3, division))}));
+                                    QStringLiteral("%1 Key_signature -2 \"major\"").arg(fileTick(bar3, division)),
+                                    QStringLiteral("%1 Tempo 1000000").arg(fileTick(bar3, division))}));
         const int starts[] = {0, 2400, 3200, 4000, 4800, bar2, bar2 + 1600, bar2 + 3200, bar2 + 4800, bar3};
         const int pitches[] = {60, 62, 64, 66, 67, 69, 71, 72, 74, 70};
         QStringList expected;

@@ -271,6 +271,7 @@ void TMel_Melody::playTest(TSMF &file, bool countIn, bool metronome, int accent,
     toPlayNotes(notes);
     file.setTimeSig(timeSig);
     file.setNotes(notes, anacrusisTicks);
+    file.setTempo(TSMF::defaultTempo);
     const int metronomeBars = metronome ? bars.count() - (anacrusis ? 1 : 0) : 0;
     file.addCountInAndMetronome(metronomeBars, countIn ? 1 : 0, accent, beat, true);
 }

@@ -326,6 +326,7 @@ void TRhythmGenerator::toSMF(TSMF &file, bool countIn, bool metronome, int noteN
     appendPlayNotes(notes, noteNumber);
     file.setTimeSig(timeSig);
     file.setNotes(notes, anacrusisTicks);
+    file.setTempo(TSMF::defaultTempo);
     file.addCountInAndMetronome(metronome ? bars.count() : 0, countIn ? 1 : 0, accent, beat, true);
 }
 

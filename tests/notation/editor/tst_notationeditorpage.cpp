@@ -12,6 +12,7 @@
 #include "core/filehelpers.h"
 #include "notation/editor/labelseditor.h"
 #include "notation/editor/notationeditor.h"
+#include "notation/notationbar.h"
 #include "notation/view/notepalette.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/ttexteditor.h"
@@ -201,6 +202,53 @@ private slots:
         QCOMPARE(editor->score()->part(0)->partName, QStringLiteral("Kept"));
         if (!content.isEmpty())
             QCOMPARE(readFileBytes(path), content);
+    }
+
+    // A score opened from MusicXML keeps the file's tempo changes through everything the editor writes:
+    // each part's MIDI file plays them where they fall, and the notation file and MusicXML saved from it
+    // open again with them.
+    void openedScoreKeepsItsTempi()
+    {
+        using namespace musicxmltest;
+        const QString bar = xmlNote("C4", 2, "half") + xmlNote("E4", 2, "half");
+        const QByteArray xml = partwise({firstAttributes() + "<sound tempo=\"120\"/>" + bar,
+                                         xmlNote("D4", 2, "half") + "<sound tempo=\"80\"/>" + xmlNote("F4", 2, "half"),
+                                         "<sound tempo=\"60\"/>" + bar});
+        const QString source = m_dir.filePath(QStringLiteral("tempi.xml"));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(xml);
+        }
+        auto editor = newEditor();
+        QCOMPARE(editor->loadFile(source), QString());
+        QCOMPARE(editor->score()->playTempo, 120);
+        const QVector<TNotationTempo> second{{4800, 80}};
+        const QVector<TNotationTempo> third{{0, 60}};
+        QCOMPARE(editor->score()->barAt(1)->tempos, second);
+        QCOMPARE(editor->score()->barAt(2)->tempos, third);
+        for (const QString &name : {QStringLiteral("tempi.velml"), QStringLiteral("tempi.musicxml.xml")}) {
+            const QString path = m_dir.filePath(name);
+            QCOMPARE(editor->saveFile(path, name.contains(QLatin1String("musicxml"))), QString());
+            auto reopened = newEditor();
+            QCOMPARE(reopened->loadFile(path), QString());
+            QCOMPARE(reopened->score()->playTempo, 120);
+            QCOMPARE(reopened->score()->barAt(1)->tempos, second);
+            QCOMPARE(reopened->score()->barAt(2)->tempos, third);
+        }
+        QCOMPARE(editor->savePartMidis(m_dir.filePath(QStringLiteral("tempi.mid"))), QString());
+        QString why;
+        const QStringList lines = editortest::midicsvLines(m_dir.filePath(QStringLiteral("tempi_Music.mid")), why);
+        if (lines.isEmpty())
+            QSKIP(qPrintable(why));
+        QStringList tempi;
+        for (const QString &line : lines) {
+            const QStringList f = line.split(QStringLiteral(", "));
+            if (f.value(2) == QLatin1String("Tempo"))
+                tempi << f.value(1) + QLatin1Char('=') + f.value(3);
+        }
+        // 240 ticks to a quarter note: the change half way through the second bar, then the third bar.
+        QCOMPARE(tempi, (QStringList{"0=500000", "1440=750000", "1920=1000000"}));
     }
 
     void midiImportIsUntitled()

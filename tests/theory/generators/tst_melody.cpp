@@ -1139,6 +1139,11 @@ private slots:
             QVERIFY(!meters.isEmpty());
             QCOMPARE(meters.first().value(0), 4);
             QCOMPARE(meters.first().value(1), 2);
+            // The file says how fast it goes: the player's own 90 quarter notes a minute.
+            const QList<velnor::test::MidiCsvRow> tempi = velnor::test::rowsOfType(rows, "Tempo");
+            QCOMPARE(tempi.size(), 1);
+            QCOMPARE(tempi.first().time, qint64(0));
+            QCOMPARE(tempi.first().value(0), 666667);
             int melody = 0, clicks = 0;
             qint64 firstNote = -1;
             for (const velnor::test::MidiCsvRow &row : velnor::test::rowsOfType(rows, "Note_on_c")) {

@@ -617,6 +617,11 @@ private slots:
             QVERIFY(!meters.isEmpty());
             QCOMPARE(meters.first().value(0), 2);
             QCOMPARE(meters.first().value(1), 2);
+            // The file says how fast it goes: the player's own 90 beats a minute.
+            const QList<velnor::test::MidiCsvRow> tempi = velnor::test::rowsOfType(rows, "Tempo");
+            QCOMPARE(tempi.size(), 1);
+            QCOMPARE(tempi.first().time, qint64(0));
+            QCOMPARE(tempi.first().value(0), 666667);
             QList<int> clicks;
             int rhythm = 0;
             qint64 first = -1;

@@ -367,7 +367,7 @@ void THar_Generator::toSMF(TSMF &smf) const
     smf.clear();
     smf.setTimeSig(params.timeSig);
     // A file without a tempo plays at whatever its reader assumes; it gets the player's own default.
-    smf.setTempo(defaultTempo);
+    smf.setTempo(TSMF::defaultTempo);
     for (int voice = 0; voice < 4; ++voice) {
         TMidiPlayNoteList notes;
         voiceNotes(notes, voice);

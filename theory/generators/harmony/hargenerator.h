@@ -343,10 +343,8 @@ public:
     const THar_Vocab *getVocab() const { return vocab; }
     QString chordName(const THar_DBChord *chord, bool keepBars = false) const;
     QString progressionText(const TChordNaming &naming, bool barLines) const;
-    // The four voices as tracks 1 to 4, with the time signature and the default tempo.
+    // The four voices as tracks 1 to 4, with the time signature and the default tempo (TSMF::defaultTempo).
     void toSMF(TSMF &smf) const;
-    // Beats per minute written by toSMF: what the MIDI player plays at when no tempo is set.
-    static const int defaultTempo = 90;
     int countChordErrors(const QList<int> &answers) const;
     int compareVoice(int voice, const TMidiPlayNoteList &answer, int firstIndex) const;
     QString voicePlayString(int voice) const;
