@@ -519,7 +519,9 @@ void TNotation::paintTapSummary()
     QPainter painter(label);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font());
-    const QFontMetrics fm(font());
+    // Measured with the font the painter draws in: a widget font with nothing set explicitly resolves
+    // to the label's own font, so metrics of the widget's font would place the markers over the digits.
+    const QFontMetrics fm = painter.fontMetrics();
     const QRect r = label->style()->itemTextRect(fm, label->contentsRect(), int(label->alignment()),
                                                  label->isEnabled(), QStringLiteral("."));
     const int y = fm.ascent() + r.top();

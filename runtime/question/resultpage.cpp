@@ -23,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
@@ -478,6 +480,8 @@ void TResultPageMobile::setDrill(TDrill *drill)
 
     m_scoreTwoCaptionsSmall = false;
     setProperty("scoreTwoCaptionSmall", false);
+    // A height fitted to the last answer's frame would size every page of the stack.
+    m_scoreTwoScroll->setMinimumHeight(0);
 
     m_playMetronome->hide();
     m_playMetronome->setChecked(false);
@@ -555,9 +559,51 @@ void TResultPageMobile::prepareToShow()
         }
     }
 
-    if (!(windowSize.width() == 0 && windowSize.height() == 0))
+    if (!(windowSize.width() == 0 && windowSize.height() == 0)) {
         adjustSize();
+        if (currentPage && currentPage->objectName() == QLatin1String("pageTwoScore") && fitScoreTwoScroll())
+            adjustSize();
+    }
     emit active();
+}
+
+void TResultPageMobile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window hosting the page may give it another width than the page chose, and the frame's
+    // wrapped texts then need another height.
+    QWidget *currentPage = m_pages->currentWidget();
+    if (event->size().width() != event->oldSize().width() && currentPage
+        && currentPage->objectName() == QLatin1String("pageTwoScore"))
+        fitScoreTwoScroll();
+}
+
+bool TResultPageMobile::fitScoreTwoScroll()
+{
+    // The scroll area ignores its contents when sized, so the page would keep the area's default
+    // height and cut off what lies under the scores (a message of several lines). It is given the
+    // frame's height at the width it has now, as far as the screen leaves room for it.
+    if (QLayout *l = layout())
+        l->activate();
+    // What the area must show to need no scroll bar: the frame's minimum (a wrapped label counts at its
+    // narrowest) and its height at the area's width.
+    const int width = m_scoreTwoScroll->contentsRect().width();
+    int needed = m_pageTwoScoreFrame->minimumSizeHint().expandedTo(m_pageTwoScoreFrame->minimumSize()).height();
+    if (m_pageTwoScoreFrame->hasHeightForWidth())
+        needed = qMax(needed, m_pageTwoScoreFrame->heightForWidth(width));
+    const QScreen *shownOn = screen();
+    const int available = shownOn ? shownOn->availableGeometry().height() : needed;
+    // Room for the title bar and frame of the window: that of the window holding the page when it is
+    // on the screen, else a guess.
+    int frameAllowance = 40;
+    if (const QWidget *w = window(); w != this && w->isVisible())
+        frameAllowance = w->frameGeometry().height() - w->geometry().height();
+    const int others = height() - m_scoreTwoScroll->height();
+    const int wanted = qMax(0, qMin(needed, available - others - frameAllowance));
+    if (wanted <= m_scoreTwoScroll->height())
+        return false;
+    m_scoreTwoScroll->setMinimumHeight(wanted);
+    return true;
 }
 
 // -------------------------------------------------------------------------------------------------

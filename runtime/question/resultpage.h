@@ -193,6 +193,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct RoleScore
@@ -203,6 +204,8 @@ private:
     };
 
     void buildWidgets();
+    // Gives the two-score scroll area the height its frame needs; true when that changed it.
+    bool fitScoreTwoScroll();
     void setZoomButtonsVisible(bool visible);
     void registerNotation(RoleScore &slot, TNotation *notation, int part, int bar, bool byBar);
     void connectScoreClicks(TNotation *notation);

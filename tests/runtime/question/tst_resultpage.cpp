@@ -1,11 +1,15 @@
 // The shared result page: binding, the content pages, the heading for each kind of answer, the
-// drill-supplied page and the choice of what a replay or a click on a score plays.
+// drill-supplied page, the geometry of the tap tally and of the message under two scores, and the
+// choice of what a replay or a click on a score plays.
+#include "core/skinhooks.h"
 #include "notation/notationscore.h"
 #include "notation/view/notationwidget.h"
 #include "instruments/guitartab/guitartab.h"
 #include "runtime/question/resultpage.h"
+#include "runtime/question/resultwindow.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midi/smf.h"
+#include "sound/midi/tapitem.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/framework/drill.h"
@@ -18,9 +22,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QScreen>
 
 namespace {
 
@@ -47,6 +55,56 @@ TMidiPlayNoteList notes(std::initializer_list<int> numbers)
     for (int n : numbers)
         appendNoteNumber(list, n, 4, 0, true);
     return list;
+}
+
+// Saturated colours for the tap results, so that a grab tells the markers from the (grey) text.
+void installTapColours()
+{
+    skinhooks::install(
+        [](const QString &name) {
+            static const QMap<QString, QColor> colours = {
+                {"Tap_FaintLine", QColor(200, 0, 200)}, {"Tap_OnTime", QColor(0, 190, 0)},
+                {"Tap_WrongSide", QColor(0, 120, 255)}, {"Tap_Early", QColor(255, 140, 0)},
+                {"Tap_Late", QColor(160, 0, 255)},      {"Tap_Missed", QColor(230, 0, 0)},
+                {"Tap_Extra", QColor(0, 170, 170)}};
+            return colours.value(name);
+        },
+        [](const QString &) { return QIcon(); });
+}
+
+// Column runs [first, last] of a grab holding marker pixels (strongly coloured) and the columns holding
+// text pixels (dark grey).
+struct TallyColumns {
+    QList<QPair<int, int>> markers;
+    QVector<bool> text;
+};
+
+TallyColumns tallyColumns(const QImage &image)
+{
+    TallyColumns out;
+    out.text.fill(false, image.width());
+    int runStart = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        bool marker = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+            const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+            if (high - low > 90)
+                marker = true;
+            else if (high < 140)
+                out.text[x] = true;
+        }
+        if (marker && runStart < 0)
+            runStart = x;
+        if (!marker && runStart >= 0) {
+            out.markers.append({runStart, x - 1});
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        out.markers.append({runStart, image.width() - 1});
+    return out;
 }
 
 void silence(velnor::test::SettingsScope &settings)
@@ -454,6 +512,147 @@ private slots:
                                         TTimeSigClass::ts44);
         QCOMPARE(page->scoreTwoTop()->score()->partCount(), 2);
         QCOMPARE(page->scoreTwoBottom()->score()->part(1)->clefType, int(TClefTypeClass::ctBass));
+    }
+
+    // The tally over a tapping answer: each count is followed by its marker with room between them,
+    // whatever font the page gives the tally, and the label is wide enough for the last marker.
+    void tapTallyKeepsClearOfTheDigits_data()
+    {
+        QTest::addColumn<QString>("labelFont");
+        QTest::addColumn<QList<int>>("counts");
+        const QList<int> two{0, 1, 0, 0, 0, 10, 0};
+        const QList<int> every{0, 12, 3, 2, 1, 10, 4};
+        QTest::newRow("in time and missed") << QString() << two;
+        QTest::newRow("every result") << QString() << every;
+        QTest::newRow("in time and missed, large tally font") << QString("font: 30px;") << two;
+        QTest::newRow("every result, small tally font") << QString("font: 10px;") << every;
+    }
+
+    void tapTallyKeepsClearOfTheDigits()
+    {
+        QFETCH(QString, labelFont);
+        QFETCH(QList<int>, counts);
+        velnor::test::SettingsScope settings;
+        silence(settings);
+        installTapColours();
+        AnswerDrill drill(false);
+        TResultForm *page = freshPage(&drill);
+        page->showOneScorePage(TTimeSigClass::ts44, 0, QString(), QString());
+        page->addScoreOnePart(QStringLiteral("Question"), notes({60, 62, 64, 65}), TClefTypeClass::ctTreble,
+                              TKeySignature(0, true), 5);
+        TTapCounts tally;
+        int items = 0;
+        for (int i = 0; i < counts.size(); ++i) {
+            tally.counts[i] = counts.at(i);
+            items += counts.at(i) > 0 ? 1 : 0;
+        }
+        page->setScoreOneTaps({}, tally);
+        QLabel *label = page->label("scoreOneTapCounts");
+        label->setStyleSheet(labelFont);
+        page->prepareToShow();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        // The first paint sets the label's minimum width; the layout then makes room for it.
+        label->grab();
+        QApplication::processEvents();
+        page->adjustSize();
+        QApplication::processEvents();
+        const TallyColumns columns = tallyColumns(label->grab().toImage());
+        label->setStyleSheet(QString());
+        page->hide();
+
+        QCOMPARE(columns.markers.size(), items);
+        for (const auto &run : columns.markers) {
+            QVERIFY2(run.second < label->width() - 1, "marker cut off by the label");
+            QVERIFY2(run.first > 0 && columns.text.at(run.first - 1) == false,
+                     qPrintable(QString("text touches the marker at %1..%2").arg(run.first).arg(run.second)));
+            for (int x = run.first; x <= qMin(run.second + 1, columns.text.size() - 1); ++x)
+                QVERIFY2(!columns.text.at(x), qPrintable(QString("text under the marker at column %1").arg(x)));
+            // The marker follows its count.
+            bool textBefore = false;
+            for (int x = qMax(0, run.first - 20); x < run.first; ++x)
+                textBefore = textBefore || columns.text.at(x);
+            QVERIFY(textBefore);
+        }
+    }
+
+    // The message under the scores is shown whole, without scrolling, in the result window that hosts
+    // the page, as a wrong barline answer shows it: one score without captions, of one staff or of two
+    // (question and answer), and a message of one line or of two that wrap. A frame taller than the
+    // screen scrolls instead, and the window stays on the screen.
+    void scoreMessageShownWhole_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("twoStaves");
+        QTest::addColumn<bool>("fits");
+        const QString barlines =
+            QStringLiteral("The barlines you have added do not match.\n3 question bars, 1 answer bars, 2 mismatches.");
+        QTest::newRow("one line, two staves") << QStringLiteral("Look at bar two.") << true << true;
+        QTest::newRow("wrong barlines, one staff") << barlines << false << true;
+        QTest::newRow("taller than the screen") << QVector<QString>(12, barlines).toList().join('\n') << true << false;
+    }
+
+    void scoreMessageShownWhole()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, twoStaves);
+        QFETCH(bool, fits);
+        velnor::test::SettingsScope settings;
+        silence(settings);
+        // The page lies in the drill window until the result window takes it.
+        QWidget drillWindow;
+        drillWindow.resize(800, 560);
+        drillWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drillWindow));
+        AnswerDrill drill(false);
+        TResultForm *page = freshPage(&drill);
+        page->setParent(&drillWindow);
+        page->showTwoScorePage();
+        page->showScoreTwoBottom(false);
+        page->showScoreTwoCaptions(false);
+        page->showScoreTwoIcons(false);
+        if (twoStaves)
+            page->setScoreTwoNotesTwoStaves(notes({72, 74, 76, 77}), notes({48, 50}), notes({72, 74, 76, 77}),
+                                            notes({48, 50}), TKeySignature(0, true), TTimeSigClass::ts44);
+        else
+            page->setScoreTwoNotes(notes({72, 74, 76, 77}), notes({72, 74, 75, 77}), TKeySignature(0, true),
+                                   TClefTypeClass::ctTreble, TTimeSigClass::ts44);
+        page->setScoreTwoBottomMessage(message);
+        page->prepareToShow();
+
+        QLabel *label = page->label("scoreTwoMessageBottom");
+        auto *scroll = page->findChild<QScrollArea *>("scoreTwoScroll");
+        QVERIFY(scroll);
+        QRect shown;
+        QRect window;
+        int needed = 0;
+        bool scrollBar = false;
+        QTimer::singleShot(0, page, [&]() {
+            QApplication::processEvents();
+            shown = QRect(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+            needed = label->heightForWidth(label->width());
+            scrollBar = scroll->verticalScrollBar()->isVisible();
+            window = page->window()->frameGeometry();
+            page->finish(1);
+        });
+        QVERIFY(TResultDesktopForm::execute(QStringLiteral(" "), page, false, &drillWindow));
+        QVERIFY(!page->parent());
+        QVERIFY(shown.height() >= needed);
+        QVERIFY(page->screen()->availableGeometry().contains(window));
+        if (fits) {
+            QVERIFY2(scroll->viewport()->rect().contains(shown),
+                     qPrintable(QString("message at %1,%2 %3x%4 in a viewport of %5x%6")
+                                    .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                    .arg(scroll->viewport()->width()).arg(scroll->viewport()->height())));
+            QVERIFY(!scrollBar);
+        } else {
+            QVERIFY(scrollBar);
+        }
+
+        // The next answer's pages are not sized by this one's frame.
+        AnswerDrill next(true);
+        freshPage(&next);
+        QCOMPARE(scroll->minimumHeight(), 0);
     }
 
     // The one-score captions are what the laid-out score draws beside each staff.

@@ -1,7 +1,8 @@
 // The interval topic: level checks and storage, questions checked against intervals worked out from
 // letter names and semitones, the judgement of entered and chosen answers, and the drill window
-// answered through its own buttons and staff.
+// answered through its own buttons, its staff and the on-screen keyboard.
 #include "pitchtestutil.h"
+#include "screeninstrumentrig.h"
 
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
@@ -553,6 +554,49 @@ private slots:
         form.clearAnswer();
         form.storeAnswer();
         QCOMPARE(countNotesAbove(drill->userNotes, 0), 1);
+    }
+    // An interval entered on the on-screen keyboard: the note stays on the staff after its key is
+    // released and is judged right; a second click on its key takes it off again.
+    void enterOnTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("keyboardOnly");
+        QTest::newRow("keyboard beside the staff") << false;
+        QTest::newRow("keyboard only") << true;
+    }
+
+    void enterOnTheKeyboard()
+    {
+        QFETCH(bool, keyboardOnly);
+        TTaskResult result;
+        auto level = readLevel<TMIntLevel>(db, 151003, 114, "M_INT", result);
+        QVERIFY2(level, qPrintable(result.fullText()));
+        level->identify = level->inverse = false;
+        level->enter = true;
+        level->controllers.setEnabled(TLevelControllers::Keyboard, true);
+        level->controllers.disableOtherEntry = keyboardOnly;
+        auto drill = drillOn(level.get());
+        InstrumentRig rig(drill.get());
+        VERIFY_OK(result, rig.runQuestion(result));
+        auto *form = qobject_cast<TMIntDrillForm *>(rig.form());
+        QVERIFY(form);
+        QCOMPARE(drill->questionType, int(TMIntDrill::Enter));
+        QVERIFY(rig.piano() && rig.piano()->isVisible());
+
+        const TPitch given = drill->questionNotes.at(0).pitch();
+        const TPitch target = pitchBy(given, drill->questionInterval, drill->descending);
+        QVERIFY(target.noteName != TNoteNameClass::nnNone);
+        QVERIFY(rig.clickKey(target));
+        QList<int> staff = InstrumentRig::staffNumbers(form->notation);
+        std::sort(staff.begin(), staff.end());
+        QList<int> expected{given.noteNumber(), target.noteNumber()};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(staff, expected);
+        QCOMPARE(form->isAnswerComplete(), QString());
+        drill->checkAnswer();
+        QVERIFY2(drill->correct, qPrintable(drill->answerMessage + " " + pitchNamesText(drill->userNotes)));
+
+        QVERIFY(rig.clickKey(target));
+        QCOMPARE(InstrumentRig::staffNumbers(form->notation), QList<int>{given.noteNumber()});
     }
 };
 

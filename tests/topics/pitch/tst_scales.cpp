@@ -1,8 +1,11 @@
 // The scale topics: level checks and storage, questions checked against step patterns worked out here,
-// wrong spellings of the fix question, the judgement with its complex counts, and the drill window
-// answered on its staff and with its buttons.
+// wrong spellings of the fix question and how often each kind is made, the directions each question
+// type may ask, the judgement with its complex counts, and the drill window answered on its staff, with
+// its buttons and on the on-screen keyboard, sized per question type.
 #include "pitchtestutil.h"
+#include "screeninstrumentrig.h"
 
+#include "core/random.h"
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -17,9 +20,12 @@
 #include "topics/pitch/scales/scadrillform.h"
 #include "topics/pitch/scales/scalevel.h"
 #include "ui/widgets/tdrillbuttonbox.h"
+#include "ui/widgets/tbuttongroup.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>
+
+#include <map>
 
 using namespace pitchtest;
 
@@ -64,6 +70,35 @@ class TestScaleTopic : public QObject
             else
                 QVERIFY(qAbs(b - a) <= 2);
         }
+    }
+
+    // A level of the given scales asking only one question type, in the treble clef, ascending.
+    static std::unique_ptr<TMScaLevel> levelAsking(int questionType, const QList<int> &scales)
+    {
+        auto level = std::make_unique<TMScaLevel>();
+        for (int i = 0; i < 3; ++i)
+            level->questions[i] = i == questionType;
+        for (int number : scales)
+            level->scales.scales.append(TScaleList::instance()->findScale(number));
+        return level;
+    }
+
+    // The key signatures of a level: only the one with the given count (+ sharps, - flats).
+    static void onlyKeySignature(TMScaLevel &level, int signedCount)
+    {
+        for (int i = 0; i < 8; ++i)
+            level.keySignatures.sharps[i] = level.keySignatures.flats[i] = false;
+        if (signedCount >= 0)
+            level.keySignatures.sharps[signedCount] = true;
+        else
+            level.keySignatures.flats[-signedCount] = true;
+    }
+
+    // Share of a count in a total, checked against the rule's probability with a tolerance of five
+    // standard deviations or more for the sample sizes used here.
+    static bool near(int count, int total, double expected, double tolerance)
+    {
+        return total > 0 && qAbs(double(count) / total - expected) <= tolerance;
     }
 
 private slots:
@@ -380,6 +415,248 @@ private slots:
         form.storeAnswer();
         QCOMPARE(countNotesAbove(drill->answerNotes, 0), 1);
         QCOMPARE(drill->answerNotes.first().pitch(), drill->scaleNotes.first().pitch());
+    }
+    // The wrong spellings of many seeded fix questions, by the accidental each altered note had: a
+    // natural goes one step (20%) or two (80%), up in keys with sharps, down in keys with flats and up
+    // as often as down without accidentals; a sharp becomes natural 20% of the time, else double sharp;
+    // a flat becomes natural 20% of the time, else double flat.
+    void wrongSpellingsFollowTheKey_data()
+    {
+        QTest::addColumn<int>("keySignature");
+        QTest::newRow("C major") << 0;
+        QTest::newRow("G major") << 1;
+        QTest::newRow("D major") << 2;
+        QTest::newRow("F major") << -1;
+        QTest::newRow("B flat major") << -2;
+    }
+
+    void wrongSpellingsFollowTheKey()
+    {
+        QFETCH(int, keySignature);
+        seedRandom(velnor::test::testSeed() + 9100u + unsigned(keySignature + 8));
+        auto level = levelAsking(TMScaDrill::Fix, {1});
+        level->wrongNotes = 5;
+        onlyKeySignature(*level, keySignature);
+        auto drill = drillOn(level.get());
+        // (accidental before, accidental after) -> how often
+        std::map<std::pair<int, int>, int> seen;
+        for (int i = 0; i < 800; ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            QCOMPARE(drill->key.keySignature.signedCount(), keySignature);
+            for (int n = 0; n < drill->fixNotes.size(); ++n) {
+                const TMidiPlayNote &before = drill->scaleNotes.at(n);
+                const TMidiPlayNote &after = drill->fixNotes.at(n);
+                if (before.noteName != after.noteName)
+                    ++seen[{alterOf(before.noteName), alterOf(after.noteName)}];
+            }
+        }
+        auto count = [&](int from, int to) { return seen.count({from, to}) ? seen.at({from, to}) : 0; };
+
+        const int up1 = count(0, 1), up2 = count(0, 2), down1 = count(0, -1), down2 = count(0, -2);
+        const int naturals = up1 + up2 + down1 + down2;
+        QVERIFY(naturals > 1000);
+        QVERIFY2(near(up1 + down1, naturals, 0.2, 0.05),
+                 qPrintable(QString("one step %1 of %2").arg(up1 + down1).arg(naturals)));
+        if (keySignature == 0)
+            QVERIFY2(near(up1 + up2, naturals, 0.5, 0.06),
+                     qPrintable(QString("sharpened %1 of %2").arg(up1 + up2).arg(naturals)));
+        else if (keySignature > 0)
+            QCOMPARE(down1 + down2, 0);
+        else
+            QCOMPARE(up1 + up2, 0);
+
+        // The key's own sharps or flats: natural or doubled, nothing else.
+        const int sharpNatural = count(1, 0), sharpDouble = count(1, 2);
+        const int flatNatural = count(-1, 0), flatDouble = count(-1, -2);
+        QCOMPARE(count(1, -1) + count(1, -2) + count(-1, 1) + count(-1, 2), 0);
+        if (keySignature > 0) {
+            QVERIFY(sharpNatural + sharpDouble > 500);
+            QVERIFY2(near(sharpNatural, sharpNatural + sharpDouble, 0.2, 0.07),
+                     qPrintable(QString("sharp to natural %1 of %2").arg(sharpNatural).arg(sharpNatural + sharpDouble)));
+        } else if (keySignature < 0) {
+            QVERIFY(flatNatural + flatDouble > 500);
+            QVERIFY2(near(flatNatural, flatNatural + flatDouble, 0.2, 0.07),
+                     qPrintable(QString("flat to natural %1 of %2").arg(flatNatural).arg(flatNatural + flatDouble)));
+        } else {
+            QCOMPARE(sharpNatural + sharpDouble + flatNatural + flatDouble, 0);
+        }
+    }
+
+    // Double accidentals, which the scales of the supplied keys seldom hold: natural half of the time,
+    // else the single accidental; the letter and the octave stay.
+    void wrongSpellingOfDoubleAccidentals_data()
+    {
+        QTest::addColumn<int>("alter");
+        QTest::addColumn<int>("keySignature");
+        QTest::newRow("double flat, C major") << -2 << 0;
+        QTest::newRow("double flat, D major") << -2 << 2;
+        QTest::newRow("double sharp, C major") << 2 << 0;
+        QTest::newRow("double sharp, E flat major") << 2 << -3;
+    }
+
+    void wrongSpellingOfDoubleAccidentals()
+    {
+        QFETCH(int, alter);
+        QFETCH(int, keySignature);
+        seedRandom(velnor::test::testSeed() + 9200u + unsigned(alter + 2) * 16u + unsigned(keySignature + 8));
+        TMScaLevel level;
+        auto drill = drillOn(&level);
+        drill->key = TKey(TTonalityClass::tonMajor, TKeySignature(qAbs(keySignature), keySignature >= 0));
+        int natural = 0;
+        const int draws = 2000;
+        for (int i = 0; i < draws; ++i) {
+            const int letter = i % 7;
+            const TNoteName wrong = drill->wrongNote(TNoteName(letter * 5 + 2 + alter));
+            QCOMPARE(letterOf(wrong), letter);
+            if (alterOf(wrong) == 0)
+                ++natural;
+            else
+                QCOMPARE(alterOf(wrong), alter / 2);
+        }
+        QVERIFY2(near(natural, draws, 0.5, 0.06), qPrintable(QString("natural %1 of %2").arg(natural).arg(draws)));
+    }
+
+    // Ascending then descending is asked by the fix and identify questions, and by the click-in question
+    // only when no answer instrument is offered.
+    void directionsByQuestionType_data()
+    {
+        QTest::addColumn<int>("questionType");
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<bool>("upThenDown");
+        QTest::newRow("click in, keyboard") << int(TMScaDrill::ClickIn) << true << false;
+        QTest::newRow("click in, staff only") << int(TMScaDrill::ClickIn) << false << true;
+        QTest::newRow("fix, keyboard") << int(TMScaDrill::Fix) << true << true;
+        QTest::newRow("identify, keyboard") << int(TMScaDrill::Identify) << true << true;
+        QTest::newRow("identify, staff only") << int(TMScaDrill::Identify) << false << true;
+    }
+
+    void directionsByQuestionType()
+    {
+        QFETCH(int, questionType);
+        QFETCH(bool, keyboard);
+        QFETCH(bool, upThenDown);
+        auto level = levelAsking(questionType, {1, 2});
+        level->scales.scaleUpDown = true;
+        level->controllers.setEnabled(TLevelControllers::Keyboard, keyboard);
+        QCOMPARE(level->check(), QString());
+        auto drill = drillOn(level.get());
+        QMap<int, int> directions;
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            QCOMPARE(drill->questionType, questionType);
+            ++directions[drill->direction];
+            QCOMPARE(countNotesAbove(drill->scaleNotes, 0), drill->direction == 2 ? 15 : 8);
+        }
+        QVERIFY(directions.value(0) > 0);
+        if (upThenDown)
+            QVERIFY(directions.value(2) > 0);
+        else
+            QCOMPARE(directions.value(2), 0);
+    }
+
+    // The identify question hides the staff only when its level asks for it and an answer instrument
+    // shows the scale instead; the answer buttons are there either way.
+    void identifyHidesTheStaff_data()
+    {
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<bool>("hideFlag");
+        QTest::newRow("keyboard, hide") << true << true;
+        QTest::newRow("keyboard, show") << true << false;
+        QTest::newRow("staff only, hide") << false << true;
+        QTest::newRow("staff only, show") << false << false;
+    }
+
+    void identifyHidesTheStaff()
+    {
+        QFETCH(bool, keyboard);
+        QFETCH(bool, hideFlag);
+        auto level = levelAsking(TMScaDrill::Identify, {1, 2, 4});
+        level->hideNotation = hideFlag;
+        level->controllers.setEnabled(TLevelControllers::Keyboard, keyboard);
+        auto drill = drillOn(level.get());
+        TMScaDrillForm form(drill.get(), nullptr);
+        TTaskResult result;
+        VERIFY_OK(result, form.startQuestion(result));
+        const bool hidden = keyboard && hideFlag;
+        QCOMPARE(drill->hideNotation, hidden);
+        QCOMPARE(form.notation->isHidden(), hidden);
+        QVERIFY(form.answerGroup->isVisible());
+        QCOMPARE(form.answers[0]->isVisible(), true);
+    }
+
+    // A scale clicked in on the on-screen keyboard: every note entered stays on the staff after its key
+    // is released, the whole scale is judged right, and a second click on a key takes its note off.
+    void clickInOnTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("keyboardOnly");
+        QTest::newRow("keyboard beside the staff") << false;
+        QTest::newRow("keyboard only") << true;
+    }
+
+    void clickInOnTheKeyboard()
+    {
+        QFETCH(bool, keyboardOnly);
+        auto level = levelAsking(TMScaDrill::ClickIn, {1});
+        level->controllers.setEnabled(TLevelControllers::Keyboard, true);
+        level->controllers.disableOtherEntry = keyboardOnly;
+        level->keySignatures.sharps[2] = true;
+        level->keySignatures.flats[3] = true;
+        auto drill = drillOn(level.get());
+        InstrumentRig rig(drill.get());
+        TTaskResult result;
+        VERIFY_OK(result, rig.runQuestion(result));
+        auto *form = qobject_cast<TMScaDrillForm *>(rig.form());
+        QVERIFY(form);
+        QVERIFY(rig.piano() && rig.piano()->isVisible());
+        QCOMPARE(form->notePalette->isHidden(), keyboardOnly);
+
+        QList<int> expected;
+        for (const TMidiPlayNote &n : drill->scaleNotes)
+            expected << n.noteNum;
+        QCOMPARE(InstrumentRig::staffNumbers(form->notation), expected.mid(0, 1));
+        for (int i = 1; i < drill->scaleNotes.size(); ++i) {
+            QVERIFY(rig.clickKey(drill->scaleNotes.at(i).pitch()));
+            QCOMPARE(InstrumentRig::staffNumbers(form->notation), expected.mid(0, i + 1));
+        }
+        QCOMPARE(form->isAnswerComplete(), QString());
+        drill->checkAnswer();
+        QVERIFY2(drill->correct, qPrintable(drill->answerMessage + " " + pitchNamesText(drill->answerNotes)));
+
+        QVERIFY(rig.clickKey(drill->scaleNotes.last().pitch()));
+        QCOMPARE(InstrumentRig::staffNumbers(form->notation), expected.mid(0, expected.size() - 1));
+        // The given first note cannot be taken off.
+        QVERIFY(rig.clickKey(drill->scaleNotes.first().pitch()));
+        QCOMPARE(InstrumentRig::staffNumbers(form->notation).value(0), expected.first());
+    }
+
+    // The window is fitted when the question type changes and keeps a size the student chose while the
+    // type stays; a type of its own is a compact layout.
+    void layoutFollowsTheQuestionType()
+    {
+        QWidget anchor(nullptr, Qt::FramelessWindowHint);
+        anchor.setGeometry(0, 0, 1280, 900);
+        anchor.show();
+        auto level = levelAsking(TMScaDrill::Identify, {1, 2, 4});
+        auto drill = drillOn(level.get());
+        TMScaDrillForm form(drill.get(), nullptr);
+        form.setAnchorWindow(&anchor);
+        TTaskResult result;
+        VERIFY_OK(result, form.startQuestion(result));
+        QCOMPARE(form.layoutMode(), int(TMScaDrill::Identify));
+        QVERIFY(!drill->expandDrillForm);
+        const QSize fitted = form.size();
+
+        const QSize chosen = fitted + QSize(160, 120);
+        form.resize(chosen);
+        VERIFY_OK(result, form.startQuestion(result));
+        QCOMPARE(form.size(), chosen);
+
+        level->questions[TMScaDrill::Identify] = false;
+        level->questions[TMScaDrill::Fix] = true;
+        VERIFY_OK(result, form.startQuestion(result));
+        QCOMPARE(form.layoutMode(), int(TMScaDrill::Fix));
+        QCOMPARE(form.rememberedSize(), chosen);
+        QVERIFY(form.size() != chosen);
     }
 };
 

@@ -31,6 +31,9 @@ public:
     // the remaining controllers ("keyboard or guitar"), empty when none is left.
     static QString resolveForClass(TLevelControllers &resolved, const TClass *cls, const TLevelControllers &level,
                                    bool notClassBound);
+    // Whether the question takes notes from the screen instruments. Entry and latching go together:
+    // a key that sounded only while held would take its note off the answer again when released.
+    void setNoteEntry(bool on) { entryEnabled = latchingKeys = on; }
 
     bool enabled[ControllerCount] = {false, false, false, false};
     int defaultController = -1;

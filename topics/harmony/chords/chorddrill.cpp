@@ -147,7 +147,7 @@ QString TMChoDrill::generateQuestion()
 
     if (questionType == 0) {
         questionText = tr("What chord is this?");
-        controllers.entryEnabled = false;
+        controllers.setNoteEntry(false);
         if (controllers.count() > 0)
             hideNotation = level->identifyHideNotation;
         questionDescription = tr("Identify this chord");
@@ -161,9 +161,8 @@ QString TMChoDrill::generateQuestion()
             questionText = onDevice ? tr("Enter a %1 chord on the %2.").arg(name, controllerText)
                                     : tr("Enter a %1 chord.").arg(name);
         questionDescription = tr("Enter this chord");
-        controllers.entryEnabled = true;
+        controllers.setNoteEntry(true);
     }
-    controllers.latchingKeys = controllers.entryEnabled;
     return QString();
 }
 

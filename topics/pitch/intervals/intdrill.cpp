@@ -316,7 +316,7 @@ QString TMIntDrill::generateQuestion()
     const bool controllersInUse = controllers.hasController;
     switch (questionType) {
     case Identify:
-        controllers.entryEnabled = false;
+        controllers.setNoteEntry(false);
         hideNotation = controllersInUse && lvl->hideNotation;
         correctInterval = questionInterval;
         answerNotes = questionNotes;
@@ -324,7 +324,7 @@ QString TMIntDrill::generateQuestion()
         feedback = tr("The interval was %1.").arg(intervalName(correctInterval));
         break;
     case Enter: {
-        controllers.entryEnabled = true;
+        controllers.setNoteEntry(true);
         correctInterval = questionInterval;
         answerNotes = questionNotes;
         const QString direction = intervalSteps(questionInterval) == 0 ? QString()
@@ -339,7 +339,7 @@ QString TMIntDrill::generateQuestion()
         break;
     }
     case Inverse: {
-        controllers.entryEnabled = false;
+        controllers.setNoteEntry(false);
         hideNotation = controllersInUse && lvl->hideNotation;
         correctInterval = intervalInversion(questionInterval);
         givenPitch = questionNotes.at(1).pitch();

@@ -214,17 +214,17 @@ QString TMScaDrill::generateQuestion()
             questionText = tr("Enter this scale on the %1: %2").arg(controllerText, description);
         else
             questionText = tr("Enter this scale: %1").arg(description);
-        controllers.entryEnabled = true;
+        controllers.setNoteEntry(true);
         break;
     }
     case Fix:
-        controllers.entryEnabled = false;
+        controllers.setNoteEntry(false);
         controllers.hasController = false;
         if (!makeWrongNotes(lvl->wrongNotes))
             return tr("TMScaTopic.generateQuestion: The scale has no note to alter.");
         break;
     case Identify:
-        controllers.entryEnabled = false;
+        controllers.setNoteEntry(false);
         hideNotation = controllerAvailable && lvl->hideNotation;
         correctChoice = lvl->scales.scaleChoices(choices, direction, 5, scale);
         questionText = tr("Identify this scale.");

@@ -141,8 +141,10 @@ void TMScaDrillForm::showDrill()
     case TMScaDrill::Fix: setUpFix(); break;
     default: setUpIdentify(); break;
     }
+    // Each question type has its own rows; the window is fitted again only when the type changes, so a
+    // size the student chose stays while the questions keep their type.
+    setLayoutMode(d->questionType, true, sizeHint().expandedTo(minimumSize()).height());
     resetAnswer();
-    adjustSize();
 }
 
 void TMScaDrillForm::setUpClickIn()
