@@ -139,9 +139,13 @@ bool TProgramSettings::applyRowFixUps(const QLocale &locale)
 {
     bool changed = false;
     // The administrator password was once kept scrambled (reversible): keep only a hash of it.
+    // A value that does not unscramble is kept as it stands: clearing it would drop the password.
     if (!adminPasswordEnc.isEmpty() && !programsettings_db_detail::isPasswordHash(adminPasswordEnc)) {
-        setAdminPassword(unscrambleText(adminPasswordEnc, settingsKey()));
-        changed = true;
+        const QString plain = unscrambleText(adminPasswordEnc, settingsKey());
+        if (!plain.isEmpty()) {
+            setAdminPassword(plain);
+            changed = true;
+        }
     }
     if (langCurrent.isEmpty()) {
         langCurrent = QStringLiteral("en_US");
@@ -261,7 +265,8 @@ bool TProgramSettings::verifyAdminPassword(const QString &typed)
         return TUserPassword::hashMatches(typed.trimmed(), adminPasswordEnc);
     }
     // Older scrambled form: accepted once, then kept as a hash.
-    if (unscrambleText(adminPasswordEnc, settingsKey()) != typed)
+    const QString plain = unscrambleText(adminPasswordEnc, settingsKey());
+    if (plain.isEmpty() || plain != typed)
         return false;
     setAdminPassword(typed);
     return true;

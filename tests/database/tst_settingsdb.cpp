@@ -321,6 +321,16 @@ private slots:
         QVERIFY(stored.startsWith("$argon2"));
         QVERIFY(t.verifyAdminPassword("legacy"));
 
+        // A damaged value (it does not unscramble) is kept, never cleared into "no password".
+        q.bindValue(":P", QStringLiteral("damaged"));
+        QVERIFY(q.exec());
+        TProgramSettings d;
+        d.setAppNum(2);
+        QVERIFY(d.loadDatabaseSettings(result, db));
+        QCOMPARE(column(db, "ADMIN_PASSWORD_ENC").toString(), QStringLiteral("damaged"));
+        QVERIFY(d.hasAdminPassword());
+        QVERIFY(!d.verifyAdminPassword(""));
+
         // And accepted once, then hashed, when met in memory.
         TProgramSettings u;
         u.adminPasswordEnc = scrambleText("old", settingsKey());
