@@ -32,7 +32,8 @@ set(DIATONIC
 #   | length (B bars or C chords, then the count) | time signature (2, 3 or 4 crotchets) | cadences
 #   | key signatures | tonalities "1=chords/vocabularies/final cadences/internal cadences~2=..."
 # Advanced levels draw on the whole vocabulary of the key (its seventh chords included); their own chords
-# are the chromatic ones their editor offers, which the answer pad adds.
+# are those of their editor's chromatic list that progressions can hold (the leading-note sevenths),
+# which the answer pad adds.
 set(PROGRESSIONS
   "154100|157|1|Tonic and Dominant|Name the tonic and dominant chords of four-bar progressions in major keys.|S,S,S,S,E|CK|B4|4|1|0,+1,-1|1=1 13 30/10002/1 2/"
   "154101|157|2|Primary Triads|Name the primary triads of progressions in major and minor keys.|S,S,S,S,E|K|B4|4|1|0,+1,-1|1=1 10 13 30/10005/1 2 5/~2=1 10 13 30/20005/1 2 5/"
