@@ -21,6 +21,15 @@ bool sameTupletUnit(int a, int b)
     return a == b || (a <= 0 && b <= 0);
 }
 
+// Three eighths in the time of two, whichever way the rhythm letters spell them ("TTT" or "T8:3:2 ").
+bool hasEighthTriplet(const TRhythmFragment *f)
+{
+    for (const TMidiPlayNote &n : f->notes)
+        if (n.tupletBase == 8 && n.tupletLeft == 3 && n.tupletRight == 2)
+            return true;
+    return false;
+}
+
 } // namespace rhythmgen_detail
 
 using namespace rhythmgen_detail;
@@ -106,7 +115,7 @@ void TRhythmGenerator::selectTupletFragments()
         if (item.compound && length >= 4 && length % 3 != 0)
             continue;
         // Eighth-note triplets do not divide the dotted beats of x/8 meters.
-        if (item.beatType == 8 && item.beatCount % 3 == 0 && f->rhythm.contains(QStringLiteral("T8:3:2")))
+        if (item.beatType == 8 && item.beatCount % 3 == 0 && hasEighthTriplet(f))
             continue;
         candidates.append(new TRhythmFragmentChoice(f, length, 0));
     }

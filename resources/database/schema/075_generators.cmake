@@ -988,7 +988,7 @@ set(EXTRA_CHORDS
   "88|4|2|1|0 0 -1 0|M|M||iiø||Mixture Supertonic Seventh|"
   "92|4|4|1|0 -1 0 -1|M|||iv||Mixture Subdominant Seventh|"
   "96|4|7|1|0 0 0 -1|M|M||vii°||Diminished Leading Note Seventh|"
-  "100|4|7|1|0 0 0 0|N|N|||vii°|Diminished Leading Note Seventh|"
+  "100|4|7|1|0 0 0 0|N|N|SA:2,SA:2,,||vii°|Diminished Leading Note Seventh|"
   "104|3|3|0|0 0 -1|N||||III|Major Mediant|0"
   "110|4|1|1|0 0 0 0|M|||I||Tonic Seventh|"
   "114|4|3|1|0 0 0 0|M|||iii||Mediant Seventh|"
@@ -1137,14 +1137,20 @@ set(SEVENTH_PAIRS
   "33 10" "33 11" "33 20" "33 22" "33 23" "33 26" "33 27" "33 34"
   "34 4" "34 5" "34 10" "34 11" "34 16" "34 22" "34 23" "34 26" "34 27"
   "35 4" "35 5" "35 10" "35 11" "35 16" "35 22" "35 23" "35 26" "35 27"
-  "13 3" "14 3" "20 3" "30 3" "31 3" "32 3" "33 3" "34 3" "35 3")
-# The half-diminished leading-note seventh exists in major only.
+  "30 100" "31 100" "32 100" "33 100"
+  "100 4" "100 5" "100 10" "100 11" "100 16" "100 22" "100 23" "100 26" "100 27"
+  "101 4" "101 5" "101 10" "101 11" "101 16" "101 22" "101 23" "101 26" "101 27"
+  "13 3" "14 3" "20 3" "30 3" "31 3" "32 3" "33 3" "34 3" "35 3" "100 3" "101 3")
+# The leading-note seventh is half-diminished in major and diminished in harmonic minor.
 set(MAJOR_ONLY_CHORDS 34 35)
+set(MINOR_ONLY_CHORDS 100 101)
 foreach(_p ${SEVENTH_PAIRS})
   string(REPLACE " " ";" _pair "${_p}")
   list(GET _pair 0 _a)
   list(GET _pair 1 _b)
-  list(APPEND NO_PAIR_MAJ "${_p}")
+  if(NOT _a IN_LIST MINOR_ONLY_CHORDS AND NOT _b IN_LIST MINOR_ONLY_CHORDS)
+    list(APPEND NO_PAIR_MAJ "${_p}")
+  endif()
   if(NOT _a IN_LIST MAJOR_ONLY_CHORDS AND NOT _b IN_LIST MAJOR_ONLY_CHORDS)
     list(APPEND NO_PAIR_MIN "${_p}")
   endif()
@@ -1238,7 +1244,7 @@ set(VOCABS
   "20001|N|1 13" "20002|N|1 13 30" "20003|N|1 10|R" "20004|N|1 10 13" "20005|N|1 10 13 30" "20006|N|1 5 13"
   "20007|N|1 5 13 30" "20008|N|1 13 16" "20009|N|1 10 13 16" "20010|N|1 2 10 13 14"
   "20011|N|1 2 5 10 11 13 14 16 20 30" "20013|N|1 3 10 13" "20014|N|1 2 3 5 10 13 30" "20015|N|1 2 10 12 13 15"
-  "20038|N|1 2 3 5 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33")
+  "20038|N|1 2 3 5 10 11 12 13 14 15 16 20 22 23 26 27 30 31 32 33 100 101")
 emit("/* Chord vocabularies. */")
 foreach(_row ${VOCABS})
   string(REPLACE "|" ";" _f "${_row}")

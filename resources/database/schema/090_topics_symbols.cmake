@@ -19,7 +19,7 @@ set(LEVELS
   "162002|147|3|Open Dominant Seventh Chords|Name the open dominant seventh chords.|9-14"
   "162003|147|4|Major and Minor Seventh Chords|Name open major seventh and minor seventh chords.|15-21"
   "162004|147|5|Suspended Chords|Tell suspended chords from the major chords they resolve to.|2,4,5,22-26"
-  "162005|147|6|Barre Chords|Name major and minor barre chords.|27-30,33"
+  "162005|147|6|Barre Chords|Name major and minor barre chords.|27-33"
   "162100|116|1|Seventh Chords|Choose the scales for major, minor, dominant and half-diminished seventh chords.|9,10,8,11"
   "162101|116|2|Triads and Sixth Chords|Choose the scales for major and minor triads and sixth chords.|17,1,16,7"
   "162102|116|3|Altered Dominant Chords|Choose the scales for dominant chords with altered fifths, ninths and elevenths.|8,23,24,26,33,6"

@@ -266,6 +266,7 @@ private slots:
                 tones.insert(s);
             QSet<int> played;
             int lowest = 1000;
+            int frets[7] = {0, -1, -1, -1, -1, -1, -1};
             for (int string = 1; string <= 6; ++string) {
                 const QString code = symbol->stringCode(string);
                 int fret = -1;
@@ -273,11 +274,29 @@ private slots:
                 else if (code.size() == 2 && code.at(0) == 'P') fret = code.at(1).digitValue();
                 else if (code.size() == 3 && code.at(0) == 'B') fret = code.at(1).digitValue();
                 else QCOMPARE(code, QStringLiteral("U"));
+                // The diagram draws the nut and four frets, and no position mark.
+                QVERIFY2(fret <= 4, qPrintable(QStringLiteral("%1: fret %2 is not drawn").arg(symbol->name).arg(fret)));
+                frets[string] = fret;
                 if (fret >= 0) {
                     played.insert(((openStrings[string] + fret - root) % 12 + 12) % 12);
                     lowest = qMin(lowest, openStrings[string] + fret);
                 }
             }
+            // A barre lies across every string from its own to the one it names, all stopped at or
+            // above its fret; the far string is held at the barre's fret.
+            int barres = 0;
+            for (int string = 1; string <= 6; ++string) {
+                const QString code = symbol->stringCode(string);
+                if (!code.startsWith('B'))
+                    continue;
+                ++barres;
+                const int fret = code.at(1).digitValue(), to = code.at(2).digitValue();
+                QVERIFY2(to >= 1 && to <= 6 && to != string, qPrintable(symbol->name));
+                for (int s = qMin(string, to); s <= qMax(string, to); ++s)
+                    QVERIFY2(frets[s] >= fret, qPrintable(QStringLiteral("%1: string %2 under the barre").arg(symbol->name).arg(s)));
+                QCOMPARE(frets[to], fret);
+            }
+            QCOMPARE(barres > 0, symbol->BARRE);
             QVERIFY2(tones.contains(played), qPrintable(symbol->name));
             QSet<int> missing = tones - played;
             missing.remove(7);

@@ -489,6 +489,66 @@ private slots:
         QVERIFY(tuplets.fragmentCount() >= 2);
     }
 
+    // Eighth-note triplets do not divide the beats of a meter counted in eighths by threes: its tuplet
+    // list leaves them out however the fragment spells them (the stored "TTT", a general "T8:3:2 "
+    // group, a triplet after another note), and 2/4 keeps them. An eighth triplet note is found by
+    // its length, a twelfth of a whole note.
+    void eighthTripletsOutOfEighthMeters_data()
+    {
+        QTest::addColumn<int>("timeSig");
+        QTest::addColumn<bool>("triplets");
+        QTest::newRow("3/8") << int(TTimeSigClass::ts38) << false;
+        QTest::newRow("6/8") << int(TTimeSigClass::ts68) << false;
+        QTest::newRow("9/8") << int(TTimeSigClass::ts98) << false;
+        QTest::newRow("12/8") << int(TTimeSigClass::ts128) << false;
+        QTest::newRow("2/4") << int(TTimeSigClass::ts24) << true;
+    }
+    void eighthTripletsOutOfEighthMeters()
+    {
+        QFETCH(int, timeSig);
+        QFETCH(bool, triplets);
+        TRhythmFragmentList &stored = rhythmFragments();
+        const int storedCount = stored.count();
+        auto add = [&stored](int number, const char *rhythm, int eighths) {
+            auto *f = new TRhythmFragment;
+            f->number = number;
+            f->rhythm = QLatin1String(rhythm);
+            f->lengths[1] = eighths % 2 == 0 ? eighths / 2 : 0;
+            f->lengths[2] = f->lengths[6] = eighths;
+            f->lengths[3] = f->lengths[7] = eighths * 2;
+            f->derive();
+            stored.append(f);
+        };
+        add(90001, "T8:3:2 QQQ", 2);
+        add(90002, "QTTT", 3);
+        struct Restore {
+            TRhythmFragmentList &list;
+            int count;
+            ~Restore()
+            {
+                while (list.count() > count)
+                    list.removeAt(list.count() - 1);
+            }
+        } restore{stored, storedCount};
+
+        TRhythmGenerator g;
+        g.timeSig = TTimeSig(timeSig);
+        g.selectTupletFragments();
+        QSet<int> offered;
+        bool anyEighthTriplet = false;
+        for (int i = 0; i < g.fragmentCount(); ++i) {
+            const TRhythmFragment *f = g.fragmentAt(i)->fragment;
+            offered << f->number;
+            for (const TMidiPlayNote &n : f->notes)
+                anyEighthTriplet = anyEighthTriplet || (n.tupletLeft > 0 && std::abs(n.exactTicks() - 1024.0 / 12) < 1e-6);
+        }
+        QCOMPARE(anyEighthTriplet, triplets);
+        QCOMPARE(offered.contains(90001), triplets);
+        QVERIFY(triplets || !offered.contains(90002));
+        if (TTimeSig(timeSig) == TTimeSigClass::ts38)
+            QVERIFY(!offered.contains(27)); // the stored eighth triplet, two eighths long, fits the bar
+    }
+
     void spanning()
     {
         TRhythmGenerator g;

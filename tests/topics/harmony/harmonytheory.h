@@ -42,9 +42,12 @@ inline QMap<int, ChordShape> chordShapes()
         map.insert(n, {4, n - 26, true, {{0, 0, 0, 0}}});
     for (int n = 30; n <= 33; ++n)
         map.insert(n, {5, n - 30, true, {{0, 0, 0, 0}}});
-    // The leading-note seventh of the major key, root position and first inversion.
+    // The leading-note seventh, root position and first inversion: half-diminished on the major key's
+    // degrees, diminished on the harmonic minor's (its sixth degree a minor sixth above the tonic).
     map.insert(34, {7, 0, true, {{0, 0, 0, 0}}});
     map.insert(35, {7, 1, true, {{0, 0, 0, 0}}});
+    map.insert(100, {7, 0, true, {{0, 0, 0, 0}}});
+    map.insert(101, {7, 1, true, {{0, 0, 0, 0}}});
     // Minor-key variations: the major tonic, the subtonic on the lowered seventh, the major
     // subdominant and the minor supertonic on the raised sixth, the mediant on the lowered seventh.
     map.insert(38, {1, 0, false, {{0, 1, 0, 0}}});

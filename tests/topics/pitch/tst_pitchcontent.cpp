@@ -32,6 +32,7 @@
 #include "topics/pitch/scalehomekeys/homkeydrillform.h"
 #include "topics/pitch/scales/scadrill.h"
 #include "topics/pitch/scales/scadrillform.h"
+#include "topics/pitch/scales/scalevel.h"
 #include "topics/pitch/scaledegrees/scadegdrill.h"
 #include "topics/pitch/scaledegrees/scadegdrillform.h"
 #include "topics/pitch/solfege/soldrill.h"
@@ -292,6 +293,70 @@ private slots:
     {
         for (int number : {1, 2, 3})
             QVERIFY(TScaleList::instance()->findScale(number));
+    }
+
+    // The melodic minor comes down as the natural minor, so a descending identify question neither asks
+    // it nor offers its name (which would fit the natural minor's notes as well). The supplied level
+    // of harmonic and melodic minor scales asks them up and up-then-down, where both are asked and
+    // both offered every time.
+    void melodicMinorIsNamedOnlyWhereItDiffers()
+    {
+        TScale *melodic = TScaleList::instance()->findScale(3);
+        QVERIFY(melodic);
+        TMidiPlayNoteList notes;
+        melodic->playNotes(notes, TDirectionClass::dirUpDown);
+        QVERIFY(notes.size() >= 15);
+        const int tonic = notes.first().noteNum;
+        QSet<int> up, down;
+        for (int i = 0; i < notes.size(); ++i)
+            (i < 8 ? up : down) << (notes.at(i).noteNum - tonic + 120) % 12;
+        QCOMPARE(up, (QSet<int>{0, 2, 3, 5, 7, 9, 11}));
+        QCOMPARE(down, (QSet<int>{0, 2, 3, 5, 7, 8, 10}));
+
+        TRegisteredTopic *topic = registeredTopic(112);
+        std::unique_ptr<TTopicLevel> stored(topic->createLevel());
+        stored->levelDefNum = 150007;
+        TTaskResult result;
+        TTopicLevelBatch batch(db);
+        batch.addLevel(150007, 112, mainTable(112));
+        VERIFY_OK(result, batch.load(result, false));
+        VERIFY_OK(result, stored->read(result, batch, mainTable(112), TPitchRange()));
+        auto *level = static_cast<TMScaLevel *>(stored.get());
+        QVERIFY(level->questions[2] && level->scales.scaleUp && level->scales.scaleUpDown && !level->scales.scaleDown);
+        level->questions[0] = level->questions[1] = false;
+        auto askedAndOffered = [&](QSet<int> &asked, QSet<int> &directions, QSet<int> &offered) {
+            std::unique_ptr<TDrill> made(topic->createDrill(nullptr));
+            made->useTopicLevel(level, {});
+            auto *drill = static_cast<TMScaDrill *>(made.get());
+            for (int i = 0; i < 200; ++i) {
+                QCOMPARE(drill->generateQuestion(), QString());
+                asked << drill->scale->SCALE_NUM;
+                directions << drill->direction;
+                QSet<int> choices;
+                for (int c = 0; c < drill->choices.count(); ++c)
+                    choices << drill->choices.at(c)->SCALE_NUM;
+                if (drill->direction == TDirectionClass::dirDown)
+                    offered += choices;
+                else
+                    QCOMPARE(choices, (QSet<int>{3, 4}));
+            }
+        };
+        QSet<int> asked, directions, offered;
+        askedAndOffered(asked, directions, offered);
+        QCOMPARE(asked, (QSet<int>{3, 4}));
+        QCOMPARE(directions, (QSet<int>{int(TDirectionClass::dirUp), int(TDirectionClass::dirUpDown)}));
+
+        // Descending only, with the natural minor beside them: the melodic minor drops out.
+        level->scales.scales.append(TScaleList::instance()->findScale(2));
+        level->scales.scaleUp = level->scales.scaleUpDown = false;
+        level->scales.scaleDown = true;
+        asked.clear();
+        directions.clear();
+        offered.clear();
+        askedAndOffered(asked, directions, offered);
+        QCOMPARE(asked, (QSet<int>{2, 4}));
+        QCOMPARE(directions, QSet<int>{int(TDirectionClass::dirDown)});
+        QCOMPARE(offered, (QSet<int>{2, 4}));
     }
 
     void everySuppliedLevelAsksItsQuestions_data()

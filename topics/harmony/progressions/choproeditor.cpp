@@ -4,6 +4,7 @@
 #include "leveledit/selectors/tselectchordoptions.h"
 #include "leveledit/selectors/tselectkeysigs.h"
 #include "theory/generators/harmony/hargenerator.h"
+#include "theory/generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/harmony/progressions/choprolevel.h"
 #include "ui/widgets/tcombobox.h"
@@ -147,6 +148,24 @@ QList<int> TMChoProLevelEditor::offeredChords(bool advanced)
             23, 24, 25, 26, 27, 28, 30, 31, 32, 33, 38, 44, 45, 47, 48, 50, 51};
 }
 
+QList<int> TMChoProLevelEditor::usableChords(bool advanced)
+{
+    const QList<int> offered = offeredChords(advanced);
+    if (!advanced)
+        return offered;
+    // The generator draws a level's own chords of the advanced topic by their chord group alone; a chord
+    // the harmony data puts in no group (or keeps out of progressions) would never sound, however often
+    // the teacher ticked it.
+    auto inGroup = [](int group) { return group >= 1 && group <= 5; };
+    QList<int> usable;
+    for (int number : offered) {
+        const THar_DBChord *chord = THarData::instance().chord(number);
+        if (chord && chord->useInProgression() && (inGroup(chord->groups[0]) || inGroup(chord->groups[1])))
+            usable << number;
+    }
+    return usable;
+}
+
 void TMChoProLevelEditor::barRange(int timeSigId, bool advanced, int &low, int &high)
 {
     switch (timeSigId) {
@@ -229,7 +248,7 @@ void TMChoProLevelEditor::levelToControls()
     levelEditorHarmony->setShowVocab(!m_advanced);
     levelEditorHarmony->setShowCadence(true);
     levelEditorHarmony->setInternalCadencesEnabled(l->harmony.numberCadences > 1);
-    levelEditorHarmony->setLevelHarmony(l->harmony, offeredChords(m_advanced), l->topicNum);
+    levelEditorHarmony->setLevelHarmony(l->harmony, usableChords(m_advanced), l->topicNum);
     setCurrentIndex(0);
     // The refill below keeps the entry it finds selected: let that be the level's, so that opening a
     // level never disables (and so empties) the internal cadences it stores.
@@ -307,7 +326,14 @@ void TMChoProLevelEditor::controlsToLevel()
     auto *l = qobject_cast<TChoProLevel *>(level);
     if (!l)
         return;
-    l->setChordNamingPattern();
+    // This page has no controls for the elements. A level that asks for written voices (a supplied
+    // one, or a copy of it in a school's syllabus) keeps them; any other level names the chords under
+    // the four voices shown.
+    bool writesVoices = false;
+    for (int v = progressions::Bass; v <= progressions::Soprano; ++v)
+        writesVoices = writesVoices || l->elements[v].enter;
+    if (!writesVoices)
+        l->setChordNamingPattern();
     const int id = m_timeSigs->checkedId();
     l->harmony.timeSig = id < 0 ? int(TTimeSigClass::tsNone) : int(TTimeSigData::instance().typeOfTimeSigNum(id));
     l->harmony.lengthInBars = lengthBar->isChecked();

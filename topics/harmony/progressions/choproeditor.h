@@ -2,7 +2,7 @@
 // The level editor of the chord-progression topics: length, time signature, number of cadences, the
 // first-chord option, key signatures and chord naming on one page, the tonalities with their chords,
 // vocabularies and cadences on another. A level saved here shows all four voices and asks for the
-// chord names: levels that ask for written voices are supplied ones.
+// chord names, unless it already asks for written voices, which it keeps.
 #include "topics/framework/leveleditor.h"
 
 #include <QStringList>
@@ -29,6 +29,9 @@ public:
     void controlsToLevel() override;
 
     static QList<int> offeredChords(bool advanced);
+    // The offered chords a progression can hold: for the advanced topic those the harmony data lets
+    // the generator draw; the standard topic's chords reach it through their vocabularies.
+    static QList<int> usableChords(bool advanced);
     // The bar range for a time-signature id (6 2/4, 7 3/4, 8 4/4) and the chord range, by topic.
     static void barRange(int timeSigId, bool advanced, int &low, int &high);
     static void chordRange(bool advanced, int &low, int &high);

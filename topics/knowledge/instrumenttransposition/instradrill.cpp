@@ -73,6 +73,7 @@ void TMInsTraDrill::resetQuestion()
     groupingPair = TGroupingPair();
     questionType = -1;
     melody = false;
+    melodyNoteSet = -1;
     showKeyInName = false;
     showQuestionKeySig = false;
     correctAnswer = -1;
@@ -125,7 +126,10 @@ QString TMInsTraDrill::generateQuestion()
         generator.timeSig = TTimeSigClass::ts44;
         generator.barCount = qMax(1, level->melodyBars);
         generator.rhythmLevel = 3;
-        generator.noteSetNum = 35;
+        // A note set belongs to one tonality: a minor melody lies on the harmonic-minor twin of the major
+        // set, whose seventh degree is the raised leading note.
+        melodyNoteSet = concertKey.keyTonality == TTonalityClass::tonHarmonicMinor ? minorNoteSet : majorNoteSet;
+        generator.noteSetNum = melodyNoteSet;
         generator.maxInterval = TIntervalNameClass::intPer5;
         generator.anacrusis = false;
         generator.useRests = false;

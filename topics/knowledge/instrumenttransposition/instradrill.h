@@ -40,6 +40,10 @@ public:
     static const int choiceCount = 3;
     // Draws of a wrong answer before generation gives up.
     static const int maxDistractorTries = 100;
+    // The note sets of melody examples: the range of an octave and a sixth around the tonic, in major
+    // and, with the same degrees, in harmonic minor.
+    static const int majorNoteSet = 35;
+    static const int minorNoteSet = 36;
 
     explicit TMInsTraDrill(TRegisteredTopic *topic, QObject *parent = nullptr);
 
@@ -66,6 +70,8 @@ public:
     TGroupingPair groupingPair;
     int questionType = -1;
     bool melody = false;
+    // The note set a melody example lies on, -1 for a single note.
+    int melodyNoteSet = -1;
     bool showKeyInName = false;
     bool showQuestionKeySig = false;
     int correctAnswer = -1;

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -405,6 +406,66 @@ private slots:
                 for (int final : {0, 1})
                     QVERIFY(combinations.contains(QStringLiteral("%1 1 %2 %3").arg(major).arg(kind).arg(final)));
             }
+    }
+
+    // Every supplied cadence is written in C major or C minor and says so in MusicXML's terms: a key's
+    // <fifths> is that of its relative major (C minor shares three flats with E flat major), <mode>
+    // follows the file's MAJOR flag, and every note is spelled in the key's scale (the harmonic minor's
+    // raised seventh included). Read without a question key, as a lesson page reads it, the score keeps
+    // that signature and mode.
+    void suppliedCadenceFilesStateTheirKey()
+    {
+        const TCadenceMidiFileList &files = TCadenceMidiFileList::instance();
+        QVERIFY(files.count() > 0);
+        static const QMap<QString, int> steps{{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5}, {"G", 7}, {"A", 9}, {"B", 11}};
+        static const QSet<int> majorScale{0, 2, 4, 5, 7, 9, 11}, minorScale{0, 2, 3, 5, 7, 8, 11};
+        QSet<bool> modes;
+        for (int i = 0; i < files.count(); ++i) {
+            const TCadenceMidiFile *file = files.at(i);
+            const QString where = file->FILENAME;
+            // The relative major's tonic lies a minor third above a minor tonic (C here); its fifths count
+            // n is the one whose n fifths up from C reach that tonic.
+            const int relativeMajor = file->MAJOR ? 0 : 3;
+            int fifths = -6;
+            while (mod12(7 * fifths) != relativeMajor)
+                ++fifths;
+            QXmlStreamReader xml(file->XML_BLOB);
+            QStringList keys;
+            QString step;
+            int alter = 0;
+            int notes = 0;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == QLatin1String("fifths")) {
+                    keys << xml.readElementText();
+                } else if (xml.name() == QLatin1String("mode")) {
+                    keys.last() += QLatin1Char(' ') + xml.readElementText();
+                } else if (xml.name() == QLatin1String("step")) {
+                    step = xml.readElementText();
+                    alter = 0;
+                } else if (xml.name() == QLatin1String("alter")) {
+                    alter = xml.readElementText().toInt();
+                } else if (xml.name() == QLatin1String("octave")) {
+                    ++notes;
+                    const int pitchClass = mod12(steps.value(step, -100) + alter);
+                    QVERIFY2((file->MAJOR ? majorScale : minorScale).contains(pitchClass),
+                             qPrintable(QStringLiteral("%1: %2 %3").arg(where, step).arg(alter)));
+                }
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(where + ": " + xml.errorString()));
+            QVERIFY2(notes > 0, qPrintable(where));
+            QCOMPARE(keys.size(), 2); // one key for each staff
+            for (const QString &key : qAsConst(keys))
+                QCOMPARE(key, QStringLiteral("%1 %2").arg(fifths).arg(file->MAJOR ? "major" : "minor"));
+            TNotationScore score;
+            QVERIFY2(score.loadFromData(file->XML_BLOB).isEmpty(), qPrintable(where));
+            QCOMPARE(score.keySignatureValue().signedCount(), fifths);
+            QCOMPARE(score.keyTonality, int(file->MAJOR ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor));
+            modes << file->MAJOR;
+        }
+        QCOMPARE(modes.size(), 2);
     }
 
     // Every supplied level makes questions whose correct choices name the cadences the passage holds.

@@ -204,6 +204,22 @@ private slots:
         QVERIFY(asked.size() > 1);
     }
 
+    // Every diagram of the catalogue is practised by some supplied level, so each one is playable
+    // within the frets the diagram draws (the level test above holds every listed one to that).
+    void everyDiagramIsInALevel()
+    {
+        QSet<int> listed;
+        for (int number : suppliedLevels()) {
+            QString error;
+            TMGuiSymLevel *l = readLevel(number, &error);
+            QVERIFY2(l, qPrintable(error));
+            for (int gs : l->symbols)
+                listed.insert(gs);
+        }
+        for (const TGuitarSymbol *symbol : TGuitarSymbolList::instance())
+            QVERIFY2(listed.contains(symbol->GS_NUM), qPrintable(QStringLiteral("%1 (%2) is in no level").arg(symbol->name).arg(symbol->GS_NUM)));
+    }
+
     // Levels that leave too little: one symbol fails the check; a number without a catalogue row offers
     // one choice fewer; nothing at all is an error text, not a crash.
     void thinLevels()

@@ -58,20 +58,25 @@ QSet<T> asSet(const QList<T> &list)
     return QSet<T>(list.begin(), list.end());
 }
 
+// A set's numbers, sorted.
+QString describe(const QSet<int> &set)
+{
+    QList<int> sorted(set.begin(), set.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList numbers;
+    for (int n : sorted)
+        numbers << QString::number(n);
+    return numbers.join(' ');
+}
+
 // "1: chords 1 13 | vocabularies .. | finals .. | internals .." per tonality, sorted.
 QString describe(const QMap<int, QList<QSet<int>>> &lists)
 {
     QStringList out;
     for (auto it = lists.begin(); it != lists.end(); ++it) {
         QStringList parts;
-        for (const QSet<int> &set : it.value()) {
-            QList<int> sorted(set.begin(), set.end());
-            std::sort(sorted.begin(), sorted.end());
-            QStringList numbers;
-            for (int n : sorted)
-                numbers << QString::number(n);
-            parts << numbers.join(' ');
-        }
+        for (const QSet<int> &set : it.value())
+            parts << describe(set);
         out << QStringLiteral("%1: %2").arg(it.key()).arg(parts.join(QStringLiteral(" | ")));
     }
     return out.join(QStringLiteral("; "));
@@ -716,9 +721,56 @@ private slots:
         QCOMPARE(entry->appliedChords[0], QList<int>{5});
     }
 
-    // The editor: supplied chord-naming levels come back unchanged; its length ranges follow topic and
-    // time signature; the cadence list follows the length; an edit is what a reload shows, and the
-    // editor always saves the chord-naming pattern.
+    // Of its topic's chromatic chords the advanced editor offers only those a progression can hold:
+    // on a level listing every chord of the topic's list, each offered chord turns up in the
+    // progressions of its mode and none of the others ever does.
+    void advancedEditorOffersWhatProgressionsHold()
+    {
+        auto level = readLevel(158, 154200, &error_);
+        QVERIFY2(level, qPrintable(error_));
+        std::unique_ptr<TDrill> shown(manager.createDrill(158, nullptr));
+        shown->useTopicLevel(level.get(), {});
+        std::unique_ptr<TMChoProLevelEditor> editor(qobject_cast<TMChoProLevelEditor *>(manager.createLevelEditor(158, nullptr)));
+        editor->setLevel(shown.get());
+        editor->levelToControls();
+        QMap<int, QSet<int>> offered, withheld; // by tonality
+        for (int n : TMChoProLevelEditor::offeredChords(true)) {
+            const THar_DBChord *chord = THarData::instance().chord(n);
+            QVERIFY2(chord, qPrintable(QString::number(n)));
+            const QAbstractButton *box = editor->levelEditorHarmony->chordBox(n);
+            for (int tonality : {int(TTonalityClass::tonMajor), int(TTonalityClass::tonHarmonicMinor)})
+                if (chord->supportsTonality(tonality))
+                    ((box && box->isEnabled()) ? offered : withheld)[tonality] << n;
+        }
+        QVERIFY(!offered.value(TTonalityClass::tonMajor).isEmpty() && !offered.value(TTonalityClass::tonHarmonicMinor).isEmpty());
+        QVERIFY(!withheld.isEmpty());
+
+        QCOMPARE(level->harmony.tonalities.size(), 2);
+        for (TLevelHarmonyTonality *entry : level->harmony.tonalities)
+            entry->chords = (offered.value(entry->tonality) + withheld.value(entry->tonality)).values();
+        auto *drill = qobject_cast<TChoProDrill *>(manager.createDrill(158, &owner));
+        drill->database = db;
+        drill->useTopicLevel(level.get(), {});
+        QMap<int, QSet<int>> heard;
+        for (int i = 0; i < 80; ++i) {
+            seedRandom(velnor::test::testSeed() + unsigned(i) * 104729u);
+            if (!drill->generateQuestion().isEmpty())
+                continue;
+            for (const THar_ProgChord *slot : drill->chords)
+                heard[int(drill->key.keyTonality)] << slot->dbChord->chordNum;
+        }
+        for (auto t = offered.cbegin(); t != offered.cend(); ++t) {
+            QVERIFY2(heard.value(t.key()).contains(t.value()),
+                     qPrintable(QStringLiteral("tonality %1: offered %2, heard %3").arg(t.key()).arg(describe(t.value()), describe(heard.value(t.key())))));
+            QVERIFY2(!heard.value(t.key()).intersects(withheld.value(t.key())),
+                     qPrintable(QStringLiteral("tonality %1 sounds a chord not offered").arg(t.key())));
+        }
+    }
+
+    // The editor: supplied levels come back unchanged; its length ranges follow topic and time
+    // signature; the cadence list follows the length; an edit is what a reload shows. A level saved
+    // from it names the chords under four shown voices, unless it asks for written voices, which it
+    // keeps (the page has no controls for them).
     void editor()
     {
         for (int topic : {157, 158})
@@ -731,6 +783,9 @@ private slots:
                 for (const TLevelHarmonyTonality *e : level->harmony.tonalities)
                     before.insert(e->tonality, {asSet(e->chords), asSet(e->vocabs), asSet(e->finalCadences),
                                                 asSet(e->internalCadences)});
+                QList<int> elementsBefore;
+                for (const TChoProElementSetting &e : level->elements)
+                    elementsBefore << int(e.enter) + 2 * int(e.show) + 4 * int(e.hide);
                 const int bars = level->harmony.numberBars, cadences = level->harmony.numberCadences;
                 const int timeSig = level->harmony.timeSig;
                 std::unique_ptr<TDrill> drill(manager.createDrill(topic, nullptr));
@@ -753,12 +808,17 @@ private slots:
                 QCOMPARE(level->harmony.numberBars, bars);
                 QCOMPARE(level->harmony.numberCadences, cadences);
                 QCOMPARE(level->harmony.timeSig, timeSig);
-                // Saved from the editor every level names chords under four shown voices.
-                QVERIFY(level->elements[4].enter);
-                for (int v = 0; v < 4; ++v)
-                    QVERIFY(level->elements[v].show && !level->elements[v].enter);
-                if (namingOnly)
-                    QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
+                if (namingOnly) {
+                    QVERIFY(level->elements[4].enter);
+                    for (int v = 0; v < 4; ++v)
+                        QVERIFY(level->elements[v].show && !level->elements[v].enter);
+                } else {
+                    QList<int> elementsAfter;
+                    for (const TChoProElementSetting &e : level->elements)
+                        elementsAfter << int(e.enter) + 2 * int(e.show) + 4 * int(e.hide);
+                    QCOMPARE(elementsAfter, elementsBefore);
+                }
+                QVERIFY2(level->check().isEmpty(), qPrintable(level->check()));
             }
 
         // Ranges by topic and time signature.

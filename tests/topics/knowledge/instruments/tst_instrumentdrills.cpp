@@ -16,6 +16,7 @@
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
 #include "sound/midi/notelistcompare.h"
+#include "sound/midi/playstring.h"
 
 #include <QSet>
 
@@ -497,6 +498,21 @@ private:
             if (!d->melody) {
                 QCOMPARE(d->concertNotes.size(), 1);
                 QCOMPARE(d->concertNotes.first().duration, 1);
+                QCOMPARE(d->melodyNoteSet, -1);
+            } else {
+                // The melody lies on a note set of its own tonality, every note in the concert key's
+                // scale (major, or harmonic minor with its raised seventh).
+                const TMel_NoteSet *set = melodyNoteSets().find(d->melodyNoteSet);
+                QVERIFY(set);
+                const bool major = d->concertKey.keyTonality == TTonalityClass::tonMajor;
+                QCOMPARE(set->tonality, int(d->concertKey.keyTonality));
+                QCOMPARE(set->text, melodyNoteSets().find(TMInsTraDrill::majorNoteSet)->text);
+                static const QSet<int> majorSteps{0, 2, 4, 5, 7, 9, 11}, minorSteps{0, 2, 3, 5, 7, 8, 11};
+                const int tonic = d->concertKey.tonicPitchClass();
+                for (const TMidiPlayNote &c : d->concertNotes)
+                    if (!c.isRest())
+                        QVERIFY2((major ? majorSteps : minorSteps).contains((c.pitch().noteNumber() - tonic + 120) % 12),
+                                 qPrintable(d->concertKey.name() + QLatin1Char(' ') + notesToPlayString(d->concertNotes, false)));
             }
             // The written key is the concert key moved up by the same distance.
             QCOMPARE((d->writtenKey.tonicPitchClass() - d->concertKey.tonicPitchClass() - up % 12 + 24) % 12, 0);

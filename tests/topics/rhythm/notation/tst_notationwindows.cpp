@@ -9,6 +9,7 @@
 #include "notation/view/notationwidget.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
+#include "runtime/activitytoolbar.h"
 #include "runtime/course/coursefixture.h"
 #include "runtime/levelchooser.h"
 #include "runtime/practice/practiserunner.h"
@@ -48,6 +49,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace rhythmtest;
 using velnor::test::TestDatabase;
@@ -309,6 +311,43 @@ private slots:
         form<TMRhyNotDrillForm>(*runner)->close();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    // Note values and subdivision play nothing, so the tool bar offers no metronome switch for them, not
+    // even to a class that lets its students switch the metronome; the switch would show in the same
+    // tool bar for a drill that needs it.
+    void noMetronomeWhereNothingPlays_data()
+    {
+        QTest::addColumn<int>("topicNum");
+        QTest::addColumn<int>("level");
+        QTest::newRow("note values") << noteValuesTopic << 157101;
+        QTest::newRow("subdivision") << subdivisionTopic << 157201;
+    }
+    void noMetronomeWhereNothingPlays()
+    {
+        QFETCH(int, topicNum);
+        QFETCH(int, level);
+        Hand hand;
+        session->currentClass()->USER_CHG_METRO = true;
+        TActivityToolBar bar;
+        topicpractice::chooseLevel(level);
+        TPractiseRunner runner(session.get(), &mainWindow, &mainWindow, nullptr, &bar);
+        runner.setParent(nullptr);
+        runner.setClock(&clock);
+        QSignalSpy finished(&runner, &TAsyncTask::taskFinished);
+        VERIFY_OK(runner.result, runner.start(15, topicNum));
+        QTRY_VERIFY(runner.questionRunner()->currentForm() || runner.finished());
+        QWidget *f = runner.questionRunner()->currentForm();
+        QVERIFY(f);
+        auto *metronome = bar.findChild<QToolButton *>(QStringLiteral("metronomeButton"));
+        QVERIFY(metronome);
+        QVERIFY(!runner.drill()->metronomeChangeable);
+        QVERIFY(metronome->isHidden());
+        runner.drill()->metronomeChangeable = true;
+        TPractiseRunner::showDrillControls(bar, *runner.drill());
+        QVERIFY(!metronome->isHidden());
+        f->close();
+        QTRY_COMPARE(finished.count(), 1);
     }
 
     void noteValuesShowOnlyTheLevelsChoices()
