@@ -287,6 +287,9 @@ bool TVelnorMain::authenticate(QWidget *parent, bool fatal)
 {
     m_loggedIn = false;
     m_session.setCurrentUser(TUser(), false, false);
+    // Nobody is signed in now: nothing of the user who left stays offered behind a sign-in dialog.
+    if (m_mainPages)
+        m_mainPages->signInStarting();
     TTaskResult result;
     const TProgramSettings *settings = TProgramSettings::instance();
     if (settings->isCloud())
