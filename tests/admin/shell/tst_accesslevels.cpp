@@ -351,7 +351,8 @@ private slots:
             fixture.answerBoxesWith({QMessageBox::No});
             QTimer::singleShot(0, dialog, &QWidget::close);
             QObject::connect(&steps, &QTimer::timeout, dialog, [&, dialog] {
-                if (fixture.boxes().size() != 1 || stayedOpen)
+                // Once the first question is answered and gone.
+                if (fixture.boxes().size() != 1 || stayedOpen || QApplication::activeModalWidget() != dialog)
                     return;
                 stayedOpen = dialog->isVisible();
                 fixture.answerBoxesWith({QMessageBox::Yes});
@@ -360,7 +361,8 @@ private slots:
             steps.start();
         };
         TVelnorMain window(2);
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.boxes().size() == 2 && !window.isVisible(), kStartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.dialogsSeen == 1 && !window.isVisible(), kStartTimeout);
+        QCOMPARE(fixture.boxes().size(), 2);
         QVERIFY(stayedOpen);
         for (const velnor::test::SeenBox &asked : fixture.boxes()) {
             QCOMPARE(asked.title, QStringLiteral("Login"));
