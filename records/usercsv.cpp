@@ -161,7 +161,7 @@ QString TUserImport::summary() const
                        .arg(ignored);
     if (!classesNotFound.isEmpty())
         text += QStringLiteral("\n\n")
-                + tr("These classes were not found: %1.\nNew students of those lines are in the class %2; students "
+                + tr("These classes were not found: %1.\nNew students of those lines went into %2; students "
                      "already on file kept their class.")
                       .arg(classesNotFound.join(QStringLiteral(", ")), textOfValue(classNames, defaultClass));
     return text;

@@ -229,9 +229,13 @@ void TUserImportOptionsForm::loadImport(TUserImport &import)
     preview->setVerticalHeaderLabels(rowLabels);
     QFont headerFont = preview->font();
     headerFont.setBold(true);
+    // Passwords are not shown: the preview only says whether a line gives one.
+    const QString hidden(8, QChar(0x2022));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c) {
-            auto *item = new QTableWidgetItem(rows.at(r).at(c));
+            const bool secret = first + r > 0 && import.columns.value(c, -1) == TUserImport::Password
+                                && !rows.at(r).at(c).trimmed().isEmpty();
+            auto *item = new QTableWidgetItem(secret ? hidden : rows.at(r).at(c));
             if (first + r == 0)
                 item->setFont(headerFont);
             preview->setItem(r, c, item);

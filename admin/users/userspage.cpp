@@ -882,6 +882,21 @@ bool TAdminUsersPage::saveEnclosingPage()
     return validateAndSave();
 }
 
+QString TAdminUsersPage::importFailureText(const TTaskResult &result)
+{
+    // The file's problems, one a line, are read in the box itself (the details area shows only a few
+    // lines at a time); a long list shows its beginning there and all of it in the details.
+    const int shown = 12;
+    const QStringList problems = result.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString text = tr("Unable to import students.");
+    if (problems.isEmpty())
+        return text;
+    text += QStringLiteral("\n\n") + problems.mid(0, shown).join(QLatin1Char('\n'));
+    if (problems.size() > shown)
+        text += QStringLiteral("\n") + tr("... and %n more: see the details.", nullptr, problems.size() - shown);
+    return text;
+}
+
 void TAdminUsersPage::on_actionExport_triggered()
 {
     TAppSession *s = session();
@@ -941,7 +956,7 @@ void TAdminUsersPage::on_actionImport_triggered()
     if (imported)
         showInformation(import.summary());
     else
-        showTaskError(tr("Unable to import students."), result);
+        showTaskError(importFailureText(result), result);
     saveAndReload(selectAfter);
 }
 

@@ -38,6 +38,8 @@ public:
     // The column list and the explanation of the import question.
     static QStringList importColumns(bool cloud);
     static QString importExplanation(bool cloud);
+    // The box text of a failed import: the message and the file's problems.
+    static QString importFailureText(const TTaskResult &result);
 
     QToolButton *btnNewUser = nullptr;
     QToolButton *btnDeleteUser = nullptr;

@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(velnor::test::count(db, "select CLASS_NUM from G_USER where LOGIN_NAME = 'BOB'"), 1);
         QCOMPARE(velnor::test::count(db, "select CLASS_NUM from G_USER where LOGIN_NAME = 'CY'"), 1000001);
         QVERIFY2(f.import.summary().contains(QStringLiteral("These classes were not found: Nowhere, Elsewhere.\nNew "
-                                                            "students of those lines are in the class Default Class")),
+                                                            "students of those lines went into Default Class;")),
                  qPrintable(f.import.summary()));
         QVERIFY(f.import.summary().startsWith(QStringLiteral("Users Inserted: 3\nStudents on file updated: 1")));
     }

@@ -343,6 +343,40 @@ private slots:
         QCOMPARE(page->userList->rowCount(), 4);
     }
 
+    // A refused file names every bad line in the box itself, and all of them in its details.
+    void importFailureNamesEveryLine()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->pwsLength = 4;
+        auto page = openUsers(world);
+        QTemporaryDir dir;
+        page->importFileName = dir.filePath("import.csv");
+        QFile file(page->importFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "LOGIN_NAME,PASSWORD,CLASS\nCARL,Pass1,Brass,extra\nDORA,,Brass\n";
+        for (int i = 0; i < 12; ++i)
+            text += "NEW" + QByteArray::number(i) + ",,\n";
+        file.write(text);
+        file.close();
+        bool dialogSeen = false;
+        acceptImportDialogSoon(&dialogSeen);
+        MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+        page->actionImport->trigger();
+        QVERIFY(dialogSeen);
+        QCOMPARE(boxes.count(), 2);
+        const QString shown = boxes.seen().last().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("Unable to import students.\n\nLine 2:  Expected 3 columns, found 4.\n"
+                                                 "Line 3:  DORA is a new user and needs a PASSWORD value.\n")),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("Line 13:  NEW9 is a new user and needs a PASSWORD value.\n... and 2 more: see "
+                                               "the details.")),
+                 qPrintable(shown));
+        QVERIFY(boxes.seen().last().details.contains(QStringLiteral("Line 15:  NEW11 is a new user")));
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where LOGIN_NAME = 'DORA'"), 0);
+    }
+
     void importExplanation()
     {
         QCOMPARE(TAdminUsersPage::importColumns(false).size(), 7);
@@ -429,6 +463,11 @@ private slots:
         QCOMPARE(labels, rowLabels);
         if (rowLabels.value(0) == QStringLiteral("Header"))
             QVERIFY(form.preview->item(0, 0)->font().bold());
+        // Passwords are not shown, the header's name of the column is.
+        for (int r = 0; r < form.preview->rowCount(); ++r)
+            if (text.startsWith(QStringLiteral("LOGIN_NAME,PASSWORD")))
+                QCOMPARE(form.preview->item(r, 1)->text(),
+                         rowLabels.at(r) == QStringLiteral("Header") ? QStringLiteral("PASSWORD") : QString(8, QChar(0x2022)));
         QVERIFY(form.lblClassWarning->isHidden());
         QCOMPARE(form.classes->currentValue(0), 2);
         QVERIFY(form.groupAllowedPrograms->isHidden());
