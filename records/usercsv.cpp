@@ -62,6 +62,17 @@ QString keptValue(int column, const QString &field)
     return upperCased ? trimmed.toUpper() : trimmed;
 }
 
+// The editions a user may run, ascending.
+QList<int> editionList(bool tonvale, bool theorant)
+{
+    QList<int> editions;
+    if (tonvale)
+        editions.append(1);
+    if (theorant)
+        editions.append(2);
+    return editions;
+}
+
 } // namespace usercsvimpl
 
 using usercsvimpl::ImportLine;
@@ -364,11 +375,7 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         user.useInstrumentForDrills = useInstrumentForDrills;
         const bool tonvale = tonvaleColumn ? textToBool(entry.fields[Tonvale]) : tonvaleDefault;
         const bool theorant = theorantColumn ? textToBool(entry.fields[Theorant]) : theorantDefault;
-        user.editions.clear();
-        if (tonvale)
-            user.editions.append(1);
-        if (theorant)
-            user.editions.append(2);
+        user.editions = usercsvimpl::editionList(tonvale, theorant);
         // A new user has no link rows yet: they are inserted here with statements prepared once.
         user.editionsChanged = false;
         user.classesChanged = false;
@@ -482,11 +489,7 @@ bool TUserImport::updateStudent(TUser &student, const QString *fields, const boo
     const bool tonvale = given(Tonvale) ? textToBool(fields[Tonvale]) : student.hasEdition(1);
     const bool theorant = given(Theorant) ? textToBool(fields[Theorant]) : student.hasEdition(2);
     if (tonvale != student.hasEdition(1) || theorant != student.hasEdition(2)) {
-        student.editions.clear();
-        if (tonvale)
-            student.editions.append(1);
-        if (theorant)
-            student.editions.append(2);
+        student.editions = usercsvimpl::editionList(tonvale, theorant);
         student.editionsChanged = true;
     }
     return student.isChanged();

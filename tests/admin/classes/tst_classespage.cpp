@@ -106,6 +106,24 @@ void answerPreviewSoon(const std::function<void(TUserImportOptionsForm *)> &answ
     });
 }
 
+// "+" on the users side and a user name typed: the new user's number.
+int newUserOnPage(TAdminUsersPage &users, const QString &login)
+{
+    velnor::test::clickButton(users.btnNewUser);
+    typeInto(editorField<QLineEdit>(users, "leLoginName"), login);
+    return users.currentUserNum();
+}
+
+// Selects a class, which leaves the user and the class shown: both are saved without a word.
+bool leaveQuietly(TAdminClassesPage &page, int classNum)
+{
+    MessageBoxScript boxes;
+    selectRows(page, {classNum});
+    if (boxes.count() != 0)
+        qWarning() << boxes.texts();
+    return boxes.count() == 0;
+}
+
 QString className(const ClassWorld &world, int classNum)
 {
     return velnor::test::scalar(world.rows(), QStringLiteral("select CLASS_NAME from G_CLASS where CLASS_NUM = %1")
@@ -346,16 +364,10 @@ private slots:
         auto page = openPage(world);
         TAdminUsersPage *users = usersOf(*page);
         QVERIFY(users);
-        velnor::test::clickButton(users->btnNewUser);
-        const int created = users->currentUserNum();
+        const int created = newUserOnPage(*users, QStringLiteral("newbie"));
         QVERIFY(created > 52);
-        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("newbie"));
         QVERIFY(setPasswordThroughDialog(*users, QStringLiteral("Str0ng&Long!pass")));
-        {
-            MessageBoxScript boxes;
-            selectRows(*page, {2});  // the user and the class are left: both are saved
-            QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join('|')));
-        }
+        QVERIFY(leaveQuietly(*page, 2));
         QCOMPARE(velnor::test::count(world.rows(), QStringLiteral("select count(*) from G_USER where USER_NUM = %1 "
                                                                   "and LOGIN_NAME = 'NEWBIE'")
                                                        .arg(created)),
@@ -364,8 +376,7 @@ private slots:
         VERIFY_OK(result, verifyUserPassword(result, world.rows(), created, QStringLiteral("Str0ng&Long!pass")));
         QVERIFY(world.session->userList().find(created)->havePassword);
         // Without a password the user is still refused, and the page keeps it for the password.
-        velnor::test::clickButton(users->btnNewUser);
-        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("nopass"));
+        newUserOnPage(*users, QStringLiteral("nopass"));
         MessageBoxScript refused;
         selectRows(*page, {3});
         QCOMPARE(refused.texts().value(0), QStringLiteral("Each user must have a password!"));
@@ -383,18 +394,12 @@ private slots:
         TAdminUsersPage *users = usersOf(*page);
         selectRows(*page, {2});
         QCOMPARE(page->comboTeacher->count(), 2);  // "Not selected" and the tutor
-        velnor::test::clickButton(users->btnNewUser);
-        const int created = users->currentUserNum();
-        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("maestro"));
+        const int created = newUserOnPage(*users, QStringLiteral("maestro"));
         typeInto(editorField<QLineEdit>(*users, "leFirstName"), QStringLiteral("Mae"));
         typeInto(editorField<QLineEdit>(*users, "leLastName"), QStringLiteral("Stro"));
         editorField<TComboBox>(*users, "comboAccess")->selectValue(1);
         QVERIFY(setPasswordThroughDialog(*users, QStringLiteral("Str0ng&Long!pass")));
-        {
-            MessageBoxScript boxes;
-            selectRows(*page, {3});
-            QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join('|')));
-        }
+        QVERIFY(leaveQuietly(*page, 3));
         QCOMPARE(velnor::test::count(world.rows(), QStringLiteral("select USER_ACCESS from G_USER where USER_NUM = %1")
                                                        .arg(created)),
                  1);

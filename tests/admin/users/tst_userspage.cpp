@@ -63,6 +63,14 @@ QString userColumn(const ClassWorld &world, const QString &column, int user)
         .toString();
 }
 
+// The users page's import reads this text.
+bool writeImportFile(TAdminUsersPage &page, const QTemporaryDir &dir, const QByteArray &text)
+{
+    page.importFileName = dir.filePath("import.csv");
+    QFile file(page.importFileName);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 // Accepts the import's preview dialog once it is shown.
 void acceptImportDialogSoon(bool *seen)
 {
@@ -320,11 +328,7 @@ private slots:
         QVERIFY(exported.readAll().contains("BEN,Strings,'=CMD(),BOLD"));
         QCOMPARE(world.session->lastFolder(), dir.path());
 
-        page->importFileName = dir.filePath("import.csv");
-        QFile file(page->importFileName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("LOGIN_NAME,PASSWORD,FIRST_NAME\nCARL,Pass1,'=Carl\nANNA,Pass2,Dup\n");
-        file.close();
+        QVERIFY(writeImportFile(*page, dir, "LOGIN_NAME,PASSWORD,FIRST_NAME\nCARL,Pass1,'=Carl\nANNA,Pass2,Dup\n"));
         bool dialogSeen = false;
         acceptImportDialogSoon(&dialogSeen);
         {
@@ -352,14 +356,10 @@ private slots:
         settings->pwsLength = 4;
         auto page = openUsers(world);
         QTemporaryDir dir;
-        page->importFileName = dir.filePath("import.csv");
-        QFile file(page->importFileName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
         QByteArray text = "LOGIN_NAME,PASSWORD,CLASS\nCARL,Pass1,Brass,extra\nDORA,,Brass\n";
         for (int i = 0; i < 12; ++i)
             text += "NEW" + QByteArray::number(i) + ",,\n";
-        file.write(text);
-        file.close();
+        QVERIFY(writeImportFile(*page, dir, text));
         bool dialogSeen = false;
         acceptImportDialogSoon(&dialogSeen);
         MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
