@@ -72,7 +72,9 @@ TUserImportOptionsForm::TUserImportOptionsForm(QWidget *parent, bool cloud)
     auto *options = new QGridLayout;
     gbInstruments_2 = importWidget<QGroupBox>(this, "gbInstruments_2");
     label_2 = wrappedLabel(gbInstruments_2, "label_2");
-    (new QVBoxLayout(gbInstruments_2))->addWidget(label_2);
+    auto *notes = new QVBoxLayout(gbInstruments_2);
+    notes->addWidget(label_2);
+    notes->addStretch();  // the notes start at the top however tall the class box beside them is
     options->addWidget(gbInstruments_2, 0, 0);
 
     groupClass = importWidget<QGroupBox>(this, "groupClass");
