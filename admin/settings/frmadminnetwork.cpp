@@ -69,6 +69,7 @@ TfrmAdminNetwork::TfrmAdminNetwork(int formId, QObject *owner, QWidget *parent)
     cloudUseProxy->setChecked(settings->proxy.enabled);
     cloudProxy->setProxy(settings->proxy);
     on_cloudUseProxy_clicked();
+    m_shown = std::make_unique<TProgramSettings>(snapshot());
     fitToContents(qMax(420, minimumSizeHint().width()));
 }
 
@@ -106,6 +107,9 @@ TProgramSettings TfrmAdminNetwork::snapshot() const
 bool TfrmAdminNetwork::validateAndApply()
 {
     const TProgramSettings copy = snapshot();
+    // On a local database a form left as it opened changes nothing: it closes without asking for a school.
+    if (!TProgramSettings::instance()->databaseCloud && m_shown && copy.sameDatabaseSettings(*m_shown))
+        return true;
     if (copy.cloudSchool.isEmpty()) {
         showWarning(networkText("You must specify a school code for your cloud service!"));
         cloudSchoolCode->setFocus();

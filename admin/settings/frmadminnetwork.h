@@ -5,6 +5,7 @@
 #include "admin/settings/settingsform.h"
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -46,4 +47,6 @@ protected:
 
 private:
     Switch m_switch;
+    // What the form showed when it opened, to tell an untouched form from an edited one.
+    std::unique_ptr<TProgramSettings> m_shown;
 };

@@ -534,6 +534,32 @@ private slots:
         QCOMPARE(switches, 2);
     }
 
+    // On the local database with no school code, a form closed as it opened changes nothing and says
+    // nothing; once a school code is typed, closing asks before the switch.
+    void localDatabaseUntouched()
+    {
+        velnor::test::SettingsScope settings;
+        settings->databaseCloud = false;
+        settings->cloudSchool.clear();
+        settings->proxy = TProxySettings();
+        int switches = 0;
+        TfrmAdminNetwork form(ADMIN_NETWORK, nullptr, nullptr);
+        form.setConnectionSwitch([&](const TProgramSettings &, QWidget *) { return ++switches, false; });
+        form.show();
+        {
+            MessageBoxScript boxes;
+            QVERIFY(form.close());
+            QCOMPARE(boxes.count(), 0);
+        }
+        form.show();
+        QTest::keyClicks(form.cloudSchoolCode, QStringLiteral("abc"));
+        MessageBoxScript boxes({QMessageBox::No});
+        QVERIFY(!form.close());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(switches, 0);
+        QVERIFY(!settings->databaseCloud);
+    }
+
     // Without a main window (and no switch put in) nothing is applied and the form closes.
     void noMainWindow()
     {
