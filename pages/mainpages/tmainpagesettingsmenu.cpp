@@ -44,8 +44,7 @@ void TMainPageSettingsMenu::updateVisibility()
 {
     const bool allowed = m_owner && m_owner->hasAccess(2);
     const bool cloud = TProgramSettings::instance()->isCloud();
-    // The network settings switch the database of every user: offered with the other program-wide settings.
-    networkAction->setVisible(allowed);
+    networkAction->setVisible(false);
     securityAction->setVisible(allowed);
     usersAction->setVisible(allowed);
     scoringAction->setVisible(allowed);

@@ -203,7 +203,7 @@ private slots:
         QTest::addColumn<int>("access");
         QTest::addColumn<bool>("cloud");
         QTest::addColumn<QStringList>("visible");
-        const QStringList all{"Network", "Security", "Users and Passwords", "Scoring", "Sound", "Microphone", "Language",
+        const QStringList all{"Security", "Users and Passwords", "Scoring", "Sound", "Microphone", "Language",
                               "Check for update", "Change your details", "About"};
         QTest::newRow("full security, teacher") << 2 << 1 << false
                                                 << QStringList{"Microphone", "Change your details", "About"};

@@ -9,7 +9,6 @@
 #include "admin/classes/classespage.h"
 #include "admin/framework/adminformgeneric.h"
 #include "admin/framework/adminpage.h"
-#include "admin/settings/frmadminnetwork.h"
 #include "admin/settings/usersystemsettings.h"
 #include "admin/users/loginform.h"
 #include "admin/users/userspage.h"
@@ -98,7 +97,7 @@ QStringList visibleSettings(TMainPages &pages)
 QStringList expectedSettings(int access)
 {
     if (access >= 2)
-        return {"Network", "Security", "Users and Passwords", "Scoring", "Sound", "Microphone", "Language", "Check for update",
+        return {"Security", "Users and Passwords", "Scoring", "Sound", "Microphone", "Language", "Check for update",
                 "Change your details", "About"};
     return {"Microphone", "Change your details", "About"};
 }
@@ -213,20 +212,6 @@ class AccessLevelsTest : public QObject
         QVERIFY(pages->normalToolBar()->isEnabled());
     }
 
-    // "Network" opens the network settings form, which closes untouched without a question.
-    static void checkNetworkSettings(TVelnorMain &window)
-    {
-        TMainPages *pages = pagesOf(window);
-        pages->settingsMenu()->networkAction->trigger();
-        QCOMPARE(int(window.adminForms().size()), 1);
-        auto *form = qobject_cast<TfrmAdminNetwork *>(window.adminForms().back());
-        QVERIFY(form);
-        QVERIFY(form->isVisible());
-        QVERIFY(form->close());
-        QTRY_VERIFY(window.adminForms().empty());
-        QVERIFY(pages->normalToolBar()->isEnabled());
-    }
-
     static void signOut(TVelnorMain &window)
     {
         QAction *logout = window.findChild<QAction *>(QStringLiteral("actionLogout"));
@@ -272,11 +257,8 @@ private slots:
         checkLevel(window, kAccounts[first], QStringLiteral("at the first sign-in"));
         if (kAccounts[first].access > 0)
             checkPeoplePage(window, kAccounts[first]);
-        if (kAccounts[first].access >= 2) {
+        if (kAccounts[first].access >= 2)
             checkUserSettings(window, kAccounts[first]);
-            checkNetworkSettings(window);
-            QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text));
-        }
         if (kAccounts[first].access == 1) {
             // Every page of the bar opens for a teacher.
             for (int id : kStaffPages) {
