@@ -496,15 +496,18 @@ private slots:
         settings->mediaAllowEditingWithQuestions = false;
         MediaWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
+        // Each import may read the catalogue again: numbers are taken before the next one.
         const TContentFile *used = media_test::importOne(world, world.makeNotation(QStringLiteral("used.velml"), 4));
-        const TContentFile *unused = media_test::importOne(world, world.makeNotation(QStringLiteral("free.velml"), 1));
-        QVERIFY(used && unused);
+        QVERIFY(used && used->defaultExtract());
         const int usedNum = used->FILE_NUM;
+        const int usedExtract = used->defaultExtract()->EXTRACT_NUM;
+        const TContentFile *unused = media_test::importOne(world, world.makeNotation(QStringLiteral("free.velml"), 1));
+        QVERIFY(unused);
         const int unusedNum = unused->FILE_NUM;
         // Question 102 (a notation question) uses the first file's default extract.
         QVERIFY(world.run(QStringLiteral("insert into C_QUESTION_EXTRACT (QUESTION_NUM, EXTRACT_USAGE, CHOICE_SEQ_NUM, "
                                          "EXTRACT_NUM) values (102, 24, 0, %1)")
-                              .arg(used->defaultExtract()->EXTRACT_NUM)));
+                              .arg(usedExtract)));
         QVERIFY2(world.reload(), qPrintable(world.error));
         auto page = openPage(world);
         auto row = [&](int fileNum) { return page->fileTree->findItemByKey(TTreeItemKey(likFile, fileNum)); };
