@@ -547,7 +547,7 @@ void TClassTopicsPage::on_topics_cellChanged(int row, int column)
     if (column == 0)
         refreshRowFlags(row);
     if (!m_updating)
-        (void)validateAndSave();
+        (void)storeAndSave(false);
 }
 
 void TClassTopicsPage::selectAll(bool active)
@@ -555,7 +555,7 @@ void TClassTopicsPage::selectAll(bool active)
     TClass *c = findClass();
     if (!c)
         return;
-    (void)validateAndSave();
+    (void)storeAndSave(false);
     m_updating = true;
     for (int row = 0; row < topics->rowCount(); ++row) {
         if (topics->isRowChecked(row, 0) == active)
@@ -586,8 +586,17 @@ void TClassTopicsPage::on_comboSyllabus_currentIndexChanged(int index)
     TAppSession *s = session();
     const TSyllabus *syllabus = s && s->syllabusList() ? s->syllabusList()->find(number) : nullptr;
     setCopyright(syllabus ? syllabus->COPYRIGHT_MESSAGE : QString());
-    if (m_updating || !validateAndSave())
+    if (m_updating)
         return;
+    if (!storeAndSave(false)) {
+        // The level column still shows the old syllabus's levels: the combo goes back to it.
+        m_updating = true;
+        comboSyllabus->selectValue(m_levelSyllabus);
+        m_updating = false;
+        const TSyllabus *shown = levelSyllabus();
+        setCopyright(shown ? shown->COPYRIGHT_MESSAGE : QString());
+        return;
+    }
     m_updating = true;
     m_levelSyllabus = number;
     for (int row = 0; row < topics->rowCount(); ++row)
@@ -596,6 +605,11 @@ void TClassTopicsPage::on_comboSyllabus_currentIndexChanged(int index)
 }
 
 bool TClassTopicsPage::validateAndSave()
+{
+    return storeAndSave(true);
+}
+
+bool TClassTopicsPage::storeAndSave(bool closing)
 {
     TClass *c = findClass();
     if (!c)
@@ -607,7 +621,8 @@ bool TClassTopicsPage::validateAndSave()
         const int retries = qBound(0, topics->cellText(row, 1).trimmed().toInt(), 100);
         c->setTopicActiveAndRetries(topicNumber, topics->isRowChecked(row, 0), retries);
     }
-    return saveClasses(true);
+    // Only closing the form can leave the changes unsaved; an edit on the page keeps them for a retry.
+    return saveClasses(closing);
 }
 
 // ------------------------------------------------------------------------------------------------

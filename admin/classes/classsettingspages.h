@@ -152,6 +152,8 @@ private:
     void load();
     void refreshRowFlags(int row);
     void selectAll(bool active);
+    // Stores the current row and saves the classes; `closing` offers to leave after a failed save.
+    bool storeAndSave(bool closing);
     QString m_notSelected;
     int m_levelSyllabus = -1;
     bool m_updating = false;

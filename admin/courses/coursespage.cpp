@@ -5,6 +5,8 @@
 #include "core/filehelpers.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
+#include "database/datarecord.h"
+#include "database/sqlquery.h"
 #include "exchange/exchangecommands.h"
 #include "records/appsession.h"
 #include "records/curriculum/courselist.h"
@@ -437,7 +439,6 @@ void TAdminCoursesPage::applyTexts()
     labelAttempts->setText(tr("Attempts:"));
     labelAttemptsMax->setText(tr("(maximum)"));
     labelAttemptsHelp->setText(tr("(minimum is limited due to existing results)"));
-    labelAttemptsLti->setText(tr("Attempts are set by your learning platform"));
     labelOptions->setText(tr("Options:"));
     courseAllowResume->setText(tests ? tr("Allow test to be resumed later") : tr("Allow course to be resumed later"));
     courseFeedback->setText(tr("Show correct/incorrect feedback"));
@@ -893,7 +894,7 @@ bool TAdminCoursesPage::storeCourseDetails(bool validate)
     setBool(course->LOCK_WHEN_IMPORTED, lockWhenImported->isChecked());
     if (courseNumAttempts->specialValueText().isEmpty())
         setInt(course->RETAKE, courseNumAttempts->value());
-    // The platform is written only by its own slot, which first removes what a browser cannot run.
+    setInt(course->TARGET_PLATFORM, platformBrowser->isChecked() ? 1 : 0);
     setInt(course->LESSON_TOPIC_NUM, comboLessonTopic->currentValue(-1));
     setText(course->COPYRIGHT_MESSAGE, courseCopyright->toPlainText());
     if (comboApplication->count() > 0)
@@ -1560,51 +1561,53 @@ void TAdminCoursesPage::on_courseNumAttempts_valueChanged(int value)
 
 // ---- browser platform and learning-platform task
 
-bool TAdminCoursesPage::switchToBrowser(TCourse *course)
+bool TAdminCoursesPage::convertToBrowser(TCourse *course, const QList<int> &unsupported, bool hasTimeLimit)
 {
     TAppSession *s = session();
-    QList<int> unsupported;
-    bool hasTimeLimit = false;
     TTaskResult result;
-    if (!course->unsupportedEntries(result, s->mainDatabase(), unsupported, hasTimeLimit, browserLibraryQuestions,
-                                    browserTopics)) {
-        showTaskError(tr("We couldn't check the test's entries."), result);
+    QString failure;
+    {
+        // A failed step rolls everything back, the course record's platform and limit included, so
+        // that no later save stores the browser platform over entries a browser cannot run.
+        TRecordSaveStep step;
+        const int platformBefore = course->TARGET_PLATFORM;
+        const int limitBefore = course->TIME_LIMIT;
+        step.onUndo([course, platformBefore, limitBefore] {
+            course->TARGET_PLATFORM = platformBefore;
+            course->TIME_LIMIT = limitBefore;
+        });
+        TTransaction transaction(s->mainDatabase());
+        TSqlQuery query(s->mainDatabase());
+        if (!transaction.isActive()) {
+            result.setSqlError(QStringLiteral("Transaction could not be started: ") + transaction.beginError(), QString());
+            failure = tr("Unable to delete entries.");
+        } else if (!TCourse::deleteEntries(result, course->COURSE_NUM, unsupported, query)) {
+            failure = tr("Unable to delete entries.");
+        } else if (hasTimeLimit
+                   && !query.execSql(result, QStringLiteral("update G_COURSE_ENTRY set TIME_LIMIT_SECS = 0 where "
+                                                            "COURSE_NUM = %1")
+                                                 .arg(course->COURSE_NUM))) {
+            failure = tr("Unable to clear entry time limits.");
+        } else {
+            course->TARGET_PLATFORM = 1;
+            course->TIME_LIMIT = 0;
+            course->modified = true;
+            if (!course->save(result, query))
+                failure = tr("Unable to update setting.");
+            else if (!transaction.commit(result))
+                failure = tr("Unable to commit delete entry.");
+        }
+        if (failure.isEmpty())
+            step.succeed();
+    }
+    if (!failure.isEmpty()) {
+        showTaskError(failure, result);
         return false;
     }
-    if (!unsupported.isEmpty()
-        && !askQuestion(tr("%n entries of this test cannot be run in a browser.  If you continue, they will be deleted.",
-                           nullptr, unsupported.size())))
-        return false;
-    if (hasTimeLimit
-        && !askQuestion(tr("Tests that run in a browser have no time limits.  If you continue, the test's time limits "
-                           "will be removed.")))
-        return false;
-    const int before = course->TARGET_PLATFORM;
-    const int limitBefore = course->TIME_LIMIT;
-    const bool modifiedBefore = course->modified;
-    course->TARGET_PLATFORM = 1;
-    course->TIME_LIMIT = 0;
-    course->modified = true;
-    TCourseList one(false);
-    one.append(course);
-    const bool saved = saveCommitted(result, s->mainDatabase(), one, [&](TTaskResult &r, TSqlQuery &query) {
-        if (!unsupported.isEmpty() && !TCourse::deleteEntries(r, course->COURSE_NUM, unsupported, query))
-            return false;
-        if (!query.prepare(r, QStringLiteral("update G_COURSE_ENTRY set TIME_LIMIT_SECS = 0 where COURSE_NUM = :COURSE_NUM")))
-            return false;
-        query.bindInt(QStringLiteral(":COURSE_NUM"), course->COURSE_NUM);
-        return query.exec(r);
-    });
-    if (!saved) {
-        course->TARGET_PLATFORM = before;
-        course->TIME_LIMIT = limitBefore;
-        course->modified = modifiedBefore;
-        showTaskError(tr("We couldn't save test details."), result);
-        return false;
-    }
-    (void)s->refreshCourseTotals(course);
     emit s->courseEntriesChanged(course->COURSE_NUM);
     emit s->courseDetailsChanged();
+    if (!s->refreshCourseTotals(course))
+        showTaskError(tr("Unable to reload entry counts."), s->result());
     return true;
 }
 
@@ -1612,99 +1615,170 @@ void TAdminCoursesPage::platformTopicsClicked()
 {
     if (updating || platformChanging)
         return;
-    platformChanging = true;
-    const auto reset = qScopeGuard([this] { platformChanging = false; });
-    TCourse *course = currentCourse();
-    if (!course)
+    if (!platformBrowser->isChecked()) {
+        if (validateAndSave())
+            loadCourseDetails();
         return;
-    const bool browser = platformBrowser->isChecked();
-    if (browser && course->TARGET_PLATFORM == 0) {
-        if (!validateAndSave() || !switchToBrowser(course)) {
-            updating = true;
-            platformDesktop->setChecked(true);
-            updating = false;
-            return;
-        }
-    } else if (!browser && course->TARGET_PLATFORM != 0) {
-        course->TARGET_PLATFORM = 0;
-        course->modified = true;
-        if (!saveCourses())
-            return;
     }
-    bool hasResults = false;
-    applyCourseType(course, hasResults);
-    showTimeLimitSummary(course);
-    showEntriesSummary();
+    // Supplied tests and courses keep the choice for the page's next save.
+    TCourse *course = currentCourse();
+    if (!course || course->COURSE_TYPE != ctTest || !isSchoolMade(course))
+        return;
+    const auto backToDesktop = [this] {
+        platformChanging = true;
+        platformGroup->setCheckedId(0);
+        platformChanging = false;
+    };
+    QList<int> unsupported;
+    bool hasTimeLimit = false;
+    TTaskResult result;
+    if (!course->unsupportedEntries(result, session()->mainDatabase(), unsupported, hasTimeLimit,
+                                    browserLibraryQuestions, browserTopics)) {
+        showTaskError(tr("Cannot check for platform specific topics."), result);
+        // Left checked, the choice would be saved without the entries a browser cannot run removed.
+        backToDesktop();
+        return;
+    }
+    if (unsupported.isEmpty() && !hasTimeLimit) {
+        if (validateAndSave())
+            loadCourseDetails();
+        return;
+    }
+    const QString paragraph = QStringLiteral("\n\n");
+    bool agreed = askQuestion(tr("The browser version of %1 currently has a limited selection of topics, and does not "
+                                 "support test or entry time limits.")
+                                  .arg(TProgramSettings::instance()->programName())
+                              + paragraph
+                              + tr("To make this browser compatible, we will remove all unsupported content and time "
+                                   "limits from your test to ensure that it functions correctly!")
+                              + paragraph + tr("Do you wish to continue?"));
+    if (agreed)
+        agreed = askQuestion(tr("Are you really sure?  You will not be able to get the entries or limits back again!")
+                             + paragraph + tr("Do you wish to continue?"));
+    // The details are saved as "Desktop" first; the conversion alone stores the browser platform.
+    backToDesktop();
+    if (!agreed || !validateAndSave())
+        return;
+    (void)convertToBrowser(course, unsupported, hasTimeLimit);
 }
 
 void TAdminCoursesPage::on_btnInfoPlatform_clicked()
 {
-    const TAppSession *s = session();
-    QStringList names;
-    if (s)
-        if (const QSharedPointer<TTopicManager> topics = TTopicManager::of(*s))
-            for (const TIntText &t : topicChoiceListFor(topics->topics, browserTopics.values(), false))
-                names << t.text;
-    names.sort();
-    QString text = tr("Tests set to \"Desktop and Browser\" can be taken in a web browser.  They may use these topics:");
-    text += QStringLiteral("\n\n") + (names.isEmpty() ? tr("(none)") : names.join(QLatin1Char('\n')));
+    QString text;
+    if (!browserTopics.isEmpty()) {
+        text = tr("Only the following %1 topics are available in the Browser interface:")
+                   .arg(TProgramSettings::instance()->programName());
+        if (const TAppSession *s = session())
+            if (const QSharedPointer<TTopicManager> topics = TTopicManager::of(*s))
+                for (const TIntText &t : topicChoiceListFor(topics->topics, browserTopics.values(), false))
+                    text += QStringLiteral("\n    ") + t.text;
+        text += QStringLiteral("\n\n");
+    }
     if (!browserLibraryQuestions)
-        text += QStringLiteral("\n\n") + tr("Library questions cannot be used in a browser.");
-    showInformationTitled(tr("Platform information"), text);
+        text += tr("The library questions have not been implemented in the Browser interface.");
+    if (!text.isEmpty())
+        showInformation(text);
 }
 
 void TAdminCoursesPage::updateLti(TCourse *course)
 {
     const TProgramSettings *settings = TProgramSettings::instance();
-    const bool launch = settings->ltiLaunch && settings->ltiLaunchParams.hasResourceLink()
-                        && !settings->ltiLaunchParams.isResourceGlobal();
-    const bool attachable = launch && course && course->COURSE_TYPE != ctLessonSet;
-    btnAttachLti->setVisible(attachable && course->COURSE_NUM != attachedCourseNum);
-    groupLtiResultAttemptType->setVisible(launch && course && course->COURSE_NUM == attachedCourseNum);
-    comboLtiResultAttemptType->setEnabled(launch && course && course->COURSE_NUM == attachedCourseNum);
-    if (launch) {
-        // A launched task's classes and timeslots come from the learning platform.
-        classListHeading->setVisible(false);
-        classList->setVisible(false);
-        labelTimeslots->setVisible(false);
-        groupTimeslots->setVisible(false);
-        courseResultsUserView->setVisible(false);
+    if (!settings->ltiLaunch)
+        return;
+    const TLtiLaunchParams &launch = settings->ltiLaunchParams;
+    // A launched task's classes, timeslots and student result views belong to the learning platform.
+    for (QWidget *w : std::initializer_list<QWidget *>{labelTimeslots, groupTimeslots, classListHeading, classList,
+                                                       courseResultsUserView, courseResultsShowEnd})
+        w->hide();
+    for (QAction *a : {actionSelectAllClasses, actionSelectNoClasses, actionDisableClassCourses, actionResClearCourseAll})
+        a->setVisible(false);
+    courseAllowResume->setEnabled(false);
+    const bool test = course && course->COURSE_TYPE == ctTest;
+    labelResults->setVisible(test);
+    groupResults->setVisible(test);
+    const bool global = launch.isResourceGlobal();
+    btnAttachLti->setVisible(!global);
+    groupLtiResultAttemptType->setVisible(course && launch.hasAttemptLimits() && !global
+                                          && course->COURSE_NUM == attachedCourseNum);
+    if (!global) {
+        bool allowed = currentCourseNum > 0 && selectedCourseNums.size() == 1;
+        if (allowed && ltiTask) {
+            // A task that has been attempted keeps its course or test.
+            bool found = false;
+            TTaskResult result;
+            if (!ltiTask->hasResults(result, session()->mainDatabase(), found))
+                showTaskError(tr("An error occurred while checking for results."), result);
+            else
+                allowed = !found;
+        }
+        btnAttachLti->setEnabled(allowed);
+        btnAttachLti->setToolTip((isTestPage() ? tr("Attach the selected test to %1")
+                                               : tr("Attach the selected course to %1"))
+                                     .arg(launch.resourceLinkTitle()));
+        groupLtiResultAttemptType->setEnabled(allowed);
+    }
+    if (!launch.hasAttemptLimits()) {
+        labelAttemptsLti->setText(tr("Attempts are limited by %1.").arg(launch.lmsName()));
+        labelAttemptsLti->show();
+        labelAttempts->show();
+        for (QWidget *w : std::initializer_list<QWidget *>{courseNumAttempts, labelAttemptsHelp, labelAttemptsMax})
+            w->hide();
+    } else {
+        labelAttemptsLti->hide();
     }
 }
 
 void TAdminCoursesPage::on_btnAttachLti_clicked()
 {
-    TCourse *course = currentCourse();
-    const TProgramSettings *settings = TProgramSettings::instance();
     TAppSession *s = session();
-    if (!course || !s || !validateAndSave())
+    if (!s || selectedCourseNums.size() != 1)
         return;
-    findAttachedTask();
-    TLtiTaskList &tasks = TLtiTaskList::processTasks();
-    TLtiTask *task = ltiTask;
-    if (task) {
-        // A task with results keeps its target; a failed check refuses as well.
-        bool found = true;
+    TCourse *course = findCourse(selectedCourseNums.first());
+    if (!course)
+        return;
+    const TLtiLaunchParams &launch = TProgramSettings::instance()->ltiLaunchParams;
+    const QString title = tr("Attaching task");
+    const QString question =
+        isTestPage() ? tr("You are about to attach the '%1' test to your task '%2'.\n\nUntil there are results recorded "
+                          "for this task you can choose a different test to attach.\n\nAre you sure you wish to "
+                          "attach this test?")
+                     : tr("You are about to attach the '%1' course to your task '%2'.\n\nUntil there are results "
+                          "recorded for this task you can choose a different course to attach.\n\nAre you sure you "
+                          "wish to attach this course?");
+    if (!askQuestionTitled(title, question.arg(course->COURSE_NAME, launch.resourceLinkTitle())))
+        return;
+    // The list is rebuilt below from the records: edits still in the details pane are stored first.
+    if (!validateAndSave())
+        return;
+    if (ltiTask) {
+        bool found = false;
         TTaskResult result;
-        if (!task->hasResults(result, s->mainDatabase(), found)) {
-            showTaskError(tr("We couldn't check the task for results."), result);
-            return;
+        if (!ltiTask->hasResults(result, s->mainDatabase(), found)) {
+            showTaskError(tr("An error occurred while checking for results."), result);
+            found = false;
         }
         if (found) {
-            showWarning(tr("This task already has results, so it cannot be attached to another %1.")
-                            .arg(course->COURSE_TYPE == ctTest ? tr("test") : tr("course")));
+            showWarningTitled(tr("Task cannot be reassigned"),
+                              (isTestPage() ? tr("You cannot change the test associated with your task '%1' because "
+                                                 "the task has already been attempted.")
+                                            : tr("You cannot change the course associated with your task '%1' "
+                                                 "because the task has already been attempted."))
+                                  .arg(launch.resourceLinkTitle()));
+            btnAttachLti->setEnabled(false);
             return;
         }
+        ltiTask->modified = true;
     } else {
-        task = new TLtiTask;
-        task->resourceLinkId = settings->ltiLaunchParams.resourceLinkId();
+        auto *task = new TLtiTask;
+        task->resourceLinkId = launch.resourceLinkId();
         task->newRecord = true;
-        tasks.append(task);
+        TLtiTaskList::processTasks().append(task);
+        ltiTask = task;
     }
-    task->setTarget(course->COURSE_TYPE == ctTest ? TLtiTask::TestTask : TLtiTask::CourseTask, course->COURSE_NUM);
-    task->modified = true;
-    if (saveCourses())
-        refreshCourseList();
+    ltiTask->setTarget(isTestPage() ? TLtiTask::TestTask : TLtiTask::CourseTask, course->COURSE_NUM);
+    attachedCourseNum = course->COURSE_NUM;
+    (void)saveCourses();
+    refreshCourseList();
 }
 
 VELNOR_REGISTER_ADMIN_PAGE(TAdminCoursesPage, ADMIN_COURSE_FULL, "courses - internal",

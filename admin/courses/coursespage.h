@@ -184,7 +184,8 @@ private:
     // The results check: false after its error was shown (the course then counts as having results).
     bool courseHasResults(TCourse *course, bool force);
     [[nodiscard]] bool ltiAttached(int courseNum, bool &attached);
-    [[nodiscard]] bool switchToBrowser(TCourse *course);
+    // Deletes the entries, clears the limits and stores the browser platform in one transaction.
+    bool convertToBrowser(TCourse *course, const QList<int> &unsupported, bool hasTimeLimit);
 
     TCourse blankCourse;
     QMenu *classesMenu = nullptr;

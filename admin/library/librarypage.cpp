@@ -408,7 +408,8 @@ QTreeWidgetItem *TAdminContentFilePage::addFileRow(QTreeWidgetItem *parent, TCon
     item->setText(2, text);
     if (fileTree->toolTipLength() > 0 && text.length() > fileTree->toolTipLength())
         item->setToolTip(2, text);
-    const bool locked = isFile ? !file->EDITABLE : !extract->EDITABLE;
+    // Items that questions use are locked as well, unless the settings allow editing them.
+    const bool locked = isFile ? !file->canEdit() : !extract->canEdit();
     if (locked) {
         item->setIcon(3, m_lockIcon);
         item->setToolTip(3, tr("This item cannot be edited."));

@@ -490,8 +490,19 @@ void TAdminTopicGroupPage::selectGroup(int groupNumber)
     refreshList();
 }
 
+void TAdminTopicGroupPage::updateSelection()
+{
+    const QList<int> selected = list->selectedValues(0);
+    const int current = list->currentValue(0);
+    if (current <= 0 || selected.isEmpty() || selected.contains(current))
+        m_selectedGroups = selected;
+    else
+        m_selectedGroups = {current};
+}
+
 void TAdminTopicGroupPage::showCurrent()
 {
+    updateSelection();
     const int row = list->currentRow();
     m_shownGroup = list->currentValue(0);
     m_updating = true;
@@ -499,9 +510,11 @@ void TAdminTopicGroupPage::showCurrent()
     const TTopicGroup *group = all && m_shownGroup > 0 ? all->find(m_edition, m_shownGroup) : nullptr;
     QString name = group ? group->GROUP_NAME_FORMATTED : QString();
     edtName->setText(name.replace(QStringLiteral("&&"), QStringLiteral("&")));
-    edtName->setEnabled(row >= 0 && group && group->CUSTOM_GROUP);
-    btnUp->setEnabled(row > 0);
-    btnDown->setEnabled(row >= 0 && row < list->count() - 1);
+    // One group at a time: its name and its place.
+    const int selected = m_selectedGroups.size();
+    edtName->setEnabled(selected <= 1 && row >= 0 && group && group->CUSTOM_GROUP);
+    btnUp->setEnabled(row > 0 && selected < 2);
+    btnDown->setEnabled(selected < 2 && row >= 0 && row < list->count() - 1);
     m_updating = false;
     emit groupSelected(group ? group->APP_NUM : 0, group ? group->GROUP_NUM : 0);
 }
@@ -556,11 +569,14 @@ bool TAdminTopicGroupPage::validateAndSave()
 {
     bool result = true;
     TTopicGroupList *all = groups();
-    TTopicGroup *group = all && m_shownGroup > 0 && !m_updating ? all->find(m_edition, m_shownGroup) : nullptr;
-    if (group && group->CUSTOM_GROUP) {
+    TTopicGroup *group = all && m_selectedGroups.size() == 1 && !m_updating ? all->find(m_edition, m_shownGroup)
+                                                                            : nullptr;
+    if (group) {
         QString name = edtName->text();
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (name != group->GROUP_NAME_FORMATTED) {
+        // Only a school's own group can be renamed (the name field is disabled for the others); a
+        // supplied group's shown name may be a translation and is never written back.
+        if (group->CUSTOM_GROUP && name != group->GROUP_NAME_FORMATTED) {
             group->GROUP_NAME_FORMATTED = name;
             group->GROUP_NAME = plainName(name);
             group->modified = true;

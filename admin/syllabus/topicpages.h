@@ -91,6 +91,7 @@ public:
     void setTopicPage(TAdminTopicPage *page);
     void selectGroup(int groupNumber);
     int shownGroup() const { return m_shownGroup; }
+    const QList<int> &selectedGroups() const { return m_selectedGroups; }
 
     QLabel *windowCaption = nullptr;
     QToolButton *btnUp = nullptr;
@@ -113,11 +114,14 @@ public slots:
 
 private:
     TTopicGroupList *groups() const;
+    // The selected group numbers: the selected rows, or the current row alone when it is not selected.
+    void updateSelection();
     void showCurrent();
     bool saveChanges();
     void move(int offset);
 
     int m_edition = 0;
+    QList<int> m_selectedGroups;
     int m_shownGroup = 0;
     bool m_updating = true;
     QPointer<TAdminTopicPage> m_topicPage;

@@ -43,7 +43,8 @@ int TComposerItem::age(const QDate &birth, const QDate &death)
     if (!birth.isValid())
         return -1;
     const QDate end = death.isValid() ? death : QDate::currentDate();
-    // Whole years: a year counts once its birthday is reached.
+    // Whole years: a year counts once its birthday is reached. Days divided by 365 would ignore the
+    // leap days and give a long life its next year up to a few weeks before the birthday.
     int years = end.year() - birth.year();
     if (end.month() < birth.month() || (end.month() == birth.month() && end.day() < birth.day()))
         --years;

@@ -388,7 +388,8 @@ QString TContentExtract::lengthText() const
     }
     if (type == ctNotation) {
         const int bars = barCount();
-        return QString::number(bars) + QLatin1Char(' ') + file->unitText(bars == 1);
+        // The unit text starts with its own blank.
+        return QString::number(bars) + file->unitText(bars == 1);
     }
     return tr("N/A");
 }
@@ -692,7 +693,7 @@ QString TContentFile::lengthText() const
     if (CONTENT_TYPE == ctAudio || CONTENT_TYPE == ctMidi)
         return TContentExtract::durationText(length());
     if (CONTENT_TYPE == ctNotation)
-        return QString::number(length()) + QLatin1Char(' ') + unitText(length() == 1);
+        return QString::number(length()) + unitText(length() == 1);
     return tr("N/A");
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace velnor::test {
@@ -80,7 +81,9 @@ MessageBoxScript::MessageBoxScript(QList<QMessageBox::StandardButton> answers)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        seen->append({box->text(), box->detailedText(), box->icon()});
+        QPushButton *preferred = box->defaultButton();
+        seen->append({box->text(), box->detailedText(), box->icon(), box->windowTitle(),
+                      preferred ? box->standardButton(preferred) : QMessageBox::NoButton});
         QMessageBox::StandardButton answer = QMessageBox::Ok;
         if (!pending->isEmpty())
             answer = pending->size() > 1 ? pending->takeFirst() : pending->first();

@@ -50,6 +50,9 @@ public:
         QString text;
         QString details;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        // The button Enter would press (none when the box has no default).
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     explicit MessageBoxScript(QList<QMessageBox::StandardButton> answers = {});
     ~MessageBoxScript();

@@ -3,7 +3,12 @@
 // keeps the form open and the edit, and can be retried or left.
 #include "admin/classes/classsettingspages.h"
 #include "classworld.h"
+#include "records/curriculum/level.h"
+#include "records/curriculum/syllabus.h"
+#include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
+#include "topics/framework/topic.h"
+#include "topics/framework/topicmanager.h"
 #include "support/clickbutton.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
@@ -235,6 +240,101 @@ private slots:
                      .toInt(),
                  4);
         QVERIFY(host->close());
+    }
+
+    // A save that fails while the form stays open (a cell, the syllabus, All or None) says why and asks
+    // nothing; the edit stays pending, and a refused syllabus change keeps the level column and the
+    // syllabus it shows. Closing still offers to leave.
+    void topicsFailedSaveOnThePage_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a cell") << "";
+        QTest::newRow("the syllabus") << "syllabus";
+        QTest::newRow("None") << "none";
+    }
+    void topicsFailedSaveOnThePage()
+    {
+        QFETCH(QString, then);
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        // A minimum level of syllabus 15 for the first topic that has levels there.
+        const TSyllabus *syllabus = world.session->syllabusList()->find(15);
+        QVERIFY(syllabus);
+        int levelTopic = 0;
+        QString levelName;
+        for (const TIntText &topic : topicChoiceList(TTopicManager::of(*world.session)->topics, false)) {
+            if (const TLevelList *levels = syllabus->topicLevels(topic.value))
+                for (const TLevel *level : levels->items)
+                    if (level->LEVEL_SEQ_NUM >= 1 && levelTopic == 0) {
+                        levelTopic = topic.value;
+                        levelName = level->LEVEL_NAME;
+                        QVERIFY(velnor::test::run(world.rows(),
+                                                  QStringLiteral("insert into G_CLASSLEVELS (CLASS_NUM, TOPIC_NUM, "
+                                                                 "SYLLABUS_NUM, LEVEL_DEF_NUM) values (2, %1, 15, %2)")
+                                                      .arg(topic.value)
+                                                      .arg(level->LEVEL_DEF_NUM)));
+                    }
+        }
+        QVERIFY2(levelTopic > 0, "syllabus 15 has levels");
+        // A school syllabus without levels to change to.
+        QVERIFY(velnor::test::run(world.rows(), QStringLiteral("insert into G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) "
+                                                               "values (1000101, 'Mine')")));
+        QVERIFY(world.session->readSyllabi(true));
+        QVERIFY(world.session->readClasses(true));
+        TClassTopicsPage *page = nullptr;
+        auto host = world.open(1, 2, page);
+        QVERIFY(page);
+        int levelRow = -1;
+        for (int row = 0; row < page->topics->rowCount(); ++row)
+            if (page->topics->itemValue(row, 0) == levelTopic)
+                levelRow = row;
+        QCOMPARE(page->topics->cellText(levelRow, 2), levelName);
+        QCOMPARE(page->comboSyllabus->currentValue(0), 15);
+        int other = 0;
+        for (int i = 0; i < page->comboSyllabus->count() && other == 0; ++i)
+            if (page->comboSyllabus->valueAt(i, 0) != 15)
+                other = page->comboSyllabus->valueAt(i, 0);
+        QVERIFY2(other > 0, "another syllabus is offered");
+        const int uncheckedRow = levelRow == 0 ? 1 : 0;
+        const int unchecked = page->topics->itemValue(uncheckedRow, 0);
+
+        DatabaseFaults faults(world.rows());
+        VERIFY_FAULT(faults, failWrites("G_CLASSTOPIC", true));
+        {
+            // Yes would be the answer to a question: none may come.
+            MessageBoxScript boxes({QMessageBox::Yes});
+            page->topics->setRowChecked(uncheckedRow, false);
+            if (then == QLatin1String("syllabus"))
+                page->comboSyllabus->setCurrentIndex(page->comboSyllabus->indexOfValue(other));
+            else if (then == QLatin1String("none"))
+                velnor::test::clickButton(page->btnSelectNoneTopics);
+            QCOMPARE(boxes.count(), then.isEmpty() ? 1 : 2);
+            for (const QString &text : boxes.texts())
+                QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("We couldn't save class details."));
+        }
+        QVERIFY(host->isVisible());
+        QCOMPARE(page->topics->cellText(levelRow, 2), levelName);
+        QCOMPARE(page->comboSyllabus->currentValue(0), 15);
+        QCOMPARE(page->levelSyllabus()->SYLLABUS_NUM, 15);
+        QCOMPARE(topicRows(world, 2), 0);
+        {
+            MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::No});
+            QVERIFY(!host->close());
+            QCOMPARE(boxes.texts().value(1), QStringLiteral("Your changes have not been saved.  Close without saving "
+                                                            "them?"));
+        }
+        VERIFY_FAULT(faults, failWrites("G_CLASSTOPIC", false));
+        if (then == QLatin1String("syllabus")) {
+            // Saved now, the change goes through.
+            page->comboSyllabus->setCurrentIndex(page->comboSyllabus->indexOfValue(other));
+            QCOMPARE(page->levelSyllabus()->SYLLABUS_NUM, other);
+            QCOMPARE(page->topics->cellText(levelRow, 2), QStringLiteral("--- Not selected ---"));
+        }
+        QVERIFY(host->close());
+        const QString inactive = QStringLiteral("select count(*) from G_CLASSTOPIC where CLASS_NUM = 2 and TOPIC_ACTIVE = 0");
+        QCOMPARE(velnor::test::count(world.rows(), inactive + QStringLiteral(" and TOPIC_NUM = %1").arg(unchecked)), 1);
+        if (then == QLatin1String("none"))
+            QCOMPARE(velnor::test::count(world.rows(), inactive), page->topics->rowCount());
     }
 
     // The session reads its classes again while a form is open: the page edits the new record.

@@ -488,6 +488,47 @@ private slots:
         QVERIFY(!topTexts().contains(QStringLiteral("Images")));
     }
 
+    // An item that a library question uses cannot be edited, and the tree says so, unless the
+    // settings allow editing such items; the Details column gives the bars with one blank.
+    void questionsLockTheirItems()
+    {
+        velnor::test::SettingsScope settings;
+        settings->mediaAllowEditingWithQuestions = false;
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        // Each import may read the catalogue again: numbers are taken before the next one.
+        const TContentFile *used = media_test::importOne(world, world.makeNotation(QStringLiteral("used.velml"), 4));
+        QVERIFY(used && used->defaultExtract());
+        const int usedNum = used->FILE_NUM;
+        const int usedExtract = used->defaultExtract()->EXTRACT_NUM;
+        const TContentFile *unused = media_test::importOne(world, world.makeNotation(QStringLiteral("free.velml"), 1));
+        QVERIFY(unused);
+        const int unusedNum = unused->FILE_NUM;
+        // Question 102 (a notation question) uses the first file's default extract.
+        QVERIFY(world.run(QStringLiteral("insert into C_QUESTION_EXTRACT (QUESTION_NUM, EXTRACT_USAGE, CHOICE_SEQ_NUM, "
+                                         "EXTRACT_NUM) values (102, 24, 0, %1)")
+                              .arg(usedExtract)));
+        QVERIFY2(world.reload(), qPrintable(world.error));
+        auto page = openPage(world);
+        auto row = [&](int fileNum) { return page->fileTree->findItemByKey(TTreeItemKey(likFile, fileNum)); };
+        QVERIFY(row(usedNum) && row(unusedNum));
+        QVERIFY(!row(usedNum)->icon(3).isNull());
+        QCOMPARE(row(usedNum)->toolTip(3), QStringLiteral("This item cannot be edited."));
+        QCOMPARE(row(usedNum)->text(4), QStringLiteral("1"));
+        QVERIFY(row(unusedNum)->icon(3).isNull());
+        QCOMPARE(row(unusedNum)->toolTip(3), QString());
+        QVERIFY2(row(usedNum)->text(1).startsWith(QStringLiteral("4 bars, ")), qPrintable(row(usedNum)->text(1)));
+        QVERIFY2(row(unusedNum)->text(1).startsWith(QStringLiteral("1 bar, ")), qPrintable(row(unusedNum)->text(1)));
+        page->fileTree->expandAll();
+        page->resize(1100, 520);
+        velnor::test::saveShot(page.get(), QStringLiteral("library-page-locked.png"));
+
+        settings->mediaAllowEditingWithQuestions = true;
+        page->refreshFileTree();
+        QVERIFY(row(usedNum)->icon(3).isNull());
+        QCOMPARE(row(usedNum)->toolTip(3), QString());
+    }
+
     void anUnsavableChangeCanBeDiscarded()
     {
         MediaWorld world;

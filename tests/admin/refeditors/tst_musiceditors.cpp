@@ -174,6 +174,9 @@ private slots:
         QTest::newRow("lived") << QDate(1756, 1, 27) << QDate(1791, 12, 5) << QStringLiteral("35");
         QTest::newRow("a day before the birthday") << QDate(1800, 6, 2) << QDate(1850, 6, 1) << QStringLiteral("49");
         QTest::newRow("on the birthday") << QDate(1800, 6, 2) << QDate(1850, 6, 2) << QStringLiteral("50");
+        // Eighty years hold twenty leap days: three weeks before the birthday the age is still 79.
+        QTest::newRow("leap days add no early year") << QDate(1801, 6, 20) << QDate(1881, 5, 31) << QStringLiteral("79");
+        QTest::newRow("today") << QDate::currentDate().addYears(-30) << QDate() << QStringLiteral("30");
         QTest::newRow("death before birth") << QDate(1800, 6, 1) << QDate(1800, 1, 1) << QStringLiteral("---");
     }
     void composerAge()

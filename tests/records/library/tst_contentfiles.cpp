@@ -561,11 +561,12 @@ private slots:
         QCOMPARE(audio->unitText(false), QStringLiteral(" secs"));
 
         std::unique_ptr<TContentFile> score(velnor::test::makeFile(5, ctNotation, QStringLiteral("S"), 1));
-        QCOMPARE(score->defaultExtract()->lengthText(), QStringLiteral("1  bar"));
-        QCOMPARE(score->lengthText(), QStringLiteral("1  bar"));
+        // One blank between the number and its unit.
+        QCOMPARE(score->defaultExtract()->lengthText(), QStringLiteral("1 bar"));
+        QCOMPARE(score->lengthText(), QStringLiteral("1 bar"));
         score->defaultExtract()->END_POS = 8;
-        QCOMPARE(score->lengthText(), QStringLiteral("8  bars"));
-        QCOMPARE(score->typedLengthText(), QStringLiteral("Notation  8  bars"));
+        QCOMPARE(score->lengthText(), QStringLiteral("8 bars"));
+        QCOMPARE(score->typedLengthText(), QStringLiteral("Notation  8 bars"));
 
         std::unique_ptr<TContentFile> image(velnor::test::makeFile(6, ctImage, QStringLiteral("I"), 480));
         image->defaultExtract()->START_POS = 640;

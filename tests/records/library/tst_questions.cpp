@@ -867,7 +867,7 @@ private slots:
         auto notate = makeQuestion(2, 3, QStringLiteral("Notate"));
         addRow(notate->extracts, 2, 24, 0, 1000402);
         QCOMPARE(notate->description(),
-                 QStringLiteral("<b>Notate</b><br/><i>Bach, Johann Sebastian - Minuet (First half) - 8  bars, 3/4, G Major</i>"));
+                 QStringLiteral("<b>Notate</b><br/><i>Bach, Johann Sebastian - Minuet (First half) - 8 bars, 3/4, G Major</i>"));
 
         auto prompt = makeQuestion(3, 1, QStringLiteral("Listen"));
         prompt->PROMPT_PLAY_TYPE = 20;

@@ -59,7 +59,7 @@ QString TMDruStiDrill::generateQuestion()
         pattern.patternNum = 0;
         pattern.timeSig = TTimeSigClass::tsNone;
         if (!group.combinePatterns(pattern, TTimeSigClass::ts44, level->patternCombineBars))
-            return QStringLiteral("TMDruStiTopic: Unable to combine petterns for note value %1; bars = %2")
+            return QStringLiteral("TMDruStiTopic: Unable to combine patterns for note value %1; bars = %2")
                 .arg(group.noteValue)
                 .arg(level->patternCombineBars);
     }

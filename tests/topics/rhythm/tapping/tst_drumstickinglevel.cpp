@@ -367,7 +367,7 @@ private slots:
         level.group(0).append(&empty);
         level.group(0).noteValue = 1;
         auto drill = drillOn<TMDruStiDrill>(drumsticking::topicNumber, &level);
-        QCOMPARE(drill->generateQuestion(), QString("TMDruStiTopic: Unable to combine petterns for note value 1; bars = 1"));
+        QCOMPARE(drill->generateQuestion(), QString("TMDruStiTopic: Unable to combine patterns for note value 1; bars = 1"));
         // A group whose only pattern is longer than the bars cannot be joined either.
         level.group(0).clear();
         level.group(2).append(catalogued(22)); // sixteen sixteenths
@@ -376,7 +376,7 @@ private slots:
         TDruStiPattern longer = *catalogued(22);
         longer.pattern += QStringLiteral("RL");
         level.group(2).items = {&longer};
-        QCOMPARE(drill->generateQuestion(), QString("TMDruStiTopic: Unable to combine petterns for note value 3; bars = 1"));
+        QCOMPARE(drill->generateQuestion(), QString("TMDruStiTopic: Unable to combine patterns for note value 3; bars = 1"));
     }
 
     void judging_data()
