@@ -119,8 +119,6 @@ public:
     // values back after a failed write), and whether any of them differs.
     void copyDatabaseColumns(const TProgramSettings &from, const QStringList &columns);
     bool databaseColumnsDiffer(const TProgramSettings &other, const QStringList &columns) const;
-    // Whether any G_SETTINGS column differs from another settings object.
-    bool databaseRowDiffers(const TProgramSettings &other) const;
     // The fix-ups made after reading the row (language, paper and terminology by the locale's
     // country, hashing an old scrambled administrator password); true when something changed.
     bool applyRowFixUps(const QLocale &locale);

@@ -217,12 +217,6 @@ bool TProgramSettings::databaseColumnsDiffer(const TProgramSettings &other, cons
     return TSettingsRowColumns::table().differ(*this, other, columns);
 }
 
-bool TProgramSettings::databaseRowDiffers(const TProgramSettings &other) const
-{
-    const TColumnTable<TProgramSettings> &table = TSettingsRowColumns::table();
-    return table.differ(*this, other, table.names());
-}
-
 bool TProgramSettings::saveLanguageAndStartupSound(TTaskResult &result, const QSqlDatabase &connection)
 {
     TSqlQuery query(connection);

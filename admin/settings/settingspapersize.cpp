@@ -117,20 +117,10 @@ void TSettingsPaperSize::scrapeSettings()
     if (m_updating)
         return;
     TProgramSettings *settings = TProgramSettings::instance();
-    // Unmarked settings are the saved row: remember it, so that choices set back leave nothing to
-    // write. Settings marked or changed by another writer since this pane's last click are never
-    // unmarked here.
-    if (!settings->databaseSettingsChanged)
-        m_saved = std::make_unique<TProgramSettings>(*settings);
-    else if (!m_left || settings->databaseRowDiffers(*m_left))
-        m_saved.reset();
     settings->setReportPaper(paperName());
     settings->setReportPaperFlag(endlessPage());
     if (settings->reportsOnlyLoginName != onlyLoginName()) {
         settings->reportsOnlyLoginName = onlyLoginName();
         settings->databaseSettingsChanged = true;
     }
-    if (settings->databaseSettingsChanged && m_saved && !settings->databaseRowDiffers(*m_saved))
-        settings->databaseSettingsChanged = false;
-    m_left = std::make_unique<TProgramSettings>(*settings);
 }

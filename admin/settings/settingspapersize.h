@@ -1,17 +1,13 @@
 #pragma once
 // How reports are printed: Letter or A4, one endless page, and only login names for users. Every
 // click writes the three choices into the settings object (marked changed only when a value
-// changed, and unmarked again when the choices are back to the saved row); the host writes the
-// settings row. The setters only move the controls.
+// changed); the host writes the settings row. The setters only move the controls.
 #include <QWidget>
-
-#include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
 class TCheckBoxWrap;
-class TProgramSettings;
 
 class TSettingsPaperSize : public QWidget
 {
@@ -45,8 +41,4 @@ protected:
 
 private:
     bool m_updating = true;
-    // The settings as a click found them unmarked (the saved row), and as this pane's last click
-    // left them.
-    std::unique_ptr<TProgramSettings> m_saved;
-    std::unique_ptr<TProgramSettings> m_left;
 };

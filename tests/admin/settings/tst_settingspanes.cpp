@@ -83,54 +83,18 @@ private slots:
         QCOMPARE(settings->databaseSettingsChanged, marked);
     }
 
-    // Choices clicked back to the saved row leave nothing to write; a change of another writer in
-    // between (or before the first click) keeps the settings marked.
-    void choicesSetBackUnmark_data()
+    void loginNameOnAndOffStaysMarked()
     {
-        QTest::addColumn<QString>("other");
-        QTest::addColumn<bool>("marked");
-        QTest::newRow("the pane alone") << "" << false;
-        QTest::newRow("another change before the first click") << "before" << true;
-        QTest::newRow("another change between the clicks") << "between" << true;
-        QTest::newRow("saved between the clicks") << "saved" << true;
-    }
-    void choicesSetBackUnmark()
-    {
-        QFETCH(QString, other);
-        QFETCH(bool, marked);
         velnor::test::SettingsScope settings;
         settings->reportPaper = QStringLiteral("Letter");
         settings->reportsOnlyLoginName = false;
         settings->databaseSettingsChanged = false;
-        const int autoNum = settings->userAutoNum;
         TSettingsPaperSize pane;
         pane.show();
-        auto otherWriter = [&] {
-            settings->userAutoNum = autoNum + 1;
-            settings->databaseSettingsChanged = true;
-        };
-        if (other == "before")
-            otherWriter();
         velnor::test::clickButton(pane.onlyLoginNameBox->checkBox());
-        velnor::test::clickButton(pane.paper_a4);
-        velnor::test::clickButton(pane.endlessPageBox);
-        QVERIFY(settings->databaseSettingsChanged);
-        if (other == "between")
-            otherWriter();
-        if (other == "saved")
-            settings->databaseSettingsChanged = false; // the host wrote the row
         velnor::test::clickButton(pane.onlyLoginNameBox->checkBox());
-        velnor::test::clickButton(pane.endlessPageBox);
-        QVERIFY(settings->databaseSettingsChanged);
-        velnor::test::clickButton(pane.paper_letter);
         QVERIFY(!settings->reportsOnlyLoginName);
-        QCOMPARE(settings->reportPaper, QStringLiteral("Letter"));
-        QCOMPARE(settings->databaseSettingsChanged, marked);
-        if (!marked) {
-            // Changed again, the settings are marked again.
-            velnor::test::clickButton(pane.paper_a4);
-            QVERIFY(settings->databaseSettingsChanged);
-        }
+        QVERIFY(settings->databaseSettingsChanged);
     }
 };
 VELNOR_TEST_CLASS(PaperSizePaneTest);
