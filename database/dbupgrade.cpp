@@ -249,14 +249,47 @@ QString TDBUpgrade::contentCatchUp(int maximum)
     return QString();
 }
 
+namespace {
+// A check that finds the older shape while no row of the table meets the condition.
+QString rowMissing(const QString &table, const QString &condition)
+{
+    return QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from %1 where %2)").arg(table, condition);
+}
+
+// A check that finds the older shape while one object does not use another.
+QString dependencyMissing(const char *dependent, const char *dependedOn)
+{
+    return rowMissing(QStringLiteral("RDB$DEPENDENCIES"),
+                      QStringLiteral("RDB$DEPENDENT_NAME = '%1' and RDB$DEPENDED_ON_NAME = '%2'")
+                          .arg(QLatin1String(dependent), QLatin1String(dependedOn)));
+}
+} // namespace
+
 const QVector<TSchemaRepair> &schemaRepairs()
 {
-    // Written notation outgrows the short text column that question extract options once had.
+    // In the order they were made; each folder's tasks.xml says what it runs.
     static const QVector<TSchemaRepair> repairs{
+        // Written notation outgrows the short text column that question extract options once had.
         {QStringLiteral("question_extract_options"),
          QStringLiteral("select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                         "where rf.RDB$RELATION_NAME = 'C_QUESTION_EXTRACT' and rf.RDB$FIELD_NAME = 'OPTIONS' "
-                        "and f.RDB$FIELD_TYPE <> 261")}};
+                        "and f.RDB$FIELD_TYPE <> 261")},
+        // The detailed practice report sorts numbers only (its last procedure raises the new exception).
+        {QStringLiteral("report_practice_order"), dependencyMissing("RES_PRAC_DETAILED", "E_REPORT_ORDER")},
+        // Completion follows the course runner (the activity report, written last, asks REP_ATTEMPT_DONE).
+        {QStringLiteral("report_completion"), dependencyMissing("REP_USER_ACTIVITY_DAYS", "REP_ATTEMPT_DONE")},
+        // The supplied lessons and the topics' lesson sets.
+        {QStringLiteral("lessons"),
+         rowMissing(QStringLiteral("G_COURSE"),
+                    QStringLiteral("COURSE_TYPE = 2 and LESSON_TOPIC_NUM is not null and COURSE_NUM < 1000000"))},
+        // Help of the page viewer and the question list.
+        {QStringLiteral("admin_help"),
+         QStringLiteral("select 1 from RDB$DATABASE where (select count(*) from G_ADMIN "
+                        "where ADMIN_FORM_ID in (40, 46)) < 2")},
+        // Chords and guitar symbols mended: the minor leading-note seventh in advanced progressions, the
+        // barre chords within the drawn frets, no metronome for note values and subdivision.
+        {QStringLiteral("content_chords"),
+         rowMissing(QStringLiteral("C_CHOPRO_VOCAB_CHORD"), QStringLiteral("VOCAB_NUM = 20038 and CHORD_NUM = 101"))}};
     return repairs;
 }
 

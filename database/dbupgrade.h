@@ -19,9 +19,18 @@ class Transaction;
 class Statement;
 } // namespace FbEngine
 
-// A change to an older database's structure that keeps its version, so that exchange files, the cloud
-// service and content updates of that version still match it: its task folder runs when `check` (a query)
-// returns a row, that is, while the database has the older shape.
+// A change to an older database that keeps its version, so that exchange files, the cloud service and
+// content updates of that version still match it: its task folder (upgrade/repair/FOLDER/) runs when
+// `check` (a query) returns a row, that is, while the database has the older shape. The check looks for
+// what the task's last step makes, so a task cut short runs again at the next start.
+//
+// A task's <sql> element names its script by resource= (a file of the task folder) or by schema= (a
+// script of resources/database/schema/, packed for repairs by that name). Its attributes:
+//   redefine="yes"       views, procedures, functions, triggers and exceptions are created or altered
+//                         to the script's definition (tables, indices and the like stay guarded);
+//   insert="missing"     each INSERT adds its row only when no row has its key; a present row, the
+//                         school's or one it changed, is kept as it is;
+//   tables="T1 T2"       only the INSERTs into these tables run, every other statement is passed over.
 struct TSchemaRepair
 {
     QString folder;
@@ -52,6 +61,7 @@ public:
     QString upgradeContentVersion(int version);
     QString runRepairs();
     QString runTaskFile();
+    QString runSqlTask();
     QString runBlobTask();
     QString runScript(bool guarded);
     bool statementNeeded();
@@ -61,6 +71,8 @@ public:
 
     QSqlDatabase connection;
     QString taskFolder;
+    // Where schema= names a script: the schema scripts packed for repairs.
+    QString repairSchemaFolder = QStringLiteral(":/upgrade_repair/schema/");
     QString blobFolder;
     QString statement;
     QString scriptFile;
@@ -70,6 +82,10 @@ public:
     int contentVersion = 0;
     int contentLimit = 0;
     bool insertAsUpsert = true;
+    // The modes of the <sql> task being run (see TSchemaRepair).
+    bool redefineObjects = false;
+    bool insertMissing = false;
+    QStringList insertTables;
     bool repairOnly = false;
     std::unique_ptr<FbEngine::Database> engineDatabase;
     std::unique_ptr<FbEngine::Transaction> engineTransaction;

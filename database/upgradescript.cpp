@@ -16,6 +16,24 @@ QString scriptQuotedName(const QString &name)
     return quoted;
 }
 
+// The engine's refusals of a second row with the same key (a primary or unique key, a unique index).
+bool duplicateKey(long engineCode)
+{
+    return engineCode == 335544665L || engineCode == 335544349L;
+}
+
+// The table an "INSERT INTO NAME (..." statement writes, upper case.
+QString insertTable(const QStringList &words)
+{
+    if (words.size() < 3)
+        return QString();
+    QString name = words.at(2);
+    const int paren = name.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        name.truncate(paren);
+    return name.toUpper();
+}
+
 } // namespace
 
 QString TDBUpgrade::runScript(bool guarded)
@@ -89,6 +107,14 @@ QString TDBUpgrade::runScript(bool guarded)
             engineStatement = std::make_unique<FbEngine::Statement>(*engineTransaction);
             if (wasStarted)
                 engineTransaction->start();
+        } else if (insertMissing && statement.startsWith(QLatin1String("INSERT INTO"))) {
+            try {
+                engineStatement->executeImmediate(statement);
+            } catch (const FbEngine::Error &e) {
+                // The row is there already: it stays as the school has it.
+                if (!duplicateKey(e.engineCode))
+                    throw;
+            }
         } else {
             engineStatement->executeImmediate(statement);
             if (statement.startsWith(QLatin1String("ALTER TRIGGER")) || statement.startsWith(QLatin1String("DROP VIEW")))
@@ -102,9 +128,24 @@ QString TDBUpgrade::runScript(bool guarded)
 bool TDBUpgrade::statementNeeded()
 {
     QString &s = statement;
+    if (insertMissing || !insertTables.isEmpty()) {
+        if (s.startsWith(QLatin1String("INSERT INTO")))
+            return insertTables.isEmpty() || insertTables.contains(insertTable(s.simplified().split(QLatin1Char(' '))));
+        if (!insertTables.isEmpty())
+            return false;
+    }
     if (s.startsWith(QLatin1String("INSERT INTO")) && insertAsUpsert) {
         s.prepend(QStringLiteral("UPDATE OR "));
         return true;
+    }
+    if (redefineObjects && s.startsWith(QLatin1String("CREATE "))) {
+        static const QStringList kinds{QStringLiteral("VIEW"), QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                       QStringLiteral("TRIGGER"), QStringLiteral("EXCEPTION")};
+        const QString kind = s.simplified().section(QLatin1Char(' '), 1, 1).toUpper();
+        if (kinds.contains(kind)) {
+            s.replace(0, int(qstrlen("CREATE")), QStringLiteral("CREATE OR ALTER"));
+            return true;
+        }
     }
     if (s.startsWith(QLatin1String("CREATE PROCEDURE"))) {
         s.replace(0, int(qstrlen("CREATE PROCEDURE")), QStringLiteral("CREATE OR ALTER PROCEDURE"));
@@ -161,6 +202,10 @@ bool TDBUpgrade::statementNeeded()
             query = QStringLiteral("select 1 from RDB$TRIGGERS r where r.RDB$TRIGGER_NAME = '%1'");
         else if (kind == QLatin1String("DOMAIN"))
             query = QStringLiteral("select 1 from RDB$FIELDS r where r.RDB$FIELD_NAME = '%1'");
+        else if (kind == QLatin1String("FUNCTION"))
+            query = QStringLiteral("select 1 from RDB$FUNCTIONS r where r.RDB$FUNCTION_NAME = '%1'");
+        else if (kind == QLatin1String("EXCEPTION"))
+            query = QStringLiteral("select 1 from RDB$EXCEPTIONS r where r.RDB$EXCEPTION_NAME = '%1'");
         else if (kind == QLatin1String("GENERATOR"))
             query = QStringLiteral("select 1 from RDB$GENERATORS r where r.RDB$GENERATOR_NAME = '%1'");
         if (!query.isEmpty()) {

@@ -57,8 +57,7 @@ QString TDBUpgrade::runTaskFile()
         taskElement = node.toElement();
         const QString name = taskElement.tagName();
         if (name == QLatin1String("sql")) {
-            scriptFile = taskFolder + taskElement.attribute(QStringLiteral("resource"));
-            result = runScript(true);
+            result = runSqlTask();
         } else if (name == QLatin1String("blob")) {
             result = runBlobTask();
         } else if (name == QLatin1String("intervals")) {
@@ -69,6 +68,25 @@ QString TDBUpgrade::runTaskFile()
         engineTransaction->commit();
     else
         engineTransaction->rollback();
+    return result;
+}
+
+QString TDBUpgrade::runSqlTask()
+{
+    const QString schema = taskElement.attribute(QStringLiteral("schema"));
+    scriptFile = schema.isEmpty() ? taskFolder + taskElement.attribute(QStringLiteral("resource"))
+                                  : repairSchemaFolder + schema;
+    redefineObjects = taskElement.attribute(QStringLiteral("redefine")) == QLatin1String("yes");
+    insertMissing = taskElement.attribute(QStringLiteral("insert")) == QLatin1String("missing");
+    insertTables = taskElement.attribute(QStringLiteral("tables")).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &table : qAsConst(insertTables)) {
+        if (!taskIdentifierValid(table))
+            return tr("Invalid name '%1' in sql task of %2").arg(table, taskFolder + upgradeTasksFileName);
+    }
+    const QString result = runScript(true);
+    redefineObjects = false;
+    insertMissing = false;
+    insertTables.clear();
     return result;
 }
 

@@ -300,13 +300,15 @@ private slots:
         QCOMPARE(window.statusLabel()->text(), QString(" User: (None) (Local) "));
     }
 
-    // A database of this version made before question extract options became a text BLOB is brought to
-    // the present shape at start, and keeps its version.
+    // A database of this version made before question extract options became a text BLOB and before the
+    // report, lesson, help and chord mends is brought to the present shape at start, and keeps its version.
     void olderShapeIsRepaired()
     {
         ShellFixture fixture;
         QString error;
-        QVERIFY2(fixture.installDatabase(velnor::test::shortQuestionExtractOptions(), &error), qPrintable(error));
+        QVERIFY2(fixture.installDatabase(velnor::test::shortQuestionExtractOptions() + velnor::test::olderContentShape(),
+                                         &error),
+                 qPrintable(error));
         TVelnorMain window(2);
         QVERIFY(startAndWait(window, fixture));
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(fixture.boxes().value(0).text + fixture.boxes().value(0).details));
@@ -317,6 +319,15 @@ private slots:
                                            "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = "
                                            "'C_QUESTION_EXTRACT' AND rf.RDB$FIELD_NAME = 'OPTIONS'"),
                  261);
+        QCOMPARE(velnor::test::count(main, "SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME IN "
+                                           "('REP_ENTRY_ATTEMPT_DONE', 'REP_ENTRY_DONE', 'REP_TEST_QUESTIONS', "
+                                           "'REP_ATTEMPT_DONE')"),
+                 4);
+        QVERIFY(velnor::test::count(main, "SELECT COUNT(*) FROM G_COURSE WHERE LESSON_TOPIC_NUM IS NOT NULL") > 0);
+        QCOMPARE(velnor::test::count(main, "SELECT COUNT(*) FROM G_ADMIN WHERE ADMIN_FORM_ID IN (40, 46)"), 2);
+        QCOMPARE(velnor::test::count(main, "SELECT COUNT(*) FROM C_CHOPRO_VOCAB_CHORD WHERE VOCAB_NUM = 20038 "
+                                           "AND CHORD_NUM IN (100, 101)"),
+                 2);
     }
 
     // The interface language of the database applies from the step "Set Language" on; the technical

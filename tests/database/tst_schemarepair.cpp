@@ -1,13 +1,17 @@
-// A database of the program's version whose question extract options are still a short text column:
-// the repair makes them a text BLOB, keeping every row's text and the version, and the question copy
-// procedure copies long options again.
+// Databases of the program's version in an older shape: question extract options still a short text
+// column, report procedures, lessons, help rows and chord rows from before their mends. The repairs bring
+// them to the built database's shape, keep the version and every school row and result, and leave a
+// database of the present shape alone.
 #include "database/database.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include "database/dbupgrade.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -45,6 +49,106 @@ QString copyProcedureSource(const QSqlDatabase &db)
         .simplified();
 }
 
+// Every row of a query, its columns joined, for comparing a repaired database with the built one.
+QStringList rows(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error: ") + q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']')};
+    QStringList all;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString().trimmed());
+        all << values.join(QLatin1Char('|'));
+    }
+    return all;
+}
+
+// What the content mends brought: the supplied rows (below the school's numbers) and the definitions
+// of the report objects.
+const QStringList &mendedContent()
+{
+    static const QStringList queries{
+        QStringLiteral("select * from G_LESSON where LESSON_NUM < 1000000 order by 1"),
+        QStringLiteral("select * from G_COURSE where LESSON_TOPIC_NUM is not null and COURSE_NUM < 1000000 order by 1"),
+        QStringLiteral("select * from G_COURSE_ENTRY where COURSE_NUM in (select COURSE_NUM from G_COURSE "
+                       "where LESSON_TOPIC_NUM is not null and COURSE_NUM < 1000000) order by 1, 2"),
+        QStringLiteral("select * from G_ADMIN order by 1"),
+        QStringLiteral("select * from G_TOPICS order by 1"),
+        QStringLiteral("select * from C_GUITAR_SYMBOL order by 1"),
+        QStringLiteral("select * from C_CHOPRO_CHORD order by 1"),
+        QStringLiteral("select * from C_CHOPRO_CHORD_GROUP_PERC order by 1, 2"),
+        QStringLiteral("select * from C_CHOPRO_NO_PAIR_MIN order by 1, 2"),
+        QStringLiteral("select * from C_CHOPRO_VOCAB_CHORD order by 1, 2"),
+        QStringLiteral("select * from L_GUITAR_SYMBOL order by 1, 2"),
+        QStringLiteral("select * from L_HARMONY_CHORD order by 1, 2, 3"),
+        QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES order by 1"),
+        QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER "
+                       "from RDB$PROCEDURE_PARAMETERS order by 1, 3, 4"),
+        QStringLiteral("select RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE from RDB$FUNCTIONS order by 1"),
+        QStringLiteral("select RDB$RELATION_NAME, RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$VIEW_SOURCE is not null "
+                       "order by 1"),
+        QStringLiteral("select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS order by 1")};
+    return queries;
+}
+
+// The repairs whose check finds the older shape in this database.
+QStringList repairsDue(const QSqlDatabase &db)
+{
+    QStringList due;
+    for (const TSchemaRepair &repair : schemaRepairs()) {
+        QSqlQuery q(db);
+        if (!q.exec(repair.check) || q.next())
+            due << repair.folder;
+    }
+    return due;
+}
+
+// A school's own rows: a student who ran a one-page course to its end (the runner stores the page as
+// read and the state 4 with it), a lesson and a lesson set of its own.
+const QStringList &schoolRows()
+{
+    static const QStringList sql{
+        QStringLiteral("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000001, 'ANNA', 1)"),
+        QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) "
+                       "VALUES (1000001, 'One page', 0, 2)"),
+        QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+                       "VALUES (1000001, 1, 3, 'Welcome')"),
+        QStringLiteral("INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM, LAST_ATTEMPT_NUM) "
+                       "VALUES (1000001, 1000001, 1000001, 1)"),
+        QStringLiteral("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                       "RESULT_DATE, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, TIME_SPENT_MSECS) "
+                       "VALUES (1000001, 1, 1, 1, '2026-03-02 10:00:00', 1, 1, 4, 4000)"),
+        QStringLiteral("INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_FILENAME) "
+                       "VALUES (1000001, 'Our scales', 'ours.html')"),
+        QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM, LESSON_TOPIC_NUM) "
+                       "VALUES (1000002, 'Our lessons', 2, 2, 112)"),
+        QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, LESSON_NUM) "
+                       "VALUES (1000002, 1, 1, 'Our scales', 1000001)")};
+    return sql;
+}
+
+// The school's rows as stored, results included.
+QStringList schoolState(const QSqlDatabase &db)
+{
+    QStringList all;
+    for (const char *sql : {"select * from G_USER where USER_NUM >= 1000000 order by 1",
+                            "select * from G_COURSE where COURSE_NUM >= 1000000 order by 1",
+                            "select * from G_COURSE_ENTRY where COURSE_NUM >= 1000000 order by 1, 2",
+                            "select * from G_COURSE_USER order by 1", "select * from G_COURSE_RESULT order by 1, 2, 3, 4",
+                            "select * from G_LESSON where LESSON_NUM >= 1000000 order by 1"})
+        all << rows(db, QLatin1String(sql));
+    return all;
+}
+
+// Whether the one-page course run counts as completed, as the course results and home page read it.
+int onePageCompleted(const QSqlDatabase &db)
+{
+    return velnor::test::count(db, QStringLiteral("select ATTEMPT_COMPLETED from REP_COURSE_ATTEMPTS(1000001, 1000001, "
+                                                  "null, 0, 0, 2, 0, '', '', 0)"));
+}
+
 } // namespace
 
 class SchemaRepairTest : public QObject
@@ -57,9 +161,92 @@ private slots:
         TestDatabase fixture;
         QSqlDatabase db;
         VERIFY_OPEN(fixture, db);
+        // Every check finds the present shape, so nothing runs.
+        QCOMPARE(repairsDue(db), QStringList());
         const QString text = TDatabase::repairSchema(db);
         QVERIFY2(text.isEmpty(), qPrintable(text));
         QCOMPARE(optionsColumn(db).type, 261);
+    }
+
+    // A database of this version made before the report, lesson, help and chord mends gets them, as the
+    // built database has them, and keeps the school's rows and results and its version.
+    void olderContentIsBroughtUp()
+    {
+        TestDatabase fresh;
+        QSqlDatabase freshDb;
+        VERIFY_OPEN(fresh, freshDb);
+        QList<QStringList> expected;
+        for (const QString &sql : mendedContent())
+            expected << rows(freshDb, sql);
+
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        for (const QString &sql : velnor::test::olderContentShape() + schoolRows())
+            VERIFY_RUN(db, sql);
+        const QStringList school = schoolState(db);
+        // The older shape as each step sees it, and the earlier completion rule.
+        QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_completion", "lessons", "admin_help",
+                                              "content_chords"}));
+        QCOMPARE(onePageCompleted(db), 0);
+        const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QVERIFY(db.isOpen());
+        QCOMPARE(onePageCompleted(db), 1);
+        for (int i = 0; i < mendedContent().size(); ++i)
+            QCOMPARE(rows(db, mendedContent().at(i)), expected.at(i));
+        QCOMPARE(schoolState(db), school);
+        QCOMPARE(velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION")), version);
+        const QStringList practice =
+            rows(db, QStringLiteral("select USER_NUM from RES_PRAC_DETAILED(2, null, null, 0, 0, 0, 0, 0, '', '', 0, 0)"));
+        QVERIFY2(!practice.value(0).startsWith(QLatin1String("error")), qPrintable(practice.value(0)));
+
+        // Done once: the next start finds nothing to do.
+        QCOMPARE(repairsDue(db), QStringList());
+        const QString again = TDatabase::repairSchema(db);
+        QVERIFY2(again.isEmpty(), qPrintable(again));
+        QCOMPARE(rows(db, mendedContent().at(0)), expected.at(0));
+    }
+
+    // Supplied rows a school changed stay as the school left them; the rest is mended.
+    void schoolChangesAreKept()
+    {
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        for (const QString &sql : velnor::test::olderContentShape())
+            VERIFY_RUN(db, sql);
+        const QStringList changes{
+            QStringLiteral("UPDATE C_GUITAR_SYMBOL SET E_STRING_LOW = 'P3' WHERE GS_NUM = 31"),
+            QStringLiteral("DELETE FROM L_GUITAR_SYMBOL WHERE LEVEL_DEF_NUM = 162005 AND GS_NUM = 27"),
+            QStringLiteral("INSERT INTO L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) VALUES (154200, 2, 103)"),
+            QStringLiteral("UPDATE G_ADMIN SET HELP_URL = '/ours/topic_groups.html' WHERE ADMIN_FORM_ID = 41"),
+            QStringLiteral("INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_FILENAME) "
+                           "VALUES (101, 'Intervals as we teach them', 'our-intervals.html')")};
+        for (const QString &sql : changes)
+            VERIFY_RUN(db, sql);
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(rows(db, QStringLiteral("select CHORD, E_STRING_LOW from C_GUITAR_SYMBOL where GS_NUM in (31, 32) "
+                                         "order by GS_NUM")),
+                 (QStringList{"G|P3", "B|U"}));
+        QCOMPARE(rows(db, QStringLiteral("select GS_NUM from L_GUITAR_SYMBOL where LEVEL_DEF_NUM = 162005 order by 1")),
+                 (QStringList{"28", "29", "30", "33"}));
+        QCOMPARE(rows(db, QStringLiteral("select CHORD_NUM from L_HARMONY_CHORD where LEVEL_DEF_NUM = 154200 "
+                                         "and TONALITY = 2 order by 1")),
+                 (QStringList{"100", "101", "102", "103"}));
+        QCOMPARE(rows(db, QStringLiteral("select ADMIN_FORM_ID, HELP_URL from G_ADMIN where ADMIN_FORM_ID between 40 and 46 "
+                                         "order by 1")),
+                 (QStringList{"40|/admin/html_viewer.html", "41|/ours/topic_groups.html", "43|/main/settings.html",
+                              "44|/admin/messages.html", "46|/admin/question_list.html"}));
+        QCOMPARE(rows(db, QStringLiteral("select LESSON_NAME, LESSON_FILENAME from G_LESSON where LESSON_NUM in (101, 102) "
+                                         "order by LESSON_NUM")),
+                 (QStringList{"Intervals as we teach them|our-intervals.html", "Inverting intervals|interval-inversion.html"}));
+        QCOMPARE(velnor::test::count(db, QStringLiteral("select count(*) from G_COURSE_ENTRY where COURSE_NUM = 200114")), 2);
+        QCOMPARE(repairsDue(db), QStringList());
     }
 
     void shortTextBecomesBlob()

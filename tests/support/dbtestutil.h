@@ -22,6 +22,9 @@ bool hasTable(const QSqlDatabase &db, const QString &table);
 // Statements that give a database the question extract options of older databases: a short text
 // column (the question copy procedure, which names it, is left empty).
 QStringList shortQuestionExtractOptions();
+// Statements that give a database the shape an installation made before the latest supplied-content
+// mends keeps (reports, lessons, help rows, chords and guitar symbols), at the same version.
+QStringList olderContentShape();
 
 } // namespace velnor::test
 
