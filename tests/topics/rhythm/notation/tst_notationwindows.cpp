@@ -398,6 +398,7 @@ private slots:
         chooser->setAttribute(Qt::WA_DeleteOnClose, false);
         std::unique_ptr<TfrmLevelSyllabusChoose> owner(chooser);
         chooser->show();
+        chooser->resize(chooser->sizeHint().expandedTo(QSize(509, 380)));
         QVERIFY(chooser->levelList()->count() >= 5);
         chooser->levelList()->setCurrentRow(row);
         QCOMPARE(chooser->levelInfo()->toPlainText(), description);
@@ -677,6 +678,13 @@ private slots:
             QVERIFY2(drill->correct, beamings.at(k).name);
             QCOMPARE(drill->score.correct, k + 1);
         }
+        // Left unbeamed: wrong, the nearest beaming as the answer and the other one below it.
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner) && form<TMBeaDrillForm>(*runner)->answering);
+        hand.grabAs = QStringLiteral("beaming_34_result_wrong.png");
+        submit(form<TMBeaDrillForm>(*runner)->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 3);
+        QCOMPARE(hand.captions.at(2), QString("Question and answer|Alternative answers"));
+        QCOMPARE(drill->score.correct, 2);
         QTRY_VERIFY(form<TMBeaDrillForm>(*runner));
         form<TMBeaDrillForm>(*runner)->close();
         QTRY_COMPARE(finished.count(), 1);
