@@ -101,10 +101,11 @@ QString TMBeaDrill::generateQuestion()
             }
             if (duplicate)
                 continue;
+            // Every distinct beaming of an enabled grouping counts, also for simple beaming: in 3/4 six
+            // quavers beamed by the beat and beamed across the bar are both right, and the student cannot
+            // know which grouping came first. The first one stays the window's reference.
             alternatives.push_back(std::move(part));
             alternativeGroupings << pair;
-            if (!advanced)
-                break;
         }
     }
     if (alternatives.empty())

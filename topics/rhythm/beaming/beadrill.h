@@ -1,7 +1,7 @@
 #pragma once
 // The beaming drill: a rhythm in one of the level's time signatures shown without beams; the expected
-// answers are the rhythm beamed by the groupings the drill options enable for the time signature (the
-// first one that beams anything for simple beaming, every distinct one for advanced beaming).
+// answers are the rhythm beamed by each distinct grouping the drill options enable for the time
+// signature; simple and advanced beaming differ only in how the student enters the beams.
 #include "notation/notationpart.h"
 #include "sound/midi/midiplaynote.h"
 #include "sound/midi/smf.h"

@@ -218,8 +218,6 @@ private slots:
                 QCOMPARE(total % barOf128(text), 0);
                 QVERIFY(!drill->alternatives.empty());
                 QCOMPARE(int(drill->alternatives.size()), drill->alternativeGroupings.size());
-                if (!level->advanced)
-                    QCOMPARE(int(drill->alternatives.size()), 1);
                 sawSeveral = sawSeveral || drill->alternatives.size() > 1;
                 // Every expected answer is the rhythm beamed by its own grouping, and they all differ.
                 QList<QList<bool>> seen;
@@ -280,6 +278,48 @@ private slots:
             drill->answerPart.assign(*drill->alternatives.at(a), true, false);
             QCOMPARE(drill->isAnswerCorrect(), QString());
             QCOMPARE(drill->bestAlternative, a);
+        }
+    }
+
+    // Bars of plain quavers beamed by the student in simple beaming: by the beat is right in every simple
+    // meter, so is the whole bar in 2/4 and 3/4 and each half bar in 4/4; a beam across the middle of a
+    // 4/4 bar, or one joining two beats of 3/4 and leaving the third, is wrong. The beam groups are in
+    // quavers; the student's part is beamed by them.
+    void simpleBeamingAcceptsEveryRightGrouping_data()
+    {
+        QTest::addColumn<int>("timeSig");
+        QTest::addColumn<QString>("beams");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("2/4 by the beat") << int(TTimeSigClass::ts24) << "2,2" << true;
+        QTest::newRow("2/4 whole bar") << int(TTimeSigClass::ts24) << "4" << true;
+        QTest::newRow("3/4 by the beat") << int(TTimeSigClass::ts34) << "2,2,2" << true;
+        QTest::newRow("3/4 whole bar") << int(TTimeSigClass::ts34) << "6" << true;
+        QTest::newRow("3/4 two beats and one") << int(TTimeSigClass::ts34) << "4,2" << false;
+        QTest::newRow("4/4 by the beat") << int(TTimeSigClass::ts44) << "2,2,2,2" << true;
+        QTest::newRow("4/4 half bars") << int(TTimeSigClass::ts44) << "4,4" << true;
+        QTest::newRow("4/4 whole bar") << int(TTimeSigClass::ts44) << "8" << false;
+        QTest::newRow("4/4 across the middle") << int(TTimeSigClass::ts44) << "2,4,2" << false;
+    }
+    void simpleBeamingAcceptsEveryRightGrouping()
+    {
+        QFETCH(int, timeSig);
+        QFETCH(QString, beams);
+        QFETCH(bool, right);
+        TMBeaLevel level;
+        level.rhythm.timeSigs << beamEntry(timeSig, "8");
+        auto drill = drillWithOptions(&level);
+        // Several questions, so that each enabled grouping has come first at least once.
+        for (int q = 0; q < 8; ++q) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            for (const TMidiPlayNote &n : drill->questionNotes)
+                QCOMPARE(length128(n), 16);
+            TNotationPart answer;
+            drill->fillPart(answer, TGroupingPair(beams, QString()));
+            answer.beamAuto = true;
+            answer.prepareLayout(false, false, false);
+            answer.beamAuto = false;
+            drill->answerPart.assign(answer, true, false);
+            QCOMPARE(drill->isAnswerCorrect(), right ? QString() : QString("Incorrect."));
         }
     }
 

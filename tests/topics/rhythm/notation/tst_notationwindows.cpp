@@ -7,6 +7,8 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/view/notationwidget.h"
+#include "pages/levelforms/tfrmlevelsyllabuschoose.h"
+#include "pages/levelforms/tlevelcustomform.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "runtime/activitytoolbar.h"
@@ -30,6 +32,7 @@
 #include "notation/notationvoice.h"
 #include "topics/rhythm/beaming/beadrill.h"
 #include "topics/rhythm/beaming/beadrillform.h"
+#include "topics/rhythm/beaming/bealevel.h"
 #include "topics/rhythm/meter/metrecdrill.h"
 #include "topics/rhythm/meter/metrecdrillform.h"
 #include "topics/rhythm/notevalues/rhynotdrill.h"
@@ -38,6 +41,8 @@
 #include "topics/rhythm/subdivision/rhysubdrillform.h"
 #include "topics/rhythm/subdivision/rhysublevel.h"
 #include "ui/widgets/tdrillbuttonbox.h"
+#include "ui/widgets/tlistwidget.h"
+#include "ui/widgets/ttexteditor.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -313,20 +318,23 @@ private slots:
         QCOMPARE(stats(level), QString("2,1"));
     }
 
-    // Note values and subdivision play nothing, so the tool bar offers no metronome switch for them, not
-    // even to a class that lets its students switch the metronome; the switch would show in the same
-    // tool bar for a drill that needs it.
+    // Note values, subdivision and beaming play nothing, so no metronome is offered for them, not even
+    // to a class that lets its students switch the metronome. Note values and subdivision keep the tempo
+    // box, where the switch would show for a drill that needs it; beaming hides the tempo box.
     void noMetronomeWhereNothingPlays_data()
     {
         QTest::addColumn<int>("topicNum");
         QTest::addColumn<int>("level");
-        QTest::newRow("note values") << noteValuesTopic << 157101;
-        QTest::newRow("subdivision") << subdivisionTopic << 157201;
+        QTest::addColumn<bool>("tempoBox");
+        QTest::newRow("note values") << noteValuesTopic << 157101 << true;
+        QTest::newRow("subdivision") << subdivisionTopic << 157201 << true;
+        QTest::newRow("beaming") << beamingTopic << 157401 << false;
     }
     void noMetronomeWhereNothingPlays()
     {
         QFETCH(int, topicNum);
         QFETCH(int, level);
+        QFETCH(bool, tempoBox);
         Hand hand;
         session->currentClass()->USER_CHG_METRO = true;
         TActivityToolBar bar;
@@ -343,11 +351,71 @@ private slots:
         QVERIFY(metronome);
         QVERIFY(!runner.drill()->metronomeChangeable);
         QVERIFY(metronome->isHidden());
+        auto *tempo = bar.findChild<QWidget *>(QStringLiteral("tempoBox"));
+        QVERIFY(tempo);
+        QCOMPARE(!tempo->isHidden(), tempoBox);
         runner.drill()->metronomeChangeable = true;
         TPractiseRunner::showDrillControls(bar, *runner.drill());
-        QVERIFY(!metronome->isHidden());
+        QCOMPARE(!metronome->isHidden(), tempoBox);
         f->close();
         QTRY_COMPARE(finished.count(), 1);
+    }
+
+    // The level choice form shows each level's description in the rhythm terminology the program was
+    // set to (carried into the syllabus as the setup wizard and the language settings do); every
+    // description of these topics names its values in that terminology only.
+    void levelDescriptionsFollowTheTerminology_data()
+    {
+        QTest::addColumn<int>("terminology");
+        QTest::addColumn<int>("topicNum");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("beaming, US") << 1 << beamingTopic << 0 << "Beam eighth notes in 2/4, 3/4 and 4/4.";
+        QTest::newRow("beaming, UK") << 0 << beamingTopic << 0 << "Beam quavers in 2/4, 3/4 and 4/4.";
+        QTest::newRow("note values, US") << 1 << noteValuesTopic << 0 << "Name whole notes, half notes and quarter notes.";
+        QTest::newRow("note values, UK") << 0 << noteValuesTopic << 0 << "Name semibreves, minims and crotchets.";
+        QTest::newRow("subdivision, US")
+            << 1 << subdivisionTopic << 1
+            << "Count how many shorter notes fill a whole note, a half note, a quarter note or an eighth note.";
+        QTest::newRow("subdivision, UK") << 0 << subdivisionTopic << 1
+                                         << "Count how many shorter notes fill a semibreve, a minim, a crotchet or a quaver.";
+    }
+    void levelDescriptionsFollowTheTerminology()
+    {
+        QFETCH(int, terminology);
+        QFETCH(int, topicNum);
+        QFETCH(int, row);
+        QFETCH(QString, description);
+        (*settings)->langRhythm = terminology;
+        TTaskResult result;
+        VERIFY_OK(result, session->syllabi->setTerminology(result, db, (*settings)->langRhythm, (*settings)->langChoPro,
+                                                           (*settings)->langCadence, (*settings)->langCadence));
+        std::unique_ptr<TDrill> drill(TTopicManager::of(*session)->createDrill(topicNum, nullptr));
+        drill->database = db;
+        drill->setUser(session->currentUser());
+        drill->setClass(session->currentClass());
+        auto *chooser = new TfrmLevelSyllabusChoose(15, drill.get(), nullptr, session.get(), &mainWindow);
+        chooser->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::unique_ptr<TfrmLevelSyllabusChoose> owner(chooser);
+        chooser->show();
+        chooser->resize(chooser->sizeHint().expandedTo(QSize(509, 380)));
+        QVERIFY(chooser->levelList()->count() >= 5);
+        chooser->levelList()->setCurrentRow(row);
+        QCOMPARE(chooser->levelInfo()->toPlainText(), description);
+        grab(chooser, qPrintable(QStringLiteral("levelchooser_%1_%2.png").arg(topicNum).arg(terminology)));
+        const QStringList uk{"semibreve", "minim", "crotchet", "quaver"};
+        const QStringList us{"whole note", "half note", "quarter", "eighth", "sixteenth", "thirty-second"};
+        for (int r = 0; r < chooser->levelList()->count(); ++r) {
+            chooser->levelList()->setCurrentRow(r);
+            const QString text = chooser->levelInfo()->toPlainText();
+            QVERIFY2(!text.contains("[["), qPrintable(text));
+            for (const QString &word : terminology == 1 ? uk : us)
+                QVERIFY2(!text.contains(word, Qt::CaseInsensitive), qPrintable(text));
+        }
+        owner.reset();
+        // Back to the syllabus's own terminology for the tests that follow.
+        VERIFY_OK(result, session->syllabi->setTerminology(result, db, 1, (*settings)->langChoPro,
+                                                           (*settings)->langCadence, (*settings)->langCadence));
     }
 
     void noteValuesShowOnlyTheLevelsChoices()
@@ -562,6 +630,64 @@ private slots:
         form<TMMetRecDrillForm>(*runner)->close();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(stats(level), QString("2,1"));
+    }
+
+    // Bars of six quavers in 3/4 in simple beaming, beamed through the window: by the beat (three beams
+    // of two) and across the whole bar are both right, whichever grouping came first.
+    void beamingThreeFourByBeatOrBar()
+    {
+        Hand hand;
+        const int level = 157401;
+        auto runner = start(level);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, beamingTopic));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        auto *drill = static_cast<TMBeaDrill *>(runner->drill());
+        drill->setShowCorrectFeedback(true);
+        auto *lvl = drill->level();
+        QVERIFY(lvl && !lvl->advanced);
+        // Only 3/4, only quavers.
+        for (int i = lvl->rhythm.timeSigs.size() - 1; i >= 0; --i) {
+            if (lvl->rhythm.timeSigs.at(i)->timeSig == TTimeSigClass::ts34) {
+                lvl->rhythm.timeSigs.at(i)->notes = parseValues("8");
+                continue;
+            }
+            delete lvl->rhythm.timeSigs.takeAt(i);
+        }
+        QCOMPARE(lvl->rhythm.timeSigs.size(), 1);
+        struct Beaming { const char *name; QString beams; };
+        const QList<Beaming> beamings{{"by the beat", "2,2,2"}, {"whole bar", "6"}};
+        for (int k = 0; k < beamings.size(); ++k) {
+            QTRY_VERIFY(form<TMBeaDrillForm>(*runner) && form<TMBeaDrillForm>(*runner)->answering);
+            auto *f = form<TMBeaDrillForm>(*runner);
+            TTaskResult result;
+            QVERIFY(f->startQuestion(result));
+            QCOMPARE(drill->timeSig, int(TTimeSigClass::ts34));
+            for (const TMidiPlayNote &n : drill->questionNotes)
+                QCOMPARE(length128(n), 16);
+            QCOMPARE(int(drill->alternatives.size()), 2);
+            TNotationPart wanted;
+            drill->fillPart(wanted, TGroupingPair(beamings.at(k).beams, QStringLiteral("3")));
+            wanted.beamAuto = true;
+            wanted.prepareLayout(false, false, false);
+            wanted.beamAuto = false;
+            QVERIFY2(clickBeams(f, wanted), beamings.at(k).name);
+            grab(f, qPrintable(QStringLiteral("beaming_34_%1.png").arg(k)));
+            submit(f->drillButtons);
+            QTRY_COMPARE(hand.captions.size(), k + 1);
+            QVERIFY2(drill->correct, beamings.at(k).name);
+            QCOMPARE(drill->score.correct, k + 1);
+        }
+        // Left unbeamed: wrong, the nearest beaming as the answer and the other one below it.
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner) && form<TMBeaDrillForm>(*runner)->answering);
+        hand.grabAs = QStringLiteral("beaming_34_result_wrong.png");
+        submit(form<TMBeaDrillForm>(*runner)->drillButtons);
+        QTRY_COMPARE(hand.captions.size(), 3);
+        QCOMPARE(hand.captions.at(2), QString("Question and answer|Alternative answers"));
+        QCOMPARE(drill->score.correct, 2);
+        QTRY_VERIFY(form<TMBeaDrillForm>(*runner));
+        form<TMBeaDrillForm>(*runner)->close();
+        QTRY_COMPARE(finished.count(), 1);
     }
 
     void beamingRightAndWrong()
