@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
+#include "ui/textfit.h"
 
 void applyButtonImages(QWidget *widget)
 {
@@ -132,6 +133,8 @@ QSize TVelnorForm::sizeHint() const
 bool TVelnorForm::event(QEvent *e)
 {
     const bool result = QDialog::event(e);
+    if (e->type() == QEvent::Show)
+        keepTextsWhole(this);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;
@@ -200,6 +203,8 @@ bool TVelnorShowForm::event(QEvent *e)
             positionOverParent(this, parentWidget());
     }
     const bool result = QFrame::event(e);
+    if (e->type() == QEvent::Show)
+        keepTextsWhole(this);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;
