@@ -7,6 +7,7 @@
 #include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -96,6 +97,46 @@ QSize velnorFormSizeHint(const QSize &hint, const QSize &preferred)
     return hint.expandedTo(preferred);
 }
 
+// The size a window's contents ask for (wrapped texts at its width included), within the screen.
+QSize contentsSize(QWidget *form)
+{
+    QSize size = form->sizeHint().expandedTo(form->minimumSizeHint());
+    if (!size.isValid())
+        return size;
+    QSize screenRoom(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen *screen = form->screen()) {
+        const QRect desk = screen->availableGeometry();
+        const QSize frame = frameAllowances();
+        screenRoom = QSize(desk.width() - 2 * frame.width(), desk.height() - frame.height() - frame.width());
+    }
+    size.setWidth(qMin(size.width(), screenRoom.width()));
+    // Wrapped texts take the height they need at the width the window gets.
+    if (QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+    return size.boundedTo(screenRoom);
+}
+
+// A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
+// draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
+// opens at least that large and is the user's to resize afterwards.
+void fitWindowToContents(QWidget *form, bool showing)
+{
+    if (!form->isWindow())
+        return;
+    const bool fixed = form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint;
+    if (!fixed && !showing)
+        return;
+    const QSize size = contentsSize(form);
+    if (!size.isValid())
+        return;
+    if (fixed) {
+        if (form->minimumSize() != size || form->maximumSize() != size)
+            form->setFixedSize(size);
+    } else if (form->width() < size.width() || form->height() < size.height()) {
+        form->resize(form->size().expandedTo(size));
+    }
+}
+
 void velnorFormPolish(QWidget *form)
 {
     applyButtonImages(form);
@@ -135,6 +176,8 @@ bool TVelnorForm::event(QEvent *e)
     const bool result = QDialog::event(e);
     if (e->type() == QEvent::Show)
         keepTextsWhole(this);
+    if (e->type() == QEvent::Show || (e->type() == QEvent::LayoutRequest && isVisible()))
+        fitWindowToContents(this, e->type() == QEvent::Show);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;
@@ -205,6 +248,8 @@ bool TVelnorShowForm::event(QEvent *e)
     const bool result = QFrame::event(e);
     if (e->type() == QEvent::Show)
         keepTextsWhole(this);
+    if (e->type() == QEvent::Show || (e->type() == QEvent::LayoutRequest && isVisible()))
+        fitWindowToContents(this, e->type() == QEvent::Show);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;

@@ -16,7 +16,11 @@
 #include "ui/textfit.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -67,10 +71,54 @@ void keepPicture(QWidget *window, const QString &name)
         screen->grabWindow(0).save(QDir(dir).filePath(prefix + fileName(name) + QStringLiteral(".png")));
 }
 
-// What a window shows wrongly: clipped headers, and a window larger than the small screen.
+// The shown widgets that reach past the window's edge (outside any scrolling area).
+QStringList outside(QWidget *window, const QString &name)
+{
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea *>(p) || p->isWindow())
+                scrolled = true;
+        if (scrolled)
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (r.bottom() >= window->height() + 1 || r.right() >= window->width() + 1)
+            out << QStringLiteral("%1: %2 %3 reaches past the window's edge (%4,%5 %6x%7 in %8x%9)")
+                       .arg(name, QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(window->width()).arg(window->height());
+    }
+    return out;
+}
+
+// Wrapped texts given fewer lines than they need while the screen had room for a taller window.
+QStringList squeezedTexts(QWidget *window, const QString &name)
+{
+    QStringList out;
+    const int room = window->screen()->availableGeometry().height() - 50;
+    if (window->isWindow() && window->height() >= room)
+        return out;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || !label->wordWrap() || label->text().isEmpty())
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        if (needed > 0 && label->height() < needed - 1)
+            out << QStringLiteral("%1: \"%2\" %3 high, needs %4").arg(name, label->text().left(30)).arg(label->height()).arg(needed);
+    }
+    return out;
+}
+
+// What a window shows wrongly: clipped headers, widgets past its edge, squeezed wrapped texts, and a
+// window larger than the small screen.
 QStringList examine(QWidget *window, const QString &name)
 {
-    QStringList out = clippedHeaders(window, name);
+    QStringList out = clippedHeaders(window, name) + outside(window, name) + squeezedTexts(window, name);
+    if (qEnvironmentVariableIsSet("S89DBG"))
+        fprintf(stderr, "SIZE %s: %dx%d hint %dx%d min %dx%d\n", qPrintable(name), window->width(), window->height(),
+                window->sizeHint().width(), window->sizeHint().height(), window->minimumSizeHint().width(),
+                window->minimumSizeHint().height());
     if (window->isWindow() && (window->height() > kSmallScreen.height() || window->width() > kSmallScreen.width()))
         out << QStringLiteral("%1: %2x%3 is larger than the screen").arg(name).arg(window->width()).arg(window->height());
     keepPicture(window, name);
