@@ -98,11 +98,15 @@ QSize velnorFormSizeHint(const QSize &hint, const QSize &preferred)
 }
 
 // The size a window's contents ask for (wrapped texts at its width included), within the screen.
-QSize contentsSize(QWidget *form)
+// The size a window's contents ask for at `width` (the hinted width when 0), wrapped texts included,
+// within the screen.
+QSize contentsSize(QWidget *form, int width)
 {
     QSize size = form->sizeHint().expandedTo(form->minimumSizeHint());
     if (!size.isValid())
         return size;
+    if (width > 0)
+        size.setWidth(width);
     QSize screenRoom(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (QScreen *screen = form->screen()) {
         const QRect desk = screen->availableGeometry();
@@ -118,22 +122,20 @@ QSize contentsSize(QWidget *form)
 
 // A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
 // draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
-// opens at least that large and is the user's to resize afterwards.
+// opens at least as tall as its contents need at its width and is the user's to resize afterwards.
 void fitWindowToContents(QWidget *form, bool showing)
 {
     if (!form->isWindow())
         return;
     const bool fixed = form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint;
-    if (!fixed && !showing)
-        return;
-    const QSize size = contentsSize(form);
-    if (!size.isValid())
-        return;
     if (fixed) {
-        if (form->minimumSize() != size || form->maximumSize() != size)
+        const QSize size = contentsSize(form, 0);
+        if (size.isValid() && (form->minimumSize() != size || form->maximumSize() != size))
             form->setFixedSize(size);
-    } else if (form->width() < size.width() || form->height() < size.height()) {
-        form->resize(form->size().expandedTo(size));
+    } else if (showing) {
+        const QSize size = contentsSize(form, form->width());
+        if (size.isValid() && form->height() < size.height())
+            form->resize(form->width(), size.height());
     }
 }
 

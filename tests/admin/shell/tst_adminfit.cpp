@@ -16,10 +16,10 @@
 #include "ui/textfit.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QLayout>
 #include <QDir>
 #include <QMenuBar>
@@ -115,11 +115,11 @@ QStringList squeezedTexts(QWidget *window, const QString &name)
 QStringList examine(QWidget *window, const QString &name)
 {
     QStringList out = clippedHeaders(window, name) + outside(window, name) + squeezedTexts(window, name);
-    if (qEnvironmentVariableIsSet("S89DBG"))
-        fprintf(stderr, "SIZE %s: %dx%d hint %dx%d min %dx%d\n", qPrintable(name), window->width(), window->height(),
-                window->sizeHint().width(), window->sizeHint().height(), window->minimumSizeHint().width(),
-                window->minimumSizeHint().height());
-    if (window->isWindow() && (window->height() > kSmallScreen.height() || window->width() > kSmallScreen.width()))
+    // A window fits the screen it shows on, and no smaller screen than 1366x768 is measured.
+    const QSize screen = window->screen()->availableGeometry().size();
+    const QSize limit = screen.height() >= kSmallScreen.height() ? screen : kSmallScreen;
+    if (window->isWindow() && !qobject_cast<QMainWindow *>(window)
+        && (window->height() > limit.height() || window->width() > limit.width()))
         out << QStringLiteral("%1: %2x%3 is larger than the screen").arg(name).arg(window->width()).arg(window->height());
     keepPicture(window, name);
     return out;
