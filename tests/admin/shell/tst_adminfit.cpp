@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QLayout>
+#include <QDialog>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -168,8 +169,11 @@ private slots:
         auto open = [&](QAction *action, const QString &name) {
             QStringList modalFaults;
             velnor::test::MessageBoxAnswerer modal([&](QWidget *dialog) {
-                modalFaults << examine(dialog, name);
-                dialog->close();
+                modalFaults << examine(dialog, name + QStringLiteral(" dialog ") + dialog->windowTitle());
+                if (auto *box = qobject_cast<QDialog *>(dialog))
+                    box->reject();
+                else
+                    dialog->close();
             });
             action->trigger();
             QTest::qWait(300);
