@@ -113,11 +113,13 @@ QSize contentsSize(QWidget *form, int width)
         const QSize frame = frameAllowances();
         screenRoom = QSize(desk.width() - 2 * frame.width(), desk.height() - frame.height() - frame.width());
     }
-    size.setWidth(qMin(size.width(), screenRoom.width()));
+    // Never below what the contents cannot do without, even on a screen too small for them.
+    const QSize least = form->minimumSizeHint();
+    size.setWidth(qMax(qMin(size.width(), screenRoom.width()), least.width()));
     // Wrapped texts take the height they need at the width the window gets.
     if (QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
         size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
-    return size.boundedTo(screenRoom);
+    return size.boundedTo(screenRoom).expandedTo(least);
 }
 
 // A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
