@@ -7,11 +7,13 @@
 #include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
+#include "ui/textfit.h"
 
 void applyButtonImages(QWidget *widget)
 {
@@ -95,6 +97,50 @@ QSize velnorFormSizeHint(const QSize &hint, const QSize &preferred)
     return hint.expandedTo(preferred);
 }
 
+// The size a window's contents ask for (wrapped texts at its width included), within the screen.
+// The size a window's contents ask for at `width` (the hinted width when 0), wrapped texts included,
+// within the screen.
+QSize contentsSize(QWidget *form, int width)
+{
+    QSize size = form->sizeHint().expandedTo(form->minimumSizeHint());
+    if (!size.isValid())
+        return size;
+    if (width > 0)
+        size.setWidth(width);
+    QSize screenRoom(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen *screen = form->screen()) {
+        const QRect desk = screen->availableGeometry();
+        const QSize frame = frameAllowances();
+        screenRoom = QSize(desk.width() - 2 * frame.width(), desk.height() - frame.height() - frame.width());
+    }
+    // Never below what the contents cannot do without, even on a screen too small for them.
+    const QSize least = form->minimumSizeHint();
+    size.setWidth(qMax(qMin(size.width(), screenRoom.width()), least.width()));
+    // Wrapped texts take the height they need at the width the window gets.
+    if (QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+    return size.boundedTo(screenRoom).expandedTo(least);
+}
+
+// A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
+// draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
+// opens at least as tall as its contents need at its width and is the user's to resize afterwards.
+void fitWindowToContents(QWidget *form, bool showing)
+{
+    if (!form->isWindow())
+        return;
+    const bool fixed = form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint;
+    if (fixed) {
+        const QSize size = contentsSize(form, 0);
+        if (size.isValid() && (form->minimumSize() != size || form->maximumSize() != size))
+            form->setFixedSize(size);
+    } else if (showing) {
+        const QSize size = contentsSize(form, form->width());
+        if (size.isValid() && form->height() < size.height())
+            form->resize(form->width(), size.height());
+    }
+}
+
 void velnorFormPolish(QWidget *form)
 {
     applyButtonImages(form);
@@ -132,6 +178,10 @@ QSize TVelnorForm::sizeHint() const
 bool TVelnorForm::event(QEvent *e)
 {
     const bool result = QDialog::event(e);
+    if (e->type() == QEvent::Show)
+        keepTextsWhole(this);
+    if (e->type() == QEvent::Show || (e->type() == QEvent::LayoutRequest && isVisible()))
+        fitWindowToContents(this, e->type() == QEvent::Show);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;
@@ -200,6 +250,10 @@ bool TVelnorShowForm::event(QEvent *e)
             positionOverParent(this, parentWidget());
     }
     const bool result = QFrame::event(e);
+    if (e->type() == QEvent::Show)
+        keepTextsWhole(this);
+    if (e->type() == QEvent::Show || (e->type() == QEvent::LayoutRequest && isVisible()))
+        fitWindowToContents(this, e->type() == QEvent::Show);
     if (e->type() == QEvent::Polish)
         velnorFormPolish(this);
     return result;

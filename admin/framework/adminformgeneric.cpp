@@ -14,13 +14,17 @@
 #include <QVBoxLayout>
 
 namespace {
-// A window with a preferred size fills its parent window less 20 pixels, no larger than that size.
+// A window with a preferred size fills its parent window less 20 pixels, no larger than that size
+// or than its contents need where they need more (its size hint holds both): a preferred size
+// smaller than the contents would squeeze wrapped texts and cut off the row of buttons.
 void fitToPreferredSize(QWidget *window, const QSize &preferred)
 {
     if (preferred.width() < 0 || preferred.height() < 0)
         return;
     QWidget *parent = window->parentWidget();
-    fitToMainWindow(window, parent ? parent->window() : nullptr, preferred, 20);
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    fitToMainWindow(window, parent ? parent->window() : nullptr, window->sizeHint().expandedTo(preferred), 20);
 }
 } // namespace
 

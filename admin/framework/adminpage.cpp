@@ -3,6 +3,8 @@
 #include "admin/framework/adminmanager.h"
 #include "app/helpsystem.h"
 #include "records/appsession.h"
+#include "ui/textfit.h"
+#include <QEvent>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -31,6 +33,15 @@ TAdminPage::TAdminPage(int pageId, QObject *owner, QWidget *parent)
 }
 
 TAdminPage::~TAdminPage() = default;
+
+bool TAdminPage::event(QEvent *e)
+{
+    const bool result = QFrame::event(e);
+    // Filled by now: its column headers get the room their texts need.
+    if (e->type() == QEvent::Show)
+        keepTextsWhole(this);
+    return result;
+}
 
 TAppSession *TAdminPage::session() const
 {

@@ -66,6 +66,8 @@ public slots:
     void helpRequested();
 
 protected:
+    bool event(QEvent *e) override;
+
     // For subclasses, e.g. set (TRecursionGuard) while they fill their own controls.
     TRecursionFlag recursionFlag;
 

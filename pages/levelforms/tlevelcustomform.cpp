@@ -10,7 +10,9 @@
 #include "topics/framework/registeredtopic.h"
 #include "topics/framework/topiclevel.h"
 #include "topics/framework/topicmanager.h"
+#include "ui/screenfitscrollarea.h"
 #include "ui/uiutils.h"
+#include "ui/velnorform.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -86,7 +88,13 @@ TLevelCustomForm::TLevelCustomForm(TDrill *drill, TLessonRunner *lessonRunner,
         m_editor->setCurrentIndex(0);
         const bool single = levelforms::nameEditorTabs(this, m_editor);
         m_editor->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-        m_layout->insertWidget(1, m_editor, 1);
+        // A tall editor scrolls rather than pushing the Start button off a small screen.
+        auto *scroll = new TScreenFitScrollArea(this);
+        scroll->setWidget(m_editor);
+        const QMargins margins = m_layout->contentsMargins();
+        scroll->setReservedHeight(top->sizeHint().height() + bottom->sizeHint().height() + 2 * qMax(6, m_layout->spacing())
+                                  + margins.top() + margins.bottom() + frameAllowances().height());
+        m_layout->insertWidget(1, scroll, 1);
         if (single)
             m_editor->setFocusPolicy(Qt::NoFocus);
         focusFirstChild(m_editor);

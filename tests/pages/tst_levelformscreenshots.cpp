@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace practicetest;
@@ -77,6 +81,33 @@ private slots:
         TLevelEditForm edit(session.get(), editDrill.get(), true, nullptr);
         shoot(&edit, QStringLiteral("form_leveledit"));
         edit.hide();
+    }
+
+    // An editor taller than the screen scrolls inside the custom level window; the window and its
+    // Start button stay on the screen.
+    void aTallCustomLevelEditorScrolls()
+    {
+        auto drill = newDrill();
+        drill->useCustomLevel();
+        TLevelCustomForm custom(drill.get(), nullptr, TTopicManager::of(*session), nullptr);
+        QVERIFY(custom.editor());
+        const QRect available = custom.screen()->availableGeometry();
+        custom.editor()->setMinimumHeight(available.height() + 400);
+        custom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&custom));
+        QVERIFY2(custom.frameGeometry().height() <= available.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(custom.frameGeometry().height()).arg(available.height())));
+        QVERIFY(custom.startButton()->isVisible());
+        const QRect start(custom.startButton()->mapTo(&custom, QPoint(0, 0)), custom.startButton()->size());
+        QVERIFY(custom.rect().contains(start));
+        auto *scroll = custom.findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->widget() == custom.editor());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        // A short editor shows whole, without a scroll bar.
+        custom.editor()->setMinimumHeight(0);
+        custom.editor()->setMaximumHeight(200);
+        custom.adjustSize();
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
     }
 };
 

@@ -84,6 +84,35 @@ class TstVelnorForm : public QObject
 {
     Q_OBJECT
 private slots:
+    // A fixed dialog takes the size its contents ask for (nothing squeezed, no resize handle) and
+    // follows them when they grow; a resizable one stays resizable.
+    void fixedDialogsTakeTheirContentsSize()
+    {
+        const Qt::WindowFlags fixed = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint
+                                      | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+        SampleDialog dialog(nullptr, fixed);
+        dialog.label->setWordWrap(true);
+        dialog.label->setText(QString(QStringLiteral("A text that wraps over several lines. ")).repeated(12));
+        dialog.setPreferredSize(200, 40);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(dialog.size(), dialog.minimumSize());
+        QVERIFY(dialog.height() >= dialog.layout()->totalSizeHint().height());
+        QVERIFY(dialog.width() >= 200);
+        const int before = dialog.height();
+        auto *more = new QLabel(QStringLiteral("More"), &dialog);
+        more->setMinimumHeight(80);
+        dialog.layout()->addWidget(more);
+        QTRY_VERIFY(dialog.height() >= before + 80);
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+
+        SampleDialog resizable(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        resizable.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&resizable));
+        QVERIFY(resizable.minimumSize() != resizable.maximumSize());
+    }
+
     void escapeNeverCloses()
     {
         SampleDialog dialog;

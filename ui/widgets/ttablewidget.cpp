@@ -1,4 +1,5 @@
 #include "ui/widgets/ttablewidget.h"
+#include "ui/textfit.h"
 
 #include "ui/uiutils.h"
 #include "core/scopeguards.h"
@@ -224,9 +225,7 @@ void TTableWidget::setFixedColumnWidth(int column, int width)
 
 void TTableWidget::fitColumnToHeader(int column)
 {
-    const QTableWidgetItem *header = horizontalHeaderItem(column);
-    const QFont f = header ? header->font() : QFont();
-    const int width = QFontMetrics(f).horizontalAdvance(header ? header->text() : QString()) + 6;
+    const int width = headerTextWidth(horizontalHeader(), column);
     if (horizontalHeader()->sectionSize(column) < width)
         horizontalHeader()->resizeSection(column, width);
 }

@@ -1,4 +1,5 @@
 #include "ui/widgets/ttreewidget.h"
+#include "ui/textfit.h"
 
 #include "ui/uiutils.h"
 
@@ -371,16 +372,9 @@ QList<QTreeWidgetItem *> TTreeWidget::takeSelectedItems()
 
 void TTreeWidget::fitColumnToHeader(int column)
 {
-    const QTreeWidgetItem *header = headerItem();
-    QFont f;
-    if (header) {
-        const QVariant v = header->data(column, Qt::FontRole);
-        if (v.isValid())
-            f = v.value<QFont>();
-    }
-    const int width = QFontMetrics(f).horizontalAdvance(header ? header->text(column) : QString()) + 6;
-    if (this->header()->sectionSize(column) < width)
-        this->header()->resizeSection(column, width);
+    const int width = headerTextWidth(header(), column);
+    if (header()->sectionSize(column) < width)
+        header()->resizeSection(column, width);
 }
 
 void TTreeWidget::storeRowHeightsOf(QTreeWidgetItem *item, int role, bool includeSelf, bool &changed)

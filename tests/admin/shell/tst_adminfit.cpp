@@ -1,0 +1,224 @@
+// Every administration window the System Administrator reaches (each page of the page tool bar, each
+// Settings entry, each administration menu entry) shows its whole column headers and fits a
+// 1366x768 screen. With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb and a window manager) each
+// window is also kept there as a picture of the screen.
+#include "shellfixture.h"
+
+#include "admin/framework/adminmanager.h"
+#include "app/programhooks.h"
+#include "app/velnormain.h"
+#include "database/resourcefiles.h"
+#include "pages/mainpages/tmainpages.h"
+#include "pages/mainpages/tmainpagesettingsmenu.h"
+#include "support/modalanswerer.h"
+#include "support/screenshots.h"
+#include "support/testmain.h"
+#include "ui/textfit.h"
+
+#include <QApplication>
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QLayout>
+#include <QDialog>
+#include <QDir>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+using velnor::test::ShellFixture;
+
+namespace {
+
+const QSize kSmallScreen(1366, 768);
+
+// "window: header text (width < needed)" for each shown column header narrower than its text.
+QStringList clippedHeaders(QWidget *window, const QString &name)
+{
+    QStringList out;
+    for (QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(window) || !header->model())
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
+            const int needed = headerTextWidth(header, i);
+            if (!text.isEmpty() && header->sectionSize(i) < needed)
+                out << QStringLiteral("%1: %2 (%3 < %4)").arg(name, text).arg(header->sectionSize(i)).arg(needed);
+        }
+    }
+    return out;
+}
+
+QString fileName(const QString &name)
+{
+    QString out = name.toLower();
+    out.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    return out;
+}
+
+// Keeps the screen (frames of the window manager included) and the window itself.
+void keepPicture(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    const QString prefix = QStringLiteral("%1x%2-").arg(window->screen()->size().width()).arg(window->screen()->size().height());
+    if (QScreen *screen = window->screen())
+        screen->grabWindow(0).save(QDir(dir).filePath(prefix + fileName(name) + QStringLiteral(".png")));
+}
+
+// The shown widgets that reach past the window's edge (outside any scrolling area).
+QStringList outside(QWidget *window, const QString &name)
+{
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea *>(p) || p->isWindow())
+                scrolled = true;
+        if (scrolled)
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (r.bottom() >= window->height() + 1 || r.right() >= window->width() + 1)
+            out << QStringLiteral("%1: %2 %3 reaches past the window's edge (%4,%5 %6x%7 in %8x%9)")
+                       .arg(name, QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(window->width()).arg(window->height());
+    }
+    return out;
+}
+
+// Wrapped texts given fewer lines than they need while the screen had room for a taller window.
+QStringList squeezedTexts(QWidget *window, const QString &name)
+{
+    QStringList out;
+    const int room = window->screen()->availableGeometry().height() - 50;
+    if (window->isWindow() && window->height() >= room)
+        return out;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || !label->wordWrap() || label->text().isEmpty())
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        if (needed > 0 && label->height() < needed - 1)
+            out << QStringLiteral("%1: \"%2\" %3 high, needs %4").arg(name, label->text().left(30)).arg(label->height()).arg(needed);
+    }
+    return out;
+}
+
+// What a window shows wrongly: clipped headers, widgets past its edge, squeezed wrapped texts, and a
+// window larger than the small screen.
+QStringList examine(QWidget *window, const QString &name)
+{
+    QStringList out = clippedHeaders(window, name) + outside(window, name) + squeezedTexts(window, name);
+    // A window fits the screen it shows on, and no smaller screen than 1366x768 is measured.
+    const QSize screen = window->screen()->availableGeometry().size();
+    const QSize limit = screen.height() >= kSmallScreen.height() ? screen : kSmallScreen;
+    if (window->isWindow() && !qobject_cast<QMainWindow *>(window)
+        && (window->height() > limit.height() || window->width() > limit.width()))
+        out << QStringLiteral("%1: %2x%3 is larger than the screen").arg(name).arg(window->width()).arg(window->height());
+    keepPicture(window, name);
+    return out;
+}
+
+} // namespace
+
+class AdminFitTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+        initialiseResourceSearchPaths();
+        installProgramHooks();
+    }
+
+    void everyAdministrationWindowShowsItsTexts()
+    {
+        ShellFixture fixture;
+        TVelnorMain window(2);
+        QVERIFY(QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0; }, 120000));
+        QVERIFY(window.isLoggedIn());
+        if (window.screen()->size().height() < kSmallScreen.height()) {
+            window.showNormal();
+            window.resize(kSmallScreen);
+        }
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        QStringList faults;
+        int seen = 0;
+
+        // The pages of the tool bar.
+        for (int id : pages->toolBarIds()) {
+            if (id <= 0 || id == TMainPages::HelpButton || !pages->pageAction(id) || !pages->pageAction(id)->isVisible())
+                continue;
+            if (!pages->showPage(id) || !pages->page(id))
+                continue;
+            QTest::qWait(100);
+            faults << examine(&window, QStringLiteral("page %1").arg(pages->pageAction(id)->text()));
+            ++seen;
+        }
+
+        // A window opened by an entry: a form beside the main window or a modal dialog.
+        auto open = [&](QAction *action, const QString &name) {
+            QStringList modalFaults;
+            velnor::test::MessageBoxAnswerer modal([&](QWidget *dialog) {
+                modalFaults << examine(dialog, name + QStringLiteral(" dialog ") + dialog->windowTitle());
+                if (auto *box = qobject_cast<QDialog *>(dialog))
+                    box->reject();
+                else
+                    dialog->close();
+            });
+            action->trigger();
+            QTest::qWait(300);
+            if (!window.adminForms().empty()) {
+                auto *form = dynamic_cast<QWidget *>(window.adminForms().back());
+                if (form) {
+                    faults << examine(form, name);
+                    ++seen;
+                }
+                while (!window.adminForms().empty()) {
+                    auto *top = dynamic_cast<QWidget *>(window.adminForms().back());
+                    if (!top || !top->close())
+                        break;
+                    QTest::qWait(50);
+                }
+            } else if (modal.answered()) {
+                ++seen;
+            }
+            faults << modalFaults;
+        };
+
+        // The Settings entries.
+        TMainPageSettingsMenu *settings = pages->settingsMenu();
+        QVERIFY(settings);
+        settings->updateVisibility();
+        for (QAction *action : {settings->networkAction, settings->securityAction, settings->usersAction,
+                                settings->scoringAction, settings->soundAction, settings->languageAction}) {
+            if (action && action->isVisible())
+                open(action, QStringLiteral("settings %1").arg(action->text()));
+        }
+
+        // The administration menus.
+        for (QMenu *menu : window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!menu->property("adminMenu").toBool())
+                continue;
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && action->isVisible())
+                    open(action, QStringLiteral("%1 %2").arg(menu->title(), action->text()).remove(QLatin1Char('&')));
+        }
+
+        QVERIFY2(seen > 10, qPrintable(QString::number(seen)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        window.close();
+    }
+};
+VELNOR_TEST_CLASS(AdminFitTest);
+
+#include "tst_adminfit.moc"
