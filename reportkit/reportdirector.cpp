@@ -28,6 +28,7 @@
 
 namespace {
 constexpr double kNoLimit = 999999.0;
+constexpr qint64 kEventIntervalMs = 50;
 } // namespace
 
 // Renders one section: fits it into the page, paints its items and records the rendering.
@@ -168,8 +169,14 @@ QSizeF RKReportDirector::printableSizeMM() const
 
 void RKReportDirector::processEventsIfEnabled()
 {
-    if (m_processEvents)
-        QCoreApplication::processEvents();
+    if (!m_processEvents)
+        return;
+    // Called for every row: a few times a second keeps a cancel request prompt without paying for
+    // an event loop pass per row.
+    if (m_eventClock.isValid() && m_eventClock.elapsed() < kEventIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_eventClock.start();
 }
 
 void RKReportDirector::setError(const QString &message)
@@ -239,6 +246,7 @@ bool RKReportDirector::process()
             realOutput->setPageHeight(nullOutput->lastPagePosition().y());
     }
     m_sectionSequence = 0;
+    m_eventClock.invalidate();
     m_pageSkipped = false;
     m_processState = Nothing;
     m_lastSection = nullptr;
