@@ -167,13 +167,13 @@ QSizeF RKReportDirector::printableSizeMM() const
     return QSizeF(o.pageWidth() - o.leftMargin() - o.rightMargin(), o.pageHeight() - o.topMargin() - o.bottomMargin());
 }
 
-void RKReportDirector::processEventsIfEnabled()
+void RKReportDirector::processEventsIfEnabled(bool betweenRows)
 {
     if (!m_processEvents)
         return;
-    // Called for every row: a few times a second keeps a cancel request prompt without paying for
-    // an event loop pass per row.
-    if (m_eventClock.isValid() && m_eventClock.elapsed() < kEventIntervalMs)
+    // Between rows a few times a second keeps a cancel request prompt without paying for an event
+    // loop pass per row; every page start still takes one.
+    if (betweenRows && m_eventClock.isValid() && m_eventClock.elapsed() < kEventIntervalMs)
         return;
     QCoreApplication::processEvents();
     m_eventClock.start();
@@ -711,7 +711,7 @@ bool RKReportDirector::processDetailRow()
     emit dataRowProgress(source->id(), row);
     emit dataRowProgress(row);
     // Between rows too, so a cancel request reaches a report whose pages are long in coming.
-    processEventsIfEnabled();
+    processEventsIfEnabled(true);
     if (m_finished)
         return false;
     evaluateGroups(detail);

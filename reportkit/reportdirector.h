@@ -158,7 +158,8 @@ protected:
 private:
     friend class RKReportSectionRenderer;
 
-    void processEventsIfEnabled();
+    // Between rows (betweenRows) only a few times a second.
+    void processEventsIfEnabled(bool betweenRows = false);
     void setError(const QString &message);
     bool hasError() const;
     bool openDataSources(int role);
