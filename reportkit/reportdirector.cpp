@@ -28,6 +28,7 @@
 
 namespace {
 constexpr double kNoLimit = 999999.0;
+constexpr qint64 kEventIntervalMs = 50;
 } // namespace
 
 // Renders one section: fits it into the page, paints its items and records the rendering.
@@ -166,10 +167,16 @@ QSizeF RKReportDirector::printableSizeMM() const
     return QSizeF(o.pageWidth() - o.leftMargin() - o.rightMargin(), o.pageHeight() - o.topMargin() - o.bottomMargin());
 }
 
-void RKReportDirector::processEventsIfEnabled()
+void RKReportDirector::processEventsIfEnabled(bool betweenRows)
 {
-    if (m_processEvents)
-        QCoreApplication::processEvents();
+    if (!m_processEvents)
+        return;
+    // Between rows a few times a second keeps a cancel request prompt without paying for an event
+    // loop pass per row; every page start still takes one.
+    if (betweenRows && m_eventClock.isValid() && m_eventClock.elapsed() < kEventIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_eventClock.start();
 }
 
 void RKReportDirector::setError(const QString &message)
@@ -239,6 +246,7 @@ bool RKReportDirector::process()
             realOutput->setPageHeight(nullOutput->lastPagePosition().y());
     }
     m_sectionSequence = 0;
+    m_eventClock.invalidate();
     m_pageSkipped = false;
     m_processState = Nothing;
     m_lastSection = nullptr;
@@ -703,7 +711,7 @@ bool RKReportDirector::processDetailRow()
     emit dataRowProgress(source->id(), row);
     emit dataRowProgress(row);
     // Between rows too, so a cancel request reaches a report whose pages are long in coming.
-    processEventsIfEnabled();
+    processEventsIfEnabled(true);
     if (m_finished)
         return false;
     evaluateGroups(detail);

@@ -4,6 +4,7 @@
 // groups and variables and the report footer, and starts a page (page footer, page header) whenever a
 // section does not fit. The evaluator's system values ("pageno", "pagecount", "currentrow", ...) and
 // the items read its state while a report runs. Every failure goes to the definition's error state.
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -157,7 +158,8 @@ protected:
 private:
     friend class RKReportSectionRenderer;
 
-    void processEventsIfEnabled();
+    // Between rows (betweenRows) only a few times a second.
+    void processEventsIfEnabled(bool betweenRows = false);
     void setError(const QString &message);
     bool hasError() const;
     bool openDataSources(int role);
@@ -202,6 +204,7 @@ private:
     RKReportDataSourceRelation *m_relations = nullptr;
     int m_sectionSequence = 0;
     bool m_processEvents = false;
+    QElapsedTimer m_eventClock;
     bool m_outputPageBegun = false;
     bool m_reportHeaderPending = false;
     bool m_reportFooterPending = false;

@@ -255,6 +255,7 @@ void RKReportSQLDataSource::closeExternalConnection()
 void RKReportSQLDataSource::dropQuery()
 {
     m_query.reset();
+    m_columns.clear();
     if (connectionMode() == ExternalConnection)
         closeExternalConnection();
 }
@@ -371,6 +372,7 @@ bool RKReportSQLDataSource::execStatement()
         ++position;
     }
 
+    m_columns.clear();
     bool executed;
     if (values.isEmpty()) {
         executed = m_query->exec(sql);
@@ -392,6 +394,7 @@ bool RKReportSQLDataSource::execStatement()
     m_pendingFirst = false;
     m_fetched = 0;
     m_savedRecord.clear();
+    m_columns = m_query->record();
     countRows();
     return true;
 }
@@ -425,7 +428,7 @@ int RKReportSQLDataSource::size() const
 
 int RKReportSQLDataSource::columnCount() const
 {
-    return m_query ? m_query->record().count() : -1;
+    return m_query ? m_columns.count() : -1;
 }
 
 bool RKReportSQLDataSource::update()
@@ -448,7 +451,8 @@ bool RKReportSQLDataSource::forwardNext()
     }
     if (m_atEnd)
         return false;
-    m_savedRecord = m_query->isValid() ? m_query->record() : QSqlRecord();
+    if (m_keepPreviousRow)
+        m_savedRecord = m_query->isValid() ? m_query->record() : QSqlRecord();
     if (m_query->next()) {
         ++m_fetched;
         m_steppingState = OnQueryRow;
@@ -615,20 +619,20 @@ void RKReportSQLDataSource::saveRecord()
 
 QString RKReportSQLDataSource::columnName(int column) const
 {
-    return m_query ? m_query->record().fieldName(column) : QString();
+    return m_query ? m_columns.fieldName(column) : QString();
 }
 
 bool RKReportSQLDataSource::columnIndexInRange(int column) const
 {
-    return m_query && column >= 0 && column < m_query->record().count();
+    return m_query && column >= 0 && column < m_columns.count();
 }
 
 bool RKReportSQLDataSource::hasColumn(const QString &name) const
 {
-    return m_query && m_query->record().contains(name);
+    return m_query && m_columns.contains(name);
 }
 
 int RKReportSQLDataSource::columnIndexByName(const QString &name) const
 {
-    return m_query ? m_query->record().indexOf(name) : -1;
+    return m_query ? m_columns.indexOf(name) : -1;
 }

@@ -92,6 +92,10 @@ public:
     void setStatement(const QString &statement) { m_statement = statement; }
     bool isForwardOnly() const { return m_forwardOnly; }
     void setForwardOnly(bool on) { m_forwardOnly = on; }
+    // Forward only: whether each step keeps the row it leaves, so that the source can step back onto
+    // it (and stays on the last row at the end). A reader that only walks forward turns it off.
+    bool keepsPreviousRow() const { return m_keepPreviousRow; }
+    void setKeepsPreviousRow(bool on) { m_keepPreviousRow = on; }
     // Name of the own connection: connection id, "_", source id.
     QString connectionName() const;
 
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     int m_steppingState = NoRowRead;
     bool m_forwardOnly = false;
+    bool m_keepPreviousRow = true;
     // Forward only: the query has no more rows.
     bool m_atEnd = false;
     // Forward only: hasNext fetched the first row, which the next step takes without fetching.
@@ -133,4 +138,7 @@ private:
     QString m_statement;
     QString m_connectOptions;
     QSqlRecord m_savedRecord;
+    // The columns of the last statement run, without values: QSqlQuery::record() copies the current
+    // row's values too, which a name lookup per field and row cannot afford.
+    QSqlRecord m_columns;
 };

@@ -82,6 +82,8 @@ QString exportReportCsv(TReportParams &params, const QString &fileName)
     source.setErrorHandler(&error);
     source.setQuery(&params, QString());
     source.setForwardOnly(true);
+    // The export never steps back: copying every row it leaves would cost more than reading it.
+    source.setKeepsPreviousRow(false);
     if (!source.open() || !source.query()) {
         QString message = error.errorMessage();
         if (message.isEmpty())

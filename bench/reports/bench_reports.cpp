@@ -4,6 +4,8 @@
 // against the goal of under 10 s. Every step must succeed, the repeat and the export too.
 //   build/<dir>/bench/bin/bench_reports
 // VELNOR_BENCH_REPORT_ROWS sets another number of rows (the build's smoke run uses a few hundred).
+// VELNOR_BENCH_REPORT_KEEP names a folder that keeps the outputs (the PDF, the CSV and the preview
+// pages' sizes), so that two builds can be compared output for output.
 #include "core/taskresult.h"
 #include "reportkit/reportpreviewoutput.h"
 #include "reports/reportparams.h"
@@ -15,7 +17,11 @@
 #include "support/sessiondatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -101,6 +107,17 @@ struct World
 
 std::unique_ptr<World> theWorld;
 
+// Copies an output into the folder VELNOR_BENCH_REPORT_KEEP names, when it names one.
+void keep(const QString &file, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELNOR_BENCH_REPORT_KEEP");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile::remove(folder + '/' + name);
+    QFile::copy(file, folder + '/' + name);
+}
+
 World &world()
 {
     if (!theWorld)
@@ -135,6 +152,29 @@ void BM_PracticeDetailedToPreview(benchmark::State &state)
             break;
         }
         pages = out.pages().size();
+        const QString folder = qEnvironmentVariable("VELNOR_BENCH_REPORT_KEEP");
+        if (!folder.isEmpty()) {
+            // One line per page: the size of its recorded drawing (the footer's time of day varies).
+            QDir().mkpath(folder);
+            QFile sizes(folder + "/preview-pages.txt");
+            if (sizes.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                for (const QByteArray &page : out.pages())
+                    sizes.write(QByteArray::number(page.size()) + '\n');
+            // The first, second and last pages as the preview window draws them.
+            const QList<int> shown{0, 1, out.pages().size() - 1};
+            for (int index : shown) {
+                if (index < 0 || index >= out.pages().size())
+                    continue;
+                QPicture picture;
+                picture.setData(out.pages().at(index).constData(), uint(out.pages().at(index).size()));
+                QImage image(QSize(1240, 1754), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.drawPicture(0, 0, picture);
+                painter.end();
+                image.save(QString("%1/preview-page-%2.png").arg(folder).arg(index + 1));
+            }
+        }
     }
     state.SetItemsProcessed(state.iterations() * w.rows);
     state.counters["pages"] = pages;
@@ -157,6 +197,7 @@ void BM_PracticeDetailedRepeatToPdf(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * w.rows);
     state.counters["bytes"] = double(QFile(pdf).size());
+    keep(pdf, "report.pdf");
 }
 BENCHMARK(BM_PracticeDetailedRepeatToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -176,6 +217,7 @@ void BM_PracticeDetailedToCsv(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * w.rows);
     state.counters["bytes"] = double(QFile(csv).size());
+    keep(csv, "report.csv");
 }
 BENCHMARK(BM_PracticeDetailedToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -156,6 +156,49 @@ private slots:
         QVERIFY(m_error.isOK());
     }
 
+    // A reader that only walks forward reads every row once and cannot step back; the columns are
+    // known by name on every row and after the last.
+    void forwardOnlyWithoutHistory()
+    {
+        auto s = source(kAllRows, true);
+        s->setKeepsPreviousRow(false);
+        QVERIFY(s->open());
+        QList<int> rows;
+        while (s->next()) {
+            rows << n(*s);
+            QCOMPARE(s->columnIndexByName("NAME"), 1);
+            QCOMPARE(s->value("NAME").toString(), rows.last() == 6 ? QString("O'Brien") : QString("row %1").arg(rows.last()));
+            if (rows.size() == 2)
+                QVERIFY(!s->previous());
+        }
+        QCOMPARE(rows, (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(s->columnCount(), 2);
+        QCOMPARE(s->columnName(1), QString("NAME"));
+        QVERIFY(m_error.isOK());
+    }
+
+    // The columns are those of the statement that ran last.
+    void columnsFollowTheStatement()
+    {
+        auto s = source(kAllRows);
+        QVERIFY(s->open());
+        QVERIFY(s->first());
+        QCOMPARE(s->columnCount(), 2);
+        QVERIFY(s->close());
+        QCOMPARE(s->columnIndexByName("NAME"), -1);
+        s->setSpecText("SELECT NAME AS LABEL, N * 10 AS TENS, N FROM RK_ROWS ORDER BY N");
+        s->setStatement(s->specText());
+        QVERIFY(s->open());
+        QVERIFY(s->first());
+        QCOMPARE(s->columnCount(), 3);
+        QCOMPARE(s->columnIndexByName("NAME"), -1);
+        QCOMPARE(s->columnIndexByName("TENS"), 1);
+        QCOMPARE(s->columnName(0), QString("LABEL"));
+        QVERIFY(s->hasColumn("N"));
+        QVERIFY(!s->columnIndexInRange(3));
+        QCOMPARE(s->value("TENS").toInt(), 10);
+    }
+
     // 0 rows for an empty result and the true count otherwise; forward only knows emptiness from its
     // first fetch.
     void rowCounts_data()
