@@ -322,6 +322,10 @@ private:
     friend struct TSettingsRowColumns;
 
     void enforceCloudConfiguration();
+    // Held over an ini write: the file records the edition's cloud configuration, while the running
+    // session keeps the road it took at sign-in and the row's security values.
+    class TKeepRunConfiguration;
+    friend class TKeepRunConfiguration;
     qint32 rowSecurityLevel() const;
     bool rowUserLoginFriendly() const;
     static QString systemSettingsFolder(bool canonical);

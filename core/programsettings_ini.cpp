@@ -234,8 +234,43 @@ void TProgramSettings::load()
     enforceCloudConfiguration();
 }
 
+class TProgramSettings::TKeepRunConfiguration
+{
+public:
+    explicit TKeepRunConfiguration(TProgramSettings &settings)
+        : m_settings(settings), m_cloud(settings.databaseCloud), m_remote(settings.databaseRemote),
+          m_securityLevel(settings.securityLevel), m_loginFriendly(settings.userLoginFriendly),
+          m_rowSecurityLevel(settings.m_rowSecurityLevel), m_rowLoginFriendly(settings.m_rowUserLoginFriendly),
+          m_securityForced(settings.m_securityLevelForced), m_friendlyForced(settings.m_userLoginFriendlyForced)
+    {
+    }
+    ~TKeepRunConfiguration()
+    {
+        m_settings.databaseCloud = m_cloud;
+        m_settings.databaseRemote = m_remote;
+        m_settings.securityLevel = m_securityLevel;
+        m_settings.userLoginFriendly = m_loginFriendly;
+        m_settings.m_rowSecurityLevel = m_rowSecurityLevel;
+        m_settings.m_rowUserLoginFriendly = m_rowLoginFriendly;
+        m_settings.m_securityLevelForced = m_securityForced;
+        m_settings.m_userLoginFriendlyForced = m_friendlyForced;
+    }
+    TKeepRunConfiguration(const TKeepRunConfiguration &) = delete;
+    TKeepRunConfiguration &operator=(const TKeepRunConfiguration &) = delete;
+
+private:
+    TProgramSettings &m_settings;
+    bool m_cloud, m_remote;
+    qint32 m_securityLevel;
+    bool m_loginFriendly;
+    qint32 m_rowSecurityLevel;
+    bool m_rowLoginFriendly, m_securityForced, m_friendlyForced;
+};
+
 bool TProgramSettings::save()
 {
+    // A sound or microphone form saves in the middle of a local session: that session stays local.
+    const TKeepRunConfiguration keep(*this);
     enforceCloudConfiguration();
     std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;
@@ -322,6 +357,7 @@ void TProgramSettings::loadCloudSettings()
 
 bool TProgramSettings::saveCloudSettings(bool withSounds)
 {
+    const TKeepRunConfiguration keep(*this);
     enforceCloudConfiguration();
     std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;
