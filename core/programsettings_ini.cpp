@@ -269,8 +269,6 @@ private:
 
 bool TProgramSettings::save()
 {
-    // A sound or microphone form saves in the middle of a local session: that session stays local.
-    const TKeepRunConfiguration keep(*this);
     enforceCloudConfiguration();
     std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;
@@ -355,9 +353,20 @@ void TProgramSettings::loadCloudSettings()
     enforceCloudConfiguration();
 }
 
-bool TProgramSettings::saveCloudSettings(bool withSounds)
+bool TProgramSettings::saveInSession()
 {
     const TKeepRunConfiguration keep(*this);
+    return save();
+}
+
+bool TProgramSettings::saveCloudSettingsInSession(bool withSounds)
+{
+    const TKeepRunConfiguration keep(*this);
+    return saveCloudSettings(withSounds);
+}
+
+bool TProgramSettings::saveCloudSettings(bool withSounds)
+{
     enforceCloudConfiguration();
     std::unique_ptr<QSettings> file = openUserIni();
     QSettings &s = *file;

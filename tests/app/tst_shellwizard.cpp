@@ -189,7 +189,9 @@ private slots:
             QCOMPARE(count(connection, "SELECT LANG_RHYTHM FROM G_SETTINGS WHERE APP_NUM = 2"), rhythm);
             QCOMPARE(count(connection, "SELECT LANG_CHOPRO FROM G_SETTINGS WHERE APP_NUM = 2"), letters ? 1 : 0);
         }
-        // The other choice, clicked, is stored with the panes' values.
+        // The other choice, clicked, is stored with the panes' values. Saving the ini file set the
+        // edition's cloud switch again: a start-up on the local database takes the local road first.
+        settings->databaseCloud = false;
         TSetupWizard wizard(connection, nullptr, nullptr, true);
         wizard.findChild<QRadioButton *>(rhythm == 1 ? "rbUK" : "rbUS")->click();
         wizard.findChild<QRadioButton *>(letters ? "rbFiguredBass" : "rbLetters")->click();
