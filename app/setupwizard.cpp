@@ -141,9 +141,10 @@ QWizardPage *TSetupWizard::buildLanguagePage()
     us->setObjectName(QStringLiteral("rbUS"));
     auto *uk = new QRadioButton(terminology);
     uk->setObjectName(QStringLiteral("rbUK"));
-    m_rhythm->addButton(us, 0);
-    m_rhythm->addButton(uk, 1);
-    (settings->langRhythm == 1 ? uk : us)->setChecked(true);
+    // LANG_RHYTHM: 1 American names, 0 British names (the values the settings' note-name pane keeps).
+    m_rhythm->addButton(us, 1);
+    m_rhythm->addButton(uk, 0);
+    (settings->langRhythm == 1 ? us : uk)->setChecked(true);
     m_german = new QCheckBox(terminology);
     m_german->setObjectName(QStringLiteral("cbGerman"));
     m_german->setChecked(settings->langGermanNotation);
@@ -152,15 +153,16 @@ QWizardPage *TSetupWizard::buildLanguagePage()
     rhythm->addWidget(m_german);
     auto *chords = new QVBoxLayout;
     m_chords = new QButtonGroup(page);
-    auto *letters = new QRadioButton(terminology);
-    letters->setObjectName(QStringLiteral("rbLetters"));
     auto *figures = new QRadioButton(terminology);
     figures->setObjectName(QStringLiteral("rbFiguredBass"));
-    m_chords->addButton(letters, 0);
-    m_chords->addButton(figures, 1);
-    (settings->langChoPro ? figures : letters)->setChecked(true);
-    chords->addWidget(letters);
+    auto *letters = new QRadioButton(terminology);
+    letters->setObjectName(QStringLiteral("rbLetters"));
+    // LANG_CHOPRO: true letters (I, Ib), false figured bass (I, I6), as in the harmony pane.
+    m_chords->addButton(figures, 0);
+    m_chords->addButton(letters, 1);
+    (settings->langChoPro ? letters : figures)->setChecked(true);
     chords->addWidget(figures);
+    chords->addWidget(letters);
     termLayout->addLayout(rhythm);
     termLayout->addLayout(chords);
     layout->addWidget(terminology);
@@ -324,11 +326,12 @@ void TSetupWizard::retranslate()
         p->setTitle(tr("Language and Terminology"));
         p->findChild<QGroupBox *>(QStringLiteral("grpBoxLanguage"))->setTitle(tr("Language"));
         p->findChild<QGroupBox *>(QStringLiteral("grpTerminology"))->setTitle(tr("Terminology"));
-        p->findChild<QRadioButton *>(QStringLiteral("rbUS"))->setText(tr("US (quarter note)"));
-        p->findChild<QRadioButton *>(QStringLiteral("rbUK"))->setText(tr("UK (crotchet)"));
-        m_german->setText(tr("German note names (H for B)"));
-        p->findChild<QRadioButton *>(QStringLiteral("rbLetters"))->setText(tr("Chord symbols as letters"));
-        p->findChild<QRadioButton *>(QStringLiteral("rbFiguredBass"))->setText(tr("Chord symbols as figured bass"));
+        // The words of the Settings' terminology panes, so that both windows name a choice alike.
+        p->findChild<QRadioButton *>(QStringLiteral("rbUS"))->setText(tr("US Style (half, quarter notes etc)"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbUK"))->setText(tr("UK Style (minims, crotchets etc)"));
+        m_german->setText(tr("Use H for note B natural"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbFiguredBass"))->setText(tr("Figured Bass (I, I6 etc)"));
+        p->findChild<QRadioButton *>(QStringLiteral("rbLetters"))->setText(tr("Letters (I, Ib etc)"));
     }
     page(SoundPage)->setTitle(tr("Sound Settings"));
     if (QWizardPage *p = page(SoundPage)) {

@@ -694,7 +694,7 @@ bool TVelnorMain::applyProgramSettings(const TProgramSettings &newSettings, QWid
         } else {
             Ti18nSystem::instance()->setLanguage(settings->langCurrent, true, settings->programName());
             if (login(parent, false)) {
-                if (!settings->save()) {
+                if (!settings->saveInSession()) {
                     showErrorBox(parent, tr("%1 can't save your changes").arg(settings->programName()),
                                  tr("Please ensure that you can write to the ini file, shown below.  (This generally "
                                     "means having Administrator access on your local machine, but only when making "

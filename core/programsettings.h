@@ -102,6 +102,11 @@ public:
     bool save();
     void loadCloudSettings();
     bool saveCloudSettings(bool withSounds);
+    // The same saves from inside a running session (the sound, microphone and settings forms): the
+    // file still records the edition's cloud configuration, while the session keeps the road it took
+    // at sign-in and the row's security values, so a local session stays local.
+    bool saveInSession();
+    bool saveCloudSettingsInSession(bool withSounds);
     static QString cloudUrlFromHost(const QString &host);
     static QString cloudHostFromUrl(const QString &url);
     static void readVolumeMap(QSettings &settings, const QString &arrayName, QMap<QString, int> &map);
@@ -322,6 +327,10 @@ private:
     friend struct TSettingsRowColumns;
 
     void enforceCloudConfiguration();
+    // Held over an ini write: the file records the edition's cloud configuration, while the running
+    // session keeps the road it took at sign-in and the row's security values.
+    class TKeepRunConfiguration;
+    friend class TKeepRunConfiguration;
     qint32 rowSecurityLevel() const;
     bool rowUserLoginFriendly() const;
     static QString systemSettingsFolder(bool canonical);

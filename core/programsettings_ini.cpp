@@ -234,6 +234,39 @@ void TProgramSettings::load()
     enforceCloudConfiguration();
 }
 
+class TProgramSettings::TKeepRunConfiguration
+{
+public:
+    explicit TKeepRunConfiguration(TProgramSettings &settings)
+        : m_settings(settings), m_cloud(settings.databaseCloud), m_remote(settings.databaseRemote),
+          m_securityLevel(settings.securityLevel), m_loginFriendly(settings.userLoginFriendly),
+          m_rowSecurityLevel(settings.m_rowSecurityLevel), m_rowLoginFriendly(settings.m_rowUserLoginFriendly),
+          m_securityForced(settings.m_securityLevelForced), m_friendlyForced(settings.m_userLoginFriendlyForced)
+    {
+    }
+    ~TKeepRunConfiguration()
+    {
+        m_settings.databaseCloud = m_cloud;
+        m_settings.databaseRemote = m_remote;
+        m_settings.securityLevel = m_securityLevel;
+        m_settings.userLoginFriendly = m_loginFriendly;
+        m_settings.m_rowSecurityLevel = m_rowSecurityLevel;
+        m_settings.m_rowUserLoginFriendly = m_rowLoginFriendly;
+        m_settings.m_securityLevelForced = m_securityForced;
+        m_settings.m_userLoginFriendlyForced = m_friendlyForced;
+    }
+    TKeepRunConfiguration(const TKeepRunConfiguration &) = delete;
+    TKeepRunConfiguration &operator=(const TKeepRunConfiguration &) = delete;
+
+private:
+    TProgramSettings &m_settings;
+    bool m_cloud, m_remote;
+    qint32 m_securityLevel;
+    bool m_loginFriendly;
+    qint32 m_rowSecurityLevel;
+    bool m_rowLoginFriendly, m_securityForced, m_friendlyForced;
+};
+
 bool TProgramSettings::save()
 {
     enforceCloudConfiguration();
@@ -318,6 +351,18 @@ void TProgramSettings::loadCloudSettings()
         }
     }
     enforceCloudConfiguration();
+}
+
+bool TProgramSettings::saveInSession()
+{
+    const TKeepRunConfiguration keep(*this);
+    return save();
+}
+
+bool TProgramSettings::saveCloudSettingsInSession(bool withSounds)
+{
+    const TKeepRunConfiguration keep(*this);
+    return saveCloudSettings(withSounds);
 }
 
 bool TProgramSettings::saveCloudSettings(bool withSounds)

@@ -390,6 +390,10 @@ void TCourseEntriesPage::buildWidgets()
     btnCopyEntry = tool("btnCopyEntry");
     btnRunEntry = tool("btnRunEntry");
     bar->addStretch();
+    // The host form has no Save or Cancel button: the page says when entries are written.
+    labelSavesOnClose = entryWidget<QLabel>(this, "labelSavesOnClose");
+    labelSavesOnClose->setWordWrap(true);
+    bar->addWidget(labelSavesOnClose, 1);
     layout->addLayout(bar);
 
     entryTypeGroup = new TButtonGroup(this);
@@ -436,6 +440,8 @@ void TCourseEntriesPage::retranslate()
 {
     setWindowTitle(tr("Entries"));
     entryDetailsOuterBox->setTitle(tr("Entry Details"));
+    labelSavesOnClose->setText(tr("An entry is saved when you move to another entry, and all entries when you close "
+                                  "this window."));
     entryTypeDrillLevel->setText(tr("Level Drill"));
     entryTypeLesson->setText(tr("Lesson"));
     entryTypeTest->setText(tr("Test"));
@@ -546,6 +552,7 @@ void TCourseEntriesPage::loadCourse(int courseNum)
     // Locked courses (supplied, or imported read-only) are never edited here.
     readOnly = !course || course->COURSE_NUM < 1
                || (!allTopicsEdition && (!course->CAN_DELETE || course->isImportLocked()));
+    labelSavesOnClose->setVisible(!readOnly);
     if (!course) {
         entryTree->setColumnCount(2);
         entrySummary->hide();

@@ -100,6 +100,7 @@ public:
     QLabel *entryTitleLabel = nullptr;
     QLineEdit *entryTitle = nullptr;
     QLabel *entryHasResults = nullptr;
+    QLabel *labelSavesOnClose = nullptr;
     QStackedWidget *entryParamsStack = nullptr;
     QWidget *entryParamTest = nullptr;
     QLabel *entryTestLabel = nullptr;

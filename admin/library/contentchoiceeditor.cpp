@@ -229,6 +229,11 @@ TAdminContentChoice::TAdminContentChoice(TContentQuestion *question, int choiceT
     cl->addWidget(displayGroup);
     cl->addStretch(1);
     grid->addWidget(choiceGroup, 1, 1, 4, 1);
+    // There is no OK or Cancel button: the window says when the choices are saved.
+    labelSavesOnClose = new QLabel(this);
+    labelSavesOnClose->setObjectName(QStringLiteral("labelSavesOnClose"));
+    labelSavesOnClose->setWordWrap(true);
+    grid->addWidget(labelSavesOnClose, 5, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
@@ -286,6 +291,8 @@ bool TAdminContentChoice::editable() const
 void TAdminContentChoice::retranslate()
 {
     windowCaption->setText(tr("Choices"));
+    labelSavesOnClose->setText(tr("A choice is saved when you move to another choice; all choices are checked and "
+                                  "saved when you close this window."));
     btnNew->setToolTip(tr("New Choice"));
     btnDelete->setToolTip(tr("Delete Choice"));
     btnCopy->setToolTip(tr("Copy Choice"));
@@ -328,6 +335,7 @@ void TAdminContentChoice::loadOptions()
         return;
     m_filling = true;
     const bool canEdit = editable();
+    labelSavesOnClose->setVisible(canEdit);
     for (QWidget *w : {static_cast<QWidget *>(choiceText), static_cast<QWidget *>(choiceIsCorrect),
                        static_cast<QWidget *>(frameDrillOptions), typeGroupResultDisplay, typeGroupResultPlay})
         w->setEnabled(canEdit);

@@ -62,6 +62,7 @@ public:
     QRadioButton *showImage = nullptr;
     TContentExtractedWidget *extractResultShow = nullptr;
     QLabel *windowCaption2_2 = nullptr;
+    QLabel *labelSavesOnClose = nullptr;
     QFrame *frameDrillOptions = nullptr;
     QCheckBox *choicePositionRandom = nullptr;
     QSpinBox *columns = nullptr;

@@ -69,6 +69,10 @@ TContentFileEditor::TContentFileEditor(TAppSession *session, QWidget *parent)
     top->addLayout(bar);
     tabWidget = newWidget<QTabWidget>(this, "tabWidget");
     top->addWidget(tabWidget);
+    // There is no OK or Cancel button: the window says that closing it keeps what was typed.
+    labelSavesOnClose = newLabel(this, "labelSavesOnClose");
+    labelSavesOnClose->setWordWrap(true);
+    top->addWidget(labelSavesOnClose);
     actionEditComposers = new QAction(this);
     actionEditComposers->setObjectName(QStringLiteral("actionEditComposers"));
 
@@ -279,6 +283,7 @@ void TContentFileEditor::retranslate()
     lblArranger->setText(tr("Arranger:"));
     lblPerformer->setText(tr("Performer:"));
     lblAlbum->setText(tr("Album:"));
+    labelSavesOnClose->setText(tr("Your changes are saved to the library when you close this window."));
     musicalContent->retranslate();
     if (composer->count() > 0 && composer->valueAt(0, -1) == 0)
         composer->setItemText(0, tr("Not allocated"));
@@ -316,6 +321,7 @@ void TContentFileEditor::setFile(TContentFile *file)
                                  ? tr("You cannot edit this read-only item.")
                                  : tr("You cannot edit this item because it is used by one or more questions."));
     }
+    labelSavesOnClose->setVisible(editable);
     workName->setText(m_file->title());
     description->setPlainText(editable ? m_extract->EXTRACT_DESC
                                        : TDuration::expandMarkup(m_extract->EXTRACT_DESC,

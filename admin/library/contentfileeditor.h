@@ -47,6 +47,7 @@ public:
     QWidget *generalGroup = nullptr;
     QLabel *lblWorkName = nullptr;
     QLineEdit *workName = nullptr;
+    QLabel *labelSavesOnClose = nullptr;
     QLabel *lblComposer = nullptr;
     TComboBox *composer = nullptr;
     QLabel *lblEnsemble = nullptr;

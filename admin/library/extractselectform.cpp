@@ -55,7 +55,17 @@ TExtractSelectForm::TExtractSelectForm(TAppSession *session, TContentQuestion *q
     fileTree->setObjectName(QStringLiteral("fileTree"));
     fileTree->setColumnCount(3);
     layout->addWidget(fileTree, 1);
+    // There is no OK button: the window says how a row is chosen.
+    labelHowToChoose = new QLabel(this);
+    labelHowToChoose->setObjectName(QStringLiteral("labelHowToChoose"));
+    labelHowToChoose->setWordWrap(true);
+    layout->addWidget(labelHowToChoose);
     search->installEventFilter(this);
+    fileTree->installEventFilter(this);
+    connect(fileTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && item->type() != rkComposer)
+            close();
+    });
     search->setText(searchText);
 
     static const char *const icons[] = {"", "btnAudio", "btnImage", "btnNotation", "btnMidi"};
@@ -89,6 +99,8 @@ void TExtractSelectForm::retranslate()
     labelSearch->setText(tr("Search"));
     search->setPlaceholderText(tr("Enter search words"));
     fileTree->setHeaderLabels({tr("Media"), tr("Details"), tr("Description")});
+    labelHowToChoose->setText(tr("Double-click a file or an extract, or select it and press Return or close this "
+                                 "window, to use it."));
 }
 
 void TExtractSelectForm::fillTree()
@@ -193,10 +205,14 @@ void TExtractSelectForm::closeEvent(QCloseEvent *e)
 
 bool TExtractSelectForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == search && event->type() == QEvent::KeyPress) {
+    if ((watched == search || watched == fileTree) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // In the list Return chooses the row, as a double-click does; it never reaches the play button.
+            if (watched == fileTree && fileTree->currentItem() && fileTree->currentItem()->type() != rkComposer)
+                close();
             return true;
+        }
     }
     return TVelnorForm::eventFilter(watched, event);
 }

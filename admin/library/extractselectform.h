@@ -1,7 +1,8 @@
 #pragma once
 // The chooser of the library file or extract that one usage of a library question (or of one of its
 // choices) plays or shows: the library files of the usage's content type grouped by composer, with their
-// further extracts, filtered by a delayed search. Closing the window commits the current row.
+// further extracts, filtered by a delayed search. Closing the window commits the current row; a
+// double-click or Return in the list chooses a row and closes it.
 #include "ui/velnorform.h"
 
 #include <QIcon>
@@ -34,6 +35,7 @@ public:
     QLabel *labelSearch = nullptr;
     TLineEdit *search = nullptr;
     TTreeWidget *fileTree = nullptr;
+    QLabel *labelHowToChoose = nullptr;
 
 public slots:
     void on_search_textEditedDelayed();

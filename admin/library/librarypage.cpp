@@ -10,6 +10,7 @@
 #include "database/datarecord.h"
 #include "database/sqlquery.h"
 #include "notation/editor/librarynotationstore.h"
+#include "notation/editor/notationeditorhooks.h"
 #include "notation/editor/notationeditoruser.h"
 #include "records/appsession.h"
 #include "records/catalogue/composer.h"
@@ -46,18 +47,45 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 VELNOR_REGISTER_ADMIN_PAGE(TAdminContentFilePage, ADMIN_CONTENT_FILE, "library", QT_TRANSLATE_NOOP("TAdminPage", "Library"));
 
 namespace {
-
-// The authors' notation editor stores to the library and loads extracts through these.
-const bool editorHooksInstalled = (librarynotationstore::installEditorHooks(), true);
 
 void stopLibrarySound()
 {
     if (TAudioSystem *audio = TAudioSystem::instance())
         audio->stopAll();
 }
+
+// Stores notation bytes as the library file. A new file then opens its properties editor, where the
+// teacher names it (until then it is "notation editor.velml"), and what was changed there is saved.
+bool storeAndDescribe(TTaskResult &result, TAppSession *session, QWidget *parent, const QByteArray &bytes,
+                      TContentFile &file, bool keepDetails, const std::function<void(QWidget *)> &opened)
+{
+    QSqlDatabase connection = session ? session->mainDatabase() : QSqlDatabase();
+    if (!connection.isValid())
+        if (TContentFileStore *store = TContentFileStore::current())
+            connection = store->connection();
+    const bool wasNew = file.newRecord;
+    if (!librarynotationstore::storeNotation(result, connection, parent, bytes, file, keepDetails))
+        return false;
+    if (!wasNew)
+        return true;
+    TContentFileEditor editor(session, parent);
+    editor.setFile(&file);
+    if (opened)
+        opened(&editor);
+    editor.exec();
+    if (file.isChanged() && !saveCommitted(result, connection, file)) {
+        result.prependMessage(TAdminContentFilePage::tr("We couldn't save file details."));
+        return false;
+    }
+    return true;
+}
+
+const bool editorHooksInstalled = (TAdminContentFilePage::installNotationEditorHooks(), true);
 
 } // namespace
 
@@ -933,26 +961,20 @@ bool TAdminContentFilePage::checkFileContents(TTaskResult &result, TContentFile 
 
 // ---- notation -----------------------------------------------------------------------------------------
 
+void TAdminContentFilePage::installNotationEditorHooks()
+{
+    librarynotationstore::installEditorHooks();
+    notationeditorhooks::installStoreEditedNotation([](TContentFile &file, const QByteArray &bytes, TTaskResult &result,
+                                                       TAppSession *session, QWidget *parent) {
+        return storeAndDescribe(result, session, parent, bytes, file, false, nullptr);
+    });
+}
+
 bool TAdminContentFilePage::storeNotation(TTaskResult &result, const QByteArray &bytes, TContentFile &file,
                                           bool keepDetails)
 {
-    TAppSession *s = session();
-    const bool wasNew = file.newRecord;
-    if (!librarynotationstore::storeNotation(result, s ? s->mainDatabase() : QSqlDatabase(), this, bytes, file,
-                                             keepDetails))
-        return false;
-    if (!wasNew)
-        return true;
-    // The properties of a new file are asked for once it is stored.
-    TContentFileEditor editor(s, this);
-    editor.setFile(&file);
-    emit editorOpened(&editor);
-    editor.exec();
-    if (file.isChanged() && !saveCommitted(result, s ? s->mainDatabase() : QSqlDatabase(), file)) {
-        result.prependMessage(tr("We couldn't save file details."));
-        return false;
-    }
-    return true;
+    return storeAndDescribe(result, session(), this, bytes, file, keepDetails,
+                            [this](QWidget *editor) { emit editorOpened(editor); });
 }
 
 TNotationEditorUser *TAdminContentFilePage::ensureNotationEditor()

@@ -66,6 +66,9 @@ public:
 
     // ---- actions on items
     bool storeNotation(TTaskResult &result, const QByteArray &bytes, TContentFile &file, bool keepDetails);
+    // Lets the authors' notation editor load extracts and store its scores as library files, a new file
+    // with its properties editor (installed at start-up).
+    static void installNotationEditorHooks();
     bool editFileDetails(int fileNum);
     void editExtractDetails(TContentExtract *extract);
     TNotationEditorUser *notationEditor() const { return m_notationEditor; }

@@ -603,14 +603,14 @@ void TfrmAdminSoundPic::closeEvent(QCloseEvent *e)
     disconnect(waves, &TWaveSystem::audioHardwareNameChanged, this, &TfrmAdminSoundPic::waveDeviceNameChanged);
     TAudioSystem::instance()->openDevices(parentWidget());
     TProgramSettings *settings = TProgramSettings::instance();
-    if (!settings->save())
+    if (!settings->saveInSession())
         showError(soundFormText("%1 can't save your changes.\n\nPlease ensure that you can write to the ini file, shown "
                                 "below.  (This generally means having Administrator access on your local machine, but "
                                 "only when making changes to settings.)")
                       .arg(settings->programName())
                   + QStringLiteral("\n\n") + settings->iniFilePath());
     if (settings->usesMachineSounds())
-        settings->saveCloudSettings(true);
+        settings->saveCloudSettingsInSession(true);
     // A student's own sound choices live on the machine; the edition's row is written only with what
     // the form owns and only when it changed.
     const QStringList owned = columns();

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -648,6 +649,33 @@ void TSyllabusEntriesPage::on_btnDeleteLevel_clicked()
     fillLevelList(next);
 }
 
+QString TSyllabusEntriesPage::copyName(const TLevelList &levels, const QString &name, int maxLength)
+{
+    auto taken = [&levels](const QString &candidate) {
+        for (int i = 0; i < levels.count(); ++i) {
+            const TLevel *other = levels.at(i);
+            if (!other->deleted && other->LEVEL_NAME.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    const QString prefix = tr("Copy of %1");
+    QString base = name.trimmed();
+    // A copy of a copy is numbered rather than called "Copy of Copy of ...".
+    const QString bare = prefix.arg(QString());
+    if (!base.startsWith(bare, Qt::CaseInsensitive))
+        base = prefix.arg(base);
+    else
+        base.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
+        const int room = maxLength > 0 ? maxLength - suffix.length() : base.length();
+        const QString candidate = base.left(qMax(1, room)).trimmed() + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 void TSyllabusEntriesPage::on_btnCopyLevel_clicked()
 {
     TAppSession *s = session();
@@ -664,6 +692,20 @@ void TSyllabusEntriesPage::on_btnCopyLevel_clicked()
         TTransaction transaction(s->mainDatabase());
         key = TLevel::copyLevel(result, level->LEVEL_DEF_NUM, list->maxSequence() + 1, s->mainDatabase());
         if (key < 1) {
+            showTaskError(tr("Unable to copy level."), result);
+            return;
+        }
+        // The copy takes its source's name, which the topic's names may not repeat: it gets a free one.
+        TSqlQuery rename(s->mainDatabase());
+        if (!rename.prepare(result, QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = :LEVEL_NAME "
+                                                   "WHERE LEVEL_DEF_NUM = :LEVEL_DEF_NUM"))) {
+            showTaskError(tr("Unable to copy level."), result);
+            return;
+        }
+        rename.bindString(QStringLiteral(":LEVEL_NAME"),
+                          copyName(*list, level->LEVEL_NAME, TLevel::nameLength(s->mainDatabase())));
+        rename.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), key);
+        if (!rename.exec(result)) {
             showTaskError(tr("Unable to copy level."), result);
             return;
         }

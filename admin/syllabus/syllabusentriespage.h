@@ -58,6 +58,9 @@ public:
     [[nodiscard]] bool validateAndSave() override;
     [[nodiscard]] bool validateLevel();
     [[nodiscard]] bool saveLevels();
+    // The name a copy of a level called `name` takes in `levels`: "Copy of" the name, numbered from
+    // (2) while another level of the topic has it, within `maxLength` characters.
+    static QString copyName(const TLevelList &levels, const QString &name, int maxLength);
 
     // The embedding syllabus page, whose validateAndSave is the save-first rule.
     QPointer<TAdminPage> syllabusPage;

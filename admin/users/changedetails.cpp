@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -37,6 +38,11 @@ TfrmChangeDetails::TfrmChangeDetails(int userNum, QWidget *parent, const QSqlDat
     m_editUser->removeMargins();
     m_editUser->setFormType(efOwnDetails);
     column->addWidget(m_editUser, 1);
+    // There is no OK or Cancel button: the dialog says that closing it saves.
+    m_closeNote = new QLabel(this);
+    m_closeNote->setObjectName(QStringLiteral("labelSavesOnClose"));
+    m_closeNote->setWordWrap(true);
+    column->addWidget(m_closeNote);
     QMetaObject::connectSlotsByName(this);
     applyTexts();
 
@@ -76,6 +82,8 @@ void TfrmChangeDetails::retranslate()
 void TfrmChangeDetails::applyTexts()
 {
     m_caption->setText(QCoreApplication::translate("frmChangeDetails", "Change your details"));
+    m_closeNote->setText(tr("Your changes are saved when you close this window.  Names you change are stored in "
+                            "capital letters."));
 }
 
 void TfrmChangeDetails::on_editUser_changePasswordClicked()
@@ -92,7 +100,28 @@ bool TfrmChangeDetails::validateAndStore()
         showWarning(message);
         return false;
     }
+    // The editor stores names in capitals. A name the user left as it was keeps its stored letters, so
+    // that closing the dialog without a change rewrites nothing ("Ada" stays "Ada").
+    struct Name
+    {
+        QString TUser::*field;
+        const char *edit;
+    };
+    static const Name names[] = {{&TUser::loginName, "leLoginName"},
+                                 {&TUser::firstName, "leFirstName"},
+                                 {&TUser::lastName, "leLastName"}};
+    QList<QPair<QString TUser::*, QString>> untouched;
+    for (const Name &name : names) {
+        const QLineEdit *edit = m_editUser->findChild<QLineEdit *>(QLatin1String(name.edit));
+        const QString stored = m_user.*name.field;
+        if (edit && edit->text().trimmed() == stored.trimmed()) {
+            untouched.append({name.field, stored});
+            m_user.*name.field = stored.trimmed().toUpper();  // what the editor writes: no change to mark
+        }
+    }
     m_editUser->saveUser(m_user);
+    for (const auto &name : qAsConst(untouched))
+        m_user.*name.first = name.second;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The signed-in user's own details: the user details editor in its own-details form. Closing the
-// window checks and saves them (with a password changed through the editor's button) in one
+// window (which says so) checks and saves them (with a password changed through the editor's button) in one
 // transaction; a failed save keeps the dialog and the edits, and the user may still leave.
 #include "records/user.h"
 #include "ui/velnorform.h"
@@ -25,6 +25,7 @@ public:
     bool validateAndStore();
     bool readFailed() const { return m_readFailed; }
     TEditUser *editor() const { return m_editUser; }
+    QLabel *closeNote() const { return m_closeNote; }
     const TUser &user() const { return m_user; }
 
 private slots:
@@ -40,6 +41,7 @@ private:
     QSqlDatabase m_connection;
     TUser m_user;
     QLabel *m_caption;
+    QLabel *m_closeNote;
     TEditUser *m_editUser;
     bool m_readFailed = false;
 };

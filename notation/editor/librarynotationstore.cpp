@@ -149,7 +149,8 @@ QString loadExtractNotation(TContentExtract &extract, TNotationScore &score)
 
 void installEditorHooks()
 {
-    notationeditorhooks::installStoreEditedNotation([](TContentFile &file, const QByteArray &bytes, TTaskResult &result) {
+    notationeditorhooks::installStoreEditedNotation([](TContentFile &file, const QByteArray &bytes, TTaskResult &result,
+                                                       TAppSession *, QWidget *) {
         TContentFileStore *store = TContentFileStore::current();
         if (!store)
             return result.set(trStore("Unable to upload file to cloud or database."), TTaskResult::etGeneralError,

@@ -26,14 +26,15 @@ void installStoreEditedNotation(StoreEditedNotation store)
     storeHook() = std::move(store);
 }
 
-bool storeEditedNotation(TContentFile &file, const QByteArray &bytes, TTaskResult &result)
+bool storeEditedNotation(TContentFile &file, const QByteArray &bytes, TTaskResult &result, TAppSession *session,
+                         QWidget *parent)
 {
     if (!storeHook()) {
         result.set(QCoreApplication::translate("TNotationEditorUser", "The content library cannot store notation."),
                    TTaskResult::etGeneralError);
         return false;
     }
-    return storeHook()(file, bytes, result);
+    return storeHook()(file, bytes, result, session, parent);
 }
 
 void installLoadExtractNotation(LoadExtractNotation load)

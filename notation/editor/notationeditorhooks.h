@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+class TAppSession;
 class TContentExtract;
 class TContentFile;
 class TNotationScore;
@@ -16,10 +18,13 @@ namespace notationeditorhooks {
 
 // Stores the bytes as the library file (a new record): an unnamed file becomes "notation editor.velml",
 // the file becomes a notation file and records its size in kilobytes, and the bytes go to the content
-// store. False with the reason in result.
-using StoreEditedNotation = std::function<bool(TContentFile &file, const QByteArray &bytes, TTaskResult &result)>;
+// store. The library may then ask for the new file's details (its name above all) in a window over
+// `parent`. False with the reason in result.
+using StoreEditedNotation = std::function<bool(TContentFile &file, const QByteArray &bytes, TTaskResult &result,
+                                               TAppSession *session, QWidget *parent)>;
 void installStoreEditedNotation(StoreEditedNotation store);
-bool storeEditedNotation(TContentFile &file, const QByteArray &bytes, TTaskResult &result);
+bool storeEditedNotation(TContentFile &file, const QByteArray &bytes, TTaskResult &result, TAppSession *session,
+                         QWidget *parent);
 
 // Loads the notation of a library extract into the score; the error text, empty on success.
 using LoadExtractNotation = std::function<QString(TContentExtract &extract, TNotationScore &score)>;

@@ -562,7 +562,7 @@ bool TNotationEditorUser::saveToLibrary()
     TContentFile *file = s ? library.newFile(result, s->mainDatabase()) : nullptr;
     if (!s && result.isOk())
         result.set(tr("There is no database session."), TTaskResult::etGeneralError);
-    if (file && notationeditorhooks::storeEditedNotation(*file, bytes, result) && result.isOk()) {
+    if (file && notationeditorhooks::storeEditedNotation(*file, bytes, result, s, this) && result.isOk()) {
         library.files.append(file);
         library.files.sortFiles();
         emit s->contentFilesChanged();

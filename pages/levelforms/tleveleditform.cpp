@@ -69,9 +69,15 @@ TLevelEditForm::TLevelEditForm(TAppSession *owner, TDrill *drill, bool editable,
     auto *spacer = new QWidget(this);
     spacer->setObjectName(QStringLiteral("btnOkSpacer"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The window has no Save or Cancel button: it says when a level is written.
+    m_closeNote = new QLabel(this);
+    m_closeNote->setObjectName(QStringLiteral("labelSavesOnClose"));
+    m_closeNote->setWordWrap(true);
+    m_closeNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     comboRow->addWidget(m_comboLabel);
     comboRow->addWidget(m_combo);
     comboRow->addWidget(spacer);
+    comboRow->addWidget(m_closeNote, 1);
     column->addLayout(comboRow);
     QMetaObject::connectSlotsByName(this);
 
@@ -112,6 +118,8 @@ void TLevelEditForm::retranslate()
 {
     m_btnHelp->setToolTip(tr("Help"));
     m_comboLabel->setText(tr("Current Level:"));
+    m_closeNote->setText(m_editable ? tr("Your changes are saved when you choose another level or close this window.")
+                                    : tr("This syllabus cannot be changed: nothing is saved here."));
     if (m_editor)
         m_editor->retranslate();
 }

@@ -46,6 +46,7 @@ public:
     TLevelEditor *editor() const { return m_editor; }
     TComboBox *levelCombo() const { return m_combo; }
     QLabel *caption() const { return m_caption; }
+    QLabel *closeNote() const { return m_closeNote; }
     QToolButton *helpButton() const { return m_btnHelp; }
     levelforms::TCentreKeeper *centreKeeper() const { return m_centre; }
 
@@ -68,4 +69,5 @@ private:
     QToolButton *m_btnHelp = nullptr;
     QLabel *m_comboLabel = nullptr;
     TComboBox *m_combo = nullptr;
+    QLabel *m_closeNote = nullptr;
 };

@@ -224,12 +224,13 @@ private:
     QString m_title;
 };
 
-// The media kinds a user may import (audio off by default), read by TContentFile::importFilters. The
-// shell fills the process-wide permissions from the settings and the cloud session.
+// The media kinds a user may import, read by TContentFile::importFilters and the library's import.
+// Audio is media of this edition as much as images, notation and MIDI (its extracts are cut over a
+// waveform), so every kind is importable unless a caller, such as a cloud session, turns one off.
 struct TContentImportPermissions
 {
     bool all = false;
-    bool audio = false;
+    bool audio = true;
     bool image = true;
     bool notation = true;
     bool midi = true;

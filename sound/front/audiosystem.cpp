@@ -162,7 +162,15 @@ bool TAudioSystem::openMidiOutput(QWidget *parent)
         m_midiHub->setMidiOutputOpen(true);
         ok = m_midiHub->midiOutputError().isEmpty();
     }
-    if (parent && !ok) {
+    if (!ok && !parent)
+        return false;
+    if (!ok) {
+        // "Unavailable this session": said once for a device and its error, not at every later open
+        // (each opening and closing of the sound settings opens the output again).
+        const QString failure = names.value(index) + QLatin1Char('\n') + m_midiHub->midiOutputError();
+        if (failure == m_midiOutputFailureShown)
+            return false;
+        m_midiOutputFailureShown = failure;
         warn(parent, tr("MIDI output"),
              tr("An error occurred opening the MIDI output device.  MIDI will be unavailable this session.  This may "
                 "be due to a configuration error, which you can correct in the Administration menu (or notify your "
@@ -170,13 +178,14 @@ bool TAudioSystem::openMidiOutput(QWidget *parent)
                  + m_midiHub->midiOutputError());
         return false;
     }
+    m_midiOutputFailureShown.clear();
     // The set-up counts as sent only once a device has taken it: an output that failed to open now
     // still gets it when it opens later.
-    if (ok && settings->midiGmReset && !m_gmSetupSent) {
+    if (settings->midiGmReset && !m_gmSetupSent) {
         m_gmSetupSent = true;
         sendGmSetup();
     }
-    return ok;
+    return true;
 }
 
 void TAudioSystem::sendGmSetup()

@@ -140,6 +140,8 @@ private:
 
     bool m_devicesOpened = false;
     bool m_noInputWarningShown = false;
+    // The MIDI output and error last reported, so that a failing output is reported once.
+    QString m_midiOutputFailureShown;
     bool m_gmSetupSent = false;
     bool m_savedWaveInputState = false;
     QPointer<TWaveOutput> m_waveOutput;

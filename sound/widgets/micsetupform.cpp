@@ -596,13 +596,13 @@ void TfrmMicSetup::closeEvent(QCloseEvent *event)
     m_listening = false;
     disconnectSound();
     TProgramSettings *settings = TProgramSettings::instance();
-    if (!settings->save())
+    if (!settings->saveInSession())
         showError(tr("%1 can't save your changes.\n\nPlease ensure that you can write to the ini file, shown below.  "
                      "(This generally means having Administrator access on your local machine, but only when making "
                      "changes to settings.)")
                       .arg(settings->programName())
                   + QStringLiteral("\n\n") + TProgramSettings::userIniFilePath());
     if (settings->userMayChooseSounds())
-        settings->saveCloudSettings(true);
+        settings->saveCloudSettingsInSession(true);
     TVelnorForm::closeEvent(event);
 }

@@ -1,6 +1,7 @@
 // The roads a new user walks, through the real main window on a fresh home and the embedded database,
 // with the program's own hooks and dialogs: the setup wizard, the sign-in dialog, the welcome page,
 // practice, the administration pages, sign-out in the middle of a course and the next user's sign-in.
+#include "roadhand.h"
 #include "shellfixture.h"
 
 #include "app/adminform.h"
@@ -41,76 +42,6 @@
 using velnor::test::ShellFixture;
 
 namespace roads_test {
-
-constexpr int kStartTimeout = 60000;
-const char kPassword[] = "Str0ng&Long!pass";
-
-// Answers the modal windows of the road as a user does: each window not seen before goes to the rule
-// for its object name (or class name); a result page continues and a retry offer is declined unless a
-// rule says otherwise. Message boxes are the fixture's.
-class Hand : public QObject
-{
-public:
-    Hand()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &Hand::look);
-        m_timer.start();
-    }
-
-    void on(const QString &name, std::function<void(QWidget *)> act) { m_rules[name] = std::move(act); }
-    void clear() { m_rules.clear(); }
-    QStringList seen;
-    int resultPages = 0;
-
-private:
-    void look()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("handled").toBool() || qobject_cast<QMessageBox *>(w))
-            return;
-        w->setProperty("handled", true);
-        const QString className = QString::fromLatin1(w->metaObject()->className());
-        const QString name = m_rules.contains(w->objectName()) || !m_rules.contains(className) ? w->objectName() : className;
-        seen << name;
-        if (const auto rule = m_rules.value(name)) {
-            rule(w);
-        } else if (auto *result = qobject_cast<TResultDesktopForm *>(w)) {
-            ++resultPages;
-            QTimer::singleShot(0, result->page()->continueButton(), &QAbstractButton::click);
-        } else if (auto *retry = qobject_cast<TRetryForm *>(w)) {
-            QTimer::singleShot(0, retry->buttons()->button(QDialogButtonBox::No), &QAbstractButton::click);
-        }
-    }
-
-    QTimer m_timer;
-    QHash<QString, std::function<void(QWidget *)>> m_rules;
-};
-
-void click(QAbstractButton *button)
-{
-    QTimer::singleShot(0, button, &QAbstractButton::click);
-}
-
-// The sign-in dialog as a user fills it.
-std::function<void(QWidget *)> signIn(const QString &name, const QString &password)
-{
-    return [name, password](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>("nameEdit")->setText(name);
-        dialog->findChild<QLineEdit *>("passwordEdit")->setText(password);
-        click(dialog->findChild<QAbstractButton *>("btnStart"));
-    };
-}
-
-// The first visible window or widget of the class, wherever it is parented.
-template <class T>
-T *visible()
-{
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *found = qobject_cast<T *>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
 
 TAdminForm *visibleAdminForm()
 {
@@ -206,23 +137,9 @@ private slots:
         ini["program/programRunOnce"] = false;
         ShellFixture fixture(ini, true);
         Hand hand;
-        hand.on("TSetupWizard", [](QWidget *w) {
-            auto *wizard = qobject_cast<TSetupWizard *>(w);
-            wizard->next();
-            wizard->next();
-            // A new user types the name in lower case.
-            wizard->loginEdit()->setText("admin");
-            wizard->passwordEdit()->setText(kPassword);
-            wizard->firstNameEdit()->setText("Ada");
-            wizard->lastNameEdit()->setText("Admin");
-            click(wizard->button(QWizard::FinishButton));
-        });
-        hand.on("frmLogin", signIn("admin", kPassword));
+        // A new user types the name in lower case.
         QString welcome;
-        hand.on("TLessonViewerModal", [&welcome](QWidget *viewer) {
-            welcome = viewer->windowTitle();
-            click(viewer->findChild<QAbstractButton *>("btnNext"));
-        });
+        answerFirstStart(hand, &welcome);
 
         TVelnorMain window(2);
         QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));

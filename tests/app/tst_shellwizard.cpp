@@ -3,6 +3,7 @@
 // closing that a first run refuses.
 #include "shellfixture.h"
 
+#include "admin/settings/settingslanguage.h"
 #include "app/setupwizard.h"
 #include "core/programsettings.h"
 #include "sound/front/audiosystem.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
@@ -130,6 +132,75 @@ private slots:
                  1);
         QCOMPARE(count(connection, "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 2);
         QCOMPARE(fixture.iniValue("program/programRunOnce").toBool(), true);
+    }
+
+    // The wizard shows the stored terminology as the Settings' terminology panes show it, saves what it
+    // shows when the user keeps it, and stores a choice with the panes' values (US names 1, UK names 0;
+    // letters true, figured bass false).
+    void terminologyAsTheSettingsKeepIt_data()
+    {
+        QTest::addColumn<int>("rhythm");
+        QTest::addColumn<bool>("letters");
+        QTest::newRow("UK names, figured bass") << 0 << false;
+        QTest::newRow("US names, figured bass") << 1 << false;
+        QTest::newRow("UK names, letters") << 0 << true;
+        QTest::newRow("US names, letters") << 1 << true;
+    }
+    void terminologyAsTheSettingsKeepIt()
+    {
+        QFETCH(int, rhythm);
+        QFETCH(bool, letters);
+        ShellFixture fixture;
+        TestDatabase db;
+        QSqlDatabase connection = db.open();
+        QSqlQuery q(connection);
+        QVERIFY(q.exec("DELETE FROM G_USER WHERE USER_NUM > 0"));
+        QVERIFY(q.exec("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, USER_ACCESS) VALUES (1000001, 'ADA', 3)"));
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->setAppNum(2);
+        settings->databaseCloud = false;
+        settings->programRunOnce = false;
+        settings->langRhythm = rhythm;
+        settings->langChoPro = letters;
+        settings->langCurrent = QStringLiteral("en_US");
+
+        // What the Settings show for the stored values.
+        TSettingsNoteNames noteNames;
+        noteNames.setRhythmNames(rhythm);
+        TSettingsHarmony harmony;
+        harmony.setLetterNames(letters);
+        const QString settingsRhythm = noteNames.rhythm_us->isChecked() ? noteNames.rhythm_us->text() : noteNames.rhythm_uk->text();
+        const QString settingsChords = harmony.chopro_letters->isChecked() ? harmony.chopro_letters->text()
+                                                                           : harmony.chopro_figured->text();
+        auto checkedText = [](TSetupWizard &wizard, const QStringList &names) {
+            for (const QString &name : names)
+                if (auto *button = wizard.findChild<QRadioButton *>(name); button && button->isChecked())
+                    return button->text();
+            return QString();
+        };
+        {
+            TSetupWizard wizard(connection, nullptr, nullptr, true);
+            QCOMPARE(checkedText(wizard, {"rbUS", "rbUK"}), settingsRhythm);
+            QCOMPARE(checkedText(wizard, {"rbFiguredBass", "rbLetters"}), settingsChords);
+            // Kept as shown: Done stores the same values.
+            settings->databaseSettingsChanged = true;
+            wizard.accept();
+            QCOMPARE(wizard.result(), int(QDialog::Accepted));
+            QCOMPARE(count(connection, "SELECT LANG_RHYTHM FROM G_SETTINGS WHERE APP_NUM = 2"), rhythm);
+            QCOMPARE(count(connection, "SELECT LANG_CHOPRO FROM G_SETTINGS WHERE APP_NUM = 2"), letters ? 1 : 0);
+        }
+        // The other choice, clicked, is stored with the panes' values. Saving the ini file set the
+        // edition's cloud switch again: a start-up on the local database takes the local road first.
+        settings->databaseCloud = false;
+        TSetupWizard wizard(connection, nullptr, nullptr, true);
+        wizard.findChild<QRadioButton *>(rhythm == 1 ? "rbUK" : "rbUS")->click();
+        wizard.findChild<QRadioButton *>(letters ? "rbFiguredBass" : "rbLetters")->click();
+        wizard.accept();
+        QCOMPARE(count(connection, "SELECT LANG_RHYTHM FROM G_SETTINGS WHERE APP_NUM = 2"), 1 - rhythm);
+        QCOMPARE(count(connection, "SELECT LANG_CHOPRO FROM G_SETTINGS WHERE APP_NUM = 2"), letters ? 0 : 1);
+        noteNames.setRhythmNames(1 - rhythm);
+        QCOMPARE(checkedText(wizard, {"rbUS", "rbUK"}),
+                 noteNames.rhythm_us->isChecked() ? noteNames.rhythm_us->text() : noteNames.rhythm_uk->text());
     }
 
     // The sound page shows the button its instructions name; it plays on the chosen device, whose

@@ -241,6 +241,10 @@ private slots:
         QCOMPARE(page->btnInsertEntry->parentWidget(), static_cast<QWidget *>(host));
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
+        // The form has no Save button: the page says when entries are written.
+        QVERIFY(page->labelSavesOnClose->isVisible());
+        QCOMPARE(page->labelSavesOnClose->text(), QStringLiteral("An entry is saved when you move to another entry, and "
+                                                                "all entries when you close this window."));
         host->resize(1000, 650);
         velnor::test::saveShot(host, QStringLiteral("course_entries_course.png"));
         // An invalid entry keeps the form open.

@@ -18,6 +18,8 @@
 #include "ui/widgets/tlineedit.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QBuffer>
 #include <QtEndian>
 #include <QLineEdit>
@@ -203,6 +205,57 @@ private slots:
         QVERIFY(!fileNamed(QStringLiteral("tone.wav")));
     }
 
+    // Through the page's own import action and its file dialog: the dialog offers sound files, and a
+    // WAV file chosen together with a MusicXML file is imported beside it.
+    void importDialogTakesAudioBesideNotation()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        // The permissions as the program has them, not as the media world widened them.
+        TContentImportPermissions::current() = TContentImportPermissions();
+        const QString wav = world.makeAudio(QStringLiteral("tone.wav"), 1.0);
+        if (wav.isEmpty())
+            QSKIP("sox is not installed");
+        const QString xml = world.makeText(
+            QStringLiteral("air.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
+            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+            "<measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>0</fifths></key><time>"
+            "<beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+            "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+            "</measure></part></score-partwise>\n");
+        QVERIFY(!xml.isEmpty());
+        auto page = openPage(world);
+        QStringList filters;
+        velnor::test::MessageBoxAnswerer files([&](QWidget *dialog) {
+            auto *chooser = qobject_cast<QFileDialog *>(dialog);
+            if (!chooser) {
+                dialog->close();
+                return;
+            }
+            filters = chooser->nameFilters();
+            chooser->setDirectory(QFileInfo(wav).absolutePath());
+            // As a user types the two names.
+            chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"tone.wav\" \"air.xml\""));
+            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+        });
+        velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+        page->findChild<QAction *>(QStringLiteral("actionImportFiles"))->trigger();
+        QVERIFY(files.answered());
+        QVERIFY2(filters.value(0).contains(QStringLiteral("*.wav")), qPrintable(filters.join(" | ")));
+        QVERIFY2(filters.contains(QStringLiteral("Sound (*.wav *.ogg *.opus *.mp3 *.mp4 *.m4a *.aac *.aif *.aiff *.caf)")),
+                 qPrintable(filters.join(" | ")));
+        QCOMPARE(boxes.count(), 1);  // the rights question, nothing refused
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("these works")));
+        TContentFile *audio = fileNamed(QStringLiteral("tone.wav"));
+        TContentFile *notation = fileNamed(QStringLiteral("air.xml"));
+        QVERIFY(audio && notation);
+        QCOMPARE(audio->CONTENT_TYPE, int(ctAudio));
+        QCOMPARE(notation->CONTENT_TYPE, int(ctNotation));
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_FILE where FILE_NAME in ('tone.wav', 'air.xml')")),
+                 2);
+    }
+
     void sizeLimits_data()
     {
         QTest::addColumn<qint64>("size");
@@ -268,7 +321,7 @@ private slots:
         TTaskResult result;
         std::unique_ptr<TContentFile> file(TContentFileData::instance().newFile(result, world.db.main()));
         QVERIFY(file);
-        QVERIFY2(notationeditorhooks::storeEditedNotation(*file, bytes, result), qPrintable(result.fullText()));
+        QVERIFY2(notationeditorhooks::storeEditedNotation(*file, bytes, result, nullptr, nullptr), qPrintable(result.fullText()));
         QCOMPARE(file->FILE_NAME, QStringLiteral("notation editor.velml"));
         QCOMPARE(file->CONTENT_TYPE, int(ctNotation));
         QCOMPARE(file->SIZE_KB, int((bytes.size() + 1023) / 1024));
@@ -283,6 +336,41 @@ private slots:
         QCOMPARE(reopened.loadFromData(world.storedBytes(file->UUID)), QString());
         QCOMPARE(reopened.barCount(), 5);
         QCOMPARE(reopened.toData(), bytes);
+    }
+
+    // "Save to Library" of the authors' notation editor stores a new file and asks for its name in the
+    // file's properties, as a new notation of the library page does.
+    void saveToLibraryAsksForTheName()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminContentFilePage::installNotationEditorHooks();
+        TNotationEditorUser editor(&world.session, nullptr);
+        const QString path = world.makeNotation(QStringLiteral("draft.velml"), 3);
+        QCOMPARE(editor.loadFile(path), QString());
+        const int before = TContentFileData::instance().files.count();
+        QString caption, note;
+        velnor::test::MessageBoxAnswerer details([&](QWidget *dialog) {
+            auto *properties = qobject_cast<TContentFileEditor *>(dialog);
+            if (!properties) {
+                dialog->close();
+                return;
+            }
+            caption = properties->windowCaption->text();
+            note = properties->labelSavesOnClose->isVisibleTo(properties) ? properties->labelSavesOnClose->text() : QString();
+            properties->workName->setText(QStringLiteral("Evening Song"));
+            properties->close();
+        });
+        editor.actionSaveXMLLibrary->trigger();
+        QVERIFY(details.answered());
+        QCOMPARE(caption, QStringLiteral("Notation Properties"));
+        QCOMPARE(note, QStringLiteral("Your changes are saved to the library when you close this window."));
+        QCOMPARE(TContentFileData::instance().files.count(), before + 1);
+        QCOMPARE(count(world, QStringLiteral("select count(*) from C_CONTENT_EXTRACT e join C_CONTENT_FILE f on "
+                                             "f.FILE_NUM = e.FILE_NUM where e.IS_DEFAULT = 1 and e.EXTRACT_NAME = "
+                                             "'Evening Song' and e.END_POS = 3 and f.CONTENT_TYPE = 3")),
+                 1);
+        QVERIFY(!editor.isModified());
     }
 
     void aRecordThatCannotBeSavedLeavesNoBytes()

@@ -19,6 +19,7 @@
 #include "ui/widgets/tbuttongroup.h"
 #include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tlineedit.h"
+#include "ui/widgets/tplaycontrols.h"
 #include "ui/widgets/ttablewidget.h"
 #include "ui/widgets/ttreewidget.h"
 
@@ -279,6 +280,8 @@ private slots:
                                                            dialog.btnNew, dialog.btnCopy, dialog.btnDelete, dialog.btnUp,
                                                            dialog.btnDown})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        // Nothing is saved here, so the window does not say that closing saves.
+        QVERIFY(!dialog.labelSavesOnClose->isVisible());
         velnor::test::MessageBoxScript boxes;
         QVERIFY(dialog.close());
         QCOMPARE(boxes.count(), 0);
@@ -294,12 +297,17 @@ private slots:
         QVERIFY(editor);
         editor->show();
         QVERIFY(editor->btnChoices->isEnabled());
-        DialogHand<TAdminContentChoice> hand([](TAdminContentChoice *d) {
+        QString note;
+        DialogHand<TAdminContentChoice> hand([&note](TAdminContentChoice *d) {
+            note = d->labelSavesOnClose->isVisible() ? d->labelSavesOnClose->text() : QString();
             d->choiceIsCorrect->setChecked(true);
             d->close();
         });
         editor->btnChoices->click();
         QVERIFY(hand.done());
+        // The dialog has no OK button and says when the choices are saved.
+        QCOMPARE(note, QStringLiteral("A choice is saved when you move to another choice; all choices are checked and "
+                                      "saved when you close this window."));
         QCOMPARE(editor->choiceCounts->text(),
                  QStringLiteral("3 choices, with 2 correct entries.  Answers will be randomly positioned."));
         QCOMPARE(world.count(QStringLiteral("select count(*) from C_QUESTION_CHOICE where QUESTION_NUM = 301 and "
@@ -485,6 +493,48 @@ private slots:
         velnor::test::MessageBoxScript boxes;
         widget.btnSelect->click();
         QCOMPARE(boxes.texts(), QStringList{"There are no items of the required type to choose from."});
+    }
+
+    // The chooser has no OK button: it says so, a double-click chooses the row and closes it, and
+    // Return in the list chooses too instead of playing.
+    void chooserTakesADoubleClickOrReturn()
+    {
+        libq_test::LibraryWorld world(dialogQuestions());
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        libq_test::Media media;
+        media.addStandard();
+        TContentQuestion *q = TContentQuestionList::findQuestion(304);
+        TContentExtractedWidget widget;
+        widget.setExtract(&world.session, q, euPromptImage, 0);
+        QString note;
+        {
+            DialogHand<TExtractSelectForm> hand([&note](TExtractSelectForm *chooser) {
+                note = chooser->labelHowToChoose->text();
+                QTreeWidgetItem *blue = chooser->fileTree->findItems(QStringLiteral("Blue"), Qt::MatchExactly).value(0);
+                QVERIFY(blue);
+                const QPoint at = chooser->fileTree->visualItemRect(blue).center();
+                QTest::mouseClick(chooser->fileTree->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(chooser->fileTree->viewport(), Qt::LeftButton, {}, at);
+            });
+            widget.btnSelect->click();
+            QVERIFY(hand.done());
+        }
+        QCOMPARE(q->extractNumber(euPromptImage), 512);
+        QCOMPARE(note, QStringLiteral("Double-click a file or an extract, or select it and press Return or close this "
+                                      "window, to use it."));
+
+        bool listed = false;
+        TExtractSelectForm chooser(&world.session, q, euPromptNotationPlay, QString(), listed, 0, nullptr);
+        QVERIFY(listed);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QSignalSpy played(chooser.playControls, &TPlayControls::playClicked);
+        chooser.fileTree->setCurrentItem(chooser.fileTree->findItems(QStringLiteral("Duet"), Qt::MatchExactly).value(0));
+        chooser.fileTree->setFocus();
+        QTest::keyClick(chooser.fileTree, Qt::Key_Return);
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(played.count(), 0);
+        QCOMPARE(q->extractNumber(euPromptNotationPlay), 503);
     }
 
     // Choosing an image emits at once; choosing notation opens its selections right after.

@@ -152,6 +152,48 @@ private slots:
         QVERIFY(!password.isEmpty());
     }
 
+    // Under the program's skin the options for logins that are not required look disabled while full
+    // security is chosen, and look and act enabled once a level without login is chosen.
+    void singleUserOptionsLookAsTheyAct()
+    {
+        TStylesheetLoader loader(2, QStringLiteral(":/styles/common_main.css"));
+        QVERIFY2(loader.lastError().isEmpty(), qPrintable(loader.lastError()));
+        FormWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        VERIFY_RUN(world.db.main(), QStringLiteral("update G_SETTINGS set SECURITY_LEVEL = 2 where APP_NUM = 2"));
+        FormWorld::reload(world.db.main());
+        auto form = world.open<TfrmAdminGeneral>(ADMIN_SECURITY);
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The darkest ink of a control: its text.
+        auto ink = [](QWidget *w) {
+            const QImage image = w->grab().toImage();
+            int darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    darkest = qMin(darkest, qGray(image.pixel(x, y)));
+            return darkest;
+        };
+        QVERIFY(!form->singleUserShowCorrect->isEnabled());
+        const int disabledCheck = ink(form->singleUserShowCorrect);
+        const int disabledVoice = ink(form->singleUserVoiceType);
+        form->secNone->click();
+        QVERIFY(form->singleUserShowCorrect->isEnabled());
+        const int enabledCheck = ink(form->singleUserShowCorrect);
+        const int enabledVoice = ink(form->singleUserVoiceType);
+        QVERIFY2(disabledCheck > enabledCheck + 40, qPrintable(QString("%1 %2").arg(disabledCheck).arg(enabledCheck)));
+        QVERIFY2(disabledVoice > enabledVoice + 40, qPrintable(QString("%1 %2").arg(disabledVoice).arg(enabledVoice)));
+        // Enabled, they respond.
+        const bool before = form->singleUserShowCorrect->isChecked();
+        QTest::mouseClick(form->singleUserShowCorrect, Qt::LeftButton, {}, QPoint(8, form->singleUserShowCorrect->height() / 2));
+        QCOMPARE(form->singleUserShowCorrect->isChecked(), !before);
+        form->secLogins->click();
+        MessageBoxScript boxes;
+        QVERIFY(form->close());
+        qApp->setStyleSheet(QString());
+    }
+
     // Automatic login: the user must exist and the typed (trimmed) password be theirs; it is stored
     // scrambled and never shown; an empty field later keeps it.
     void automaticLogin()

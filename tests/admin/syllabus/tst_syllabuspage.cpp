@@ -357,6 +357,80 @@ private slots:
         QTRY_COMPARE(entries.levelList->count(), 1);
     }
 
+    // Copy Level makes a level the topic can keep: a free name, so leaving it raises no duplicate.
+    void copiedLevelsGetFreeNames()
+    {
+        PageWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminSyllabusPage &page = *world.page;
+        const int number = world.newSyllabus(QStringLiteral("Copies"));
+        QVERIFY(number > 0);
+        TSyllabusEntriesPage &entries = *page.entriesPage;
+        const int topic = firstTopic(page);
+        QVERIFY(world.selectTopic(topic));
+        entries.btnInsertLevel->click();
+        QVERIFY(world.saveAndSettle());
+        const int source = entries.levelList->currentValue(0);
+        auto names = [&] {
+            QStringList list;
+            for (int row = 0; row < entries.levelList->count(); ++row)
+                list << entries.levelList->item(row)->text();
+            return list;
+        };
+        MessageBoxScript boxes;
+        QVERIFY(entries.btnCopyLevel->isEnabled());
+        entries.btnCopyLevel->click();
+        QCOMPARE(names(), (QStringList{"Level 1", "Copy of Level 1"}));
+        const int copy = entries.levelList->currentValue(0);
+        QVERIFY(copy != source);
+        // Leaving the copy and saving is accepted: its name is its own.
+        QVERIFY(page.validateAndSave());
+        entries.levelList->selectValue(source);
+        entries.btnCopyLevel->click();
+        entries.levelList->selectValue(copy);
+        entries.btnCopyLevel->click();
+        QCOMPARE(names(), (QStringList{"Level 1", "Copy of Level 1", "Copy of Level 1 (2)", "Copy of Level 1 (3)"}));
+        QVERIFY(page.validateAndSave());
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(world.count(QStringLiteral("select count(distinct upper(LEVEL_NAME)) from G_LEVEL where SYLLABUS_NUM = %1 "
+                                            "and TOPIC_NUM = %2")
+                                 .arg(number)
+                                 .arg(topic)),
+                 4);
+    }
+
+    void copyNamesFitTheColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first copy") << "Triads" << QStringList{"Triads"} << 100 << "Copy of Triads";
+        QTest::newRow("any case is taken") << "Triads" << QStringList{"Triads", "COPY OF TRIADS"} << 100
+                                           << "Copy of Triads (2)";
+        QTest::newRow("copy of a numbered copy") << "Copy of Triads (2)"
+                                                 << QStringList{"Triads", "Copy of Triads", "Copy of Triads (2)"} << 100
+                                                 << "Copy of Triads (3)";
+        QTest::newRow("cut to the column") << "Seventh chords" << QStringList{"Seventh chords", "Copy of Seventh"} << 15
+                                           << "Copy of Sev (2)";
+    }
+    void copyNamesFitTheColumn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, others);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        TLevelList list;
+        for (const QString &other : others) {
+            auto *level = new TLevel;
+            level->LEVEL_NAME = other;
+            list.append(level);
+        }
+        const QString copy = TSyllabusEntriesPage::copyName(list, name, length);
+        QCOMPARE(copy, expected);
+        QVERIFY(copy.length() <= length);
+    }
+
     // Copy to Syllabus offers the school's modifiable syllabi only and appends the level there.
     void copyLevelToAnotherSyllabus()
     {
@@ -451,6 +525,9 @@ private slots:
         auto *form = qobject_cast<TLevelEditForm *>(handed.at(0).at(0).value<TAdminForm *>());
         QVERIFY(form);
         QVERIFY(form->isEditable());
+        // No Save button: the window says when the level is written.
+        QCOMPARE(form->closeNote()->text(),
+                 QStringLiteral("Your changes are saved when you choose another level or close this window."));
         QCOMPARE(entries.levelEditForm(), static_cast<TAdminForm *>(form));
         entries.levelsEditFinished();
         QVERIFY(!entries.levelEditForm());

@@ -53,7 +53,7 @@ struct TestStore {
     TestStore()
     {
         notationeditorhooks::installStoreEditedNotation([this](TContentFile &file, const QByteArray &data,
-                                                               TTaskResult &result) {
+                                                               TTaskResult &result, TAppSession *, QWidget *) {
             ++calls;
             if (fail)
                 return result.set(QStringLiteral("The content store is offline."), TTaskResult::etGeneralError);

@@ -823,7 +823,16 @@ private slots:
         TContentImportPermissions &p = TContentImportPermissions::current();
         const TContentImportPermissions saved = p;
         p = TContentImportPermissions();
+        // By default every kind of media, audio included, in the dialog's order.
         QStringList filters = TContentFile::importFilters();
+        QCOMPARE(filters, (QStringList{"All supported files (*.bmp *.gif *.ico *.jpeg *.jpg *.kar *.mid *.midi *.mng "
+                                       "*.mxl *.ogg *.png *.tiff *.velml *.wav *.xml)",
+                                       "MIDI (*.mid *.midi *.kar)", "Sound (*.wav *.ogg)",
+                                       "Image (*.bmp *.gif *.ico *.jpg *.jpeg *.mng *.png *.tiff)",
+                                       "Notation (*.mxl *.velml *.xml)"}));
+        // With audio import turned off, neither the patterns nor the "Sound" filter.
+        p.audio = false;
+        filters = TContentFile::importFilters();
         QCOMPARE(filters.size(), 4);
         QCOMPARE(filters.at(0), QStringLiteral("All supported files (*.bmp *.gif *.ico *.jpeg *.jpg *.kar *.mid *.midi "
                                                "*.mng *.mxl *.png *.tiff *.velml *.xml)"));
