@@ -29,6 +29,9 @@ public:
     virtual bool canLeaveCurrentPage();
     // Forgets the pages' user-dependent state before a sign-in.
     virtual void resetPages();
+    // Nobody is signed in from now until the sign-in ends: nothing of the user who left may stay
+    // offered (the installed stack drops its pages and shows a tool bar for nobody, disabled).
+    virtual void signInStarting() {}
     // The start page for the signed-in user (the rule below), shown.
     virtual void showStartPage(int startMode);
     virtual void retranslate();

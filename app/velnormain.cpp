@@ -290,9 +290,11 @@ bool TVelnorMain::authenticate(QWidget *parent, bool fatal)
 {
     m_loggedIn = false;
     m_session.setCurrentUser(TUser(), false, false);
-    // The status bar names no one and the menus offer nothing of the user who left.
+    // The status bar names no one and nothing of the user who left stays offered behind a sign-in dialog.
     updateUserStatus();
     updateMenus();
+    if (m_mainPages)
+        m_mainPages->signInStarting();
     TTaskResult result;
     const TProgramSettings *settings = TProgramSettings::instance();
     if (settings->isCloud())

@@ -8,8 +8,8 @@
 #include "records/schoolclass.h"
 #include "records/user.h"
 
+#include <QHash>
 #include <QSaveFile>
-#include <QSqlRecord>
 #include <QSet>
 #include <QAtomicInt>
 #include <QThread>
@@ -20,14 +20,47 @@ namespace usercsvimpl {
 const char *const kColumnNames[TUserImport::ColumnCount] = {"LOGIN_NAME", "PASSWORD", "CLASS", "FIRST_NAME", "LAST_NAME",
                                                             "EMAIL", "VOICE", "TONVALE", "THEORANT", "EXTERNAL_ID"};
 
-// One checked line of the file, ready to become a user.
+// Headers the export wrote before it wrote the import's own names: its files still import.
+struct OldHeader
+{
+    const char *name;
+    int column;
+};
+const OldHeader kOldHeaders[] = {{"CLASS_NAME", TUserImport::ClassName}, {"VOICE_NAME", TUserImport::Voice}};
+
+// One checked line of the file, ready to become a user or to update one.
 struct ImportLine
 {
     int lineNumber = 0;
     QString fields[TUserImport::ColumnCount];
     bool hasField[TUserImport::ColumnCount] = {};
     QString passwordHash;
+    int existing = 0;  // the student on file the line updates; 0 for a new user
 };
+
+// The voice type a VOICE text names: the shown (translated) names, the stored English names and the
+// numbers 0 to 3 all do, so a file reads the same under every interface language; -1 for none.
+int voiceOfText(const TIntTextList &voiceNames, const QString &voice)
+{
+    const int shown = valueOfText(voiceNames, voice, -1);
+    if (shown >= 0)
+        return shown;
+    static const char *const english[] = {"BASS", "TENOR", "ALTO", "SOPRANO"};
+    for (int v = 0; v < 4; ++v)
+        if (voice.compare(QLatin1String(english[v]), Qt::CaseInsensitive) == 0 || voice == QString::number(v))
+            return v;
+    return -1;
+}
+
+// The field as the import keeps it: trimmed, the export's formula guard taken off, upper-cased but for
+// the password, the class and the two program columns.
+QString keptValue(int column, const QString &field)
+{
+    const QString trimmed = column == TUserImport::Password ? field.trimmed() : spreadsheetCellText(field.trimmed());
+    const bool upperCased = column != TUserImport::Password && column != TUserImport::ClassName
+                            && column != TUserImport::Tonvale && column != TUserImport::Theorant;
+    return upperCased ? trimmed.toUpper() : trimmed;
+}
 
 } // namespace usercsvimpl
 
@@ -59,6 +92,9 @@ int TUserImport::columnOfHeader(const QString &header)
     for (int i = 0; i < ColumnCount; ++i)
         if (upper == QLatin1String(usercsvimpl::kColumnNames[i]))
             return i;
+    for (const usercsvimpl::OldHeader &old : usercsvimpl::kOldHeaders)
+        if (upper == QLatin1String(old.name))
+            return old.column;
     return -1;
 }
 
@@ -94,13 +130,41 @@ QString TUserImport::checkHeader()
         if (column < 0 && problem.isEmpty())
             problem = tr("Unknown column header '%1'.").arg(field);
     }
-    if (problem.isEmpty()) {
-        if (!columns.contains(LoginName))
-            problem = tr("You must include the column header %1.").arg(columnName(LoginName));
-        else if (!columns.contains(Password))
-            problem = tr("You must include the column header %1.").arg(columnName(Password));
-    }
+    if (problem.isEmpty() && !columns.contains(LoginName))
+        problem = tr("You must include the column header %1.").arg(columnName(LoginName));
     return problem;
+}
+
+QStringList TUserImport::unknownClasses() const
+{
+    QStringList unknown;
+    // A column named twice is read twice: the later field wins.
+    const int position = columns.lastIndexOf(ClassName);
+    if (position < 0 || !columns.contains(LoginName))
+        return unknown;
+    for (int index = 1; index < lines.size(); ++index) {
+        const QStringList fields = splitCsvLine(lines.at(index));
+        if (fields.size() != columns.size())
+            continue;
+        const QString text = usercsvimpl::keptValue(ClassName, fields.at(position));
+        if (!text.isEmpty() && indexOfText(classNames, text) < 0 && !unknown.contains(text, Qt::CaseInsensitive))
+            unknown.append(text);
+    }
+    return unknown;
+}
+
+QString TUserImport::summary() const
+{
+    QString text = tr("Users Inserted: %1\nStudents on file updated: %2\n\nUsers ignored due to duplicate user names: %3")
+                       .arg(inserted)
+                       .arg(updated)
+                       .arg(ignored);
+    if (!classesNotFound.isEmpty())
+        text += QStringLiteral("\n\n")
+                + tr("These classes were not found: %1.\nNew students of those lines went into %2; students "
+                     "already on file kept their class.")
+                      .arg(classesNotFound.join(QStringLiteral(", ")), textOfValue(classNames, defaultClass));
+    return text;
 }
 
 bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connection)
@@ -115,6 +179,8 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     maximumLengths[ExternalId] = TUser::maxExternalIdLength(connection);
     ignored = 0;
     inserted = 0;
+    updated = 0;
+    classesNotFound.clear();
     const QString headerProblem = checkHeader();
     if (!headerProblem.isEmpty())
         return result.set(headerProblem, TTaskResult::etGeneralError);
@@ -124,19 +190,22 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     const TIntTextList voiceNames = TUser::voiceTypeList(true);
     const TPasswordRules rules = recordsettings::passwordRules();
 
-    // Logins already on file and those the file creates, compared without regard to case.
-    QSet<QString> takenLogins;
+    // The users on file by login name, compared without regard to case: number and access level.
+    QHash<QString, QPair<int, int>> onFile;
     {
         TSqlQuery query(connection);
-        if (!query.execSql(result, QStringLiteral("select LOGIN_NAME from G_USER")))
+        if (!query.execSql(result, QStringLiteral("select USER_NUM, LOGIN_NAME, USER_ACCESS from G_USER")))
             return false;
         while (query.next())
-            takenLogins.insert(loginNameKey(query.valueStringAt(0)));
+            onFile.insert(loginNameKey(query.valueStringAt(1)), qMakePair(query.valueIntAt(0), query.valueIntAt(2)));
     }
 
-    // First pass: check every line, collect every problem, keep the new users' lines.
+    // First pass: check every line, collect every problem, keep the lines that create or update.
     QStringList problems;
     QVector<ImportLine> newUsers;
+    QVector<ImportLine> updates;
+    QSet<QString> named;  // the login names of earlier lines
+    QStringList unknownClassTexts;
     int ignoredLines = 0;
     for (int index = 1; index < lines.size(); ++index) {
         const int lineNumber = index + 1;
@@ -161,10 +230,7 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
             const int column = columns.at(f);
             if (column < 0)
                 continue;
-            // Passwords are never exported, so they keep every character as typed.
-            const QString trimmed = column == Password ? fields.at(f).trimmed() : spreadsheetCellText(fields.at(f).trimmed());
-            const bool upperCased = column != Password && column != ClassName && column != Tonvale && column != Theorant;
-            const QString value = upperCased ? trimmed.toUpper() : trimmed;
+            const QString value = usercsvimpl::keptValue(column, fields.at(f));
             entry.fields[column] = value;
             entry.hasField[column] = true;
             // The stored (upper-cased) value is what must fit its column.
@@ -176,28 +242,53 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
                                     .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum);
                 else
                     problems << tr("Line %1:  %2 \"%5\" length %3 is longer than the maximum allowed %4.")
-                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum).arg(trimmed);
+                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum)
+                                    .arg(fields.at(f).trimmed());
             }
         }
         if (!lineOk)
             continue;
-        if (entry.fields[LoginName].isEmpty() || entry.fields[Password].isEmpty()) {
+        const QString login = entry.fields[LoginName];
+        const QString password = entry.fields[Password];
+        if (login.isEmpty()) {
             problems << tr("Line %1:  %2 or %3 value is empty.").arg(lineNumber).arg(columnName(LoginName), columnName(Password));
             continue;
         }
-        const QString weakness = TUser::passwordProblems(entry.fields[Password], rules);
-        if (!weakness.isEmpty()) {
-            problems << tr("Line %1:  the password for %2 is not strong enough: %3")
-                            .arg(lineNumber).arg(entry.fields[LoginName], weakness.trimmed());
-            continue;
+        // A password is checked wherever one is given, also on a line that will not use it.
+        if (!password.isEmpty()) {
+            const QString weakness = TUser::passwordProblems(password, rules);
+            if (!weakness.isEmpty()) {
+                problems << tr("Line %1:  the password for %2 is not strong enough: %3")
+                                .arg(lineNumber).arg(login, weakness.trimmed());
+                continue;
+            }
         }
-        const QString login = loginNameKey(entry.fields[LoginName]);
-        if (takenLogins.contains(login)) {
+        const QString key = loginNameKey(login);
+        if (named.contains(key)) {
             ++ignoredLines;
             continue;
         }
-        takenLogins.insert(login);
-        newUsers.append(entry);
+        named.insert(key);
+        const auto found = onFile.constFind(key);
+        // Only students are written by a file: the names of teachers and administrators are passed over.
+        if (found != onFile.constEnd() && found->second != 0) {
+            ++ignoredLines;
+            continue;
+        }
+        if (found == onFile.constEnd() && password.isEmpty()) {
+            problems << tr("Line %1:  %2 is a new user and needs a %3 value.").arg(lineNumber).arg(login, columnName(Password));
+            continue;
+        }
+        const QString classText = entry.fields[ClassName];
+        if (!classText.isEmpty() && indexOfText(classNames, classText) < 0
+            && !unknownClassTexts.contains(classText, Qt::CaseInsensitive))
+            unknownClassTexts << classText;
+        if (found != onFile.constEnd()) {
+            entry.existing = found->first;
+            updates.append(entry);
+        } else {
+            newUsers.append(entry);
+        }
     }
     if (!problems.isEmpty())
         return result.set(problems.join(QLatin1Char('\n')), TTaskResult::etGeneralError);
@@ -231,7 +322,13 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         }
     } hashingWait{hashing, stopHashing};
 
-    // Second pass: create the users, all or none.
+    // The students the file updates, as they are on file.
+    TUserList students;
+    if (!updates.isEmpty()
+        && !students.load(result, connection, 0, false, TUser::Rows | TUser::Editions | TUser::Classes))
+        return false;
+
+    // Second pass: create and update the users, all or none.
     TTransaction transaction(connection);
     TSqlQuery query(connection);
     TSqlQuery keyQuery(connection);
@@ -259,19 +356,9 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         user.classNum = classNumber;
         user.classes = {classNumber};
         user.voiceType = 3;
-        const QString voice = entry.fields[Voice];
-        if (!voice.isEmpty()) {
-            // The shown (translated) names, the stored English names and the numbers 0 to 3 all name
-            // a voice, so a file reads the same under every interface language.
-            user.voiceType = valueOfText(voiceNames, voice, -1);
-            if (user.voiceType < 0) {
-                static const char *const english[] = {"BASS", "TENOR", "ALTO", "SOPRANO"};
-                for (int v = 0; v < 4; ++v)
-                    if (voice == QLatin1String(english[v]) || voice == QString::number(v))
-                        user.voiceType = v;
-            }
-            if (user.voiceType < 0)
-                user.voiceType = 3;
+        if (!entry.fields[Voice].isEmpty()) {
+            const int voice = usercsvimpl::voiceOfText(voiceNames, entry.fields[Voice]);
+            user.voiceType = voice < 0 ? 3 : voice;
         }
         user.mustChangePassword = mustChangePassword;
         user.useInstrumentForDrills = useInstrumentForDrills;
@@ -316,6 +403,20 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         }
         numbers.append(user.userNum);
     }
+    int updatedStudents = 0;
+    for (const ImportLine &entry : qAsConst(updates)) {
+        TUser *student = students.find(entry.existing);
+        if (!student) {
+            ++ignoredLines;
+            continue;
+        }
+        if (updateStudent(*student, entry.fields, entry.hasField, voiceNames) && !student->save(result, query)) {
+            result.prependMessage(
+                tr("Line %1:  the user %2 could not be updated.").arg(entry.lineNumber).arg(student->loginName));
+            return false;
+        }
+        ++updatedStudents;
+    }
     if (!cloud) {
         hashLines();
         for (QFuture<void> &f : hashing)
@@ -337,8 +438,58 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     if (!transaction.commit(result))
         return false;
     inserted = newUsers.size();
+    updated = updatedStudents;
     ignored = ignoredLines;
+    classesNotFound = unknownClassTexts;
     return true;
+}
+
+bool TUserImport::updateStudent(TUser &student, const QString *fields, const bool *hasField,
+                                const TIntTextList &voiceNames) const
+{
+    // An empty field leaves the stored value. A value equal to the stored one but for case keeps the
+    // stored spelling: the import upper-cases what it reads, which is no change.
+    auto given = [&](int column) { return hasField[column] && !fields[column].isEmpty(); };
+    auto setText = [&](int column, QString &stored) {
+        if (given(column) && QString::compare(fields[column], stored, Qt::CaseInsensitive) != 0) {
+            stored = fields[column];
+            student.modified = true;
+        }
+    };
+    setText(FirstName, student.firstName);
+    setText(LastName, student.lastName);
+    setText(Email, student.email);
+    setText(ExternalId, student.externalId);
+    // A class the file names moves the student there from the main class; an unknown one moves nobody.
+    if (given(ClassName)) {
+        const int position = indexOfText(classNames, fields[ClassName]);
+        const int classNumber = position >= 0 ? classNames.at(position).value : 0;
+        if (classNumber > 0 && classNumber != student.classNum) {
+            QList<int> classes = student.classes;
+            classes.removeAll(student.classNum);
+            if (!classes.contains(classNumber))
+                classes.append(classNumber);
+            student.setClasses(classes, classNumber);
+        }
+    }
+    if (given(Voice)) {
+        const int voice = usercsvimpl::voiceOfText(voiceNames, fields[Voice]);
+        if (voice >= 0 && voice != student.voiceType) {
+            student.voiceType = voice;
+            student.modified = true;
+        }
+    }
+    const bool tonvale = given(Tonvale) ? textToBool(fields[Tonvale]) : student.hasEdition(1);
+    const bool theorant = given(Theorant) ? textToBool(fields[Theorant]) : student.hasEdition(2);
+    if (tonvale != student.hasEdition(1) || theorant != student.hasEdition(2)) {
+        student.editions.clear();
+        if (tonvale)
+            student.editions.append(1);
+        if (theorant)
+            student.editions.append(2);
+        student.editionsChanged = true;
+    }
+    return student.isChanged();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -378,36 +529,41 @@ int TUserList::exportCsv(TTaskResult &result, const QSqlDatabase &connection, co
                    TTaskResult::etGeneralError);
         return -1;
     }
-    // The password column is never read for an export.
-    QStringList columns = {QStringLiteral("LOGIN_NAME"), QStringLiteral("CLASS_NAME")};
+    // The import's own headers, in its column order, so that the file imports again (into this school
+    // or another); the password column is never read. The two program columns say whether the student
+    // may use each edition.
+    QStringList columns = {TUserImport::columnName(TUserImport::LoginName), TUserImport::columnName(TUserImport::ClassName)};
     QString statement;
     if (full == 1) {
-        columns << QStringLiteral("FIRST_NAME") << QStringLiteral("LAST_NAME") << QStringLiteral("EMAIL")
-                << QStringLiteral("VOICE_NAME") << QStringLiteral("EXTERNAL_ID");
-        statement = QStringLiteral("select u.%2, c.%3 , u.%4, u.%5, u.%6, v.%7, u.%8  from G_USER u, G_CLASS c, G_VOICE v "
-                                   "where u.USER_ACCESS = %1 and c.CLASS_NUM = u.CLASS_NUM and v.VOICE_CODE = u.VOICETYPE "
-                                   "order by u.LOGIN_NAME")
-                        .arg(0)
-                        .arg(columns.at(0), columns.at(1), columns.at(2), columns.at(3), columns.at(4), columns.at(5),
-                             columns.at(6));
+        for (int column : {TUserImport::FirstName, TUserImport::LastName, TUserImport::Email, TUserImport::Voice,
+                           TUserImport::Tonvale, TUserImport::Theorant, TUserImport::ExternalId})
+            columns << TUserImport::columnName(column);
+        statement = QStringLiteral(
+            "select u.LOGIN_NAME, c.CLASS_NAME, u.FIRST_NAME, u.LAST_NAME, u.EMAIL, v.VOICE_NAME, "
+            "(select count(*) from G_USER_APP a where a.USER_NUM = u.USER_NUM and a.APP_NUM = 1), "
+            "(select count(*) from G_USER_APP a where a.USER_NUM = u.USER_NUM and a.APP_NUM = 2), u.EXTERNAL_ID "
+            "from G_USER u, G_CLASS c, G_VOICE v "
+            "where u.USER_ACCESS = 0 and c.CLASS_NUM = u.CLASS_NUM and v.VOICE_CODE = u.VOICETYPE "
+            "order by u.LOGIN_NAME");
     } else {
-        statement = QStringLiteral("select u.%2, c.%3 from G_USER u, G_CLASS c where u.USER_ACCESS = %1 "
-                                   "and c.CLASS_NUM = u.CLASS_NUM order by u.LOGIN_NAME")
-                        .arg(0)
-                        .arg(columns.at(0), columns.at(1));
+        statement = QStringLiteral("select u.LOGIN_NAME, c.CLASS_NAME from G_USER u, G_CLASS c where u.USER_ACCESS = 0 "
+                                   "and c.CLASS_NUM = u.CLASS_NUM order by u.LOGIN_NAME");
     }
     TSqlQuery query(connection);
     if (!query.execSql(result, statement))
         return -1;
-    QVector<int> positions;
-    for (const QString &column : qAsConst(columns))
-        positions.append(query.record().indexOf(column));
+    const int tonvaleAt = columns.indexOf(TUserImport::columnName(TUserImport::Tonvale));
+    const int theorantAt = columns.indexOf(TUserImport::columnName(TUserImport::Theorant));
     QByteArray text = csvLine(columns).toUtf8() + '\n';
     int rows = 0;
     while (query.next()) {
         QStringList values;
-        for (int position : qAsConst(positions))
-            values.append(spreadsheetSafeCell(query.valueStringAt(position)));
+        for (int position = 0; position < columns.size(); ++position) {
+            if (position == tonvaleAt || position == theorantAt)
+                values.append(query.valueIntAt(position) > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            else
+                values.append(spreadsheetSafeCell(query.valueStringAt(position)));
+        }
         text += csvLine(values).toUtf8() + '\n';
         ++rows;
     }

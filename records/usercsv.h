@@ -1,6 +1,7 @@
 #pragma once
 // User CSV files: the import of students (TUserImport). Lines are read and split by the core CSV
-// helpers (core/filehelpers.h); the export is TUserList::exportCsv (records/user.h).
+// helpers (core/filehelpers.h); the export is TUserList::exportCsv (records/user.h), which writes the
+// columns the import reads (never a password), so that an exported file imports again.
 #include "core/filehelpers.h"
 #include "core/inttext.h"
 #include "core/taskresult.h"
@@ -9,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
+
+class TUser;
 
 // A cell that a spreadsheet would run as a formula (text starting with =, +, - or @; numbers such as
 // "-5" stay as they are) is written with a leading apostrophe; the import removes exactly that one.
@@ -27,14 +30,24 @@ public:
     static QString columnName(int column);
     QStringList columnNames() const;
     static bool isCloudOnlyColumn(int column);
+    // Also the headers of files exported before the export wrote the import's names (CLASS_NAME,
+    // VOICE_NAME).
     static int columnOfHeader(const QString &header);
 
     [[nodiscard]] bool readFile(TTaskResult &result, const QString &fileName);
-    // The first problem of the header line, empty when it is usable.
+    // The first problem of the header line, empty when it is usable. LOGIN_NAME is the one column
+    // every file needs; a password is needed only for a user who is not on file yet.
     QString checkHeader();
-    // Checks every line first and reports every bad one; only a file without bad lines creates
-    // users, all in one transaction.
+    // The CLASS texts of the file (after the header) that name no class of `classNames`, each once,
+    // in file order; empty when the header is not usable.
+    QStringList unknownClasses() const;
+    // Checks every line first and reports every bad one; only a file without bad lines writes, all
+    // in one transaction. A login name not on file creates a student (it needs a password); one of a
+    // student on file updates that student from the line's non-empty fields (never the password);
+    // one of another user, or one an earlier line named, is passed over (`ignored`).
     [[nodiscard]] bool importUsers(TTaskResult &result, const QSqlDatabase &connection);
+    // What importUsers did, as the users page reports it.
+    QString summary() const;
 
     TIntTextList classNames;
     QVector<int> columns;
@@ -47,7 +60,13 @@ public:
     QVector<int> maximumLengths;
     int ignored = 0;
     int inserted = 0;
+    int updated = 0;
+    // The unknown CLASS texts met by the last importUsers.
+    QStringList classesNotFound;
 
 private:
     static QString quotingProblem(int lineNumber, const TCsvLineProblem &problem);
+    // Writes a line's fields into a student on file; true when anything changed.
+    bool updateStudent(TUser &student, const QString *fields, const bool *hasField,
+                       const TIntTextList &voiceNames) const;
 };

@@ -80,6 +80,9 @@ TAdminClassesPage::TAdminClassesPage(int pageId, QObject *owner, QWidget *parent
         main->addWidget(m_usersPage, 2);
         if (m_usersPage->metaObject()->indexOfSlot("classSelected(int,bool)") >= 0)
             connect(this, SIGNAL(classSelected(int, bool)), m_usersPage, SLOT(classSelected(int, bool)));
+        // A user made a teacher (or renamed) there is a teacher to choose here at once.
+        if (m_usersPage->metaObject()->indexOfSignal("usersSaved()") >= 0)
+            connect(m_usersPage, SIGNAL(usersSaved()), this, SLOT(refreshUserList()));
     }
 
     if (s) {
@@ -89,6 +92,11 @@ TAdminClassesPage::TAdminClassesPage(int pageId, QObject *owner, QWidget *parent
         connect(s, &TAppSession::classRenamed, this, &TAdminClassesPage::classRenamed);
         connect(s, &TAppSession::syllabusRenamed, this, &TAdminClassesPage::syllabusRenamed);
         connect(s, &TAppSession::userRenamed, this, &TAdminClassesPage::userRenamed);
+        // The signed-in user's own level changed on the users page: clearing results follows it.
+        connect(s, &TAppSession::currentUserChanged, this, [this] {
+            TAppSession *session = this->session();
+            resultsMenu->setEnabled(classList->rowCount() > 0 && session && session->hasAccess(2));
+        });
         if (!s->readSyllabi(false)) {
             showTaskError(tr("We couldn't read syllabus details."), s->result());
             return;

@@ -836,6 +836,10 @@ void TEditUser::saveUser(TUser &user)
         const QString password = m_lePassword->text().trimmed();
         user.newPassword = password;
         user.newPasswordHash.clear();
+        // The user has a password from now on, also one not yet saved (a new user's): its record
+        // validates, and the next save stores the password.
+        if (!password.isEmpty())
+            user.havePassword = true;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,8 +174,10 @@ TSignInOutcome TfrmLogin::run(bool mayChangeCloudSettings, bool notCloud, const 
                               const QSqlDatabase &local, QWidget *parent, bool relogin)
 {
     QPointer<TfrmLogin> dialog = new TfrmLogin(notCloud, main, local, parent, mayChangeCloudSettings);
-    if (relogin)
+    if (relogin) {
         dialog->maxAttempts = 1;
+        dialog->closingEndsProgram = false;
+    }
     dialog->exec();
     TSignInOutcome outcome;
     if (dialog) {
@@ -184,6 +187,24 @@ TSignInOutcome TfrmLogin::run(bool mayChangeCloudSettings, bool notCloud, const 
         dialog->deleteLater();
     }
     return outcome;
+}
+
+void TfrmLogin::closeEvent(QCloseEvent *e)
+{
+    // Nobody may use the program without signing in, so its close button ends the program (the main
+    // window closes when the dialog gives no user): that is asked, not done without a word.
+    if (closingEndsProgram && resultCode != 1 && isVisible()) {
+        const QString program = TProgramSettings::instance()->programName();
+        if (!askQuestionTitled(m_caption->text(),
+                               tr("%1 cannot be used without signing in: closing this window closes %1.\n\n"
+                                  "Do you want to close %1?")
+                                   .arg(program),
+                               QMessageBox::No)) {
+            e->ignore();
+            return;
+        }
+    }
+    TVelnorForm::closeEvent(e);
 }
 
 void TfrmLogin::retranslate()

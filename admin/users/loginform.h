@@ -49,6 +49,10 @@ public:
 
     int attempts = 0;
     int maxAttempts = 3;
+    // Whether closing the window without signing in ends the program (a first sign-in or a sign-in
+    // after signing out); the close button then asks first. A sign-in asked for by a settings form
+    // (re-login mode) only goes back to it.
+    bool closingEndsProgram = true;
     int resultCode = 0;  // 0 not signed in, 1 signed in, 2 enrolment asked
     int userNum = 0;
     QString userName;
@@ -64,6 +68,9 @@ private slots:
     void on_useCloud_clicked();
     void on_useProxy_clicked();
     void on_labelForgottenPassword_linkActivated(const QString &link);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void applyTexts();

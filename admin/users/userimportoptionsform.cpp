@@ -56,6 +56,11 @@ TUserImportOptionsForm::TUserImportOptionsForm(QWidget *parent, bool cloud)
     // The message quotes the file's header, which is shown as text inside the red frame.
     lblWarning->setTextFormat(Qt::RichText);
     layout->addWidget(lblWarning);
+    lblClassWarning = wrappedLabel(this, "lblClassWarning");
+    lblClassWarning->setTextFormat(Qt::PlainText);
+    lblClassWarning->setStyleSheet(QStringLiteral("color: #9a4d00;"));
+    lblClassWarning->hide();
+    layout->addWidget(lblClassWarning);
     preview = importWidget<TTableWidget>(this, "preview");
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->setAlternatingRowColors(true);
@@ -141,7 +146,9 @@ void TUserImportOptionsForm::retranslate()
     windowCaption->setText(tr("Student Import Preview and Options"));
     btnHelp->setToolTip(tr("Help"));
     gbInstruments_2->setTitle(tr("Notes"));
-    label_2->setText(tr("All imported students will be given STUDENT access. Any duplicate names will be ignored."));
+    label_2->setText(tr("All imported students will be given STUDENT access. A student already on file is updated "
+                        "from the non-empty fields of the file (the password stays as it is); the names of other "
+                        "users, and a name given twice, are ignored."));
     groupClass->setTitle(tr("Class"));
     lblInstructions_2->setText(tr("If you have not specified a class using the CLASS column for any of your students, "
                                   "then the class chosen below will be automatically assigned."));
@@ -178,39 +185,61 @@ void TUserImportOptionsForm::loadImport(TUserImport &import)
                                 .arg(problem.toHtmlEscaped()));
     classes->setValueItems(import.classNames, import.defaultClass, -1);
 
+    // Classes the file names that this school does not have: the lines' new students would go into the
+    // class chosen below, so the teacher sees it before importing.
+    const QStringList unknown = problem.isEmpty() ? import.unknownClasses() : QStringList();
+    lblClassWarning->setVisible(!unknown.isEmpty());
+    if (!unknown.isEmpty())
+        lblClassWarning->setText(tr("These classes named in the CLASS column do not exist: %1. New students of those "
+                                    "lines will go into the class chosen below; students already on file keep their "
+                                    "class.")
+                                     .arg(unknown.join(QStringLiteral(", "))));
+
     const bool hasTonvale = import.columns.contains(TUserImport::Tonvale);
     const bool hasTheorant = import.columns.contains(TUserImport::Theorant);
-    const bool showPrograms = m_cloud && !(hasTonvale && hasTheorant);
+    m_programsShown = m_cloud && !(hasTonvale && hasTheorant);
     for (QWidget *w : {static_cast<QWidget *>(groupAllowedPrograms), static_cast<QWidget *>(lblInstructionsAllowedPrograms),
                        static_cast<QWidget *>(lblAllowedPrograms), static_cast<QWidget *>(tonvale),
                        static_cast<QWidget *>(theorant)})
-        w->setVisible(showPrograms);
+        w->setVisible(m_programsShown);
     if (m_cloud) {
         // A program named by its own column is checked and fixed: the file decides it per row.
         tonvale->setChecked(hasTonvale && !hasTheorant ? true : import.tonvaleDefault);
         tonvale->setEnabled(!(hasTonvale && !hasTheorant));
         theorant->setChecked(hasTheorant && !hasTonvale ? true : import.theorantDefault);
         theorant->setEnabled(!(hasTheorant && !hasTonvale));
-        if (hasTonvale && hasTheorant) {
-            tonvale->setChecked(false);
-            theorant->setChecked(false);
-        }
     }
 
     const QStringList headers = import.columnNames();
     QList<QStringList> rows;
+    QStringList rowLabels;
+    const int first = problem.isEmpty() ? 1 : 0;
     int columnCount = headers.size();
-    for (int i = problem.isEmpty() ? 1 : 0; i < import.lines.size(); ++i) {
+    for (int i = first; i < import.lines.size(); ++i) {
         rows << splitCsvLine(import.lines.at(i));
+        // Rows carry their line numbers in the file, which the import's messages name; the header line,
+        // shown when it is refused, is marked as such rather than counted as a student.
+        rowLabels << (i == 0 ? tr("Header") : QString::number(i + 1));
         columnCount = qMax(columnCount, rows.last().size());
     }
     preview->clearTable();
     preview->setRowCount(rows.size());
     preview->setColumnCount(columnCount);
     preview->setHorizontalHeaderLabels(headers);
+    preview->setVerticalHeaderLabels(rowLabels);
+    QFont headerFont = preview->font();
+    headerFont.setBold(true);
+    // Passwords are not shown: the preview only says whether a line gives one.
+    const QString hidden(8, QChar(0x2022));
     for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            preview->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            const bool secret = first + r > 0 && import.columns.value(c, -1) == TUserImport::Password
+                                && !rows.at(r).at(c).trimmed().isEmpty();
+            auto *item = new QTableWidgetItem(secret ? hidden : rows.at(r).at(c));
+            if (first + r == 0)
+                item->setFont(headerFont);
+            preview->setItem(r, c, item);
+        }
     QHeaderView *header = preview->horizontalHeader();
     header->setMinimumSectionSize(100);
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -224,7 +253,9 @@ void TUserImportOptionsForm::storeImport(TUserImport &import) const
 {
     if (classes->currentIndex() >= 0)
         import.defaultClass = classes->currentValue(import.defaultClass);
-    if (m_cloud) {
+    // Boxes the dialog hides (the file has both program columns) are nobody's choice: the import's
+    // defaults stay as they were.
+    if (m_programsShown) {
         import.tonvaleDefault = tonvale->isChecked();
         import.theorantDefault = theorant->isChecked();
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The preview and options of a student CSV import, shown between reading the file and importing its
-// rows: the file in a table, header problems in red (Import disabled), and the class, password and
-// default programs for rows that do not carry their own. Only the import object is written, and only
-// when the user chooses Import.
+// rows: the file in a table (rows numbered by their line in the file, as the import's messages count
+// them), header problems in red (Import disabled), classes the file names that do not exist, and the
+// class, password and default programs for rows that do not carry their own. Only the import object is
+// written, and only when the user chooses Import.
 #include "ui/velnorform.h"
 
 class QCheckBox;
@@ -32,6 +33,7 @@ public:
     QLabel *windowCaption = nullptr;
     QToolButton *btnHelp = nullptr;
     QLabel *lblWarning = nullptr;
+    QLabel *lblClassWarning = nullptr;
     TTableWidget *preview = nullptr;
     QGroupBox *gbInstruments_2 = nullptr;
     QLabel *label_2 = nullptr;
@@ -58,4 +60,6 @@ public slots:
 
 private:
     const bool m_cloud;
+    // The default-program boxes are on screen: only then are their states the user's choice.
+    bool m_programsShown = false;
 };

@@ -92,6 +92,7 @@ TAdminUsersPage::TAdminUsersPage(int pageId, QObject *owner, QWidget *parent) : 
     connect(s, &TAppSession::usersReloaded, this, &TAdminUsersPage::refreshUserList);
     connect(s, &TAppSession::classRenamed, this, &TAdminUsersPage::classRenamed);
     connect(s, &TAppSession::userRenamed, this, &TAdminUsersPage::userRenamed);
+    connect(s, &TAppSession::currentUserChanged, this, &TAdminUsersPage::signedInUserChanged);
     if (!s->readClasses(false)) {
         showTaskError(tr("We couldn't read class details."), s->result());
         return;
@@ -388,6 +389,24 @@ void TAdminUsersPage::loadSelection()
     m_updating = false;
 }
 
+void TAdminUsersPage::signedInUserChanged()
+{
+    // The signed-in user's own level may have changed (saved here, or a new user signed in): what
+    // that user may do to the shown user follows at once. The editor keeps its values.
+    TAppSession *s = session();
+    if (!s)
+        return;
+    m_signedInAccess = s->currentUser()->userAccess;
+    const TUser *user = s->userList().find(m_currentUserNum);
+    if (!user)
+        user = &m_emptyUser;
+    const int app = TProgramSettings::instance()->appNum();
+    const bool lastAdministrator =
+        m_signedInAccess == 3 && user->userAccess == 3 && s->userList().countSystemAdministrators(app) == 1;
+    editUser->setAccessRules(m_signedInAccess, user->userAccess, lastAdministrator);
+    updateActions(m_selectedUserNums.size() >= 2, *user, user->isSameSecuredUser(s->currentUser()->userNum));
+}
+
 void TAdminUsersPage::updateActions(bool multiple, const TUser &user, bool isSignedInUser)
 {
     TAppSession *s = session();
@@ -473,6 +492,8 @@ bool TAdminUsersPage::saveUsers()
         showTaskError(tr("We couldn't modify user details."), s->result());
         return false;
     }
+    // Names and access levels may have changed: the lists of staff beside this page follow.
+    emit usersSaved();
     if (moved && actionShowUsersCurrentClass->isChecked() && classFilterValue() > 0) {
         s->emitUsersReloaded(-1);
         reselectUserLater(m_currentUserNum);
@@ -843,16 +864,43 @@ QString TAdminUsersPage::importExplanation(bool cloud)
                           "<p align=\"center\"><a href=\"%5\">%6</a></p><p>%7</p></body></html>")
         .arg(tr("You have chosen to import students from a CSV file, which you can export from spreadsheet "
                 "applications such as Excel."),
-             tr("Supported columns are shown below, LOGIN_NAME and PASSWORD are mandatory.  Each student must be on a "
-                "separate line and the first line must only contain column headers, not student information."),
+             tr("Supported columns are shown below; LOGIN_NAME is mandatory, and PASSWORD for every student who is "
+                "not on file yet.  Each student must be on a separate line and the first line must only contain "
+                "column headers, not student information.  A file exported here imports again: students already on "
+                "file are updated from it."),
              importColumns(cloud).join(QLatin1Char('\n')), tr("You can download a sample CSV file to help you:"),
              sample, tr("Download sample"), tr("Are you ready to choose your file?"));
+}
+
+bool TAdminUsersPage::saveEnclosingPage()
+{
+    // Inside the classes page, a class renamed there but not yet saved is saved first, so that a file
+    // names the classes as the teacher sees them.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *page = qobject_cast<TAdminPage *>(w))
+            return page->validateAndSave();
+    return validateAndSave();
+}
+
+QString TAdminUsersPage::importFailureText(const TTaskResult &result)
+{
+    // The file's problems, one a line, are read in the box itself (the details area shows only a few
+    // lines at a time); a long list shows its beginning there and all of it in the details.
+    const int shown = 12;
+    const QStringList problems = result.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString text = tr("Unable to import students.");
+    if (problems.isEmpty())
+        return text;
+    text += QStringLiteral("\n\n") + problems.mid(0, shown).join(QLatin1Char('\n'));
+    if (problems.size() > shown)
+        text += QStringLiteral("\n") + tr("... and %n more: see the details.", nullptr, problems.size() - shown);
+    return text;
 }
 
 void TAdminUsersPage::on_actionExport_triggered()
 {
     TAppSession *s = session();
-    if (!s || !validateAndSave())
+    if (!s || !saveEnclosingPage())
         return;
     QString fileName = exportFileName;
     if (fileName.isEmpty())
@@ -872,7 +920,7 @@ void TAdminUsersPage::on_actionExport_triggered()
 void TAdminUsersPage::on_actionImport_triggered()
 {
     TAppSession *s = session();
-    if (!s || !validateAndSave())
+    if (!s || !saveEnclosingPage())
         return;
     const int selectAfter = userList->currentValue();
     const bool cloud = isCloud();
@@ -906,11 +954,9 @@ void TAdminUsersPage::on_actionImport_triggered()
             task.progressForm()->hide();
     }
     if (imported)
-        showInformation(tr("Users Inserted: %1\n\nUsers ignored due to duplicate user names: %2")
-                            .arg(import.inserted)
-                            .arg(import.ignored));
+        showInformation(import.summary());
     else
-        showTaskError(tr("Unable to import students."), result);
+        showTaskError(importFailureText(result), result);
     saveAndReload(selectAfter);
 }
 

@@ -38,6 +38,8 @@ public:
     // The column list and the explanation of the import question.
     static QStringList importColumns(bool cloud);
     static QString importExplanation(bool cloud);
+    // The box text of a failed import: the message and the file's problems.
+    static QString importFailureText(const TTaskResult &result);
 
     QToolButton *btnNewUser = nullptr;
     QToolButton *btnDeleteUser = nullptr;
@@ -69,6 +71,10 @@ public:
     QString exportFileName;
     QString importFileName;
 
+signals:
+    // Users were saved: their names or access levels may differ from what other lists show.
+    void usersSaved();
+
 public slots:
     void refreshClassList(int selectNum = 0);
     void refreshUserList(int selectNum = -1);
@@ -78,6 +84,7 @@ public slots:
     void userRenamed(int userNum, const QString &name);
     void reselectUser();
     void setFocusToLoginName();
+    void signedInUserChanged();
     void classUserFilterType_triggered(QAction *action);
     void on_userClassFilter_currentIndexChanged(int index);
     void on_userList_itemSelectionChanged();
@@ -101,6 +108,8 @@ private:
     void buildWidgets();
     void loadSelection();
     bool saveUsers();
+    // Saves the page this one is part of (the classes page), or this page alone.
+    bool saveEnclosingPage();
     void saveAndReload(int selectNum);
     void updateActions(bool multiple, const TUser &user, bool isSignedInUser);
     bool offerSecurity();

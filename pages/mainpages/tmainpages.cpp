@@ -56,6 +56,7 @@ TMainPages::TMainPages(TAppSession *session, QWidget *parent)
     buildToolBar();
     connect(session, &TAppSession::topicsReloaded, this, &TMainPages::refreshTopics);
     connect(session, &TAppSession::syllabiReloaded, this, &TMainPages::refreshSyllabi);
+    connect(session, &TAppSession::currentUserChanged, this, &TMainPages::followSignedInUser);
     // Until the first sign-in lays the pages out for a user, nothing can be chosen.
     pageStack()->setEnabled(false);
     m_normalToolBar->setEnabled(false);
@@ -108,13 +109,17 @@ void TMainPages::buildToolBar()
     const TProgramSettings *settings = TProgramSettings::instance();
     const TCloudProgramInfo &cloud = settings->cloudProgram;
     const bool admin = settings->isAdminProgram();
+    // Where users sign in, nobody is known to be staff until someone has: behind the sign-in dialog
+    // (at start and after signing out) the bar shows only what every user may open.
+    const bool signInPending = (settings->isCloud() || settings->securityLevel == 2)
+                               && (!session()->currentUser() || session()->currentUser()->userNum < 1);
     if (!admin) {
         addToolButton(HomePage, session()->isUserLoggedIn());
         addToolButton(PractisePage, true);
         addToolButton(NotRegisteredHere, true);
         m_normalToolBar->addSeparator();
     }
-    if (admin || !session()->isStudentLoggedIn()) {
+    if (admin || (!session()->isStudentLoggedIn() && !signInPending)) {
         addToolButton(ADMIN_USER_CLASS, true);
         if (cloud.showMessages)
             addToolButton(ADMIN_SCHOOL_MESSAGES, true);
@@ -327,12 +332,17 @@ void TMainPages::clearPages()
 
 void TMainPages::resetPages()
 {
+    // Nobody is signed in until the start page is shown: no page may be opened for the user who left.
+    signInStarting();
+    pageStack()->setEnabled(true);
+}
+
+void TMainPages::signInStarting()
+{
     clearPages();
     m_settingsMenu->updateVisibility();
     buildToolBar();
-    pageStack()->setEnabled(true);
     m_toolBarStack->setCurrentWidget(m_normalToolBar);
-    // Nobody is signed in until the start page is shown: no page may be opened for the user who left.
     m_normalToolBar->setEnabled(false);
 }
 
@@ -424,6 +434,23 @@ void TMainPages::actionTriggered()
 {
     if (auto *action = qobject_cast<QAction *>(sender()))
         showPage(action->data().toInt());
+}
+
+void TMainPages::followSignedInUser()
+{
+    m_settingsMenu->updateVisibility();
+    const bool enabled = m_normalToolBar->isEnabled();
+    buildToolBar();
+    m_normalToolBar->setEnabled(enabled);
+    // A page the user may no longer open (an administrator who made themselves a student) gives way to
+    // the user's start page, once the page's own save has returned.
+    if (m_currentPage && !m_pageActions.contains(m_currentPage->pageId))
+        QTimer::singleShot(0, this, [this] {
+            if (m_currentPage && !m_pageActions.contains(m_currentPage->pageId)) {
+                const int start = startPageFor(*session(), 0);
+                showPage(TAdminPageFactory::find(start) ? start : int(PractisePage));
+            }
+        });
 }
 
 void TMainPages::settingsActionTriggered(QAction *action)

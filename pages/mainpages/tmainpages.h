@@ -31,6 +31,7 @@ public:
     bool canLeaveCurrentPage() override;
     // Deletes every page and rebuilds the tool bar for the user now signed in.
     void resetPages() override;
+    void signInStarting() override;
     void showStartPage(int startMode) override;
     void retranslate() override;
     QString copyrightText() const override;
@@ -58,6 +59,9 @@ public slots:
 private slots:
     void actionTriggered();
     void settingsActionTriggered(QAction *action);
+    // The signed-in user changed in place (a save of that user's own record, or a new user signed in
+    // from the users page): the tool bar and the settings menu follow the user's access now.
+    void followSignedInUser();
 
 private:
     void buildToolBarArea();

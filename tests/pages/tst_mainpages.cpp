@@ -104,7 +104,9 @@ private slots:
         pagesCreated = 0;
         settings = std::make_unique<SettingsScope>();
         (*settings)->setAppNum(2);
+        // A local database where nobody signs in, unless a test says otherwise.
         (*settings)->securityLevel = 0;
+        (*settings)->databaseCloud = false;
         session = std::make_unique<TAppSession>();
         stack = std::make_unique<TMainPages>(session.get(), nullptr);
         stack->resize(1000, 800);
@@ -120,12 +122,15 @@ private slots:
     void toolBarButtons_data()
     {
         QTest::addColumn<int>("edition");
-        QTest::addColumn<int>("access");  // -1: nobody signed in
+        QTest::addColumn<int>("access");  // -1: nobody signed in; -2: not yet, under full security; -3: not yet, cloud
         QTest::addColumn<QString>("permissionOff");
         QTest::addColumn<QList<int>>("ids");
         // 0 stands for a separator; nothing is registered under 62, so it gets no button.
         QTest::newRow("nobody signed in") << 2 << -1 << QString()
                                           << QList<int>{60, 61, 0, 26, 44, 15, 24, 23, 17, 30, 39, 0, 43, 28};
+        // Behind the sign-in dialog nobody is known to be staff yet.
+        QTest::newRow("nobody signed in yet, full security") << 2 << -2 << QString() << QList<int>{60, 61, 0, 43, 28};
+        QTest::newRow("nobody signed in yet, cloud") << 2 << -3 << QString() << QList<int>{60, 61, 0, 43, 28};
         QTest::newRow("teacher") << 2 << 2 << QString() << QList<int>{60, 61, 0, 26, 44, 15, 24, 23, 17, 30, 39, 0, 43, 28};
         QTest::newRow("student") << 2 << 0 << QString() << QList<int>{60, 61, 0, 43, 28};
         QTest::newRow("administration") << 0 << -1 << QString()
@@ -151,6 +156,10 @@ private slots:
         cloud.showNotationEditor = !permissionOff.contains("notation");
         if (access >= 0)
             signIn(access);
+        else if (access == -2)
+            (*settings)->securityLevel = 2;
+        else if (access == -3)
+            (*settings)->databaseCloud = true;
         stack->resetPages();
         QCOMPARE(stack->toolBarIds(), ids);
         if (ids.contains(60))

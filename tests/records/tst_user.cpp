@@ -365,11 +365,23 @@ private slots:
         QTest::addColumn<bool>("loginOnly");
         QTest::addColumn<bool>("withoutLogin");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("both names") << "Ann" << "Lee" << false << false << "Lee, Ann (ANN)";
-        QTest::newRow("first only") << "Ann" << "" << false << false << ", Ann (ANN)";
-        QTest::newRow("last only") << "" << "Lee" << false << true << "Lee, ";
+        // Every combination of the two names and the two flags. A missing name keeps its separator, so
+        // that every name with a last name lines up in sorted lists: only a login name alone stands in
+        // for a user without either name.
+        QTest::newRow("both names") << "CARL" << "O'BRIEN" << false << false << "O'BRIEN, CARL (ANN)";
+        QTest::newRow("both names, no login") << "CARL" << "O'BRIEN" << false << true << "O'BRIEN, CARL";
+        QTest::newRow("both names, login only") << "CARL" << "O'BRIEN" << true << false << "ANN";
+        QTest::newRow("both names, both flags") << "CARL" << "O'BRIEN" << true << true << "ANN";
+        QTest::newRow("first only") << "CARL" << "" << false << false << ", CARL (ANN)";
+        QTest::newRow("first only, no login") << "CARL" << "" << false << true << ", CARL";
+        QTest::newRow("first only, login only") << "CARL" << "" << true << false << "ANN";
+        QTest::newRow("last only") << "" << "O'BRIEN" << false << false << "O'BRIEN,  (ANN)";
+        QTest::newRow("last only, no login") << "" << "O'BRIEN" << false << true << "O'BRIEN, ";
+        QTest::newRow("last only, login only") << "" << "O'BRIEN" << true << false << "ANN";
         QTest::newRow("no names") << "" << "" << false << false << "ANN";
-        QTest::newRow("login only") << "Ann" << "Lee" << true << false << "ANN";
+        QTest::newRow("no names, no login") << "" << "" << false << true << "ANN";
+        QTest::newRow("no names, login only") << "" << "" << true << false << "ANN";
+        QTest::newRow("no names, both flags") << "" << "" << true << true << "ANN";
     }
     void displayName()
     {

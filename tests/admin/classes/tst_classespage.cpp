@@ -2,18 +2,31 @@
 // the checks that refuse a name, new and deleted classes (users and classes saved together),
 // several classes edited at once, and a refused write that keeps the edits for a retry.
 #include "admin/classes/classespage.h"
+#include "admin/users/edituser.h"
 #include "admin/users/namedefaulteditor.h"
+#include "admin/users/userimportoptionsform.h"
+#include "admin/users/userspage.h"
 #include "classworld.h"
 #include "records/schoolclass.h"
 #include "support/clickbutton.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
+#include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "ui/widgets/tcombobox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +34,7 @@
 
 using velnor::test::ClassWorld;
 using velnor::test::DatabaseFaults;
+using velnor::test::MessageBoxAnswerer;
 using velnor::test::MessageBoxScript;
 
 namespace {
@@ -44,6 +58,52 @@ void selectRows(TAdminClassesPage &page, const QList<int> &classNums)
         const int row = page.classList->rowOfValue(number, 0);
         page.classList->setCurrentCell(row, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+}
+
+TAdminUsersPage *usersOf(TAdminClassesPage &page)
+{
+    return qobject_cast<TAdminUsersPage *>(page.usersPage());
+}
+
+template <typename W>
+W *editorField(TAdminUsersPage &users, const char *name)
+{
+    return users.editUser->findChild<W *>(QLatin1String(name));
+}
+
+// Types into a field as a user does: the old text selected and replaced.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// "Change password..." of the user editor, answered with a password and OK in the dialog it opens.
+bool setPasswordThroughDialog(TAdminUsersPage &users, const QString &password)
+{
+    MessageBoxAnswerer dialog([password](QWidget *w) {
+        for (const char *name : {"lePassword", "lePassword2"})
+            if (auto *edit = w->findChild<QLineEdit *>(QLatin1String(name)))
+                edit->setText(password);
+        if (auto *buttons = w->findChild<QDialogButtonBox *>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    velnor::test::clickButton(editorField<QPushButton>(users, "btnChangePassword"));
+    return dialog.answered();
+}
+
+// Answers the import's preview dialog once it shows.
+void answerPreviewSoon(const std::function<void(TUserImportOptionsForm *)> &answer)
+{
+    QTimer::singleShot(50, [answer] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
+                answer(form);
+                return;
+            }
+        answerPreviewSoon(answer);
+    });
 }
 
 QString className(const ClassWorld &world, int classNum)
@@ -273,6 +333,116 @@ private slots:
         QCOMPARE(admin.first().value(0).toInt(), int(ADMIN_CLASS));
         QCOMPARE(admin.first().value(1).toULongLong(), 2ULL);
         QCOMPARE(admin.first().value(2).toInt(), 2);
+    }
+
+    // On the People page "+", a user name, "Change password..." and OK make a user whose record is
+    // saved with its password when the user is left: no "Each user must have a password!" on the way out.
+    void newUserWithPassword()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->securityLevel = 2;
+        auto page = openPage(world);
+        TAdminUsersPage *users = usersOf(*page);
+        QVERIFY(users);
+        velnor::test::clickButton(users->btnNewUser);
+        const int created = users->currentUserNum();
+        QVERIFY(created > 52);
+        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("newbie"));
+        QVERIFY(setPasswordThroughDialog(*users, QStringLiteral("Str0ng&Long!pass")));
+        {
+            MessageBoxScript boxes;
+            selectRows(*page, {2});  // the user and the class are left: both are saved
+            QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join('|')));
+        }
+        QCOMPARE(velnor::test::count(world.rows(), QStringLiteral("select count(*) from G_USER where USER_NUM = %1 "
+                                                                  "and LOGIN_NAME = 'NEWBIE'")
+                                                       .arg(created)),
+                 1);
+        TTaskResult result;
+        VERIFY_OK(result, verifyUserPassword(result, world.rows(), created, QStringLiteral("Str0ng&Long!pass")));
+        QVERIFY(world.session->userList().find(created)->havePassword);
+        // Without a password the user is still refused, and the page keeps it for the password.
+        velnor::test::clickButton(users->btnNewUser);
+        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("nopass"));
+        MessageBoxScript refused;
+        selectRows(*page, {3});
+        QCOMPARE(refused.texts().value(0), QStringLiteral("Each user must have a password!"));
+    }
+
+    // A user made a teacher on the People page is offered as a class's teacher at once, and the class
+    // takes that teacher.
+    void newTeacherIsChoosable()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->securityLevel = 2;
+        auto page = openPage(world);
+        TAdminUsersPage *users = usersOf(*page);
+        selectRows(*page, {2});
+        QCOMPARE(page->comboTeacher->count(), 2);  // "Not selected" and the tutor
+        velnor::test::clickButton(users->btnNewUser);
+        const int created = users->currentUserNum();
+        typeInto(editorField<QLineEdit>(*users, "leLoginName"), QStringLiteral("maestro"));
+        typeInto(editorField<QLineEdit>(*users, "leFirstName"), QStringLiteral("Mae"));
+        typeInto(editorField<QLineEdit>(*users, "leLastName"), QStringLiteral("Stro"));
+        editorField<TComboBox>(*users, "comboAccess")->selectValue(1);
+        QVERIFY(setPasswordThroughDialog(*users, QStringLiteral("Str0ng&Long!pass")));
+        {
+            MessageBoxScript boxes;
+            selectRows(*page, {3});
+            QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join('|')));
+        }
+        QCOMPARE(velnor::test::count(world.rows(), QStringLiteral("select USER_ACCESS from G_USER where USER_NUM = %1")
+                                                       .arg(created)),
+                 1);
+        QCOMPARE(page->comboTeacher->textOfValue(created), QStringLiteral("STRO, MAE (MAESTRO)"));
+        page->comboTeacher->selectValue(created);
+        selectRows(*page, {2});
+        QCOMPARE(velnor::test::count(world.rows(), "select USER_NUM from G_CLASS where CLASS_NUM = 3"), created);
+    }
+
+    // A class renamed on the page but not yet saved is the class a file's CLASS column names: the
+    // import saves the page first, and its users go into that class.
+    void importFindsClassRenamedOnScreen()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->pwsLength = 4;
+        auto page = openPage(world);
+        TAdminUsersPage *users = usersOf(*page);
+        selectRows(*page, {2});
+        typeInto(page->class_name, QStringLiteral("Winds"));
+        QCOMPARE(className(world, 2), QStringLiteral("Brass"));
+        QTemporaryDir dir;
+        users->importFileName = dir.filePath("import.csv");
+        QFile file(users->importFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("LOGIN_NAME,PASSWORD,CLASS\nCARL,Pass1,Winds\nDORA,Pass2,winds\n");
+        file.close();
+        bool previewSeen = false;
+        answerPreviewSoon([&previewSeen](TUserImportOptionsForm *form) {
+            previewSeen = true;
+            // Every class the file names exists: no warning.
+            if (form->lblClassWarning->isHidden())
+                form->btnImport->click();
+            else
+                form->reject();
+        });
+        {
+            MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+            users->actionImport->trigger();
+            QTRY_VERIFY(previewSeen);
+            QVERIFY2(boxes.texts().value(1).startsWith(QStringLiteral("Users Inserted: 2")),
+                     qPrintable(boxes.texts().join('|')));
+        }
+        QCOMPARE(className(world, 2), QStringLiteral("Winds"));
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where CLASS_NUM = 2 and "
+                                                   "LOGIN_NAME in ('CARL', 'DORA')"),
+                 2);
     }
 
     void listHeights_data()

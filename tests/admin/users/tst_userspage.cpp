@@ -333,12 +333,48 @@ private slots:
             QVERIFY(dialogSeen);
             QCOMPARE(boxes.count(), 2);
             QVERIFY(boxes.texts().first().contains(QStringLiteral("LOGIN_NAME\nPASSWORD\nCLASS")));
-            QCOMPARE(boxes.texts().last(),
-                     QStringLiteral("Users Inserted: 1\n\nUsers ignored due to duplicate user names: 1"));
+            // ANNA is a student on file: the line updates her.
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Users Inserted: 1\nStudents on file updated: 1\n\nUsers "
+                                                          "ignored due to duplicate user names: 0"));
         }
+        QCOMPARE(userColumn(world, "FIRST_NAME", 51), QStringLiteral("DUP"));
         QCOMPARE(velnor::test::scalar(world.rows(), "select FIRST_NAME from G_USER where LOGIN_NAME = 'CARL'").toString(),
                  QStringLiteral("=CARL"));
         QCOMPARE(page->userList->rowCount(), 4);
+    }
+
+    // A refused file names every bad line in the box itself, and all of them in its details.
+    void importFailureNamesEveryLine()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->pwsLength = 4;
+        auto page = openUsers(world);
+        QTemporaryDir dir;
+        page->importFileName = dir.filePath("import.csv");
+        QFile file(page->importFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "LOGIN_NAME,PASSWORD,CLASS\nCARL,Pass1,Brass,extra\nDORA,,Brass\n";
+        for (int i = 0; i < 12; ++i)
+            text += "NEW" + QByteArray::number(i) + ",,\n";
+        file.write(text);
+        file.close();
+        bool dialogSeen = false;
+        acceptImportDialogSoon(&dialogSeen);
+        MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+        page->actionImport->trigger();
+        QVERIFY(dialogSeen);
+        QCOMPARE(boxes.count(), 2);
+        const QString shown = boxes.seen().last().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("Unable to import students.\n\nLine 2:  Expected 3 columns, found 4.\n"
+                                                 "Line 3:  DORA is a new user and needs a PASSWORD value.\n")),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("Line 13:  NEW9 is a new user and needs a PASSWORD value.\n... and 2 more: see "
+                                               "the details.")),
+                 qPrintable(shown));
+        QVERIFY(boxes.seen().last().details.contains(QStringLiteral("Line 15:  NEW11 is a new user")));
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where LOGIN_NAME = 'DORA'"), 0);
     }
 
     void importExplanation()
@@ -389,10 +425,16 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("columns");
-        QTest::newRow("valid") << "LOGIN_NAME,PASSWORD\nA,B,C\n" << QString() << 1 << 3;
-        QTest::newRow("empty") << "" << "File is empty." << 0 << 0;
+        QTest::addColumn<QStringList>("rowLabels");
+        // Rows are numbered by their line in the file, as the import's messages number them; a refused
+        // header line shows as the header, not as the first student.
+        QTest::newRow("valid") << "LOGIN_NAME,PASSWORD\nA,B,C\nD,E\n" << QString() << 2 << 3 << QStringList{"2", "3"};
+        QTest::newRow("empty") << "" << "File is empty." << 0 << 0 << QStringList();
         QTest::newRow("unknown header, shown as text")
-            << "LOGIN_NAME,PASSWORD,<img src=x>\nA,B,C\n" << "Unknown column header '<img src=x>'." << 2 << 3;
+            << "LOGIN_NAME,PASSWORD,<img src=x>\nA,B,C\n" << "Unknown column header '<img src=x>'." << 2 << 3
+            << QStringList{"Header", "2"};
+        QTest::newRow("exported file, no password") << "LOGIN_NAME,CLASS_NAME\nA,Brass\n" << QString() << 1 << 2
+                                                    << QStringList{"2"};
     }
     void headerProblemsAndPreview()
     {
@@ -400,6 +442,7 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(int, rows);
         QFETCH(int, columns);
+        QFETCH(QStringList, rowLabels);
         TUserImport import;
         import.lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         import.classNames = {TIntText(1, "Default Class"), TIntText(2, "Brass")};
@@ -414,6 +457,18 @@ private slots:
         }
         QCOMPARE(form.preview->rowCount(), rows);
         QCOMPARE(form.preview->columnCount(), columns);
+        QStringList labels;
+        for (int r = 0; r < form.preview->rowCount(); ++r)
+            labels << form.preview->verticalHeaderItem(r)->text();
+        QCOMPARE(labels, rowLabels);
+        if (rowLabels.value(0) == QStringLiteral("Header"))
+            QVERIFY(form.preview->item(0, 0)->font().bold());
+        // Passwords are not shown, the header's name of the column is.
+        for (int r = 0; r < form.preview->rowCount(); ++r)
+            if (text.startsWith(QStringLiteral("LOGIN_NAME,PASSWORD")))
+                QCOMPARE(form.preview->item(r, 1)->text(),
+                         rowLabels.at(r) == QStringLiteral("Header") ? QStringLiteral("PASSWORD") : QString(8, QChar(0x2022)));
+        QVERIFY(form.lblClassWarning->isHidden());
         QCOMPARE(form.classes->currentValue(0), 2);
         QVERIFY(form.groupAllowedPrograms->isHidden());
         QVERIFY(form.gbInstruments->isHidden());
@@ -450,7 +505,29 @@ private slots:
         form.mustChangePassword->setChecked(true);
         form.storeImport(import);
         QVERIFY(import.mustChangePassword);
-        QCOMPARE(import.theorantDefault, form.theorant->isChecked());
+        if (shown) {
+            QCOMPARE(import.theorantDefault, form.theorant->isChecked());
+        } else {
+            // Boxes the dialog hides are nobody's choice: the defaults stay as they were.
+            QVERIFY(import.tonvaleDefault);
+            QVERIFY(!import.theorantDefault);
+        }
+    }
+
+    // Classes the file names that do not exist are named before the import, which stays possible.
+    void unknownClassesWarnBeforeImport()
+    {
+        TUserImport import;
+        import.lines = QStringList{"LOGIN_NAME,PASSWORD,CLASS", "A,B,brass", "C,D,Nowhere", "E,F,", "G,H,nowhere"};
+        import.classNames = {TIntText(1, "Default Class"), TIntText(2, "Brass")};
+        TUserImportOptionsForm form(nullptr, false);
+        form.loadImport(import);
+        QVERIFY(!form.lblClassWarning->isHidden());
+        QVERIFY2(form.lblClassWarning->text().startsWith(QStringLiteral("These classes named in the CLASS column do not "
+                                                                        "exist: Nowhere.")),
+                 qPrintable(form.lblClassWarning->text()));
+        QVERIFY(form.btnImport->isEnabled());
+        velnor::test::saveShot(&form, QStringLiteral("import_preview_unknown_class.png"));
     }
 
     // Closing the dialog leaves the import as it was and says so.
