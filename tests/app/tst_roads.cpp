@@ -1,8 +1,12 @@
 // The roads a new user walks, through the real main window on a fresh home and the embedded database,
 // with the program's own hooks and dialogs: the setup wizard, the sign-in dialog, the welcome page,
-// practice, the administration pages, sign-out in the middle of a course and the next user's sign-in.
+// practice, the administration pages, a class and its students made on the People page, sign-out in the
+// middle of a course and the next user's sign-in, each student's results under their own name.
 #include "shellfixture.h"
 
+#include "admin/classes/classespage.h"
+#include "admin/framework/adminids.h"
+#include "admin/users/userspage.h"
 #include "app/adminform.h"
 #include "app/programhooks.h"
 #include "app/setupwizard.h"
@@ -13,10 +17,12 @@
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
+#include "pages/mainpages/tmainpagestudenthome.h"
 #include "runtime/drillform.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
+#include "records/appsession.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 #include "ui/widgets/tdrillbuttonbox.h"
@@ -35,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -143,6 +150,45 @@ QStringList visibleActions(QMenu *menu)
     return names;
 }
 
+// Types into a field as a user does: the old text selected and replaced.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Clicks the page tool bar's button of the page.
+void clickToolButton(TVelnorMain &window, const char *key)
+{
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("toolbtn_") + QLatin1String(key));
+    QVERIFY2(button && button->isVisible() && button->isEnabled(), key);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The number of a user by login name, or 0.
+int userNumber(const QSqlDatabase &db, const QString &login)
+{
+    return velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_USER WHERE LOGIN_NAME = '%1'").arg(login)).toInt();
+}
+
+// A one-entry drill course of three Tempo terms questions for the class, open from yesterday: the one a
+// teacher makes on the Courses page (the teacher's road makes it there).
+QStringList courseForClass(int classNum)
+{
+    const QString from = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString to = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    return {
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, RESUME, APP_NUM) "
+        "VALUES (1000001, 'Terms', 0, 3, 1, 2)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Tempo terms')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) VALUES (1000001, 1, 3, 160100)",
+        QStringLiteral("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000001, %1)").arg(classNum),
+        QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                       "VALUES (1000001, 1, 1, '%1', '%2')").arg(from, to),
+    };
+}
+
 } // namespace roads_test
 using namespace roads_test;
 
@@ -186,6 +232,43 @@ class StudentRoadTest : public QObject
         form->close();
         QTRY_VERIFY(!window.practiseRunner());
         QVERIFY(window.mainPages()->pagesEnabled());
+    }
+
+    // "+" on the users side of the People page, the user's names typed, and a password given through
+    // "Change password...": the new user's number.
+    int newStudent(TAdminUsersPage *users, const QString &login, const QString &first, const QString &last)
+    {
+        QTest::mouseClick(users->btnNewUser, Qt::LeftButton);
+        const int number = users->currentUserNum();
+        typeInto(users->editUser->findChild<QLineEdit *>("leLoginName"), login);
+        typeInto(users->editUser->findChild<QLineEdit *>("leFirstName"), first);
+        typeInto(users->editUser->findChild<QLineEdit *>("leLastName"), last);
+        bool answered = false;
+        QTimer::singleShot(50, [&answered] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            for (const char *name : {"lePassword", "lePassword2"})
+                if (auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name)))
+                    edit->setText(kPassword);
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+                answered = true;
+                buttons->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(users->editUser->findChild<QPushButton *>("btnChangePassword"), Qt::LeftButton);
+        if (!answered)
+            return 0;
+        return number;
+    }
+
+    // Signs out through the user menu and in again as the named user; the hand answers the dialog.
+    bool signOutAndIn(TVelnorMain &window, ShellFixture &fixture, Hand &hand, const QString &login)
+    {
+        hand.on("frmLogin", signIn(login, kPassword));
+        window.findChild<QAction *>("actionLogout")->trigger();
+        return waitSignedIn(window, fixture)
+               && window.session().currentUser()->loginName == login.toUpper();
     }
 
 private slots:
@@ -257,6 +340,81 @@ private slots:
                                      "SELECT SUM(s.PRAC_ATTEMPTED) FROM G_STATS s JOIN G_USER u ON u.USER_NUM = s.USER_NUM "
                                      "WHERE u.LOGIN_NAME = 'ADMIN'"),
                  1);
+
+        // The People page: a class and two students in it, saved when the page is left.
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 7");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        const int sally = newStudent(users, "sally", "Sally", "Smith");
+        QVERIFY(sally > 0);
+        const int tom = newStudent(users, "tom", "Tom", "Jones");
+        QVERIFY(tom > 0);
+        clickToolButton(window, "student");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QSqlDatabase db = window.session().mainDatabase();
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT CLASS_NAME FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum))
+                     .toString()
+                     .toUpper(),
+                 QString("YEAR 7"));
+        QCOMPARE(userNumber(db, "SALLY"), sally);
+        QCOMPARE(userNumber(db, "TOM"), tom);
+        for (int student : {sally, tom})
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_USER_CLASS WHERE USER_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(student).arg(classNum)),
+                     1);
+        for (const QString &sql : courseForClass(classNum))
+            QVERIFY2(velnor::test::run(db, sql), qPrintable(sql));
+
+        // The first student signs in: the welcome lesson, then the home page with the class's course.
+        welcome.clear();
+        QVERIFY2(signOutAndIn(window, fixture, hand, "sally"), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Smith, Sally (SALLY) (Local) "));
+        QCOMPARE(pages->currentPageId(), int(STUDENT_HOME_PAGE));
+        QVERIFY(!pages->toolBarIds().contains(ADMIN_USER_CLASS));
+        auto *home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(!home->hasPendingReloads());
+        QTreeWidgetItem *courses = home->taskItem(TMainPageStudentHome::kPriorityCourses);
+        QVERIFY(courses && courses->childCount() == 1);
+        home->tree()->setCurrentItem(courses->child(0));
+        QVERIFY(home->courseInfoPanel()->btnStart->isEnabled());
+        QTest::mouseClick(home->courseInfoPanel()->btnStart, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(visible<TDrillForm>(), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)), 30000);
+        auto *form = visible<TDrillForm>();
+        QTRY_VERIFY(form->answering);
+        const int pagesBefore = hand.resultPages;
+        form->findChild<QRadioButton *>("answer1")->click();
+        QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+        QTRY_COMPARE(hand.resultPages, pagesBefore + 1);
+        QTRY_VERIFY(form->answering);
+
+        // Sign-out in the middle of the course: asked, then the course ends under Sally.
+        fixture.answerBoxesWith({QMessageBox::Yes});
+        QVERIFY2(signOutAndIn(window, fixture, hand, "tom"), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(fixture.boxes().last().title, QString("Logout"));
+        QVERIFY(!window.courseRunner());
+        QVERIFY(!visible<TDrillForm>());
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Jones, Tom (TOM) (Local) "));
+        QCOMPARE(pages->currentPageId(), int(STUDENT_HOME_PAGE));
+
+        // Tom practises one question; each student's results are under their own name.
+        clickToolButton(window, "practise");
+        practiseOneQuestion(window, fixture, hand, 132);
+        const QString courseAttempts = QStringLiteral(
+            "SELECT COALESCE(SUM(r.DRILL_ATTEMPTED), 0) FROM G_COURSE_RESULT r JOIN G_COURSE_USER u "
+            "ON u.COURSE_USER_NUM = r.COURSE_USER_NUM WHERE u.USER_NUM = %1");
+        QCOMPARE(velnor::test::count(db, courseAttempts.arg(sally)), 1);
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_USER WHERE USER_NUM = %1").arg(tom)), 0);
+        const QString practice = QStringLiteral("SELECT COALESCE(SUM(PRAC_ATTEMPTED), 0) FROM G_STATS WHERE USER_NUM = %1");
+        QCOMPARE(velnor::test::count(db, practice.arg(tom)), 1);
+        QCOMPARE(velnor::test::count(db, practice.arg(sally)), 0);
     }
 };
 
