@@ -5,39 +5,60 @@
 #include "shellfixture.h"
 
 #include "admin/classes/classespage.h"
+#include "admin/courses/courseentriespage.h"
+#include "admin/courses/coursespage.h"
+#include "admin/framework/adminformgeneric.h"
 #include "admin/framework/adminids.h"
+#include "admin/users/edituser.h"
 #include "admin/users/userspage.h"
 #include "app/adminform.h"
 #include "app/programhooks.h"
 #include "app/setupwizard.h"
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
+#include "core/programsettings.h"
 #include "database/resourcefiles.h"
+#include "exchange/exchangecommands.h"
 #include "pages/levelforms/tlevelcustomform.h"
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
 #include "pages/mainpages/tmainpagestudenthome.h"
+#include "runtime/course/courseinfohome.h"
 #include "runtime/drillform.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
 #include "records/appsession.h"
+#include "reports/page/reportspage.h"
+#include "reports/reportpreviewwindowvn.h"
+#include "reports/reportrun.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
+#include "ui/widgets/tcheckboxlist.h"
+#include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 #include "ui/widgets/tlabelwidget.h"
+#include "ui/widgets/tlineedit.h"
+#include "ui/widgets/ttexteditor.h"
+#include "ui/widgets/ttreewidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -166,6 +187,67 @@ void clickToolButton(TVelnorMain &window, const char *key)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The program's resources and hooks as its start-up installs them, with no sound device.
+void prepareProgram()
+{
+    setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+    initialiseResourceSearchPaths();
+    qputenv("VELNOR_WAVE_SYSTEM", "null");
+    installProgramHooks();
+    installInteractiveHooks();
+    // Offscreen the program skips its wizard; the road goes through it.
+    TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+}
+
+bool waitSignedIn(TVelnorMain &window, ShellFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
+                           kStartTimeout);
+}
+
+// The setup wizard of a fresh home as a new user fills it: language and sound as offered, then the
+// administrator's account.
+void answerWizard(QWidget *w)
+{
+    auto *wizard = qobject_cast<TSetupWizard *>(w);
+    wizard->next();
+    wizard->next();
+    // A new user types the name in lower case.
+    wizard->loginEdit()->setText("admin");
+    wizard->passwordEdit()->setText(kPassword);
+    wizard->firstNameEdit()->setText("Ada");
+    wizard->lastNameEdit()->setText("Admin");
+    click(wizard->button(QWizard::FinishButton));
+}
+
+// "+" on the users side of the People page, the user's names typed, and a password given through
+// "Change password...": the new user's number.
+int newUser(TAdminUsersPage *users, const QString &login, const QString &first, const QString &last)
+{
+    QTest::mouseClick(users->btnNewUser, Qt::LeftButton);
+    const int number = users->currentUserNum();
+    typeInto(users->editUser->findChild<QLineEdit *>("leLoginName"), login);
+    typeInto(users->editUser->findChild<QLineEdit *>("leFirstName"), first);
+    typeInto(users->editUser->findChild<QLineEdit *>("leLastName"), last);
+    bool answered = false;
+    QTimer::singleShot(50, [&answered] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (const char *name : {"lePassword", "lePassword2"})
+            if (auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name)))
+                edit->setText(kPassword);
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+            answered = true;
+            buttons->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    QTest::mouseClick(users->editUser->findChild<QPushButton *>("btnChangePassword"), Qt::LeftButton);
+    if (!answered)
+        return 0;
+    return number;
+}
+
 // The number of a user by login name, or 0.
 int userNumber(const QSqlDatabase &db, const QString &login)
 {
@@ -195,12 +277,6 @@ using namespace roads_test;
 class StudentRoadTest : public QObject
 {
     Q_OBJECT
-
-    bool waitSignedIn(TVelnorMain &window, ShellFixture &fixture)
-    {
-        return QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
-                               kStartTimeout);
-    }
 
     // Practises one question of the topic from the practice page: the topic's label, the level
     // chooser's first level, one answer and its result page, then the drill window closed.
@@ -234,34 +310,6 @@ class StudentRoadTest : public QObject
         QVERIFY(window.mainPages()->pagesEnabled());
     }
 
-    // "+" on the users side of the People page, the user's names typed, and a password given through
-    // "Change password...": the new user's number.
-    int newStudent(TAdminUsersPage *users, const QString &login, const QString &first, const QString &last)
-    {
-        QTest::mouseClick(users->btnNewUser, Qt::LeftButton);
-        const int number = users->currentUserNum();
-        typeInto(users->editUser->findChild<QLineEdit *>("leLoginName"), login);
-        typeInto(users->editUser->findChild<QLineEdit *>("leFirstName"), first);
-        typeInto(users->editUser->findChild<QLineEdit *>("leLastName"), last);
-        bool answered = false;
-        QTimer::singleShot(50, [&answered] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
-            for (const char *name : {"lePassword", "lePassword2"})
-                if (auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name)))
-                    edit->setText(kPassword);
-            if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
-                answered = true;
-                buttons->button(QDialogButtonBox::Ok)->click();
-            }
-        });
-        QTest::mouseClick(users->editUser->findChild<QPushButton *>("btnChangePassword"), Qt::LeftButton);
-        if (!answered)
-            return 0;
-        return number;
-    }
-
     // Signs out through the user menu and in again as the named user; the hand answers the dialog.
     bool signOutAndIn(TVelnorMain &window, ShellFixture &fixture, Hand &hand, const QString &login)
     {
@@ -272,16 +320,7 @@ class StudentRoadTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
-        qputenv("VELNOR_WAVE_SYSTEM", "null");
-        installProgramHooks();
-        installInteractiveHooks();
-        // Offscreen the program skips its wizard; the road goes through it.
-        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
-    }
+    void initTestCase() { prepareProgram(); }
 
     void theStudentsRoad()
     {
@@ -289,17 +328,7 @@ private slots:
         ini["program/programRunOnce"] = false;
         ShellFixture fixture(ini, true);
         Hand hand;
-        hand.on("TSetupWizard", [](QWidget *w) {
-            auto *wizard = qobject_cast<TSetupWizard *>(w);
-            wizard->next();
-            wizard->next();
-            // A new user types the name in lower case.
-            wizard->loginEdit()->setText("admin");
-            wizard->passwordEdit()->setText(kPassword);
-            wizard->firstNameEdit()->setText("Ada");
-            wizard->lastNameEdit()->setText("Admin");
-            click(wizard->button(QWizard::FinishButton));
-        });
+        hand.on("TSetupWizard", answerWizard);
         hand.on("frmLogin", signIn("admin", kPassword));
         QString welcome;
         hand.on("TLessonViewerModal", [&welcome](QWidget *viewer) {
@@ -352,9 +381,9 @@ private slots:
         typeInto(people->class_name, "Year 7");
         auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
         QVERIFY(users);
-        const int sally = newStudent(users, "sally", "Sally", "Smith");
+        const int sally = newUser(users, "sally", "Sally", "Smith");
         QVERIFY(sally > 0);
-        const int tom = newStudent(users, "tom", "Tom", "Jones");
+        const int tom = newUser(users, "tom", "Tom", "Jones");
         QVERIFY(tom > 0);
         clickToolButton(window, "student");
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
@@ -418,5 +447,231 @@ private slots:
     }
 };
 
+
+// The teacher's road on a fresh home: the wizard's administrator signs in, makes a class with a
+// teacher and two students on the People page, a test and a course of a drill and that test on the
+// Tests and Courses pages, exports the course and imports it again, and prints a class report to PDF.
+class TeacherRoadTest : public QObject
+{
+    Q_OBJECT
+
+    // The entries window of the page's current course: "Entries..." clicked, the window's page.
+    static TCourseEntriesPage *openEntries(TAdminCoursesPage *page)
+    {
+        QTest::mouseClick(page->btnEditEntries, Qt::LeftButton);
+        QTest::qWaitFor([] { return visible<TCourseEntriesPage>() != nullptr; }, 10000);
+        return visible<TCourseEntriesPage>();
+    }
+
+    // "+" in the entries window: a drill of three questions on the first level of the offered topic.
+    static void addDrill(TCourseEntriesPage *entries)
+    {
+        QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
+        entries->entryTypeDrillLevel->click();
+        if (entries->topicLookup->currentIndex() < 0)
+            entries->topicLookup->setCurrentIndex(0);
+        if (entries->levelLookup->currentIndex() < 0)
+            entries->levelLookup->setCurrentIndex(0);
+        entries->questions->setValue(3);
+    }
+
+    // Closes the entries window (it saves when closed) and waits for the pages to come back.
+    static void closeEntries(TVelnorMain &window, TCourseEntriesPage *entries)
+    {
+        QWidget *form = entries->hostForm() ? static_cast<QWidget *>(entries->hostForm()) : entries->window();
+        form->close();
+        QTRY_VERIFY(!visible<TCourseEntriesPage>());
+        QTRY_VERIFY(window.mainPages()->pagesEnabled());
+    }
+
+    // The new course or test the page's "+" made, named and enabled for the class.
+    static int newCourse(TAdminCoursesPage *page, const QString &name, int classNum)
+    {
+        QTest::mouseClick(page->btnInsertCourse, Qt::LeftButton);
+        const int number = page->currentCourseNumber();
+        QTest::keyClicks(page->courseName, name);
+        page->courseDesc->setPlainText(name + QStringLiteral(" for the class"));
+        page->classList->setValueChecked(classNum, true);
+        return number;
+    }
+
+private slots:
+    void initTestCase() { prepareProgram(); }
+    void cleanup() { exchange::setFileChooser({}); }
+
+    void theTeachersRoad()
+    {
+        QVariantMap ini = ShellFixture::defaultIni();
+        ini["program/programRunOnce"] = false;
+        ShellFixture fixture(ini, true);
+        Hand hand;
+        hand.on("TSetupWizard", answerWizard);
+        hand.on("frmLogin", signIn("admin", kPassword));
+        hand.on("TLessonViewerModal", [](QWidget *viewer) { click(viewer->findChild<QAbstractButton *>("btnNext")); });
+        TVelnorMain window(2);
+        QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Admin, Ada (ADMIN) (Local) "));
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        QSqlDatabase db = window.session().mainDatabase();
+
+        // People: a class, its teacher (the level set in the user editor) and two students.
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 8");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        const int tina = newUser(users, "tina", "Tina", "Teacher");
+        QVERIFY(tina > 0);
+        auto *access = users->editUser->findChild<TComboBox *>("comboAccess");
+        QVERIFY(access && access->isEnabled());
+        QVERIFY(access->indexOfValue(1) >= 0);
+        access->selectValue(1);
+        const int ann = newUser(users, "ann", "Ann", "Able");
+        QVERIFY(ann > 0);
+        const int bob = newUser(users, "bob", "Bob", "Baker");
+        QVERIFY(bob > 0);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        // The class's teacher box offers the teacher just made.
+        QVERIFY2(people->comboTeacher->indexOfValue(tina) >= 0, "the new teacher is not offered for the class");
+        people->comboTeacher->selectValue(tina);
+
+        clickToolButton(window, "tests");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum)).toInt(),
+                 tina);
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(tina)).toInt(), 1);
+        for (int user : {tina, ann, bob}) {
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_USER_CLASS WHERE USER_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(user).arg(classNum)),
+                     1);
+            QVERIFY(!velnor::test::scalar(db, QStringLiteral("SELECT PASS_WORD FROM G_USER WHERE USER_NUM = %1").arg(user))
+                         .toString()
+                         .isEmpty());
+        }
+        for (int student : {ann, bob})
+            QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(student)).toInt(), 0);
+
+        // Tests: a test of one drill for the class.
+        auto *tests = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(tests);
+        const int testNum = newCourse(tests, "Year 8 test", classNum);
+        QVERIFY(testNum >= 1000000);
+        TCourseEntriesPage *entries = openEntries(tests);
+        QVERIFY2(entries, qPrintable(QString("%1 %2 %3 | ").arg(tests->btnEditEntries->isEnabled()).arg(tests->btnEditEntries->isVisible()).arg(visibleAdminForm() ? visibleAdminForm()->metaObject()->className() : "none") + boxTexts(fixture) + hand.seen.join(",")));
+        addDrill(entries);
+        closeEntries(window, entries);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+
+        // Courses: a course of a drill and the test.
+        clickToolButton(window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        const int courseNum = newCourse(courses, "Year 8 course", classNum);
+        QVERIFY(courseNum >= 1000000 && courseNum != testNum);
+        entries = openEntries(courses);
+        QVERIFY(entries);
+        addDrill(entries);
+        QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
+        entries->entryTypeTest->click();
+        QVERIFY(entries->entryTestLookup->indexOfValue(testNum) >= 0);
+        entries->entryTestLookup->selectValue(testNum);
+        closeEntries(window, entries);
+        clickToolButton(window, "courses");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        const QString named = QStringLiteral("SELECT COURSE_TYPE FROM G_COURSE WHERE COURSE_NUM = %1 AND COURSE_NAME = '%2'");
+        QCOMPARE(velnor::test::scalar(db, named.arg(testNum).arg("Year 8 test")).toInt(), 1);
+        QCOMPARE(velnor::test::scalar(db, named.arg(courseNum).arg("Year 8 course")).toInt(), 0);
+        for (int number : {testNum, courseNum})
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_CLASS WHERE COURSE_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(number).arg(classNum)),
+                     1);
+        const QString drills = QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY_DRILL WHERE COURSE_NUM = %1 AND "
+                                              "QUESTIONS = 3 AND LEVEL_DEF_NUM > 0");
+        QCOMPARE(velnor::test::count(db, drills.arg(testNum)), 1);
+        QCOMPARE(velnor::test::count(db, drills.arg(courseNum)), 1);
+        const QString testEntries = QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND TEST_NUM = %2");
+        QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
+
+        // The course exported to a file and imported again as a copy.
+        courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QTreeWidgetItem *item = courses->courseList->findItemByValue(courseNum, 0);
+        QVERIFY(item);
+        courses->courseList->setCurrentItem(item);
+        QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("year8.xml");
+        exchange::setFileChooser([file](QWidget *, bool, const QString &, const QString &) { return file; });
+        courses->actionExportCourse->trigger();
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().last().title, QString("Export course"));
+        QVERIFY2(QFileInfo(file).size() > 0, qPrintable(boxTexts(fixture)));
+        // Import it; the course is already here, so it comes in as a copy on the class it had.
+        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+        courses->actionImportCourse->trigger();
+        const int copy = velnor::test::scalar(db, "SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = 'Year 8 course <Imported>'").toInt();
+        QVERIFY2(copy >= 1000000 && copy != courseNum, qPrintable(boxTexts(fixture)));
+        QTRY_COMPARE(courses->currentCourseNumber(), copy);
+        QCOMPARE(velnor::test::count(db, drills.arg(copy)), 1);
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND "
+                                                        "TEST_NUM > 0").arg(copy)),
+                 1);
+
+        // Reports: a class report printed to PDF from its preview; its footer tells when it was made.
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        fixture.answerBoxesWith({});
+        const int boxesBefore = fixture.boxes().size();
+        clickToolButton(window, "reports");
+        auto *reports = qobject_cast<TAdminReportsPage *>(pages->currentPage());
+        QVERIFY(reports);
+        QTreeWidgetItem *report = reports->reportTree->findItemByValue(7, TAdminReportsPage::itReport);
+        QVERIFY(report);
+        reports->reportTree->setCurrentItem(report);
+        QTreeWidgetItem *classItem = reports->selectUsers->findItemByValue(classNum, TAdminReportsPage::itClass);
+        QVERIFY(classItem);
+        reports->selectUsers->setCurrentItem(classItem);
+        const QString pdf = dir.filePath("year8.pdf");
+        hand.on("QFileDialog", [pdf](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            dialog->selectFile(pdf);
+            QTimer::singleShot(0, dialog, &QDialog::accept);
+        });
+        hand.on("RKReportPreviewWindowVN", [](QWidget *w) {
+            auto *preview = qobject_cast<RKReportPreviewWindowVN *>(w);
+            QTimer::singleShot(0, preview, [preview] {
+                preview->actionPdf->trigger();
+                preview->reject();
+            });
+        });
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::mouseClick(reports->btnViewReport, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(hand.seen.contains("RKReportPreviewWindowVN"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible<RKReportPreviewWindowVN>(), 30000);
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(fixture.boxes().size(), boxesBefore);
+        QVERIFY2(hand.seen.contains("QFileDialog"), qPrintable(hand.seen.join(", ")));
+        QProcess pdftotext;
+        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(text.contains("Practise Results Overall"), qPrintable(text));
+        // The footer in the report's language with the system's country, as the run sets it.
+        const QLocale system = QLocale::system();
+        const QLocale reportLocale(QLocale(TProgramSettings::instance()->langCurrent.left(2).toLower()).language(),
+                                   system.script(), system.country());
+        const QString format = reportLocale.dateTimeFormat(QLocale::ShortFormat);
+        const QString made = reportLocale.toString(before, format), madeLater = reportLocale.toString(after, format);
+        QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
+    }
+};
+
 VELNOR_TEST_CLASS(StudentRoadTest);
+VELNOR_TEST_CLASS(TeacherRoadTest);
 #include "tst_roads.moc"
