@@ -563,7 +563,7 @@ private slots:
         const int testNum = newCourse(tests, "Year 8 test", classNum);
         QVERIFY(testNum >= 1000000);
         TCourseEntriesPage *entries = openEntries(tests);
-        QVERIFY2(entries, qPrintable(QString("%1 %2 %3 | ").arg(tests->btnEditEntries->isEnabled()).arg(tests->btnEditEntries->isVisible()).arg(visibleAdminForm() ? visibleAdminForm()->metaObject()->className() : "none") + boxTexts(fixture) + hand.seen.join(",")));
+        QVERIFY2(entries, qPrintable(boxTexts(fixture)));
         addDrill(entries);
         closeEntries(window, entries);
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
@@ -612,16 +612,22 @@ private slots:
         QTRY_COMPARE(fixture.boxes().size(), 1);
         QCOMPARE(fixture.boxes().last().title, QString("Export course"));
         QVERIFY2(QFileInfo(file).size() > 0, qPrintable(boxTexts(fixture)));
-        // Import it; the course is already here, so it comes in as a copy on the class it had.
-        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+        // Imported again: the course and its test are already here, so both come in as copies (not
+        // replacing them, and on no class).
+        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
         courses->actionImportCourse->trigger();
-        const int copy = velnor::test::scalar(db, "SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = 'Year 8 course <Imported>'").toInt();
+        const QString imported = QStringLiteral("SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = '%1 <Imported>'");
+        const int copy = velnor::test::scalar(db, imported.arg("Year 8 course")).toInt();
+        const int testCopy = velnor::test::scalar(db, imported.arg("Year 8 test")).toInt();
         QVERIFY2(copy >= 1000000 && copy != courseNum, qPrintable(boxTexts(fixture)));
+        QVERIFY2(testCopy >= 1000000 && testCopy != testNum, qPrintable(boxTexts(fixture)));
         QTRY_COMPARE(courses->currentCourseNumber(), copy);
+        QCOMPARE(fixture.boxes().size(), 6);
+        QCOMPARE(fixture.boxes().at(4).title, QString("Replace existing course?"));
         QCOMPARE(velnor::test::count(db, drills.arg(copy)), 1);
-        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND "
-                                                        "TEST_NUM > 0").arg(copy)),
-                 1);
+        QCOMPARE(velnor::test::count(db, drills.arg(testCopy)), 1);
+        QCOMPARE(velnor::test::count(db, testEntries.arg(copy).arg(testCopy)), 1);
+        QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
 
         // Reports: a class report printed to PDF from its preview; its footer tells when it was made.
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
