@@ -34,6 +34,7 @@
 #include "reports/reportpreviewwindowvn.h"
 #include "reports/reportrun.h"
 #include "support/dbtestutil.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 #include "ui/widgets/tcheckboxlist.h"
 #include "ui/widgets/tcombobox.h"
@@ -540,6 +541,7 @@ private slots:
         // The class's teacher box offers the teacher just made.
         QVERIFY2(people->comboTeacher->indexOfValue(tina) >= 0, "the new teacher is not offered for the class");
         people->comboTeacher->selectValue(tina);
+        velnor::test::saveShot(&window, "teacher_road_people.png");
 
         clickToolButton(window, "tests");
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
@@ -581,6 +583,7 @@ private slots:
         entries->entryTypeTest->click();
         QVERIFY(entries->entryTestLookup->indexOfValue(testNum) >= 0);
         entries->entryTestLookup->selectValue(testNum);
+        velnor::test::saveShot(entries->window(), "teacher_road_entries.png");
         closeEntries(window, entries);
         clickToolButton(window, "courses");
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
@@ -652,6 +655,7 @@ private slots:
         hand.on("RKReportPreviewWindowVN", [](QWidget *w) {
             auto *preview = qobject_cast<RKReportPreviewWindowVN *>(w);
             QTimer::singleShot(0, preview, [preview] {
+                velnor::test::saveShot(preview, "teacher_road_preview.png");
                 preview->actionPdf->trigger();
                 preview->reject();
             });
