@@ -34,6 +34,7 @@
 #include "reports/reportpreviewwindowvn.h"
 #include "reports/reportrun.h"
 #include "support/dbtestutil.h"
+#include "support/pdftext.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
 #include "ui/widgets/tcheckboxlist.h"
@@ -53,11 +54,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +248,21 @@ int newUser(TAdminUsersPage *users, const QString &login, const QString &first, 
     return number;
 }
 
+// A fresh home's ini: the program has never run here.
+QVariantMap firstStartIni()
+{
+    QVariantMap ini = ShellFixture::defaultIni();
+    ini["program/programRunOnce"] = false;
+    return ini;
+}
+
+// The first start as a new user goes through it: the setup wizard, then the sign-in as its administrator.
+void answerFirstStart(Hand &hand)
+{
+    hand.on("TSetupWizard", answerWizard);
+    hand.on("frmLogin", signIn("admin", kPassword));
+}
+
 // The number of a user by login name, or 0.
 int userNumber(const QSqlDatabase &db, const QString &login)
 {
@@ -325,12 +339,9 @@ private slots:
 
     void theStudentsRoad()
     {
-        QVariantMap ini = ShellFixture::defaultIni();
-        ini["program/programRunOnce"] = false;
-        ShellFixture fixture(ini, true);
+        ShellFixture fixture(firstStartIni(), true);
         Hand hand;
-        hand.on("TSetupWizard", answerWizard);
-        hand.on("frmLogin", signIn("admin", kPassword));
+        answerFirstStart(hand);
         QString welcome;
         hand.on("TLessonViewerModal", [&welcome](QWidget *viewer) {
             welcome = viewer->windowTitle();
@@ -502,12 +513,9 @@ private slots:
 
     void theTeachersRoad()
     {
-        QVariantMap ini = ShellFixture::defaultIni();
-        ini["program/programRunOnce"] = false;
-        ShellFixture fixture(ini, true);
+        ShellFixture fixture(firstStartIni(), true);
         Hand hand;
-        hand.on("TSetupWizard", answerWizard);
-        hand.on("frmLogin", signIn("admin", kPassword));
+        answerFirstStart(hand);
         hand.on("TLessonViewerModal", [](QWidget *viewer) { click(viewer->findChild<QAbstractButton *>("btnNext")); });
         TVelnorMain window(2);
         QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
@@ -633,7 +641,7 @@ private slots:
         QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
 
         // Reports: a class report printed to PDF from its preview; its footer tells when it was made.
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        if (!velnor::test::havePdfToText())
             QSKIP("pdftotext is not installed");
         fixture.answerBoxesWith({});
         const int boxesBefore = fixture.boxes().size();
@@ -667,17 +675,10 @@ private slots:
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(fixture.boxes().size(), boxesBefore);
         QVERIFY2(hand.seen.contains("QFileDialog"), qPrintable(hand.seen.join(", ")));
-        QProcess pdftotext;
-        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-        QVERIFY(pdftotext.waitForFinished(60000));
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        const QString text = velnor::test::pdfText(pdf);
         QVERIFY2(text.contains("Practise Results Overall"), qPrintable(text));
-        // The footer in the report's language with the system's country, as the run sets it.
-        const QLocale system = QLocale::system();
-        const QLocale reportLocale(QLocale(TProgramSettings::instance()->langCurrent.left(2).toLower()).language(),
-                                   system.script(), system.country());
-        const QString format = reportLocale.dateTimeFormat(QLocale::ShortFormat);
-        const QString made = reportLocale.toString(before, format), madeLater = reportLocale.toString(after, format);
+        const QString language = TProgramSettings::instance()->langCurrent;
+        const QString made = velnor::test::reportStamp(language, before), madeLater = velnor::test::reportStamp(language, after);
         QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
     }
 };
