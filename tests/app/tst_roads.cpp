@@ -1,41 +1,70 @@
 // The roads a new user walks, through the real main window on a fresh home and the embedded database,
 // with the program's own hooks and dialogs: the setup wizard, the sign-in dialog, the welcome page,
-// practice, the administration pages, sign-out in the middle of a course and the next user's sign-in.
+// practice, the administration pages, a class and its students made on the People page, sign-out in the
+// middle of a course and the next user's sign-in, each student's results under their own name.
 #include "roadhand.h"
 #include "shellfixture.h"
 
+#include "admin/classes/classespage.h"
+#include "admin/courses/courseentriespage.h"
+#include "admin/courses/coursespage.h"
+#include "admin/framework/adminformgeneric.h"
+#include "admin/framework/adminids.h"
+#include "admin/users/edituser.h"
+#include "admin/users/userspage.h"
 #include "app/adminform.h"
 #include "app/programhooks.h"
 #include "app/setupwizard.h"
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
+#include "core/programsettings.h"
 #include "database/resourcefiles.h"
+#include "exchange/exchangecommands.h"
 #include "pages/levelforms/tlevelcustomform.h"
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
+#include "pages/mainpages/tmainpagestudenthome.h"
+#include "runtime/course/courseinfohome.h"
 #include "runtime/drillform.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
+#include "records/appsession.h"
+#include "reports/page/reportspage.h"
+#include "reports/reportpreviewwindowvn.h"
+#include "reports/reportrun.h"
 #include "support/dbtestutil.h"
+#include "support/pdftext.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
+#include "ui/widgets/tcheckboxlist.h"
+#include "ui/widgets/tcombobox.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 #include "ui/widgets/tlabelwidget.h"
+#include "ui/widgets/tlineedit.h"
+#include "ui/widgets/ttexteditor.h"
+#include "ui/widgets/ttreewidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -74,18 +103,105 @@ QStringList visibleActions(QMenu *menu)
     return names;
 }
 
+// Types into a field as a user does: the old text selected and replaced.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Clicks the page tool bar's button of the page.
+void clickToolButton(TVelnorMain &window, const char *key)
+{
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("toolbtn_") + QLatin1String(key));
+    QVERIFY2(button && button->isVisible() && button->isEnabled(), key);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The program's resources and hooks as its start-up installs them, with no sound device.
+void prepareProgram()
+{
+    setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+    initialiseResourceSearchPaths();
+    qputenv("VELNOR_WAVE_SYSTEM", "null");
+    installProgramHooks();
+    installInteractiveHooks();
+    // Offscreen the program skips its wizard; the road goes through it.
+    TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+}
+
+bool waitSignedIn(TVelnorMain &window, ShellFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
+                           kStartTimeout);
+}
+
+// "+" on the users side of the People page, the user's names typed, and a password given through
+// "Change password...": the new user's number.
+int newUser(TAdminUsersPage *users, const QString &login, const QString &first, const QString &last)
+{
+    QTest::mouseClick(users->btnNewUser, Qt::LeftButton);
+    const int number = users->currentUserNum();
+    typeInto(users->editUser->findChild<QLineEdit *>("leLoginName"), login);
+    typeInto(users->editUser->findChild<QLineEdit *>("leFirstName"), first);
+    typeInto(users->editUser->findChild<QLineEdit *>("leLastName"), last);
+    bool answered = false;
+    QTimer::singleShot(50, [&answered] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (const char *name : {"lePassword", "lePassword2"})
+            if (auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name)))
+                edit->setText(kPassword);
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+            answered = true;
+            buttons->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    QTest::mouseClick(users->editUser->findChild<QPushButton *>("btnChangePassword"), Qt::LeftButton);
+    if (!answered)
+        return 0;
+    return number;
+}
+
+// A fresh home's ini: the program has never run here.
+QVariantMap firstStartIni()
+{
+    QVariantMap ini = ShellFixture::defaultIni();
+    ini["program/programRunOnce"] = false;
+    return ini;
+}
+
+// The number of a user by login name, or 0.
+int userNumber(const QSqlDatabase &db, const QString &login)
+{
+    return velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_USER WHERE LOGIN_NAME = '%1'").arg(login)).toInt();
+}
+
+// A one-entry drill course of three Tempo terms questions for the class, open from yesterday: the one a
+// teacher makes on the Courses page (the teacher's road makes it there).
+QStringList courseForClass(int classNum)
+{
+    const QString from = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString to = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    return {
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, RESUME, APP_NUM) "
+        "VALUES (1000001, 'Terms', 0, 3, 1, 2)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000001, 1, 0, 'Tempo terms')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) VALUES (1000001, 1, 3, 160100)",
+        QStringLiteral("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (1000001, %1)").arg(classNum),
+        QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                       "VALUES (1000001, 1, 1, '%1', '%2')").arg(from, to),
+    };
+}
+
 } // namespace roads_test
 using namespace roads_test;
 
 class StudentRoadTest : public QObject
 {
     Q_OBJECT
-
-    bool waitSignedIn(TVelnorMain &window, ShellFixture &fixture)
-    {
-        return QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
-                               kStartTimeout);
-    }
 
     // Practises one question of the topic from the practice page: the topic's label, the level
     // chooser's first level, one answer and its result page, then the drill window closed.
@@ -119,25 +235,22 @@ class StudentRoadTest : public QObject
         QVERIFY(window.mainPages()->pagesEnabled());
     }
 
-private slots:
-    void initTestCase()
+    // Signs out through the user menu and in again as the named user; the hand answers the dialog.
+    bool signOutAndIn(TVelnorMain &window, ShellFixture &fixture, Hand &hand, const QString &login)
     {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
-        qputenv("VELNOR_WAVE_SYSTEM", "null");
-        installProgramHooks();
-        installInteractiveHooks();
-        // Offscreen the program skips its wizard; the road goes through it.
-        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+        hand.on("frmLogin", signIn(login, kPassword));
+        window.findChild<QAction *>("actionLogout")->trigger();
+        return waitSignedIn(window, fixture)
+               && window.session().currentUser()->loginName == login.toUpper();
     }
+
+private slots:
+    void initTestCase() { prepareProgram(); }
 
     void theStudentsRoad()
     {
-        QVariantMap ini = ShellFixture::defaultIni();
-        ini["program/programRunOnce"] = false;
-        ShellFixture fixture(ini, true);
+        ShellFixture fixture(firstStartIni(), true);
         Hand hand;
-        // A new user types the name in lower case.
         QString welcome;
         answerFirstStart(hand, &welcome);
 
@@ -148,6 +261,10 @@ private slots:
         QCOMPARE(hand.seen, (QStringList{"TSetupWizard", "frmLogin", "TLessonViewerModal"}));
         QCOMPARE(welcome, QString("Welcome!"));
         QCOMPARE(window.statusLabel()->text(), QString(" User: Admin, Ada (ADMIN) (Local) "));
+        // The window as the program shows it after the first sign-in.
+        window.resize(1280, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         // The system administrator has the administration pages, menus and the setup wizard.
         auto *pages = qobject_cast<TMainPages *>(window.mainPages());
@@ -174,8 +291,314 @@ private slots:
                                      "SELECT SUM(s.PRAC_ATTEMPTED) FROM G_STATS s JOIN G_USER u ON u.USER_NUM = s.USER_NUM "
                                      "WHERE u.LOGIN_NAME = 'ADMIN'"),
                  1);
+
+        // The People page: a class and two students in it, saved when the page is left without a word.
+        const int boxesBefore = fixture.boxes().size();
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        QVERIFY2(fixture.boxes().size() == boxesBefore, qPrintable(boxTexts(fixture)));
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 7");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        const int sally = newUser(users, "sally", "Sally", "Smith");
+        QVERIFY(sally > 0);
+        const int tom = newUser(users, "tom", "Tom", "Jones");
+        QVERIFY(tom > 0);
+        clickToolButton(window, "student");
+        QVERIFY2(fixture.boxes().size() == boxesBefore, qPrintable(boxTexts(fixture)));
+        QSqlDatabase db = window.session().mainDatabase();
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT CLASS_NAME FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum))
+                     .toString()
+                     .toUpper(),
+                 QString("YEAR 7"));
+        QCOMPARE(userNumber(db, "SALLY"), sally);
+        QCOMPARE(userNumber(db, "TOM"), tom);
+        for (int student : {sally, tom})
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_USER_CLASS WHERE USER_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(student).arg(classNum)),
+                     1);
+        for (const QString &sql : courseForClass(classNum))
+            QVERIFY2(velnor::test::run(db, sql), qPrintable(sql));
+
+        // The first student signs in: the welcome lesson, then the home page with the class's course.
+        welcome.clear();
+        QVERIFY2(signOutAndIn(window, fixture, hand, "sally"), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(window.statusLabel()->text(), QString(" User: SMITH, SALLY (SALLY) (Local) "));
+        QCOMPARE(pages->currentPageId(), int(STUDENT_HOME_PAGE));
+        QVERIFY(!pages->toolBarIds().contains(ADMIN_USER_CLASS));
+        auto *home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(!home->hasPendingReloads());
+        QTreeWidgetItem *courses = home->taskItem(TMainPageStudentHome::kPriorityCourses);
+        QVERIFY(courses && courses->childCount() == 1);
+        home->tree()->setCurrentItem(home->taskItem(TMainPageStudentHome::kPractice));
+        home->tree()->setCurrentItem(courses->child(0));
+        QCOMPARE(home->courseInfoPanel()->remainingAttempts->text(), QString("3"));
+        QVERIFY(home->courseInfoPanel()->btnStart->isEnabled());
+        QTest::mouseClick(home->courseInfoPanel()->btnStart, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(visible<TDrillForm>(), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)), 30000);
+        auto *form = visible<TDrillForm>();
+        QTRY_VERIFY(form->answering);
+        const int pagesBefore = hand.resultPages;
+        form->findChild<QRadioButton *>("answer1")->click();
+        QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+        QTRY_COMPARE(hand.resultPages, pagesBefore + 1);
+        QTRY_VERIFY(form->answering);
+
+        // Sign-out in the middle of the course: asked, then the course ends under Sally.
+        fixture.answerBoxesWith({QMessageBox::Yes});
+        QVERIFY2(signOutAndIn(window, fixture, hand, "tom"), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QStringList titles;
+        for (const auto &box : fixture.boxes())
+            titles << box.title;
+        QVERIFY2(titles.contains("Logout"), qPrintable(titles.join(", ")));
+        QVERIFY(!window.courseRunner());
+        QVERIFY(!visible<TDrillForm>());
+        QCOMPARE(window.statusLabel()->text(), QString(" User: JONES, TOM (TOM) (Local) "));
+        QCOMPARE(pages->currentPageId(), int(STUDENT_HOME_PAGE));
+
+        // Tom practises one question; each student's results are under their own name.
+        clickToolButton(window, "practise");
+        practiseOneQuestion(window, fixture, hand, 132);
+        const QString courseAttempts = QStringLiteral(
+            "SELECT COALESCE(SUM(r.DRILL_ATTEMPTED), 0) FROM G_COURSE_RESULT r JOIN G_COURSE_USER u "
+            "ON u.COURSE_USER_NUM = r.COURSE_USER_NUM WHERE u.USER_NUM = %1");
+        QCOMPARE(velnor::test::count(db, courseAttempts.arg(sally)), 1);
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_USER WHERE USER_NUM = %1").arg(tom)), 0);
+        const QString practice = QStringLiteral("SELECT COALESCE(SUM(PRAC_ATTEMPTED), 0) FROM G_STATS WHERE USER_NUM = %1");
+        QCOMPARE(velnor::test::count(db, practice.arg(tom)), 1);
+        QCOMPARE(velnor::test::count(db, practice.arg(sally)), 0);
+    }
+};
+
+
+// The teacher's road on a fresh home: the wizard's administrator signs in, makes a class with a
+// teacher and two students on the People page, a test and a course of a drill and that test on the
+// Tests and Courses pages, exports the course and imports it again, and prints a class report to PDF.
+class TeacherRoadTest : public QObject
+{
+    Q_OBJECT
+
+    // The entries window of the page's current course: "Entries..." clicked, the window's page.
+    static TCourseEntriesPage *openEntries(TAdminCoursesPage *page)
+    {
+        QTest::mouseClick(page->btnEditEntries, Qt::LeftButton);
+        QTest::qWaitFor([] { return visible<TCourseEntriesPage>() != nullptr; }, 10000);
+        return visible<TCourseEntriesPage>();
+    }
+
+    // "+" in the entries window: a drill of three questions on the first level of the offered topic.
+    static void addDrill(TCourseEntriesPage *entries)
+    {
+        QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
+        entries->entryTypeDrillLevel->click();
+        if (entries->topicLookup->currentIndex() < 0)
+            entries->topicLookup->setCurrentIndex(0);
+        if (entries->levelLookup->currentIndex() < 0)
+            entries->levelLookup->setCurrentIndex(0);
+        entries->questions->setValue(3);
+    }
+
+    // Closes the entries window (it saves when closed) and waits for the pages to come back.
+    static void closeEntries(TVelnorMain &window, TCourseEntriesPage *entries)
+    {
+        QWidget *form = entries->hostForm() ? static_cast<QWidget *>(entries->hostForm()) : entries->window();
+        form->close();
+        QTRY_VERIFY(!visible<TCourseEntriesPage>());
+        QTRY_VERIFY(window.mainPages()->pagesEnabled());
+    }
+
+    // The new course or test the page's "+" made, named and enabled for the class.
+    static int newCourse(TAdminCoursesPage *page, const QString &name, int classNum)
+    {
+        QTest::mouseClick(page->btnInsertCourse, Qt::LeftButton);
+        const int number = page->currentCourseNumber();
+        QTest::keyClicks(page->courseName, name);
+        page->courseDesc->setPlainText(name + QStringLiteral(" for the class"));
+        page->classList->setValueChecked(classNum, true);
+        return number;
+    }
+
+private slots:
+    void initTestCase() { prepareProgram(); }
+    void cleanup() { exchange::setFileChooser({}); }
+
+    void theTeachersRoad()
+    {
+        ShellFixture fixture(firstStartIni(), true);
+        Hand hand;
+        answerFirstStart(hand);
+        hand.on("TLessonViewerModal", [](QWidget *viewer) { click(viewer->findChild<QAbstractButton *>("btnNext")); });
+        TVelnorMain window(2);
+        QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(window.statusLabel()->text(), QString(" User: Admin, Ada (ADMIN) (Local) "));
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        QSqlDatabase db = window.session().mainDatabase();
+
+        // People: a class, its teacher (the level set in the user editor) and two students.
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 8");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        const int tina = newUser(users, "tina", "Tina", "Teacher");
+        QVERIFY(tina > 0);
+        auto *access = users->editUser->findChild<TComboBox *>("comboAccess");
+        QVERIFY(access && access->isEnabled());
+        QVERIFY(access->indexOfValue(1) >= 0);
+        access->selectValue(1);
+        const int ann = newUser(users, "ann", "Ann", "Able");
+        QVERIFY(ann > 0);
+        const int bob = newUser(users, "bob", "Bob", "Baker");
+        QVERIFY(bob > 0);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        // The class's teacher box offers the teacher just made.
+        QVERIFY2(people->comboTeacher->indexOfValue(tina) >= 0, "the new teacher is not offered for the class");
+        people->comboTeacher->selectValue(tina);
+        velnor::test::saveShot(&window, "teacher_road_people.png");
+
+        clickToolButton(window, "tests");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum)).toInt(),
+                 tina);
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(tina)).toInt(), 1);
+        for (int user : {tina, ann, bob}) {
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_USER_CLASS WHERE USER_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(user).arg(classNum)),
+                     1);
+            QVERIFY(!velnor::test::scalar(db, QStringLiteral("SELECT PASS_WORD FROM G_USER WHERE USER_NUM = %1").arg(user))
+                         .toString()
+                         .isEmpty());
+        }
+        for (int student : {ann, bob})
+            QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(student)).toInt(), 0);
+
+        // Tests: a test of one drill for the class.
+        auto *tests = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(tests);
+        const int testNum = newCourse(tests, "Year 8 test", classNum);
+        QVERIFY(testNum >= 1000000);
+        TCourseEntriesPage *entries = openEntries(tests);
+        QVERIFY2(entries, qPrintable(boxTexts(fixture)));
+        addDrill(entries);
+        closeEntries(window, entries);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+
+        // Courses: a course of a drill and the test.
+        clickToolButton(window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        const int courseNum = newCourse(courses, "Year 8 course", classNum);
+        QVERIFY(courseNum >= 1000000 && courseNum != testNum);
+        entries = openEntries(courses);
+        QVERIFY(entries);
+        addDrill(entries);
+        QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
+        entries->entryTypeTest->click();
+        QVERIFY(entries->entryTestLookup->indexOfValue(testNum) >= 0);
+        entries->entryTestLookup->selectValue(testNum);
+        velnor::test::saveShot(entries->window(), "teacher_road_entries.png");
+        closeEntries(window, entries);
+        clickToolButton(window, "courses");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        const QString named = QStringLiteral("SELECT COURSE_TYPE FROM G_COURSE WHERE COURSE_NUM = %1 AND COURSE_NAME = '%2'");
+        QCOMPARE(velnor::test::scalar(db, named.arg(testNum).arg("Year 8 test")).toInt(), 1);
+        QCOMPARE(velnor::test::scalar(db, named.arg(courseNum).arg("Year 8 course")).toInt(), 0);
+        for (int number : {testNum, courseNum})
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_CLASS WHERE COURSE_NUM = %1 AND "
+                                                            "CLASS_NUM = %2").arg(number).arg(classNum)),
+                     1);
+        const QString drills = QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY_DRILL WHERE COURSE_NUM = %1 AND "
+                                              "QUESTIONS = 3 AND LEVEL_DEF_NUM > 0");
+        QCOMPARE(velnor::test::count(db, drills.arg(testNum)), 1);
+        QCOMPARE(velnor::test::count(db, drills.arg(courseNum)), 1);
+        const QString testEntries = QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND TEST_NUM = %2");
+        QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
+
+        // The course exported to a file and imported again as a copy.
+        courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QTreeWidgetItem *item = courses->courseList->findItemByValue(courseNum, 0);
+        QVERIFY(item);
+        courses->courseList->setCurrentItem(item);
+        QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("year8.xml");
+        exchange::setFileChooser([file](QWidget *, bool, const QString &, const QString &) { return file; });
+        courses->actionExportCourse->trigger();
+        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QCOMPARE(fixture.boxes().last().title, QString("Export course"));
+        QVERIFY2(QFileInfo(file).size() > 0, qPrintable(boxTexts(fixture)));
+        // Imported again: the course and its test are already here, so both come in as copies (not
+        // replacing them, and on no class).
+        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        courses->actionImportCourse->trigger();
+        const QString imported = QStringLiteral("SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = '%1 <Imported>'");
+        const int copy = velnor::test::scalar(db, imported.arg("Year 8 course")).toInt();
+        const int testCopy = velnor::test::scalar(db, imported.arg("Year 8 test")).toInt();
+        QVERIFY2(copy >= 1000000 && copy != courseNum, qPrintable(boxTexts(fixture)));
+        QVERIFY2(testCopy >= 1000000 && testCopy != testNum, qPrintable(boxTexts(fixture)));
+        QTRY_COMPARE(courses->currentCourseNumber(), copy);
+        QCOMPARE(fixture.boxes().size(), 6);
+        QCOMPARE(fixture.boxes().at(4).title, QString("Replace existing course?"));
+        QCOMPARE(velnor::test::count(db, drills.arg(copy)), 1);
+        QCOMPARE(velnor::test::count(db, drills.arg(testCopy)), 1);
+        QCOMPARE(velnor::test::count(db, testEntries.arg(copy).arg(testCopy)), 1);
+        QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
+
+        // Reports: a class report printed to PDF from its preview; its footer tells when it was made.
+        if (!velnor::test::havePdfToText())
+            QSKIP("pdftotext is not installed");
+        fixture.answerBoxesWith({});
+        const int boxesBefore = fixture.boxes().size();
+        clickToolButton(window, "reports");
+        auto *reports = qobject_cast<TAdminReportsPage *>(pages->currentPage());
+        QVERIFY(reports);
+        QTreeWidgetItem *report = reports->reportTree->findItemByValue(7, TAdminReportsPage::itReport);
+        QVERIFY(report);
+        reports->reportTree->setCurrentItem(report);
+        QTreeWidgetItem *classItem = reports->selectUsers->findItemByValue(classNum, TAdminReportsPage::itClass);
+        QVERIFY(classItem);
+        reports->selectUsers->setCurrentItem(classItem);
+        const QString pdf = dir.filePath("year8.pdf");
+        hand.on("QFileDialog", [pdf](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            dialog->selectFile(pdf);
+            QTimer::singleShot(0, dialog, &QDialog::accept);
+        });
+        hand.on("RKReportPreviewWindowVN", [](QWidget *w) {
+            auto *preview = qobject_cast<RKReportPreviewWindowVN *>(w);
+            QTimer::singleShot(0, preview, [preview] {
+                velnor::test::saveShot(preview, "teacher_road_preview.png");
+                preview->actionPdf->trigger();
+                preview->reject();
+            });
+        });
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::mouseClick(reports->btnViewReport, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(hand.seen.contains("RKReportPreviewWindowVN"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible<RKReportPreviewWindowVN>(), 30000);
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(fixture.boxes().size(), boxesBefore);
+        QVERIFY2(hand.seen.contains("QFileDialog"), qPrintable(hand.seen.join(", ")));
+        const QString text = velnor::test::pdfText(pdf);
+        QVERIFY2(text.contains("Practise Results Overall"), qPrintable(text));
+        const QString language = TProgramSettings::instance()->langCurrent;
+        const QString made = velnor::test::reportStamp(language, before), madeLater = velnor::test::reportStamp(language, after);
+        QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
     }
 };
 
 VELNOR_TEST_CLASS(StudentRoadTest);
+VELNOR_TEST_CLASS(TeacherRoadTest);
 #include "tst_roads.moc"

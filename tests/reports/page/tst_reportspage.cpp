@@ -23,6 +23,7 @@
 #include "reportfixture.h"
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
+#include "support/pdftext.h"
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
@@ -556,7 +557,7 @@ private slots:
     // saved as HTML it is a web page, and as spreadsheet HTML a worksheet.
     void emptyReportSavedFromThePreview()
     {
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        if (!velnor::test::havePdfToText())
             QSKIP("pdftotext is not installed");
         auto page = makePage();
         page->show();
@@ -607,17 +608,11 @@ private slots:
         QCOMPARE(pages, 1);
         QCOMPARE(answered, QStringList({"pdf", "html", "sheet"}));
 
-        QProcess pdftotext;
-        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-        QVERIFY(pdftotext.waitForFinished(60000));
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        const QString text = velnor::test::pdfText(pdf);
         QVERIFY2(text.contains("Practise Results Overall") && text.contains("Rows: 0"), qPrintable(text));
         // The footer in the report's language with the system's country, as the run sets it.
-        const QLocale system = QLocale::system();
-        const QLocale reportLocale(QLocale(TProgramSettings::instance()->langCurrent.left(2).toLower()).language(),
-                                   system.script(), system.country());
-        const QString format = reportLocale.dateTimeFormat(QLocale::ShortFormat);
-        const QString made = reportLocale.toString(before, format), madeLater = reportLocale.toString(after, format);
+        const QString language = TProgramSettings::instance()->langCurrent;
+        const QString made = velnor::test::reportStamp(language, before), madeLater = velnor::test::reportStamp(language, after);
         QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
 
         QFile page1(html);
