@@ -125,19 +125,51 @@ QSize contentsSize(QWidget *form, int width)
 // A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
 // draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
 // opens at least as tall as its contents need at its width and is the user's to resize afterwards.
+// A window that grew past the screen's edge moves back onto it, as far as its size allows.
+static void keepOnScreen(QWidget *form)
+{
+    QScreen *screen = form->screen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    if (desk.contains(frame))
+        return;
+    QPoint shift;
+    if (frame.right() > desk.right())
+        shift.rx() = desk.right() - frame.right();
+    if (frame.left() + shift.x() < desk.left())
+        shift.rx() = desk.left() - frame.left();
+    if (frame.bottom() > desk.bottom())
+        shift.ry() = desk.bottom() - frame.bottom();
+    if (frame.top() + shift.y() < desk.top())
+        shift.ry() = desk.top() - frame.top();
+    if (!shift.isNull())
+        form->move(form->pos() + shift);
+}
+
 void fitWindowToContents(QWidget *form, bool showing)
 {
     if (!form->isWindow())
         return;
     const bool fixed = form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint;
     if (fixed) {
-        const QSize size = contentsSize(form, 0);
-        if (size.isValid() && (form->minimumSize() != size || form->maximumSize() != size))
+        // The window's own minimum (set before it was first fitted) still holds.
+        if (!form->property("velnorOwnMinimum").isValid())
+            form->setProperty("velnorOwnMinimum", form->minimumSize());
+        QSize size = contentsSize(form, 0);
+        if (size.isValid())
+            size = size.expandedTo(form->property("velnorOwnMinimum").toSize());
+        if (size.isValid() && (form->minimumSize() != size || form->maximumSize() != size)) {
             form->setFixedSize(size);
+            keepOnScreen(form);
+        }
     } else if (showing) {
         const QSize size = contentsSize(form, form->width());
-        if (size.isValid() && form->height() < size.height())
+        if (size.isValid() && form->height() < size.height()) {
             form->resize(form->width(), size.height());
+            keepOnScreen(form);
+        }
     }
 }
 
