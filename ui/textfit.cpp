@@ -15,6 +15,13 @@ int headerTextWidth(const QHeaderView *header, int logicalIndex)
     return header->sectionSizeHint(logicalIndex);
 }
 
+void fitSectionToHeaderText(QHeaderView *header, int logicalIndex)
+{
+    const int width = headerTextWidth(header, logicalIndex);
+    if (header && header->sectionSize(logicalIndex) < width)
+        header->resizeSection(logicalIndex, width);
+}
+
 void fitSectionsToHeaderTexts(QHeaderView *header)
 {
     if (!header || header->orientation() != Qt::Horizontal || !header->model())

@@ -6,6 +6,8 @@ class QWidget;
 
 // The width a section needs to show its header text (margins, sort arrow and style included).
 int headerTextWidth(const QHeaderView *header, int logicalIndex);
+// Widens the section to its header text where it is narrower.
+void fitSectionToHeaderText(QHeaderView *header, int logicalIndex);
 // Widens each shown fixed or interactive section of a horizontal header that is narrower than its
 // header text; for stretched sections that lack width the view asks for more. Content-sized sections
 // are the header's own business.

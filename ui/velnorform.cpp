@@ -54,6 +54,21 @@ QSize frameAllowances()
     return QSize(extraW, extraH);
 }
 
+// The place (the frame's top left) moved so that a window of `size` with its frame lies on the desk,
+// as far as it fits: its top left stays on the desk when it is larger.
+static QPoint placeOnDesk(QPoint place, const QSize &size, const QSize &extra, const QRect &desk)
+{
+    if (place.x() + extra.width() + size.width() > desk.x() + desk.width())
+        place.setX(desk.x() + desk.width() - size.width() - extra.width());
+    if (place.x() < desk.x())
+        place.setX(desk.x());
+    if (place.y() + extra.height() + size.height() > desk.y() + desk.height())
+        place.setY(desk.y() + desk.height() - size.height() - extra.height());
+    if (place.y() < desk.y())
+        place.setY(desk.y());
+    return place;
+}
+
 void positionOverParent(QWidget *window, QWidget *parent)
 {
     if (!window)
@@ -75,17 +90,9 @@ void positionOverParent(QWidget *window, QWidget *parent)
     const QPoint centre = reference
         ? reference->mapToGlobal(QPoint(0, 0)) + QPoint(reference->width() / 2, reference->height() / 2)
         : QPoint(desk.x() + desk.width() / 2, desk.y() + desk.height() / 2);
-    int x = centre.x() - window->width() / 2 - extra.width();
-    int y = centre.y() - window->height() / 2 - extra.height();
-    if (x + extra.width() + window->width() > desk.x() + desk.width())
-        x = desk.x() + desk.width() - window->width() - extra.width();
-    if (x < desk.x())
-        x = desk.x();
-    if (y + extra.height() + window->height() > desk.y() + desk.height())
-        y = desk.y() + desk.height() - window->height() - extra.height();
-    if (y < desk.y())
-        y = desk.y();
-    window->move(x, y);
+    const QPoint place(centre.x() - window->width() / 2 - extra.width(),
+                       centre.y() - window->height() / 2 - extra.height());
+    window->move(placeOnDesk(place, window->size(), extra, desk));
 }
 
 namespace {
@@ -97,7 +104,6 @@ QSize velnorFormSizeHint(const QSize &hint, const QSize &preferred)
     return hint.expandedTo(preferred);
 }
 
-// The size a window's contents ask for (wrapped texts at its width included), within the screen.
 // The size a window's contents ask for at `width` (the hinted width when 0), wrapped texts included,
 // within the screen.
 QSize contentsSize(QWidget *form, int width)
@@ -122,9 +128,6 @@ QSize contentsSize(QWidget *form, int width)
     return size.boundedTo(screenRoom).expandedTo(least);
 }
 
-// A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
-// draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
-// opens at least as tall as its contents need at its width and is the user's to resize afterwards.
 // A window that grew past the screen's edge moves back onto it, as far as its size allows.
 static void keepOnScreen(QWidget *form)
 {
@@ -133,21 +136,13 @@ static void keepOnScreen(QWidget *form)
         return;
     const QRect desk = screen->availableGeometry();
     const QRect frame = form->frameGeometry();
-    if (desk.contains(frame))
-        return;
-    QPoint shift;
-    if (frame.right() > desk.right())
-        shift.rx() = desk.right() - frame.right();
-    if (frame.left() + shift.x() < desk.left())
-        shift.rx() = desk.left() - frame.left();
-    if (frame.bottom() > desk.bottom())
-        shift.ry() = desk.bottom() - frame.bottom();
-    if (frame.top() + shift.y() < desk.top())
-        shift.ry() = desk.top() - frame.top();
-    if (!shift.isNull())
-        form->move(form->pos() + shift);
+    if (!desk.contains(frame))
+        form->move(placeOnDesk(form->pos(), form->size(), frame.size() - form->size(), desk));
 }
 
+// A window flagged as a fixed dialog keeps the size its contents ask for: the window manager then
+// draws it without a resize handle, and nothing squeezes its texts or buttons. Any other window
+// opens at least as tall as its contents need at its width and is the user's to resize afterwards.
 void fitWindowToContents(QWidget *form, bool showing)
 {
     if (!form->isWindow())

@@ -225,9 +225,7 @@ void TTableWidget::setFixedColumnWidth(int column, int width)
 
 void TTableWidget::fitColumnToHeader(int column)
 {
-    const int width = headerTextWidth(horizontalHeader(), column);
-    if (horizontalHeader()->sectionSize(column) < width)
-        horizontalHeader()->resizeSection(column, width);
+    fitSectionToHeaderText(horizontalHeader(), column);
 }
 
 void TTableWidget::updateViewport()

@@ -372,9 +372,7 @@ QList<QTreeWidgetItem *> TTreeWidget::takeSelectedItems()
 
 void TTreeWidget::fitColumnToHeader(int column)
 {
-    const int width = headerTextWidth(header(), column);
-    if (header()->sectionSize(column) < width)
-        header()->resizeSection(column, width);
+    fitSectionToHeaderText(header(), column);
 }
 
 void TTreeWidget::storeRowHeightsOf(QTreeWidgetItem *item, int role, bool includeSelf, bool &changed)
