@@ -123,7 +123,13 @@ QString tooDeep(const TReadLimits &limits, qint64 line)
 
 QString tooMany(const TReadLimits &limits)
 {
-    return tr("LoadFile: The file holds more than %1 elements.").arg(limits.maxElements);
+    return tr("LoadFile: The file holds more than %1 nodes (elements, texts, comments and processing instructions).")
+        .arg(limits.maxNodes);
+}
+
+QString tooManyAttributes(const TReadLimits &limits, qint64 line)
+{
+    return tr("LoadFile: An element on line %1 has more than %2 attributes.").arg(line).arg(limits.maxAttributes);
 }
 
 QString tooLong(const TReadLimits &limits, qint64 line)
@@ -176,6 +182,95 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Reads the text ahead of the XML reader and counts the attributes of each start tag: the reader
+// compares every attribute of an element with all those before it, so that one element of a
+// hundred thousand attributes would cost minutes. Comments, processing instructions, character data
+// sections and declarations are passed over; NUL bytes are skipped, which keeps the markup of
+// UTF-16 text in view.
+class AttributeScanner
+{
+public:
+    explicit AttributeScanner(const TReadLimits &limits) : m_limits(limits) {}
+
+    // An empty text, or the refusal.
+    QString scan(const QByteArray &piece)
+    {
+        for (const char c : piece) {
+            if (c == '\0')
+                continue;
+            if (c == '\n')
+                ++m_line;
+            switch (m_state) {
+            case Text:
+                if (c == '<')
+                    m_state = Open;
+                break;
+            case Open:
+                if (c == '!') {
+                    m_state = Bang;
+                } else if (c == '?') {
+                    m_state = Instruction;
+                } else if (c == '/') {
+                    m_state = EndTag;
+                } else {
+                    m_state = Tag;
+                    m_attributes = 0;
+                }
+                break;
+            case Bang:
+                m_state = c == '-' ? Comment : c == '[' ? CData : Declaration;
+                break;
+            case Tag:
+                if (c == '"' || c == '\'') {
+                    m_quote = c;
+                    m_state = Quoted;
+                } else if (c == '=') {
+                    if (++m_attributes > m_limits.maxAttributes)
+                        return tooManyAttributes(m_limits, m_line);
+                } else if (c == '>') {
+                    m_state = Text;
+                }
+                break;
+            case Quoted:
+                if (c == m_quote)
+                    m_state = Tag;
+                break;
+            case EndTag:
+            case Declaration:
+                if (c == '>')
+                    m_state = Text;
+                break;
+            case Comment:
+                if (c == '>' && m_last == '-' && m_beforeLast == '-')
+                    m_state = Text;
+                break;
+            case Instruction:
+                if (c == '>' && m_last == '?')
+                    m_state = Text;
+                break;
+            case CData:
+                if (c == '>' && m_last == ']' && m_beforeLast == ']')
+                    m_state = Text;
+                break;
+            }
+            m_beforeLast = m_last;
+            m_last = c;
+        }
+        return QString();
+    }
+
+private:
+    enum State { Text, Open, Bang, Tag, Quoted, EndTag, Declaration, Comment, Instruction, CData };
+
+    const TReadLimits &m_limits;
+    State m_state = Text;
+    char m_quote = 0;
+    char m_last = 0;
+    char m_beforeLast = 0;
+    int m_attributes = 0;
+    qint64 m_line = 1;
+};
+
 // Builds the tree from the reader's tokens as data arrives.
 class TreeBuilder
 {
@@ -195,7 +290,7 @@ public:
             case QXmlStreamReader::StartElement: {
                 if (int(m_stack.size()) + 1 > m_limits.maxDepth)
                     return tooDeep(m_limits, reader.lineNumber());
-                if (++m_elements > m_limits.maxElements)
+                if (++m_nodes > m_limits.maxNodes)
                     return tooMany(m_limits);
                 TExchangeNode *node = nullptr;
                 if (m_stack.empty()) {
@@ -223,14 +318,23 @@ public:
                     m_done = true;
                 break;
             case QXmlStreamReader::Characters:
-                if (!m_stack.empty() && !reader.isWhitespace())
+                if (reader.isWhitespace())
+                    break;
+                if (++m_nodes > m_limits.maxNodes)
+                    return tooMany(m_limits);
+                if (!m_stack.empty())
                     appendOther(reader.isCDATA() ? QStringLiteral("#cdata-section") : QStringLiteral("#text"), reader);
                 break;
             case QXmlStreamReader::Comment:
+                // Counted outside the root too: the reader spends time on each.
+                if (++m_nodes > m_limits.maxNodes)
+                    return tooMany(m_limits);
                 if (!m_stack.empty())
                     appendOther(QStringLiteral("#comment"), reader);
                 break;
             case QXmlStreamReader::ProcessingInstruction:
+                if (++m_nodes > m_limits.maxNodes)
+                    return tooMany(m_limits);
                 if (!m_stack.empty())
                     appendOther(QStringLiteral("#processing-instruction"), reader);
                 break;
@@ -283,7 +387,7 @@ private:
     TExchangeNode &m_root;
     std::vector<TExchangeNode *> m_stack;
     QSet<QString> m_names;
-    int m_elements = 0;
+    int m_nodes = 0;
     bool m_done = false;
 };
 
@@ -296,7 +400,8 @@ QString sizeRefused(const TReadLimits &limits)
 class StreamingParser
 {
 public:
-    StreamingParser(const TReadLimits &limits, TExchangeNode &root) : m_limits(limits), m_builder(limits, root)
+    StreamingParser(const TReadLimits &limits, TExchangeNode &root)
+        : m_limits(limits), m_scanner(limits), m_builder(limits, root)
     {
         m_reader.setNamespaceProcessing(false);
     }
@@ -312,7 +417,12 @@ public:
             m_first = false;
             m_scrambled = isHexDigit(piece.at(0));
         }
-        m_reader.addData(m_scrambled ? m_decoder.decode(piece) : piece);
+        const QByteArray text = m_scrambled ? m_decoder.decode(piece) : piece;
+        // Scanned before the reader sees it.
+        const QString refused = m_scanner.scan(text);
+        if (!refused.isEmpty())
+            return refused;
+        m_reader.addData(text);
         return m_builder.pump(m_reader);
     }
 
@@ -328,6 +438,7 @@ public:
 
 private:
     const TReadLimits &m_limits;
+    AttributeScanner m_scanner;
     TreeBuilder m_builder;
     QXmlStreamReader m_reader;
     HexDecoder m_decoder;
@@ -341,16 +452,18 @@ void clearNode(TExchangeNode &root)
     root = TExchangeNode();
 }
 
-QString convertDom(const QDomNode &from, TExchangeNode &to, int depth, int &elements, const TReadLimits &limits)
+QString convertDom(const QDomNode &from, TExchangeNode &to, int depth, int &nodes, const TReadLimits &limits)
 {
     if (depth > limits.maxDepth)
         return tooDeep(limits, from.lineNumber());
-    if (++elements > limits.maxElements)
+    if (++nodes > limits.maxNodes)
         return tooMany(limits);
     const QDomElement element = from.toElement();
     to.name = element.tagName();
     to.line = from.lineNumber();
     const QDomNamedNodeMap attributes = element.attributes();
+    if (attributes.count() > limits.maxAttributes)
+        return tooManyAttributes(limits, from.lineNumber());
     to.attributes.reserve(attributes.count());
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode a = attributes.item(i);
@@ -361,13 +474,15 @@ QString convertDom(const QDomNode &from, TExchangeNode &to, int depth, int &elem
     for (QDomNode child = from.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isElement()) {
             to.children.emplace_back();
-            const QString error = convertDom(child, to.children.back(), depth + 1, elements, limits);
+            const QString error = convertDom(child, to.children.back(), depth + 1, nodes, limits);
             if (!error.isEmpty())
                 return error;
             continue;
         }
         if (child.isText() && !child.isCDATASection() && child.nodeValue().trimmed().isEmpty())
             continue;
+        if (++nodes > limits.maxNodes)
+            return tooMany(limits);
         to.children.emplace_back();
         TExchangeNode &other = to.children.back();
         other.isElement = false;
@@ -432,8 +547,8 @@ QString readExchangeDom(const QDomDocument &document, const TReadLimits &limits,
     const QDomElement element = document.documentElement();
     if (element.isNull())
         return tr("LoadFile: Unable to parse XML") + QLatin1Char('\n') + tr("The document is empty.");
-    int elements = 0;
-    const QString error = convertDom(element, root, 1, elements, limits);
+    int nodes = 0;
+    const QString error = convertDom(element, root, 1, nodes, limits);
     if (!error.isEmpty())
         clearNode(root);
     return error;

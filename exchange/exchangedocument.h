@@ -1,7 +1,8 @@
 #pragma once
 // An exchange document as the import holds it: a tree of nodes read by a streaming reader with caps
-// (file size, nesting depth, element count, value length), no document type and no entities beyond
-// those XML predefines. Every node that is not an element (comment, processing instruction,
+// (file size, nesting depth, nodes of every kind, attributes per element, value length), no document
+// type and no entities beyond those XML predefines. Every cap refuses the file with a message that
+// names it; no real file comes near one. Every node that is not an element (comment, processing instruction,
 // character data other than blanks) is kept, so that the import can refuse it where it stands.
 #include <QPair>
 #include <QSet>
@@ -20,9 +21,15 @@ struct TReadLimits
     // The deepest legal nesting (older files: root, syllabus, level, settings row, its rows, their
     // relations) is 6.
     int maxDepth = 8;
-    int maxElements = 1000000;
+    // Elements, text, comments and processing instructions, wherever they stand.
+    int maxNodes = 1000000;
+    // The widest table of the schema has fewer than a hundred columns.
+    int maxAttributes = 1000;
     // The longest text column of the schema.
     int maxValueLength = 32765;
+    // Rows one import writes (identical repeats written once count once): each is a statement in
+    // the document's one transaction.
+    int maxRows = 200000;
 
     // The file size from the program settings, the rest as above.
     static TReadLimits fromSettings();

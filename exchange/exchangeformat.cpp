@@ -1,6 +1,7 @@
 #include "exchange/exchangeformat.h"
 
 #include "core/scrambler.h"
+#include "core/texthelpers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -82,6 +83,11 @@ TReference referenceOfMap(const QString &map)
         return {map, QStringLiteral("G_TEST"), map};
     const TReference reference = columnReferences().value(map);
     return reference.map == map ? reference : TReference();
+}
+
+bool isSuppliedRow(int number)
+{
+    return number > 0 && isSuppliedNumber(number);
 }
 
 QString valueText(const QVariant &value)

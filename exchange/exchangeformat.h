@@ -48,6 +48,9 @@ struct TReference
 TReference referenceOf(const QString &table, const QString &column);
 // The table and key column whose numbers a key map holds; empty for an unknown map.
 TReference referenceOfMap(const QString &map);
+// Whether a key names a row supplied with the program (1 to 999999). Zero, a missing key or text
+// that is no number, names no row at all.
+bool isSuppliedRow(int number);
 
 // The attribute text of a column value: empty for NULL, integers in decimal, dates as yyyy-MM-dd,
 // times and timestamps in ISO 8601 with milliseconds ("T" between date and time).

@@ -185,6 +185,9 @@ void TXmlImport::importDocument(const QStringList &expectedRoots, bool transfer)
     ShowMessage(tr("Importing %1 version %2 into database version %3").arg(rootName).arg(fileVersion).arg(connectedVersion));
     checkEdition();
     dropRepeats();
+    const int maxRows = exchange::TReadLimits::fromSettings().maxRows;
+    if (countRows(document) > maxRows)
+        throw EXmlError(tr("The file holds more than %1 rows, the most one import takes.").arg(maxRows));
 
     // The whole document is checked, and the questions noted, before anything is written.
     {
@@ -201,6 +204,12 @@ void TXmlImport::importDocument(const QStringList &expectedRoots, bool transfer)
                 text += QLatin1Char('\n') + tr("... and %1 more.").arg(m_missing.size() - kListedMissing);
             throw EXmlError(text);
         }
+        // A syllabus, course or test file must bring the row it is named after: a file that would
+        // write nothing is no success.
+        if (!transfer && importedNumber <= 0)
+            throw EXmlError(tr("The file holds no row of its own to import: a %1 file needs its %2 row.")
+                                .arg(rootName, rootName == exchange::kSyllabusRoot ? QStringLiteral("G_SYLLABUS")
+                                                                                   : QStringLiteral("G_COURSE")));
     }
     askDecisions();
 
@@ -271,6 +280,7 @@ void TXmlImport::resetState()
     m_courseEntries.clear();
     m_suppliedReferences.clear();
     m_missing.clear();
+    m_missingSeen.clear();
     m_decisionIndex = 0;
     m_fakeKey = 0;
     m_intervalCompound = false;
@@ -411,6 +421,15 @@ bool TXmlImport::isUserDataEmpty(const QSqlDatabase &connection)
 // ---------------------------------------------------------------------------------------------
 // Repeats
 
+int TXmlImport::countRows(const TExchangeNode &parent)
+{
+    int rows = 0;
+    for (const TExchangeNode &child : parent.children)
+        if (child.isElement)
+            rows += 1 + countRows(child);
+    return rows;
+}
+
 void TXmlImport::dropRepeats()
 {
     QHash<QString, QString> seen;
@@ -429,10 +448,15 @@ void TXmlImport::dropRepeatsIn(TExchangeNode &parent, QHash<QString, QString> &s
         {"G_SYLLABUS", "SYLLABUS_NUM"},     {"G_LEVEL", "LEVEL_DEF_NUM"}, {"G_COURSE", "COURSE_NUM"},
         {"G_CLASS", "CLASS_NUM"},           {"G_USER", "USER_NUM"},       {"G_TEST", "TEST_NUM"}};
     QHash<QString, QString> siblings;
-    for (size_t i = 0; i < parent.children.size();) {
+    // Rows kept move up over the dropped ones in one pass: erasing each repeat where it stands would
+    // move every row after it, a cost that grows with the square of the rows.
+    size_t kept = 0;
+    for (size_t i = 0; i < parent.children.size(); ++i) {
         TExchangeNode &child = parent.children[i];
         if (!child.isElement) {
-            ++i;
+            if (kept != i)
+                parent.children[kept] = std::move(child);
+            ++kept;
             continue;
         }
         QString key;
@@ -470,7 +494,6 @@ void TXmlImport::dropRepeatsIn(TExchangeNode &parent, QHash<QString, QString> &s
                     throw EXmlError(tr("The row %1 is repeated with other values").arg(key));
                 }
                 // The same row again: imported once.
-                parent.children.erase(parent.children.begin() + std::ptrdiff_t(i));
                 continue;
             }
             scope->insert(key, content);
@@ -478,8 +501,11 @@ void TXmlImport::dropRepeatsIn(TExchangeNode &parent, QHash<QString, QString> &s
         const bool nestedLevelRows = child.name == QLatin1String("G_LEVEL");
         dropRepeatsIn(child, seen, false,
                       nestedLevelRows ? child.attribute(QStringLiteral("LEVEL_DEF_NUM")) : parentLevel);
-        ++i;
+        if (kept != i)
+            parent.children[kept] = std::move(child);
+        ++kept;
     }
+    parent.children.erase(parent.children.begin() + std::ptrdiff_t(kept), parent.children.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -582,8 +608,11 @@ void TXmlImport::noteMissing(const QString &text)
 {
     if (m_pass == Pass::Write)
         throw EXmlError(text);
-    if (!m_missing.contains(text))
+    // A set beside the list: a file of many rows may name as many missing ones.
+    if (!m_missingSeen.contains(text)) {
+        m_missingSeen.insert(text);
         m_missing.append(text);
+    }
 }
 
 void TXmlImport::checkSuppliedReferences()

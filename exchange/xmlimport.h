@@ -219,6 +219,8 @@ private:
     void importDocument(const QStringList &expectedRoots, bool transfer);
     void checkEdition();
     void dropRepeats();
+    // Elements below the node, at every depth.
+    static int countRows(const TExchangeNode &parent);
     void dropRepeatsIn(TExchangeNode &parent, QHash<QString, QString> &seen, bool topLevel, const QString &parentLevel);
     void runImport(TExchangeNode &root, bool transfer);
     void resetState();
@@ -230,6 +232,10 @@ private:
 
     // ---- schema and references
     const TTableInfo &tableInfo(const QString &table);
+    // The table of a row, refused when no table or column of the schema has the row's names; with
+    // `withChildren` the rows inside it too. Rows the import matches instead of writing go through
+    // it as well as those it writes.
+    const TTableInfo &checkColumns(const TExchangeNode &element, bool withChildren);
     bool isLevelTable(const QString &table);
     void loadTopicTables();
     bool topicAllowsTable(int topicNumber, const QString &table);
@@ -287,6 +293,7 @@ private:
     // Supplied numbers the document names, by table and key column, checked after the check pass.
     QHash<QString, QMap<int, QString>> m_suppliedReferences;
     QStringList m_missing;
+    QSet<QString> m_missingSeen;
     QList<TDecision> m_decisions;
     int m_decisionIndex = 0;
     bool m_intervalCompound = false;

@@ -161,9 +161,14 @@ void TXmlImport::InputChord(TExchangeNode &element)
     if (fileVersion < exchange::kDrillOptionsVersion && element.hasChildNodes())
         throw EXmlError(tr("InputChord: Has unexpected sub-nodes on older version"));
     const QString keyColumn = QStringLiteral("CHORD_NUM");
+    // A column of older chords that this database does not have.
+    if (fileVersion < exchange::kDrillOptionsVersion)
+        element.removeAttribute(QStringLiteral("CHOSCAREL_ONLY"));
     bool nameTaken = false;
     const int existing = matchContent(element, keyColumn, QStringLiteral("CHORD_NAME"), &nameTaken);
     if (existing > 0) {
+        // Matched, not written: its columns are checked all the same.
+        checkColumns(element, true);
         RemapKey(element, keyColumn, keyColumn, existing);
         mapMatchedChordSymbols(element, existing);
         return;
@@ -177,7 +182,6 @@ void TXmlImport::InputChord(TExchangeNode &element)
         // Older chords knew only the tonic of a major and of a minor key.
         const int major = tonicContext(1);
         const int minor = tonicContext(2);
-        element.removeAttribute(QStringLiteral("CHOSCAREL_ONLY"));
         element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MAJOR"), major);
         element.setAttribute(QStringLiteral("DEFAULT_CONTEXT_MINOR"), minor);
         for (const int context : {major, minor}) {
@@ -255,6 +259,8 @@ void TXmlImport::ImportScale(TExchangeNode &element)
     bool nameTaken = false;
     const int existing = matchContent(element, keyColumn, QStringLiteral("SCALE_NAME"), &nameTaken);
     if (existing > 0) {
+        // Matched, not written: its columns are checked all the same.
+        checkColumns(element, true);
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
@@ -299,16 +305,19 @@ void TXmlImport::InputConcept(TExchangeNode &element)
     if (element.hasChildNodes())
         throw EXmlError(tr("InputConcept: Has unexpected sub-nodes"));
     const QString keyColumn = QStringLiteral("CONCEPT_NUM");
+    // Older files carry the language of the row, which this database keeps elsewhere.
+    element.removeAttribute(QStringLiteral("LANGID"));
     bool nameTaken = false;
     const int existing = matchContent(element, keyColumn, QStringLiteral("QUESTION"), &nameTaken);
     if (existing > 0) {
+        // Matched, not written: its columns are checked all the same.
+        checkColumns(element, true);
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
     // A concept of the same question with other answers comes in beside it, its question unchanged.
     const int newNum = GetID(QStringLiteral("C_CONCEPT"));
     RemapKey(element, keyColumn, keyColumn, newNum);
-    element.removeAttribute(QStringLiteral("LANGID"));
     InsertNode(element, false);
 }
 
@@ -317,15 +326,18 @@ void TXmlImport::InputTerm(TExchangeNode &element)
     if (element.hasChildNodes())
         throw EXmlError(tr("InputTerm: Has unexpected sub-nodes"));
     const QString keyColumn = QStringLiteral("TERM_NUM");
+    // Older files carry the language of the row, which this database keeps elsewhere.
+    element.removeAttribute(QStringLiteral("LANGID"));
     bool nameTaken = false;
     const int existing = matchContent(element, keyColumn, QStringLiteral("QUESTION"), &nameTaken);
     if (existing > 0) {
+        // Matched, not written: its columns are checked all the same.
+        checkColumns(element, true);
         RemapKey(element, keyColumn, keyColumn, existing);
         return;
     }
     const int newNum = GetID(QStringLiteral("C_TERM"));
     RemapKey(element, keyColumn, keyColumn, newNum);
-    element.removeAttribute(QStringLiteral("LANGID"));
     InsertNode(element, false);
 }
 

@@ -58,12 +58,26 @@ void TXmlImport::ImportSyllabus(TExchangeNode &element)
     const int fileNum = element.intAttribute(QStringLiteral("SYLLABUS_NUM"));
     const QString syllabusColumn = QStringLiteral("SYLLABUS_NUM");
 
-    if (isSuppliedNumber(fileNum)) {
+    if (exchange::isSuppliedRow(fileNum)) {
+        // Supplied rows are matched, never written, yet checked like written ones: a supplied syllabus
+        // this database lacks, or a column no table has, refuses the file. Columns that older files
+        // carry and the import converts are left out of the check.
+        {
+            TExchangeNode row;
+            row.name = element.name;
+            row.attributes = element.attributes;
+            if (fileVersion < exchange::kDrillOptionsVersion)
+                for (const char *column : {"RHYTHM_US", "RHYTHM_UK", "INSTRUMENT_NUMBER", "RANDOM_INSTRUMENT", "DRUM_NUMBER",
+                                           "METRONOME_START", "METRONOME_BEAT", "SOLFEGE", "SOLFEGE_FIXED"})
+                    row.removeAttribute(QString::fromLatin1(column));
+            checkColumns(row, false);
+        }
         const QString stored = KeyExists(element, syllabusColumn, QStringLiteral("SYLLABUS_NAME"), QStringLiteral("G_SYLLABUS"));
         if (own && !stored.isEmpty())
             throw EXmlError(tr("A syllabus already exists with name '%2' (imported id %1)").arg(fileNum).arg(stored));
-        // Supplied rows are matched, never written; references to one this database lacks are refused.
-        if (!stored.isEmpty())
+        if (stored.isEmpty())
+            noteMissing(tr("G_SYLLABUS.SYLLABUS_NUM names SYLLABUS_NUM %1, which this database does not have").arg(fileNum));
+        else
             KeepKey(element, syllabusColumn, syllabusColumn);
         bool missing = false;
         for (int i = 0; i < n; ++i) {
@@ -73,6 +87,17 @@ void TXmlImport::ImportSyllabus(TExchangeNode &element)
             if (!child.isElement
                 || (!isSolfege(child.name) && child.name != kLevel && child.name != kCountry && !isLevelTable(child.name)))
                 throw EXmlError(tr("InputLevel: Invalid syllabus sub-node '%1', expected G_LEVEL").arg(child.isElement ? child.name : QString()));
+            if (isSolfege(child.name)) {
+                TExchangeNode row;
+                row.name = child.name;
+                row.attributes = child.attributes;
+                row.removeAttribute(QStringLiteral("SYLLABUS_NUM"));
+                checkColumns(row, false);
+            } else if (child.name == kLevel || child.name == kCountry) {
+                // Level-table rows are converted from older layouts as they are written: a supplied
+                // syllabus's are not.
+                checkColumns(child, false);
+            }
             if (child.name != kLevel)
                 continue;
             if (!stored.isEmpty()
@@ -87,8 +112,6 @@ void TXmlImport::ImportSyllabus(TExchangeNode &element)
             ShowMessage(tr("Levels in syllabus %1 are missing. This is typically caused by Velnor Software syllabus changes and is "
                            "not a problem.")
                             .arg(name));
-        if (own)
-            importedNumber = fileNum;
         return;
     }
 
@@ -290,13 +313,18 @@ void TXmlImport::ImportTest(TExchangeNode &element)
             throw EXmlError(tr("InputCourseEntry: Node '%1' has unexpected sub-nodes").arg(child.name));
     }
 
-    if (isSuppliedNumber(fileNum)) {
+    if (exchange::isSuppliedRow(fileNum)) {
+        // Matched, never written, and checked like the syllabi above (its entries are converted from
+        // older layouts as they are written: they are not).
+        checkColumns(element, false);
         const QString stored = KeyExists(element, courseColumn, QStringLiteral("COURSE_NAME"), QStringLiteral("G_COURSE"));
         if (own && !stored.isEmpty()) {
             if (test)
                 throw EXmlError(tr("A test already exists with name '%2' (id %1)").arg(fileNum).arg(stored));
             throw EXmlError(tr("A course already exists with name '%2' (id %1)").arg(fileNum).arg(stored));
         }
+        if (stored.isEmpty())
+            noteMissing(tr("G_COURSE.COURSE_NUM names COURSE_NUM %1, which this database does not have").arg(fileNum));
         ShowMessage(tr("Skipping matching course %1").arg(element.attribute(QStringLiteral("COURSE_NAME"))));
         return;
     }

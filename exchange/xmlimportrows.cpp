@@ -86,6 +86,22 @@ const TXmlImport::TTableInfo &TXmlImport::tableInfo(const QString &table)
     return *m_tables.insert(table, info);
 }
 
+const TXmlImport::TTableInfo &TXmlImport::checkColumns(const TExchangeNode &element, bool withChildren)
+{
+    const QString table =
+        element.name == QLatin1String("G_SYLLABUS_SOLFEGE") ? QStringLiteral("G_DRILL_SOLFEGE") : element.name;
+    const TTableInfo &info = tableInfo(table);
+    if (!info.exists)
+        throw EXmlError(tr("Unknown table '%1'").arg(table));
+    for (const auto &a : element.attributes)
+        if (!info.columns.contains(a.first))
+            throw EXmlError(tr("Unknown column '%1' of table '%2'").arg(a.first, table));
+    if (withChildren)
+        for (const TExchangeNode &child : element.children)
+            checkColumns(child, true);
+    return info;
+}
+
 bool TXmlImport::isLevelTable(const QString &table)
 {
     if (!table.startsWith(QLatin1String("L_")) && !table.startsWith(QLatin1String("M_"))
@@ -231,14 +247,9 @@ void TXmlImport::InsertNode(TExchangeNode &element, bool updateOrInsert)
     const QString table =
         element.name == QLatin1String("G_SYLLABUS_SOLFEGE") ? QStringLiteral("G_DRILL_SOLFEGE") : element.name;
     const QString verb = updateOrInsert ? QStringLiteral("update or insert") : QStringLiteral("insert");
-    const TTableInfo &info = tableInfo(table);
-    if (!info.exists)
-        throw EXmlError(tr("Unknown table '%1'").arg(table));
+    const TTableInfo &info = checkColumns(element, false);
     if (element.attributes.isEmpty())
         throw EXmlError(tr("Unable to prepare %2 for '%1'").arg(table, verb) + QLatin1Char('\n') + tr("The row has no columns."));
-    for (const auto &a : qAsConst(element.attributes))
-        if (!info.columns.contains(a.first))
-            throw EXmlError(tr("Unknown column '%1' of table '%2'").arg(a.first, table));
     resolveReferences(element, table);
 
     // Identifiers come from the schema; every value is bound, typed by its column.

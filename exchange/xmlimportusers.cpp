@@ -107,7 +107,8 @@ void TXmlImport::InputUser(TExchangeNode &element)
     const QString keyColumn = QStringLiteral("USER_NUM");
     const int found = FindName(element, keyColumn, QStringLiteral("LOGIN_NAME"));
     if (found > 0) {
-        // The stored user stays as it is.
+        // The stored user stays as it is; the row is checked all the same.
+        checkColumns(element, false);
         RemapKey(element, keyColumn, keyColumn, found);
         m_matchedUsers.insert(found);
         return;

@@ -41,6 +41,24 @@ private slots:
         QCOMPARE(exchange::valueText(value), text);
     }
 
+    // Zero and below name no row: a row without its key is not a supplied one.
+    void suppliedRows_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("supplied");
+        QTest::newRow("negative") << -1 << false;
+        QTest::newRow("zero") << 0 << false;
+        QTest::newRow("first") << 1 << true;
+        QTest::newRow("last") << 999999 << true;
+        QTest::newRow("school") << 1000000 << false;
+    }
+    void suppliedRows()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, supplied);
+        QCOMPARE(exchange::isSuppliedRow(number), supplied);
+    }
+
     void charactersXmlCannotCarry_data()
     {
         QTest::addColumn<QString>("text");

@@ -416,29 +416,74 @@ private slots:
     void readerCaps_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("maxElements");
+        QTest::addColumn<int>("maxNodes");
+        QTest::addColumn<int>("maxAttributes");
         QTest::addColumn<qint64>("maxBytes");
         QTest::addColumn<QString>("expected");
+        const int nodes = exchange::TReadLimits().maxNodes;
+        const int attributes = exchange::TReadLimits().maxAttributes;
+        const qint64 bytes = exchange::TReadLimits().maxFileBytes;
         QTest::newRow("elements") << syllabusFile(repeated("<L_SCALE LEVEL_DEF_NUM=\"1000901\" SCALE_NUM=\"5\"/>", 20)) << 10
-                                  << qint64(1 << 20) << "more than 10 elements";
-        QTest::newRow("size") << syllabusFile(repeated(" ", 5000)) << 1000 << qint64(1000) << "larger than";
+                                  << attributes << bytes << "more than 10 nodes (elements, texts, comments and processing instructions)";
+        // Nodes of every kind count, outside the root too.
+        QTest::newRow("comments") << syllabusFile(repeated("<!-- note -->", 20)) << 10 << attributes << bytes << "more than 10 nodes";
+        QTest::newRow("comments before the root") << repeated("<!-- note -->", 20).toUtf8() + syllabusFile(QString()) << 10
+                                                  << attributes << bytes << "more than 10 nodes";
+        QTest::newRow("processing instructions")
+            << syllabusFile(QString()) + repeated("<?pi x?>", 20).toUtf8() << 10 << attributes << bytes << "more than 10 nodes";
+        QTest::newRow("text") << "<VelnorSyllabus DBVersion=\"114\">" + repeated("<A>t</A>", 6).toUtf8() + "</VelnorSyllabus>" << 10
+                              << attributes << bytes << "more than 10 nodes";
+        // Attributes are counted before the XML reader compares each with those before it: an
+        // element of 200,000 (2 MB) is refused at once.
+        auto wide = [](int count) {
+            QByteArray text("<VelnorSyllabus DBVersion=\"114\">\n <G_SYLLABUS");
+            for (int i = 0; i < count; ++i)
+                text += " A" + QByteArray::number(i) + "='1'";
+            return text + "/>\n</VelnorSyllabus>\n";
+        };
+        QTest::newRow("attributes of one element") << wide(200000) << nodes << attributes << bytes
+                                                   << "LoadFile: An element on line 2 has more than 1000 attributes.";
+        QTest::newRow("attributes at a small cap") << wide(6) << nodes << 5 << bytes << "has more than 5 attributes";
+        QTest::newRow("attributes of the scrambled form")
+            << exchange::scrambleDocumentText(wide(6)) << nodes << 5 << bytes << "has more than 5 attributes";
+        QTest::newRow("size") << syllabusFile(repeated(" ", 5000)) << 1000 << attributes << qint64(1000) << "larger than";
         QByteArray scrambled = syllabusFile(QString());
         scrambled = exchange::scrambleDocumentText(scrambled);
-        QTest::newRow("size of the scrambled form") << scrambled << 1000 << qint64(scrambled.size() - 1) << "larger than";
+        QTest::newRow("size of the scrambled form") << scrambled << 1000 << attributes << qint64(scrambled.size() - 1) << "larger than";
     }
     void readerCaps()
     {
         QFETCH(QByteArray, file);
-        QFETCH(int, maxElements);
+        QFETCH(int, maxNodes);
+        QFETCH(int, maxAttributes);
         QFETCH(qint64, maxBytes);
         QFETCH(QString, expected);
         exchange::TReadLimits limits;
-        limits.maxElements = maxElements;
+        limits.maxNodes = maxNodes;
+        limits.maxAttributes = maxAttributes;
         limits.maxFileBytes = maxBytes;
         exchange::TExchangeNode root;
         const QString error = exchange::readExchangeBytes(file, limits, root);
         QVERIFY2(error.contains(expected), qPrintable(error));
         QVERIFY(root.name.isEmpty());
+    }
+
+    // Markup the attribute count passes over, and elements at the caps, read as before.
+    void readerCapsLeaveGoodFilesAlone()
+    {
+        exchange::TReadLimits limits;
+        limits.maxAttributes = 3;
+        limits.maxNodes = 6;
+        const QByteArray file("<?xml version=\"1.0\"?><!-- a=1 b=2 c=3 d=4 -->\n"
+                              "<VelnorSyllabus DBVersion=\"114\" a=\"x=y\" b='>=x'>"
+                              "<![CDATA[ e=1 f=2 g=3 h=4 ]]><?pi k=1 l=2 m=3 n=4?><G_LEVEL A=\"1\" B=\"2\" C=\"3\"/>"
+                              "</VelnorSyllabus>");
+        exchange::TExchangeNode root;
+        const QString error = exchange::readExchangeBytes(file, limits, root);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(root.attributes.size(), 3);
+        QCOMPARE(root.children.size(), size_t(3));
+        QCOMPARE(root.children[2].attributes.size(), 3);
     }
 
     // The file size limit is a program setting.
