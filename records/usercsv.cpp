@@ -8,6 +8,7 @@
 #include "records/schoolclass.h"
 #include "records/user.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -111,12 +112,23 @@ int TUserImport::columnOfHeader(const QString &header)
 
 bool TUserImport::readFile(TTaskResult &result, const QString &fileName)
 {
+    lines.clear();
+    // Measured before it is read: the whole file is held in memory as lines.
+    const QFileInfo info(fileName);
+    if (info.exists() && info.size() > MaxFileBytes)
+        return result.set(tr("The file is larger than %1 MiB, the most a user file may hold.").arg(MaxFileBytes / (1024 * 1024)),
+                          TTaskResult::etGeneralError, fileName);
     // A bad line is reported by its number and byte position only: the file holds passwords.
     const QString problem = readUtf8File(fileName, lines, true, false);
     if (!problem.isEmpty())
         return result.set(problem, TTaskResult::etGeneralError, fileName);
     if (lines.isEmpty())
         return result.set(tr("The file is empty"), TTaskResult::etGeneralError, fileName);
+    if (lines.size() > MaxLines) {
+        lines.clear();
+        return result.set(tr("The file holds more than %1 lines, the most a user file may hold.").arg(MaxLines),
+                          TTaskResult::etGeneralError, fileName);
+    }
     return true;
 }
 

@@ -34,6 +34,11 @@ public:
     // VOICE_NAME).
     static int columnOfHeader(const QString &header);
 
+    // Caps on a user file, far above a school's list of students: its size, and its lines with the
+    // header. A file beyond one is refused before anything of it is shown or written.
+    static constexpr qint64 MaxFileBytes = 10 * 1024 * 1024;
+    static constexpr int MaxLines = 50000;
+
     [[nodiscard]] bool readFile(TTaskResult &result, const QString &fileName);
     // The first problem of the header line, empty when it is usable. LOGIN_NAME is the one column
     // every file needs; a password is needed only for a user who is not on file yet.

@@ -291,20 +291,24 @@ QString TDuration::markupText(const QString &body, int terminology)
 
 QString TDuration::expandMarkup(const QString &source, int terminology)
 {
-    QString text = source;
+    // Written out piece by piece: replacing each markup in place would move the rest of the text
+    // every time, a cost that grows with the square of the markups on a page.
+    const int open0 = source.indexOf(QLatin1String("[["));
+    if (open0 < 0)
+        return source;
+    QString text;
+    text.reserve(source.size());
     int from = 0;
-    for (;;) {
-        const int open = text.indexOf(QLatin1String("[["), from);
-        if (open < 0)
-            break;
-        const int close = text.indexOf(QLatin1String("]]"), open + 2);
+    for (int open = open0; open >= 0; open = source.indexOf(QLatin1String("[["), from)) {
+        const int close = source.indexOf(QLatin1String("]]"), open + 2);
         if (close < 0)
             break;
-        const QString body = text.mid(open + 2, close - open - 2).trimmed();
-        const QString replacement = body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body;
-        text.replace(open, close + 2 - open, replacement);
-        from = open + replacement.size();
+        const QString body = source.mid(open + 2, close - open - 2).trimmed();
+        text.append(source.midRef(from, open - from));
+        text.append(body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body);
+        from = close + 2;
     }
+    text.append(source.midRef(from));
     return text;
 }
 
@@ -312,25 +316,27 @@ QByteArray TDuration::expandMarkup(const QByteArray &utf8, int terminology)
 {
     // Only the markup is decoded and re-encoded: the bytes around it stay exactly as they were, even
     // where they are not valid UTF-8 or follow a zero byte.
-    QByteArray text = utf8;
+    const int open0 = utf8.indexOf("[[");
+    if (open0 < 0)
+        return utf8;
+    QByteArray text;
+    text.reserve(utf8.size());
     int from = 0;
-    for (;;) {
-        const int open = text.indexOf("[[", from);
-        if (open < 0)
-            break;
-        const int close = text.indexOf("]]", open + 2);
+    for (int open = open0; open >= 0; open = utf8.indexOf("[[", from)) {
+        const int close = utf8.indexOf("]]", open + 2);
         if (close < 0)
             break;
-        QByteArray bodyBytes = text.mid(open + 2, close - open - 2);
+        QByteArray bodyBytes = utf8.mid(open + 2, close - open - 2);
         const int zero = bodyBytes.indexOf('\0');
         if (zero >= 0)
             bodyBytes.truncate(zero);
         const QString body = QString::fromUtf8(bodyBytes).trimmed();
         const QString replacement = body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body;
-        const QByteArray encoded = replacement.toUtf8();
-        text.replace(open, close + 2 - open, encoded);
-        from = open + encoded.size();
+        text.append(utf8.constData() + from, open - from);
+        text.append(replacement.toUtf8());
+        from = close + 2;
     }
+    text.append(utf8.constData() + from, utf8.size() - from);
     return text;
 }
 

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 
 namespace {
@@ -81,6 +83,49 @@ void BM_ImportStudents(benchmark::State &state)
         benchmark::Counter(double(studentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImportStudents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+double peakRssMb()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Reading a user file of N MiB and splitting every line, as the preview does before it shows them
+// (the file: 100 MB). Each size runs on its own (--benchmark_filter=BM_ReadUserFile/<size>$)
+// so that the peak memory, printed as peak_rss_mb, is that size's.
+void BM_ReadUserFile(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("users.csv");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("LOGIN_NAME,PASSWORD,CLASS,FIRST_NAME,LAST_NAME,EMAIL\n");
+        const qint64 bytes = state.range(0) * 1024 * 1024;
+        for (int i = 0; file.size() < bytes; ++i)
+            file.write(QString("student%1,Pass%1word,Year 7,First%1,Last%1,s%1@school.example\n").arg(i).toUtf8());
+    }
+    QString outcome;
+    for (auto _ : state) {
+        TUserImport import;
+        TTaskResult result;
+        if (!import.readFile(result, path)) {
+            outcome = result.message;
+            continue;
+        }
+        outcome = import.checkHeader();
+        int fields = 0;
+        for (const QString &line : qAsConst(import.lines))
+            fields += splitCsvLine(line).size();
+        benchmark::DoNotOptimize(fields);
+        if (outcome.isEmpty())
+            outcome = QStringLiteral("%1 lines").arg(import.lines.size());
+    }
+    state.SetLabel(outcome.toStdString());
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ReadUserFile)->Arg(1)->Arg(4)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

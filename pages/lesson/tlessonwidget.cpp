@@ -120,14 +120,21 @@ void HtmlObjectHandler::clearObjects()
         if (object.widget)
             object.widget->deleteLater();
     objects.clear();
+    m_byPosition.clear();
+}
+
+void HtmlObjectHandler::setObjectPosition(size_t index, int position)
+{
+    objects[index].position = position;
+    m_byPosition.insert(position, index);
 }
 
 HtmlObject *HtmlObjectHandler::objectAt(int position)
 {
-    for (HtmlObject &object : objects)
-        if (object.position == position)
-            return &object;
-    return nullptr;
+    const auto found = m_byPosition.constFind(position);
+    if (found == m_byPosition.constEnd() || *found >= objects.size())
+        return nullptr;
+    return &objects[*found];
 }
 
 QSizeF HtmlObjectHandler::intrinsicSize(QTextDocument *, int posInDocument, const QTextFormat &)
@@ -254,12 +261,21 @@ void TLessonWidget::loadPage(const QString &location)
         local = location.mid(3);
     else if (location.startsWith(QLatin1String("file:///")) && m_localFiles)
         local = QUrl(location).toLocalFile();
+    setLocation(location);
     if (!local.isEmpty()) {
         QFile file(local);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString refusal = fileRefusal(file.size());
+            if (!refusal.isEmpty()) {
+                m_handler->clearObjects();
+                document()->setMetaInformation(QTextDocument::DocumentUrl, location);
+                showRefusal(refusal);
+                emit urlChanged(QUrl::fromUserInput(location));
+                return;
+            }
             bytes = file.readAll();
+        }
     }
-    setLocation(location);
     if (bytes.isEmpty()) {
         // The browser's own loading goes through loadResource, which refuses what a page may not
         // show; a page found nowhere leaves the viewer empty, without objects or markup.
@@ -283,13 +299,21 @@ void TLessonWidget::setPageHtml(const QString &html)
 
 void TLessonWidget::showText(const QString &html, const QString &location)
 {
-    const QString text = extractObjects(TDuration::expandMarkup(html, rhythmTerminology()));
+    QString refusal = pageRefusal(html);
+    const QString text = refusal.isEmpty() ? extractObjects(TDuration::expandMarkup(html, rhythmTerminology())) : QString();
+    if (refusal.isEmpty() && int(m_handler->objects.size()) > MaxObjects)
+        refusal = tr("This page cannot be shown: it holds more than %1 objects.").arg(MaxObjects);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     m_overlay->move(0, 0);
     document()->setMetaInformation(QTextDocument::DocumentUrl, location);
-    setHtml(text);
-    embedObjects();
+    if (refusal.isEmpty()) {
+        setHtml(text);
+        embedObjects();
+    } else {
+        m_handler->clearObjects();
+        showRefusal(refusal);
+    }
     emit urlChanged(location.isEmpty() ? QUrl() : QUrl::fromUserInput(location));
     setFocus(Qt::OtherFocusReason);
 }
@@ -297,24 +321,27 @@ void TLessonWidget::showText(const QString &html, const QString &location)
 QString TLessonWidget::extractObjects(const QString &html)
 {
     m_handler->clearObjects();
-    QString text = html;
+    // Written out piece by piece: cutting each element out in place would move the rest of the page
+    // every time.
+    QString text;
+    text.reserve(html.size());
     int from = 0;
-    while (true) {
-        const int start = text.indexOf(elementStart, from);
+    while (int(m_handler->objects.size()) <= MaxObjects) {
+        const int start = html.indexOf(elementStart, from);
         if (start < 0)
             break;
-        const int end = text.indexOf(elementEnd, start + elementStart.size());
+        const int end = html.indexOf(elementEnd, start + elementStart.size());
         if (end < 0)
             break;
+        text.append(html.midRef(from, start - from));
         HtmlObject object;
-        QString replacement;
-        if (object.parse(text.mid(start + elementStart.size(), end - start - elementStart.size()).simplified())) {
-            replacement = marker(int(m_handler->objects.size()));
+        if (object.parse(html.mid(start + elementStart.size(), end - start - elementStart.size()).simplified())) {
+            text.append(marker(int(m_handler->objects.size())));
             m_handler->objects.push_back(object);
         }
-        text.replace(start, end + elementEnd.size() - start, replacement);
-        from = start + replacement.size();
+        from = end + elementEnd.size();
     }
+    text.append(html.midRef(from));
     return text;
 }
 
@@ -324,11 +351,15 @@ void TLessonWidget::embedObjects()
     const QUrl url = pageUrl();
     QTextCharFormat format;
     format.setObjectType(HtmlObjectHandler::ObjectType);
+    // The markers stand in the order of their numbers: each search goes on from the one before.
+    int from = 0;
     for (size_t i = 0; i < m_handler->objects.size(); ++i) {
         HtmlObject &object = m_handler->objects[i];
         if (object.width <= 0 || object.height <= 0)
             continue;
-        QTextCursor cursor = doc->find(marker(int(i)), 0);
+        QTextCursor cursor = doc->find(marker(int(i)), from);
+        if (cursor.isNull())
+            cursor = doc->find(marker(int(i)), 0);
         if (cursor.isNull())
             continue;
         QWidget *widget = createObjectWidget(object.type, object.data, url, object.names, object.values);
@@ -338,8 +369,9 @@ void TLessonWidget::embedObjects()
         }
         cursor.removeSelectedText();
         object.widget = widget;
-        object.position = cursor.position();
+        m_handler->setObjectPosition(i, cursor.position());
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        from = cursor.position();
     }
 }
 

@@ -8,6 +8,7 @@
 // local files (the administrators' HTML viewer), from the page's own folder.
 #include "runtime/course/lessonpage.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -55,6 +56,8 @@ public:
                     const QTextFormat &format) override;
     // Empties the list; the widgets are deleted later.
     void clearObjects();
+    // Places the object at the document position of its object character.
+    void setObjectPosition(size_t index, int position);
 
     // The scale that fits a widget of the width into the clip when printing: 1 when it fits, or when
     // the clip leaves no room beside the margin (then it is drawn unscaled and cut).
@@ -71,6 +74,8 @@ private:
 
     QTextEdit *m_edit;
     bool m_showScheduled = false;
+    // Document position to object: the layout asks for each object by its position.
+    QHash<int, size_t> m_byPosition;
 };
 
 class TLessonWidget : public TLessonPage
@@ -109,7 +114,11 @@ public:
     void setLocalFilesAllowed(bool allowed) { m_localFiles = allowed; }
     bool localFilesAllowed() const { return m_localFiles; }
 
-    // Cuts the object elements out of the page text, leaving "[[object<n>]]" markers.
+    // Objects a page may hold; a page with more is not shown. Each is a widget of its own.
+    static constexpr int MaxObjects = 500;
+
+    // Cuts the object elements out of the page text, leaving "[[object<n>]]" markers. Stops after
+    // MaxObjects + 1 objects, which refuses the page.
     QString extractObjects(const QString &html);
     void embedObjects();
     QWidget *createObjectWidget(const QString &type, const QString &data, const QUrl &pageUrl,

@@ -27,6 +27,18 @@ public:
     // Whether a page or image address may be shown: resources only.
     static bool isAllowedLocation(const QUrl &url);
 
+    // Caps on a page, far above any lesson written for the program: the page file's size in bytes
+    // (its text in characters) and how deep its elements nest. A page beyond one is not shown; the
+    // viewer says which cap it passed instead.
+    static constexpr int MaxPageBytes = 4 * 1024 * 1024;
+    static constexpr int MaxNesting = 200;
+    // Why the page text cannot be shown, or an empty text.
+    static QString pageRefusal(const QString &html);
+    // The size refusal of a page file, or an empty text.
+    static QString fileRefusal(qint64 bytes);
+    // Shows the message in place of the page.
+    void showRefusal(const QString &message);
+
     QVariant loadResource(int type, const QUrl &name) override;
 
 public slots:

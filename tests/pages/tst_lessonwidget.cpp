@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QDirIterator>
+#include <QResource>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -358,6 +360,80 @@ private slots:
         QCOMPARE(url.count(), 1);
         QCOMPARE(url.first().at(0).toUrl(), QUrl(location, QUrl::TolerantMode));
         QCOMPARE(viewer.location(), location);
+    }
+
+    // A page beyond a cap shows which cap it passed, with no objects; one at the caps is shown whole,
+    // every object in its place. Objects are numbered and placed in one pass.
+    void pageCaps_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("objects");
+        const QString object = QStringLiteral("<object type=\"nothing\" width=\"4\" height=\"4\"></object> ");
+        const int most = TLessonWidget::MaxObjects;
+        QTest::newRow("objects at the cap") << object.repeated(most) << QString() << most;
+        QTest::newRow("one object more") << object.repeated(most + 1)
+                                        << "This page cannot be shown: it holds more than 500 objects." << 0;
+        const int deepest = TLessonPage::MaxNesting;
+        // The object is the innermost element.
+        QTest::newRow("nesting at the cap") << QStringLiteral("<div>").repeated(deepest - 1) + object << QString() << 1;
+        QTest::newRow("nested one level deeper") << QStringLiteral("<div>").repeated(deepest + 1)
+                                                << "This page cannot be shown: its elements nest deeper than 200 levels." << 0;
+        QTest::newRow("many closed siblings") << QStringLiteral("<div><span>a</span><br><b/></div>").repeated(5000)
+                                             << QString() << 0;
+        QTest::newRow("paragraphs and items left open") << QStringLiteral("<ul><li>a<li>b</ul><p>x").repeated(1000) << QString()
+                                                        << 0;
+        QTest::newRow("text too long") << QString(TLessonPage::MaxPageBytes + 1, QLatin1Char('a'))
+                                      << "This page cannot be shown: it holds more than 4194304 characters." << 0;
+    }
+    void pageCaps()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, refusal);
+        QFETCH(int, objects);
+        TLessonWidget viewer;
+        viewer.setPageHtml(html);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(viewer.toPlainText(), refusal);
+            QVERIFY(viewer.objectHandler()->objects.empty());
+            return;
+        }
+        QCOMPARE(int(viewer.objectHandler()->objects.size()), objects);
+        QCOMPARE(viewer.toPlainText().count(QChar(QChar::ObjectReplacementCharacter)), objects);
+        // Each object answers the layout at its own character.
+        for (const HtmlObject &o : viewer.objectHandler()->objects)
+            QCOMPARE(viewer.document()->characterAt(o.position), QChar(QChar::ObjectReplacementCharacter));
+    }
+
+    // A page file larger than the cap is not read; the longest supplied lesson page shows whole.
+    void pageFileCaps()
+    {
+        TLessonWidget viewer;
+        viewer.setLocalFilesAllowed(true);
+        viewer.loadPage(writePage("huge.html", QByteArray(TLessonPage::MaxPageBytes + 1, 'a')));
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("This page cannot be shown: it is larger than 4 MiB."));
+
+        const QString pack = QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")) + QStringLiteral("/lessons/lessons-en-US.rcc");
+        QVERIFY2(QResource::registerResource(pack), qPrintable("the lesson pack is missing: " + pack));
+        QString longest;
+        qint64 size = -1;
+        for (QDirIterator it(QStringLiteral(":/lessons/en-US"), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            if (QFileInfo(path).size() > size) {
+                size = QFileInfo(path).size();
+                longest = path;
+            }
+        }
+        QVERIFY(!longest.isEmpty());
+        QFile file(longest);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        viewer.loadPage(QStringLiteral("qrc") + longest);
+        QResource::unregisterResource(pack);
+        QVERIFY2(!viewer.toPlainText().startsWith(QStringLiteral("This page cannot be shown")), qPrintable(longest));
+        QVERIFY2(viewer.toPlainText().size() > 200, qPrintable(longest));
+        QCOMPARE(int(viewer.objectHandler()->objects.size()), text.count(QStringLiteral("<object ")));
     }
 
     // Images one folder up come from the page's own language, or from en-US when that language

@@ -170,6 +170,38 @@ private slots:
         QVERIFY2(!result.message.contains("cret") && !result.details.contains("cret"), qPrintable(result.fullText()));
     }
 
+    // A file beyond a cap is refused with the cap named and nothing of it kept; one at the caps reads.
+    void fileCaps_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QByteArray line("student,Str0ng&Long!pass\n");
+        QTest::newRow("lines at the cap") << line.repeated(TUserImport::MaxLines) << QString();
+        QTest::newRow("one line more") << line.repeated(TUserImport::MaxLines + 1)
+                                      << QStringLiteral("The file holds more than 50000 lines, the most a user file may hold.");
+        QTest::newRow("larger than the size cap")
+            << QByteArray(int(TUserImport::MaxFileBytes) + 1, 'x')
+            << QStringLiteral("The file is larger than 10 MiB, the most a user file may hold.");
+    }
+    void fileCaps()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        TUserImport import;
+        import.lines = QStringList{"left over"};
+        TTaskResult result;
+        const bool read = import.readFile(result, writeFile(dir, "big.csv", bytes));
+        if (expected.isEmpty()) {
+            VERIFY_OK(result, read);
+            QCOMPARE(import.lines.size(), TUserImport::MaxLines);
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(result.message, expected);
+        QVERIFY(import.lines.isEmpty());
+    }
+
     void header_data()
     {
         QTest::addColumn<QString>("header");
