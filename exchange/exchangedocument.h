@@ -27,9 +27,10 @@ struct TReadLimits
     int maxAttributes = 1000;
     // The longest text column of the schema.
     int maxValueLength = 32765;
-    // Rows one import writes (identical repeats written once count once): each is a statement in
-    // the document's one transaction.
-    int maxRows = 200000;
+    // Rows one file imports (identical repeats written once count once): each is a statement in
+    // the document's one transaction, a fraction of a millisecond apiece. A transfer, which the
+    // program builds itself from an older database, has no such cap.
+    int maxRows = 50000;
 
     // The file size from the program settings, the rest as above.
     static TReadLimits fromSettings();

@@ -186,7 +186,7 @@ void TXmlImport::importDocument(const QStringList &expectedRoots, bool transfer)
     checkEdition();
     dropRepeats();
     const int maxRows = exchange::TReadLimits::fromSettings().maxRows;
-    if (countRows(document) > maxRows)
+    if (!transfer && countRows(document) > maxRows)
         throw EXmlError(tr("The file holds more than %1 rows, the most one import takes.").arg(maxRows));
 
     // The whole document is checked, and the questions noted, before anything is written.
