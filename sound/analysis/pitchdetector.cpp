@@ -111,7 +111,7 @@ int TPitchDetector::detect(const float *x, int n)
         sum += double(x[i]);
     }
     m_rms = float(std::sqrt(squares / double(n)));
-    if (m_rms <= 0.01f)
+    if (m_rms <= silenceLevel)
         return 0;
 
     const float mean = float(sum / double(n));
@@ -120,6 +120,18 @@ int TPitchDetector::detect(const float *x, int n)
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
     computePeriod(y, n);
+    // Nothing below depends on the level, but a quiet window is only worth a note when it clearly
+    // repeats: a soft high piano key or a distant instrument does, the hum and hiss of a room do
+    // not, and stay silence so that they still end a note.
+    if (m_rms <= quietLevel) {
+        const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+        if (periodic < 36 || periodic > 84 || m_aperiodicity > periodThreshold) {
+            m_periodNote = 0.0f;
+            m_aperiodicity = 1.0f;
+            m_normalisedDifference.clear();
+            return 0;
+        }
+    }
     // Kept for the partials' powers, which the first difference would tilt.
     m_plain.resize(size_t(n));
     for (int i = 0; i < n; ++i)

@@ -2,7 +2,8 @@
 // Finds the sung note in one analysis window from its power cepstrum: the cepstrum is spread over
 // note bins into a salience curve, the best note is chosen (possibly an octave up) and accepted only
 // when it stands out from its surroundings by register-dependent margins. Answers a MIDI note
-// 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge.
+// 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge (or quiet and
+// without a clear period).
 //
 // The cepstrum sees a pitch only as the spacing of several partials. A tone with one or two strong
 // partials (a sine, a whistle, a triangle wave, a flute) shows no such spacing, and one with strong
@@ -84,6 +85,10 @@ public:
     // is as good as a pure tone below the second.
     float periodThreshold = 0.15f;
     float pureToneThreshold = 0.02f;
+    // RMS levels: a window at or below the first is silence; one at or below the second counts as
+    // sound only when it repeats clearly at a period in the note range, and is silence otherwise.
+    float silenceLevel = 0.0005f;
+    float quietLevel = 0.01f;
 
 private:
     void computePeriod(const float *y, int n);

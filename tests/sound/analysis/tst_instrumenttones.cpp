@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QtTest/QTest>
 
-#include <vector>
 
 using namespace analysis_test;
 
@@ -20,24 +19,6 @@ namespace instrumenttones_test {
 
 // The font of a second General MIDI set: its church organ has a quint stop.
 const char *const kSecondFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
-
-// The key on channel 0 with the program, 0.6 s of it from the note-on, mono; the synthesizer is
-// left silent (1 s after the note-off) for the next key.
-TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, int rate)
-{
-    synth.sendShort(quint32(0xC0 | (program << 8)));
-    synth.sendShort(quint32(0x90 | (key << 8) | (100 << 16)));
-    std::vector<float> stereo(size_t(2 * int(rate * 0.6)));
-    synth.render(stereo.data(), int(stereo.size() / 2));
-    synth.sendShort(quint32(0x80 | (key << 8)));
-    std::vector<float> release(size_t(2 * rate));
-    synth.render(release.data(), int(release.size() / 2));
-    TWaveMono mono;
-    mono.reserve(int(stereo.size() / 2));
-    for (size_t i = 0; i + 1 < stereo.size(); i += 2)
-        mono.append(0.5f * (stereo[i] + stereo[i + 1]));
-    return mono;
-}
 
 } // namespace instrumenttones_test
 using namespace instrumenttones_test;
@@ -92,7 +73,8 @@ private slots:
         QVERIFY(rate >= 8000);
         QStringList wrong;
         for (int key = low; key <= high; key += step) {
-            const TWaveMono samples = renderKey(synth, program, key, rate);
+            // The held part only: the release is left out.
+            const TWaveMono samples = renderKey(synth, program, key, 0.0, 0.6).mid(0, int(rate * 0.6));
             TPitchDetector detector;
             detector.setup(4096, float(rate));
             const TFloat32Vect window(samples.begin() + 8192, samples.begin() + 8192 + 4096);
