@@ -753,6 +753,10 @@ void compareSoundFonts()
     if (aubioPitch.isEmpty())
         std::printf("\naubiopitch is not installed (Debian aubio-tools): the analyser's figures only.\n");
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS")) {
+        dir.setAutoRemove(false);
+        std::printf("\nThe files stay in %s\n", qPrintable(dir.path()));
+    }
     int counter = 0;
     auto temp = [&](const char *stem) { return dir.filePath(QStringLiteral("%1_%2.wav").arg(stem).arg(++counter)); };
     const QStringList fonts = {QString(), QStringLiteral("/usr/share/sounds/sf3/MuseScore_General_Lite.sf3")};

@@ -183,7 +183,28 @@ int TPitchDetector::detect(const float *x, int n)
             setContrasts(periodic);
         }
     }
+    // An organ's sub-octave stop sounds an octave below the key under the key's own pipe: the
+    // window repeats at the lower octave, but of that octave's partials only the first and the
+    // even ones (the key's) sound. A sung or played tone has its odd partials as well.
+    if (!m_aboveSilentPeriod && m_detectedNote >= 36 && m_detectedNote + 12 <= 84 && isSubOctaveStop(m_detectedNote)) {
+        m_detectedNote += 12;
+        m_aboveSilentPeriod = true;
+        setContrasts(m_detectedNote);
+    }
     return m_detectedNote;
+}
+
+bool TPitchDetector::isSubOctaveStop(int note)
+{
+    const float f = noteToFrequency(float(note));
+    const float first = partialPower(f);
+    float even = 0.0f;
+    float odd = 0.0f;
+    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
+        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+    // The key an octave up sounds, not far below the sub-octave: a pure tone has no even
+    // partials to speak of, and its odd ones are as faint.
+    return even >= 0.25f * first && first >= 0.01f * even && odd < subOctaveOddShare * even;
 }
 
 void TPitchDetector::setContrasts(int note)
@@ -224,17 +245,22 @@ bool TPitchDetector::isSilentSubOctave(int note)
 
 void TPitchDetector::computePeriod(const float *y, int n)
 {
-    // d(t) = sum over j < W of (y[j] - y[j + t])^2 with W = n/2, for lags up to the longest period
-    // of the note range: the two energies from running sums, the cross term sum y[j] y[j + t]
-    // (j < W) from one complex transform of the first half and the window together.
+    // d(t) = sum over j < W of (z[j] - z[j + t])^2 with W = n/2, for lags up to the longest period
+    // of the note range, on the newest W + longest samples z of the window: a note that has just
+    // begun fills them a step before it fills the window. The two energies come from running sums,
+    // the cross term sum z[j] z[j + t] (j < W) from one complex transform of z's first W samples
+    // and z together (zero-padded to n, which the lags never wrap past).
     const int W = n / 2;
     const int longest = std::min(m_maxLag + 1, n - W);
     if (n < 8 || !isPowerOfTwo(n) || longest <= m_minLag + 2)
         return;
+    const int span = W + longest;
+    const float *z = y + (n - span);
     const int log2n = nearestLog2(n);
     m_shiftRe.assign(size_t(n), 0.0f);
-    m_shiftIm.assign(y, y + n);
-    std::copy(y, y + W, m_shiftRe.begin());
+    m_shiftIm.assign(size_t(n), 0.0f);
+    std::copy(z, z + span, m_shiftIm.begin());
+    std::copy(z, z + W, m_shiftRe.begin());
     fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, +1);
     // With Z = A + iX: A[k] = (Z[k] + conj Z[n-k]) / 2, X[k] = (Z[k] - conj Z[n-k]) / 2i; the cross
     // term is the inverse of conj(A) X. Bin k and n-k are worked out together.
@@ -254,9 +280,9 @@ void TPitchDetector::computePeriod(const float *y, int n)
         }
     }
     fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, -1);
-    m_squareSums.assign(size_t(n + 1), 0.0);
-    for (int i = 0; i < n; ++i)
-        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(y[i]) * double(y[i]);
+    m_squareSums.assign(size_t(span + 1), 0.0);
+    for (int i = 0; i < span; ++i)
+        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(z[i]) * double(z[i]);
     const double first = m_squareSums[size_t(W)];
     m_normalisedDifference.assign(size_t(longest + 1), 1.0f);
     double running = 0.0;

@@ -116,6 +116,7 @@ void TWaveAnalyser::recordingStarted(uint sampleRate)
     m_refiner.setSampleRate(m_sampleRate);
     m_smoother.reset();
     m_clearPitch = 0.0f;
+    m_stepsSinceSilence = 0;
     m_tracker.StartRecording();
     m_tracker.setInputTiming(m_sampleRate, m_bufferStepping);
     m_active = true;
@@ -224,7 +225,7 @@ bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
     return windowPitch > 0.0f && std::fabs(windowPitch - smoothedPitch) <= m_tracker.stabilityTolerance();
 }
 
-bool TWaveAnalyser::startsNoteQuickly(float pitch)
+bool TWaveAnalyser::startsNoteQuickly(float pitch, bool silent)
 {
     // The smoother's run and the tracker's candidates hold a new note back for nine steps, near
     // half a second: a short note ended before it was heard. Two successive windows that both
@@ -241,7 +242,14 @@ bool TWaveAnalyser::startsNoteQuickly(float pitch)
     }
     const float previous = m_clearPitch;
     m_clearPitch = clear;
+    m_stepsSinceSilence = silent ? 0 : std::min(m_stepsSinceSilence + 1, 1000);
     if (!(clear > 0.0f) || !(previous > 0.0f) || std::fabs(clear - previous) > quickStartTolerance)
+        return false;
+    // Only a note that starts out of silence, within the four steps a window takes to fill with
+    // it and two clear ones: a singer moving from note to note scoops into the next one, and the
+    // scoop's first windows agree as well; a voiced syllable after a consonant can hold its pitch
+    // for two windows.
+    if (m_stepsSinceSilence > 4)
         return false;
     const float mean = 0.5f * (clear + previous);
     if (int(std::floor(mean - m_tracker.tuningOffset() + 0.5f)) == m_tracker.currentNote())
@@ -291,7 +299,7 @@ void TWaveAnalyser::analysisStep()
         emit pitchDetected(time, noteNum, p - float(noteNum),
                            m_detector.peakContrast() + 0.5f * m_detector.neighbourContrast());
     }
-    startsNoteQuickly(p);
+    startsNoteQuickly(p, note == 0);
     if (useSmoother) {
         const float smoothed = m_smoother.smooth(p);
         p = supportsPitch(p, smoothed) ? smoothed : -1.0f;
