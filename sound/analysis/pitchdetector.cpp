@@ -194,14 +194,21 @@ int TPitchDetector::detect(const float *x, int n)
     return m_detectedNote;
 }
 
-bool TPitchDetector::isSubOctaveStop(int note)
+void TPitchDetector::partialPowers(int note, float &first, float &even, float &odd)
 {
+    // Partials 1 to 8 of the note (those below half the rate) from the plain window's spectrum.
     const float f = noteToFrequency(float(note));
-    const float first = partialPower(f);
-    float even = 0.0f;
-    float odd = 0.0f;
+    first = partialPower(f);
+    even = 0.0f;
+    odd = 0.0f;
     for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
         (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+}
+
+bool TPitchDetector::isSubOctaveStop(int note)
+{
+    float first, even, odd;
+    partialPowers(note, first, even, odd);
     // The key an octave up sounds, not far below the sub-octave: a pure tone has no even
     // partials to speak of, and its odd ones are as faint.
     return even >= 0.25f * first && first >= 0.01f * even && odd < subOctaveOddShare * even;
@@ -232,14 +239,10 @@ float TPitchDetector::partialPower(float frequency)
 
 bool TPitchDetector::isSilentSubOctave(int note)
 {
-    // Partials 1 to 8 of the note from the plain window's spectrum: the first next to silent
-    // (below a hundredth of the even partials' power), the odd ones well below the even ones.
-    const float f = noteToFrequency(float(note));
-    const float first = partialPower(f);
-    float even = 0.0f;
-    float odd = 0.0f;
-    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
-        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+    // The first partial next to silent (below a hundredth of the even partials' power), the odd
+    // ones well below the even ones.
+    float first, even, odd;
+    partialPowers(note, first, even, odd);
     return even > 0.0f && first < 0.01f * even && odd < 0.3f * even;
 }
 

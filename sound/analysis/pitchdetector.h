@@ -98,6 +98,7 @@ private:
     void computePeriod(const float *y, int n);
     void setContrasts(int note);
     float partialPower(float frequency);
+    void partialPowers(int note, float &first, float &even, float &odd);
     bool isSilentSubOctave(int note);
     bool isSubOctaveStop(int note);
     void computeCepstrum(int band);

@@ -245,8 +245,8 @@ bool TWaveAnalyser::startsNoteQuickly(float pitch, bool silent)
     m_stepsSinceSilence = silent ? 0 : std::min(m_stepsSinceSilence + 1, 1000);
     if (!(clear > 0.0f) || !(previous > 0.0f) || std::fabs(clear - previous) > quickStartTolerance)
         return false;
-    // Only a note that starts out of silence, within the four steps a window takes to fill with
-    // it and two clear ones: a singer moving from note to note scoops into the next one, and the
+    // Only a note that starts out of silence, within four steps of it (one or two while the note
+    // fills the window, then two clear ones): a singer moving from note to note scoops into the next one, and the
     // scoop's first windows agree as well; a voiced syllable after a consonant can hold its pitch
     // for two windows.
     if (m_stepsSinceSilence > 4)

@@ -67,10 +67,10 @@ public:
     // detector's period threshold.
     float minPeriodShare = 0.4f;
     float maxPeriodSpread = 0.08f;
-    // A note starts at once when, soon after a silent step, two successive windows
-    // repeat clearly (normalised difference at the note's period at most the first) at pitches
-    // within the second, in semitones, of each other; a tolerance of 0 leaves every start to the
-    // smoother and the tracker.
+    // A note starts at once when, soon after a silent step, two successive windows repeat clearly
+    // (normalised difference at the note's period at most the first) at pitches within the second,
+    // in semitones, of each other; a tolerance of 0 leaves every start to the smoother and the
+    // tracker.
     float quickStartPeriodicity = 0.05f;
     float quickStartTolerance = 0.2f;
 
