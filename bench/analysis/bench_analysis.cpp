@@ -1,7 +1,8 @@
 // Microphone analysis speed and accuracy.
 //   build/<dir>/bench/bin/bench_analysis                 Google benchmarks, then the comparison
 //   build/<dir>/bench/bin/bench_analysis --no-compare    Google benchmarks only
-//   build/<dir>/bench/bin/bench_analysis --compare-only  the comparison only
+//   build/<dir>/bench/bin/bench_analysis --compare-only  the comparisons only
+//   build/<dir>/bench/bin/bench_analysis --fonts-only     the sound font instruments only
 // The benchmarks feed the analyser directly (no event loop) and report "realtime": seconds of audio
 // analysed per second of CPU on one core. The comparison makes files with sox (harmonic tones over
 // the singing range, clean and in white noise, an octave-spanning glide, sox's own sine, triangle
@@ -10,7 +11,13 @@
 // (aubiopitch, aubioonset; Debian aubio-tools) on the same files: pitch gross error rate (estimates
 // more than 50 cents off), the share of steps on the note, off it and without a pitch, and real-time
 // factor; clap onsets' recall, false alarms, median and 99th-percentile timing error.
+// The instruments of two General MIDI sound fonts, rendered offline by the program's synthesizer at
+// a loud and a quiet level, go to the analyser and aubiopitch side by side: gross errors and the
+// share of steps with a pitch per instrument and level, the notes the analyser names and how soon
+// after the key starts, and the notes it makes of silence and noise.
+#include "core/programsettings.h"
 #include "sound/analysis/fftkernel.h"
+#include "sound/mididevices/midifluidsynth.h"
 #include "sound/analysis/waveanalyser.h"
 #include "tests/sound/analysis/analysistestutil.h"
 
@@ -18,6 +25,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -576,6 +584,233 @@ void compareWithAubio()
                 theirTotal.falseAlarms, percentile(theirTotal.errorsMs, 0.5), percentile(theirTotal.errorsMs, 0.99));
 }
 
+// ---- Sound font instruments ------------------------------------------------------------------
+
+struct Instrument
+{
+    int program;
+    const char *name;
+};
+
+const QVector<Instrument> &instruments()
+{
+    static const QVector<Instrument> list = {
+        {0, "grand piano"}, {4, "electric piano"}, {19, "church organ"}, {20, "reed organ"},
+        {24, "nylon guitar"}, {33, "fingered bass"}, {40, "violin"}, {42, "cello"}, {56, "trumpet"},
+        {65, "alto sax"}, {71, "clarinet"}, {73, "flute"}, {81, "sawtooth lead"}};
+    return list;
+}
+
+// One key's outcome for both detectors.
+struct KeyResult
+{
+    int key = 0;
+    PitchScore ours, theirs;
+    int ourSteps = 0;   // analysis steps in the scored part
+    int theirSteps = 0; // aubiopitch frames in the scored part
+    int firstNote = 0;  // the analyser's first note-on after the key started, 0 for none
+    int extraNotes = 0; // further note-ons while the key sounded
+    double latency = NAN;
+};
+
+struct Tally
+{
+    PitchScore ours, theirs;
+    int ourSteps = 0, theirSteps = 0, keys = 0, right = 0, extra = 0;
+    QVector<double> latencies;
+    void add(const KeyResult &k)
+    {
+        ours.estimates += k.ours.estimates;
+        ours.gross += k.ours.gross;
+        theirs.estimates += k.theirs.estimates;
+        theirs.gross += k.theirs.gross;
+        ourSteps += k.ourSteps;
+        theirSteps += k.theirSteps;
+        ++keys;
+        right += k.firstNote == k.key ? 1 : 0;
+        extra += k.extraNotes;
+        if (k.firstNote == k.key)
+            latencies << k.latency;
+    }
+    void print(const QString &label) const
+    {
+        std::printf("%-28s %6.2f%% %5.1f%% %8.2f%% %5.1f%% %5d/%3d %4d %6.0f %6.0f\n", qPrintable(label),
+                    100.0 * ours.gross / std::max(ours.estimates, 1), 100.0 * ours.estimates / std::max(ourSteps, 1),
+                    100.0 * theirs.gross / std::max(theirs.estimates, 1),
+                    100.0 * theirs.estimates / std::max(theirSteps, 1), right, keys, extra,
+                    percentile(latencies, 0.5) * 1000.0, percentile(latencies, 1.0) * 1000.0);
+    }
+};
+
+// Every other key 36..84 of the program, each after a short silence (its length varying, so keys
+// start anywhere within an analysis step), held 0.5 s, scaled so that the held part has the given
+// RMS level; one file per instrument and level.
+QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, int program, double levelDb, const QString &file,
+                                  const QString &aubioPitch)
+{
+    const int rate = synth.sampleRate();
+    const double held = 0.5;
+    TWaveMono all;
+    QVector<double> onsets;
+    QVector<KeyResult> keys;
+    for (int key = 36, i = 0; key <= 84; key += 2, ++i) {
+        const double lead = 0.25 + 0.0131 * (i % 8);
+        TWaveMono samples = renderKey(synth, program, key, lead, held);
+        const int from = int(lead * rate);
+        double power = 0.0;
+        for (int s = from; s < from + int(held * rate); ++s)
+            power += double(samples[s]) * samples[s];
+        const double rms = std::sqrt(power / (held * rate));
+        const float gain = rms > 0.0 ? float(std::pow(10.0, levelDb / 20.0) / rms) : 0.0f;
+        for (float &v : samples)
+            v *= gain;
+        onsets << (all.size() + from) / double(rate);
+        all += samples;
+        KeyResult k;
+        k.key = key;
+        keys << k;
+    }
+    writeWave(file, all, uint(rate));
+    const double total = all.size() / double(rate);
+    auto keyAt = [&](double t) {
+        int i = int(std::upper_bound(onsets.begin(), onsets.end(), t) - onsets.begin()) - 1;
+        return i;
+    };
+    auto scored = [&](int i, double t) { return i >= 0 && t >= onsets[i] + 0.1 && t <= onsets[i] + held; };
+
+    TWaveAnalyser analyser;
+    QObject::connect(&analyser, &TWaveAnalyser::pitchDetected, [&](int time, int note, float err, float) {
+        const double t = time / 1000.0;
+        const int i = keyAt(t);
+        if (scored(i, t))
+            keys[i].ours.add(note + err, keys[i].key);
+    });
+    QObject::connect(&analyser, &TWaveAnalyser::soundDetected, [&](int time, float, float) {
+        const double t = time / 1000.0;
+        const int i = keyAt(t);
+        if (scored(i, t))
+            ++keys[i].ourSteps;
+    });
+    QObject::connect(&analyser, &TWaveAnalyser::noteChanged, [&](int note, bool on) {
+        if (!on)
+            return;
+        const double now = analyser.totalSamples() / double(rate);
+        const int i = keyAt(now);
+        if (i < 0)
+            return;
+        if (keys[i].firstNote == 0) {
+            keys[i].firstNote = note;
+            keys[i].latency = now - onsets[i];
+        } else {
+            ++keys[i].extraNotes;
+        }
+    });
+    runAnalyser(analyser, all, float(rate));
+
+    QByteArray out;
+    if (!aubioPitch.isEmpty() && runCapture(aubioPitch, {"-i", file, "-u", "midi"}, out))
+        for (const auto &row : columns(out)) {
+            const int i = keyAt(row.first);
+            if (!scored(i, row.first) || row.first > total)
+                continue;
+            ++keys[i].theirSteps;
+            if (row.second > 0)
+                keys[i].theirs.add(row.second, keys[i].key);
+        }
+    return keys;
+}
+
+// The notes the analyser makes of ten seconds of silence and of white noise at several levels.
+void noiseNotes(const QString &aubioNotes, const std::function<QString(const char *)> &temp)
+{
+    std::printf("\nNotes made of 10 s of silence and of white noise (analyser; aubionotes for reference)\n");
+    for (double db : {-200.0, -60.0, -50.0, -40.0, -30.0, -20.0}) {
+        TWaveMono samples(int(benchRate * 10), 0.0f);
+        if (db > -100.0) {
+            const TFloat32Vect noise = whiteNoise(samples.size(), std::pow(10.0, db / 20.0) * std::sqrt(3.0), unsigned(-db));
+            samples = TWaveMono(noise.begin(), noise.end());
+        }
+        TWaveAnalyser analyser;
+        int notes = 0;
+        QObject::connect(&analyser, &TWaveAnalyser::noteChanged, [&](int, bool on) { notes += on ? 1 : 0; });
+        runAnalyser(analyser, samples, benchRate);
+        int theirs = -1;
+        const QString file = temp("noise");
+        QByteArray out;
+        if (!aubioNotes.isEmpty() && writeWave(file, samples, uint(benchRate))
+            && runCapture(aubioNotes, {"-i", file}, out))
+            theirs = int(columns(out).size());
+        std::printf("%-28s %6d notes %8d notes\n",
+                    qPrintable(db < -100.0 ? QStringLiteral("silence") : QStringLiteral("noise %1 dBFS").arg(db)), notes,
+                    theirs);
+    }
+}
+
+void compareSoundFonts()
+{
+    const QString aubioPitch = findTool(QStringLiteral("aubiopitch"));
+    const QString aubioNotes = findTool(QStringLiteral("aubionotes"));
+    if (aubioPitch.isEmpty())
+        std::printf("\naubiopitch is not installed (Debian aubio-tools): the analyser's figures only.\n");
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS")) {
+        dir.setAutoRemove(false);
+        std::printf("\nThe files stay in %s\n", qPrintable(dir.path()));
+    }
+    int counter = 0;
+    auto temp = [&](const char *stem) { return dir.filePath(QStringLiteral("%1_%2.wav").arg(stem).arg(++counter)); };
+    const QStringList fonts = {QString(), QStringLiteral("/usr/share/sounds/sf3/MuseScore_General_Lite.sf3")};
+    Tally lateAll;
+    for (const QString &font : fonts) {
+        if (font.isEmpty() ? !TMidiOutputFluidsynth::isAvailable() : !QFile::exists(font)) {
+            std::printf("\nSound font %s is not installed: skipped.\n", font.isEmpty() ? "(default)" : qPrintable(font));
+            continue;
+        }
+        TProgramSettings::instance()->soundFontFilename = font;
+        TMidiOutputFluidsynth synth(QStringLiteral("bench"));
+        synth.setOfflineRendering(true);
+        if (!synth.open().isEmpty()) {
+            std::printf("\nThe synthesizer did not open with %s\n", qPrintable(font));
+            continue;
+        }
+        std::printf("\nSound font %s: every other key 36..84, 0.5 s each; gross errors (more than 50 cents off) of\n"
+                    "the estimates 0.1..0.5 s into a key and the share of steps with an estimate; the analyser's\n"
+                    "first note on each key (right/keys), further notes, and its confirmation time after the key\n"
+                    "started (median and longest, ms).\n",
+                    font.isEmpty() ? "(default)" : qPrintable(QFileInfo(font).fileName()));
+        std::printf("%-28s %15s %15s %9s %4s %13s\n", "instrument, RMS level", "analyser", "aubiopitch", "notes",
+                    "more", "latency");
+        Tally fontAll;
+        for (const Instrument &instrument : instruments())
+            for (double level : {-20.0, -45.0}) {
+                const QVector<KeyResult> keys = playInstrument(synth, instrument.program, level, temp("keys"), aubioPitch);
+                Tally t, high;
+                for (const KeyResult &k : keys) {
+                    t.add(k);
+                    fontAll.add(k);
+                    lateAll.add(k);
+                    if (k.key >= 71)
+                        high.add(k);
+                }
+                const QString label = QStringLiteral("%1 %2 dB").arg(QLatin1String(instrument.name)).arg(level);
+                t.print(label);
+                if (qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS"))
+                    for (const KeyResult &k : keys)
+                        if (k.firstNote != k.key || k.ours.gross > 0 || k.extraNotes > 0)
+                            std::printf("    key %d: first note %d, %d more, gross %d of %d (aubio %d of %d)\n", k.key,
+                                        k.firstNote, k.extraNotes, k.ours.gross, k.ours.estimates, k.theirs.gross,
+                                        k.theirs.estimates);
+                if (instrument.program == 0)
+                    high.print(QStringLiteral("  keys 71..84"));
+            }
+        fontAll.print(QStringLiteral("all"));
+        synth.close();
+    }
+    lateAll.print(QStringLiteral("both fonts"));
+    TProgramSettings::instance()->soundFontFilename.clear();
+    noiseNotes(aubioNotes, temp);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -583,12 +818,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     bool compare = true;
     bool benchmarks = true;
+    bool fonts = true;
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--no-compare")
-            compare = false;
+            compare = fonts = false;
         else if (QByteArray(argv[i]) == "--compare-only")
             benchmarks = false;
+        else if (QByteArray(argv[i]) == "--fonts-only")
+            benchmarks = compare = false, fonts = true;
         else
             args.push_back(argv[i]);
     }
@@ -600,5 +838,7 @@ int main(int argc, char **argv)
     }
     if (compare)
         compareWithAubio();
+    if (fonts)
+        compareSoundFonts();
     return 0;
 }

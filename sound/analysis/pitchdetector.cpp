@@ -111,7 +111,7 @@ int TPitchDetector::detect(const float *x, int n)
         sum += double(x[i]);
     }
     m_rms = float(std::sqrt(squares / double(n)));
-    if (m_rms <= 0.01f)
+    if (m_rms <= silenceLevel)
         return 0;
 
     const float mean = float(sum / double(n));
@@ -120,6 +120,18 @@ int TPitchDetector::detect(const float *x, int n)
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
     computePeriod(y, n);
+    // Nothing below depends on the level, but a quiet window is only worth a note when it clearly
+    // repeats: a soft high piano key or a distant instrument does, the hum and hiss of a room do
+    // not, and stay silence so that they still end a note.
+    if (m_rms <= quietLevel) {
+        const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+        if (periodic < 36 || periodic > 84 || m_aperiodicity > periodThreshold) {
+            m_periodNote = 0.0f;
+            m_aperiodicity = 1.0f;
+            m_normalisedDifference.clear();
+            return 0;
+        }
+    }
     // Kept for the partials' powers, which the first difference would tilt.
     m_plain.resize(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -171,7 +183,35 @@ int TPitchDetector::detect(const float *x, int n)
             setContrasts(periodic);
         }
     }
+    // An organ's sub-octave stop sounds an octave below the key under the key's own pipe: the
+    // window repeats at the lower octave, but of that octave's partials only the first and the
+    // even ones (the key's) sound. A sung or played tone has its odd partials as well.
+    if (!m_aboveSilentPeriod && m_detectedNote >= 36 && m_detectedNote + 12 <= 84 && isSubOctaveStop(m_detectedNote)) {
+        m_detectedNote += 12;
+        m_aboveSilentPeriod = true;
+        setContrasts(m_detectedNote);
+    }
     return m_detectedNote;
+}
+
+void TPitchDetector::partialPowers(int note, float &first, float &even, float &odd)
+{
+    // Partials 1 to 8 of the note (those below half the rate) from the plain window's spectrum.
+    const float f = noteToFrequency(float(note));
+    first = partialPower(f);
+    even = 0.0f;
+    odd = 0.0f;
+    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
+        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+}
+
+bool TPitchDetector::isSubOctaveStop(int note)
+{
+    float first, even, odd;
+    partialPowers(note, first, even, odd);
+    // The key an octave up sounds, not far below the sub-octave: a pure tone has no even
+    // partials to speak of, and its odd ones are as faint.
+    return even >= 0.25f * first && first >= 0.01f * even && odd < subOctaveOddShare * even;
 }
 
 void TPitchDetector::setContrasts(int note)
@@ -199,30 +239,31 @@ float TPitchDetector::partialPower(float frequency)
 
 bool TPitchDetector::isSilentSubOctave(int note)
 {
-    // Partials 1 to 8 of the note from the plain window's spectrum: the first next to silent
-    // (below a hundredth of the even partials' power), the odd ones well below the even ones.
-    const float f = noteToFrequency(float(note));
-    const float first = partialPower(f);
-    float even = 0.0f;
-    float odd = 0.0f;
-    for (int k = 2; k <= 8 && float(k) * f < 0.5f * m_sampleRate; ++k)
-        (k % 2 == 0 ? even : odd) += partialPower(float(k) * f);
+    // The first partial next to silent (below a hundredth of the even partials' power), the odd
+    // ones well below the even ones.
+    float first, even, odd;
+    partialPowers(note, first, even, odd);
     return even > 0.0f && first < 0.01f * even && odd < 0.3f * even;
 }
 
 void TPitchDetector::computePeriod(const float *y, int n)
 {
-    // d(t) = sum over j < W of (y[j] - y[j + t])^2 with W = n/2, for lags up to the longest period
-    // of the note range: the two energies from running sums, the cross term sum y[j] y[j + t]
-    // (j < W) from one complex transform of the first half and the window together.
+    // d(t) = sum over j < W of (z[j] - z[j + t])^2 with W = n/2, for lags up to the longest period
+    // of the note range, on the newest W + longest samples z of the window: a note that has just
+    // begun fills them a step before it fills the window. The two energies come from running sums,
+    // the cross term sum z[j] z[j + t] (j < W) from one complex transform of z's first W samples
+    // and z together (zero-padded to n, which the lags never wrap past).
     const int W = n / 2;
     const int longest = std::min(m_maxLag + 1, n - W);
     if (n < 8 || !isPowerOfTwo(n) || longest <= m_minLag + 2)
         return;
+    const int span = W + longest;
+    const float *z = y + (n - span);
     const int log2n = nearestLog2(n);
     m_shiftRe.assign(size_t(n), 0.0f);
-    m_shiftIm.assign(y, y + n);
-    std::copy(y, y + W, m_shiftRe.begin());
+    m_shiftIm.assign(size_t(n), 0.0f);
+    std::copy(z, z + span, m_shiftIm.begin());
+    std::copy(z, z + W, m_shiftRe.begin());
     fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, +1);
     // With Z = A + iX: A[k] = (Z[k] + conj Z[n-k]) / 2, X[k] = (Z[k] - conj Z[n-k]) / 2i; the cross
     // term is the inverse of conj(A) X. Bin k and n-k are worked out together.
@@ -242,9 +283,9 @@ void TPitchDetector::computePeriod(const float *y, int n)
         }
     }
     fftRadix2(m_shiftRe.data(), m_shiftIm.data(), log2n, -1);
-    m_squareSums.assign(size_t(n + 1), 0.0);
-    for (int i = 0; i < n; ++i)
-        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(y[i]) * double(y[i]);
+    m_squareSums.assign(size_t(span + 1), 0.0);
+    for (int i = 0; i < span; ++i)
+        m_squareSums[size_t(i + 1)] = m_squareSums[size_t(i)] + double(z[i]) * double(z[i]);
     const double first = m_squareSums[size_t(W)];
     m_normalisedDifference.assign(size_t(longest + 1), 1.0f);
     double running = 0.0;

@@ -2,7 +2,8 @@
 // Finds the sung note in one analysis window from its power cepstrum: the cepstrum is spread over
 // note bins into a salience curve, the best note is chosen (possibly an octave up) and accepted only
 // when it stands out from its surroundings by register-dependent margins. Answers a MIDI note
-// 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge.
+// 36..84, -1 for sound without a trusted note, 0 for a window too quiet to judge (or quiet and
+// without a clear period).
 //
 // The cepstrum sees a pitch only as the spacing of several partials. A tone with one or two strong
 // partials (a sine, a whistle, a triangle wave, a flute) shows no such spacing, and one with strong
@@ -45,8 +46,9 @@ public:
     // The normalised difference at that period: near 0 for a window that repeats exactly, about 1
     // for noise; 1 when the window was not judged.
     float aperiodicity() const { return m_aperiodicity; }
-    // The last detect kept the cepstral note an octave above the window's period, where nothing
-    // sounds (an organ's quint stop): the window repeats at twice the note's period.
+    // The last detect kept the note an octave above the window's period, whose partials are not
+    // the note's (an organ's quint stop, where nothing sounds at that period, or its sub-octave
+    // stop under the key): the window repeats at twice the note's period.
     bool aboveSilentPeriod() const { return m_aboveSilentPeriod; }
     // The lowest normalised difference of the last window within half a semitone of the note's
     // period, and the fractional note where it lies; false (1 and 0) when the note is out of reach.
@@ -84,12 +86,21 @@ public:
     // is as good as a pure tone below the second.
     float periodThreshold = 0.15f;
     float pureToneThreshold = 0.02f;
+    // RMS levels: a window at or below the first is silence; one at or below the second counts as
+    // sound only when it repeats clearly at a period in the note range, and is silence otherwise.
+    float silenceLevel = 0.0005f;
+    float quietLevel = 0.01f;
+    // A note whose odd partials 3, 5 and 7 together have less than this share of the power of its
+    // even ones is an organ's sub-octave under the key an octave above.
+    float subOctaveOddShare = 0.01f;
 
 private:
     void computePeriod(const float *y, int n);
     void setContrasts(int note);
     float partialPower(float frequency);
+    void partialPowers(int note, float &first, float &even, float &odd);
     bool isSilentSubOctave(int note);
+    bool isSubOctaveStop(int note);
     void computeCepstrum(int band);
     int computeSalience(int band);
     int octaveCheck(int note) const;

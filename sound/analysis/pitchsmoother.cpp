@@ -60,6 +60,14 @@ void CPitchSmoother::reset()
     m_history.fill(0.0f);
 }
 
+void CPitchSmoother::settle(float pitch)
+{
+    m_silenceCount = 0;
+    m_unvoicedCount = 0;
+    m_run.clear();
+    m_history.fill(pitch);
+}
+
 void CPitchSmoother::setSilenceFrames(unsigned frames)
 {
     if (frames >= 1 && frames <= 19)

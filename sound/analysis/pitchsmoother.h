@@ -42,6 +42,9 @@ public:
 
     float smooth(float pitch);
     void reset();
+    // Holds the pitch as if a run of it had been confirmed: for a note whose start the caller has
+    // already found beyond doubt.
+    void settle(float pitch);
 
     void setSilenceFrames(unsigned frames);
     void setMinRunLength(unsigned frames);

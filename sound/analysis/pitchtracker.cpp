@@ -176,23 +176,7 @@ void CPitchTracker::pushNext(int time, float x, float hnr, float vol)
         m_candidatePitches.erase(std::remove_if(m_candidatePitches.begin(), m_candidatePitches.end(),
                                                 [&](float c) { return !sameKind(c); }),
                                  m_candidatePitches.end());
-        if (m_currentNote != 0) {
-            m_noteHistory.push_back(m_currentNote);
-            m_noteLengths.push_back(int(m_currentNotePitches.size()) + m_splitCarry);
-            if (m_autoUpdateLength && m_noteLengths.size() >= 3) {
-                std::vector<int> sorted = m_noteLengths;
-                std::sort(sorted.begin(), sorted.end());
-                m_expectedNoteSteps = sorted[sorted.size() / 2];
-            }
-            if (m_noteLengths.size() >= 13) {
-                m_noteLengths.erase(m_noteLengths.begin());
-                m_noteHistory.erase(m_noteHistory.begin());
-            }
-        }
-        m_splitCarry = 0;
-        m_currentNotePitches = m_candidatePitches;
-        m_candidatePitches.clear();
-        commitNote();
+        takeCandidates();
         return;
     }
 
@@ -205,6 +189,36 @@ void CPitchTracker::pushNext(int time, float x, float hnr, float vol)
         return;
     m_currentNotePitches.erase(m_currentNotePitches.begin(), m_currentNotePitches.begin() + m_expectedNoteSteps);
     m_splitCarry += m_expectedNoteSteps;
+    m_candidatePitches.clear();
+    commitNote();
+}
+
+void CPitchTracker::startNote(const TFloat32Vect &pitches)
+{
+    if (pitches.empty() || !(meanOf(pitches) > 1.0f))
+        return;
+    m_gapFrames = 0;
+    m_candidatePitches = pitches;
+    takeCandidates();
+}
+
+void CPitchTracker::takeCandidates()
+{
+    if (m_currentNote != 0) {
+        m_noteHistory.push_back(m_currentNote);
+        m_noteLengths.push_back(int(m_currentNotePitches.size()) + m_splitCarry);
+        if (m_autoUpdateLength && m_noteLengths.size() >= 3) {
+            std::vector<int> sorted = m_noteLengths;
+            std::sort(sorted.begin(), sorted.end());
+            m_expectedNoteSteps = sorted[sorted.size() / 2];
+        }
+        if (m_noteLengths.size() >= 13) {
+            m_noteLengths.erase(m_noteLengths.begin());
+            m_noteHistory.erase(m_noteHistory.begin());
+        }
+    }
+    m_splitCarry = 0;
+    m_currentNotePitches = m_candidatePitches;
     m_candidatePitches.clear();
     commitNote();
 }

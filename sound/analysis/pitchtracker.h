@@ -59,8 +59,12 @@ public slots:
     void setNextExpectedNote(int note);
     void setNextExpectedNoteLength(uint numFrames, bool autoUpdate);
     void setNextExpectedNoteLength(uint numFrames);
+    // Makes these pitches the current note at once, as if they had been confirmed as candidates:
+    // for a start the caller has already found beyond doubt.
+    void startNote(const TFloat32Vect &pitches);
 
 private:
+    void takeCandidates();
     void commitNote();
 
     float m_sampleRate = 44100.0f;

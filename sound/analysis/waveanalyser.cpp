@@ -115,6 +115,8 @@ void TWaveAnalyser::recordingStarted(uint sampleRate)
     m_clapDetector.reset(m_sampleRate);
     m_refiner.setSampleRate(m_sampleRate);
     m_smoother.reset();
+    m_clearPitch = 0.0f;
+    m_stepsSinceSilence = 0;
     m_tracker.StartRecording();
     m_tracker.setInputTiming(m_sampleRate, m_bufferStepping);
     m_active = true;
@@ -223,6 +225,40 @@ bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
     return windowPitch > 0.0f && std::fabs(windowPitch - smoothedPitch) <= m_tracker.stabilityTolerance();
 }
 
+bool TWaveAnalyser::startsNoteQuickly(float pitch, bool silent)
+{
+    // The smoother's run and the tracker's candidates hold a new note back for nine steps, near
+    // half a second: a short note ended before it was heard. Two successive windows that both
+    // repeat clearly at the same pitch are evidence enough; a transient, a consonant or a
+    // gliding voice does not give that, and is still left to the longer rule.
+    float clear = 0.0f;
+    if (pitch > 0.0f && quickStartTolerance > 0.0f) {
+        float aperiodicity = 1.0f;
+        float fractional = 0.0f;
+        const float note = std::floor(pitch + 0.5f);
+        const float octave = m_detector.aboveSilentPeriod() ? 12.0f : 0.0f;
+        if (m_detector.periodNear(note - octave, aperiodicity, fractional) && aperiodicity <= quickStartPeriodicity)
+            clear = pitch;
+    }
+    const float previous = m_clearPitch;
+    m_clearPitch = clear;
+    m_stepsSinceSilence = silent ? 0 : std::min(m_stepsSinceSilence + 1, 1000);
+    if (!(clear > 0.0f) || !(previous > 0.0f) || std::fabs(clear - previous) > quickStartTolerance)
+        return false;
+    // Only a note that starts out of silence, within four steps of it (one or two while the note
+    // fills the window, then two clear ones): a singer moving from note to note scoops into the next one, and the
+    // scoop's first windows agree as well; a voiced syllable after a consonant can hold its pitch
+    // for two windows.
+    if (m_stepsSinceSilence > 4)
+        return false;
+    const float mean = 0.5f * (clear + previous);
+    if (int(std::floor(mean - m_tracker.tuningOffset() + 0.5f)) == m_tracker.currentNote())
+        return false;
+    m_tracker.startNote({previous, clear});
+    m_smoother.settle(mean);
+    return true;
+}
+
 void TWaveAnalyser::analysisStep()
 {
     const int mode = analysisMode;
@@ -263,6 +299,7 @@ void TWaveAnalyser::analysisStep()
         emit pitchDetected(time, noteNum, p - float(noteNum),
                            m_detector.peakContrast() + 0.5f * m_detector.neighbourContrast());
     }
+    startsNoteQuickly(p, note == 0);
     if (useSmoother) {
         const float smoothed = m_smoother.smooth(p);
         p = supportsPitch(p, smoothed) ? smoothed : -1.0f;

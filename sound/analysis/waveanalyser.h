@@ -67,6 +67,12 @@ public:
     // detector's period threshold.
     float minPeriodShare = 0.4f;
     float maxPeriodSpread = 0.08f;
+    // A note starts at once when, soon after a silent step, two successive windows repeat clearly
+    // (normalised difference at the note's period at most the first) at pitches within the second,
+    // in semitones, of each other; a tolerance of 0 leaves every start to the smoother and the
+    // tracker.
+    float quickStartPeriodicity = 0.05f;
+    float quickStartTolerance = 0.2f;
 
 signals:
     void noteChanged(int note, bool pNoteOn);
@@ -88,6 +94,7 @@ private:
     enum Periodicity { NotPeriodic, PeriodicAroundFundamental, PeriodicWindow };
     Periodicity periodicity(int note, float refined, float &fractionalNote) const;
     bool supportsPitch(float windowPitch, float smoothedPitch) const;
+    bool startsNoteQuickly(float pitch, bool silent);
     void stopAnalysis();
 
     int m_bufferStepping = 2048;
@@ -99,6 +106,10 @@ private:
     quint64 m_totalSamples = 0;
     bool m_active = false;
     float m_smoothDB = -60.0f;
+    // The previous step's pitch when its window repeated clearly, else 0.
+    float m_clearPitch = 0.0f;
+    // Steps since the last silent one.
+    int m_stepsSinceSilence = 0;
 
     TPitchDetector m_detector;
     TClapDetector m_clapDetector;

@@ -1,6 +1,7 @@
 #include "analysistestutil.h"
 
 #include "core/taskresult.h"
+#include "sound/mididevices/midifluidsynth.h"
 #include "sound/wave/wavesystemnull.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace analysis_test {
 
@@ -87,6 +89,26 @@ TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate
         out.insert(out.end(), size_t(0.06 * sampleRate), 0.0f);
     }
     return out;
+}
+
+TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, double leadSeconds, double heldSeconds,
+                    int velocity)
+{
+    const int rate = synth.sampleRate();
+    auto renderMono = [&](double seconds, TWaveMono &into) {
+        std::vector<float> stereo(size_t(2 * int(rate * seconds)));
+        synth.render(stereo.data(), int(stereo.size() / 2));
+        for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+            into.append(0.5f * (stereo[i] + stereo[i + 1]));
+    };
+    TWaveMono mono;
+    synth.sendShort(quint32(0xC0 | (program << 8)));
+    renderMono(leadSeconds, mono);
+    synth.sendShort(quint32(0x90 | (key << 8) | (velocity << 16)));
+    renderMono(heldSeconds, mono);
+    synth.sendShort(quint32(0x80 | (key << 8)));
+    renderMono(1.0, mono);
+    return mono;
 }
 
 double centsBetween(double note, double expectedNote)

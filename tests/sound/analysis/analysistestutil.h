@@ -4,6 +4,8 @@
 // analyser's signals.
 #include "sound/analysis/waveanalyser.h"
 
+class TMidiOutputFluidsynth;
+
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -24,6 +26,12 @@ double centsBetween(double note, double expectedNote);
 // vibrato of the given depth in cents at 5 to 6 Hz, a slow wander of the pitch and a random jitter of
 // every single period; a 60 ms breath follows each note.
 TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate, double vibratoCents, unsigned seed);
+
+// A key of a General MIDI program played by the synthesizer (open, rendering offline), mono: the
+// given silence first, then the key held for the given time at the velocity, then a second of its
+// release, after which the synthesizer is silent for the next key.
+TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, double leadSeconds, double heldSeconds,
+                    int velocity = 100);
 
 // The program on PATH, or empty.
 QString findTool(const QString &name);

@@ -1,7 +1,7 @@
 // Pitch on instrument tones no one here shaped: General MIDI instruments played by the program's own
 // synthesizer, rendered offline from the system's sound fonts, every other key 36..84 held for 0.6 s.
-// The detector names the key in the middle of the tone and the analyser hears it as one sung note.
-// Without the sound font a row skips.
+// The detector names the key in the middle of the tone and the analyser hears it as one sung note,
+// soon after it starts and at any level. Without the sound font a row skips.
 #include "tests/support/settingsscope.h"
 #include "tests/support/testmain.h"
 
@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QtTest/QTest>
 
-#include <vector>
+#include <cmath>
 
 using namespace analysis_test;
 
@@ -21,22 +21,27 @@ namespace instrumenttones_test {
 // The font of a second General MIDI set: its church organ has a quint stop.
 const char *const kSecondFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
 
-// The key on channel 0 with the program, 0.6 s of it from the note-on, mono; the synthesizer is
-// left silent (1 s after the note-off) for the next key.
-TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, int rate)
+// Opens the synthesizer on the font (empty: the program's default), or says why not.
+QString openSynth(TMidiOutputFluidsynth &synth, const QString &font)
 {
-    synth.sendShort(quint32(0xC0 | (program << 8)));
-    synth.sendShort(quint32(0x90 | (key << 8) | (100 << 16)));
-    std::vector<float> stereo(size_t(2 * int(rate * 0.6)));
-    synth.render(stereo.data(), int(stereo.size() / 2));
-    synth.sendShort(quint32(0x80 | (key << 8)));
-    std::vector<float> release(size_t(2 * rate));
-    synth.render(release.data(), int(release.size() / 2));
-    TWaveMono mono;
-    mono.reserve(int(stereo.size() / 2));
-    for (size_t i = 0; i + 1 < stereo.size(); i += 2)
-        mono.append(0.5f * (stereo[i] + stereo[i + 1]));
-    return mono;
+    if (font.isEmpty() ? !TMidiOutputFluidsynth::isAvailable() : !QFileInfo::exists(font))
+        return QStringLiteral("The sound font is not installed");
+    TProgramSettings::instance()->soundFontFilename = font;
+    synth.setOfflineRendering(true);
+    return synth.open();
+}
+
+// Scales the samples so that the part from..from+count has the RMS level in dBFS.
+void scaleTo(TWaveMono &samples, int from, int count, double levelDb)
+{
+    double power = 0.0;
+    for (int i = from; i < from + count; ++i)
+        power += double(samples[i]) * samples[i];
+    const double rms = std::sqrt(power / count);
+    QVERIFY(rms > 0.0);
+    const float gain = float(std::pow(10.0, levelDb / 20.0) / rms);
+    for (float &v : samples)
+        v *= gain;
 }
 
 } // namespace instrumenttones_test
@@ -80,19 +85,17 @@ private slots:
         if (font.isEmpty()) {
             if (!TMidiOutputFluidsynth::isAvailable())
                 QSKIP("No General MIDI sound font installed (timgm6mb-soundfont)");
-        } else {
-            if (!QFileInfo::exists(font))
-                QSKIP("The second General MIDI sound font is not installed");
-            settings->soundFontFilename = font;
+        } else if (!QFileInfo::exists(font)) {
+            QSKIP("The second General MIDI sound font is not installed");
         }
         TMidiOutputFluidsynth synth(QStringLiteral("synth"));
-        synth.setOfflineRendering(true);
-        QCOMPARE(synth.open(), QString());
+        QCOMPARE(openSynth(synth, font), QString());
         const int rate = synth.sampleRate();
         QVERIFY(rate >= 8000);
         QStringList wrong;
         for (int key = low; key <= high; key += step) {
-            const TWaveMono samples = renderKey(synth, program, key, rate);
+            // The held part only: the release is left out.
+            const TWaveMono samples = renderKey(synth, program, key, 0.0, 0.6).mid(0, int(rate * 0.6));
             TPitchDetector detector;
             detector.setup(4096, float(rate));
             const TFloat32Vect window(samples.begin() + 8192, samples.begin() + 8192 + 4096);
@@ -116,6 +119,106 @@ private slots:
         }
         synth.close();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
+    // Keys as they reach a microphone, each after a little silence: soft high piano keys far
+    // below -40 dBFS, the low keys of the default font's church organ, and notes a fifth of a
+    // second long. Each is heard as its one note, confirmed within 0.15 s of the key's start;
+    // an organ pipe or a trumpet takes longer to settle on its pitch.
+    void keysHeardSoon_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QVector<int>>("keys");
+        QTest::addColumn<double>("levelDb");
+        QTest::addColumn<double>("held");
+        QTest::addColumn<double>("within");
+        const QString system;
+        const QString second = QString::fromLatin1(kSecondFont);
+        QTest::newRow("soft high piano") << system << 0 << QVector<int>{72, 77, 81, 84} << -45.0 << 0.5 << 0.15;
+        QTest::newRow("softer high piano") << system << 0 << QVector<int>{71, 79, 83} << -55.0 << 0.5 << 0.15;
+        QTest::newRow("soft high piano, second font") << second << 0 << QVector<int>{72, 76, 80, 84} << -45.0 << 0.5 << 0.15;
+        // From key 48 up this organ sounds a sub-octave stop under the key: the window repeats an
+        // octave below it.
+        QTest::newRow("low church organ") << system << 19 << QVector<int>{48, 50, 53, 55} << -20.0 << 0.5 << 0.25;
+        QTest::newRow("short trumpet notes") << system << 56 << QVector<int>{55, 62, 69} << -20.0 << 0.2 << 0.2;
+        QTest::newRow("short flute notes") << second << 73 << QVector<int>{67, 74, 81} << -30.0 << 0.2 << 0.15;
+    }
+    void keysHeardSoon()
+    {
+        QFETCH(QString, font);
+        QFETCH(int, program);
+        QFETCH(QVector<int>, keys);
+        QFETCH(double, levelDb);
+        QFETCH(double, held);
+        QFETCH(double, within);
+        velnor::test::SettingsScope settings;
+        TMidiOutputFluidsynth synth(QStringLiteral("synth"));
+        const QString failure = openSynth(synth, font);
+        if (!failure.isEmpty())
+            QSKIP(qPrintable(failure));
+        const int rate = synth.sampleRate();
+        QStringList wrong;
+        for (int i = 0; i < keys.size(); ++i) {
+            // Leads of different lengths start the keys at different points of an analysis step.
+            const double lead = 0.2 + 0.017 * i;
+            TWaveMono samples = renderKey(synth, program, keys[i], lead, held);
+            scaleTo(samples, int(lead * rate), int(held * rate), levelDb);
+            TWaveAnalyser analyser;
+            AnalyserLog log(&analyser);
+            double latency = -1.0;
+            QObject::connect(&analyser, &TWaveAnalyser::noteChanged, [&](int, bool on) {
+                if (on && latency < 0.0)
+                    latency = analyser.totalSamples() / double(rate) - lead;
+            });
+            analyse(analyser, samples, uint(rate));
+            QStringList heard;
+            for (const auto &n : log.notes)
+                if (n.on)
+                    heard << QString::number(n.note);
+            if (heard != QStringList{QString::number(keys[i])} || latency > within)
+                wrong << QStringLiteral("%1 heard as '%2' after %3 s").arg(keys[i]).arg(heard.join(' ')).arg(latency);
+        }
+        synth.close();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
+    // A room's noise after a note is silence to the analyser, however quiet, and ends the note;
+    // noise alone gives none.
+    void roomNoiseEndsANote_data()
+    {
+        QTest::addColumn<double>("noiseDb");
+        QTest::newRow("-60 dBFS") << -60.0;
+        QTest::newRow("-50 dBFS") << -50.0;
+        QTest::newRow("-42 dBFS") << -42.0;
+    }
+    void roomNoiseEndsANote()
+    {
+        QFETCH(double, noiseDb);
+        velnor::test::SettingsScope settings;
+        TMidiOutputFluidsynth synth(QStringLiteral("synth"));
+        const QString failure = openSynth(synth, QString());
+        if (!failure.isEmpty())
+            QSKIP(qPrintable(failure));
+        const int rate = synth.sampleRate();
+        TWaveMono samples = renderKey(synth, 0, 76, 0.1, 0.5);
+        synth.close();
+        scaleTo(samples, int(0.1 * rate), int(0.5 * rate), -45.0);
+        const TFloat32Vect noise = whiteNoise(rate * 3, std::pow(10.0, noiseDb / 20.0) * std::sqrt(3.0), 5);
+        for (float v : noise)
+            samples.append(v);
+        TWaveAnalyser analyser;
+        AnalyserLog log(&analyser);
+        analyse(analyser, samples, uint(rate));
+        QCOMPARE(log.notes.size(), 2);
+        QCOMPARE(log.notes.first().note, 76);
+        QVERIFY(log.notes.first().on);
+        QVERIFY(!log.notes.last().on);
+
+        TWaveAnalyser quiet;
+        AnalyserLog quietLog(&quiet);
+        analyse(quiet, TWaveMono(noise.begin(), noise.end()), uint(rate));
+        QCOMPARE(quietLog.notes.size(), 0);
     }
 };
 
