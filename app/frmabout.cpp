@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSpacerItem>
 #include <QSqlDatabase>
 #include <QVBoxLayout>
@@ -50,12 +51,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     if (main.isValid() && main.isOpen())
         (void)TDatabase::readVersions(result, main, m_databaseVersion, m_contentVersion);
 
-    const QPixmap picture = TProgramStartup::splashPixmap();
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(group, QPalette::Window, QBrush(picture));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    m_picture = TProgramStartup::splashPixmap();
+    const QPixmap &picture = m_picture;
 
     const TProgramSettings *settings = TProgramSettings::instance();
     if (settings->isCloud()) {
@@ -101,4 +98,11 @@ void TfrmAbout::retranslate()
 void TfrmAbout::closeEvent(QCloseEvent *e)
 {
     e->accept();
+}
+
+void TfrmAbout::paintEvent(QPaintEvent *e)
+{
+    TVelnorForm::paintEvent(e);
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_picture);
 }

@@ -4,8 +4,11 @@
 // picture; modal and of fixed size.
 #include "ui/velnorform.h"
 
+#include <QPixmap>
+
 class QCloseEvent;
 class QLabel;
+class QPaintEvent;
 
 class TfrmAbout : public TVelnorForm
 {
@@ -27,9 +30,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // The picture is painted over whatever background the style sheet gives every dialog.
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     int m_databaseVersion = -1;
     int m_contentVersion = -1;
     QString m_contentOptions;
+    QPixmap m_picture;
 };

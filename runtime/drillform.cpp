@@ -1,6 +1,7 @@
 #include "runtime/drillform.h"
 
 #include "core/programsettings.h"
+#include "notation/view/notationwidget.h"
 #include "records/schoolclass.h"
 #include "runtime/runtimehooks.h"
 #include "runtime/screendevices.h"
@@ -661,6 +662,20 @@ void TDrillForm::fitToAnchor(int w, int h)
         top = std::max(top, screen.top());
         m_solfegeWindow->move(x - solfegeSpace + frameOffsetX, top);
     }
+}
+
+void TDrillForm::fitNotationLater(TNotation *notation)
+{
+    QPointer<TNotation> view(notation);
+    QTimer::singleShot(0, this, [this, view] {
+        if (!view || !isVisible())
+            return;
+        if (layout())
+            layout()->activate();
+        const int missing = view->requiredHeight(false) - view->viewport()->height();
+        if (missing > 0)
+            fitToAnchor(width(), height() + missing);
+    });
 }
 
 void TDrillForm::setLayoutMode(int mode, bool compact, int compactHeight)

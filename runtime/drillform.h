@@ -22,6 +22,7 @@
 
 class QAbstractButton;
 class TDrill;
+class TNotation;
 class TSMF;
 class TTaskResult;
 
@@ -107,6 +108,10 @@ public:
     static constexpr int enlargedWidth = 1120;
     static constexpr int enlargedHeight = 800;
     static constexpr int scaleDegreeTopic = 113;
+    // The frame of a drill window: a top-level dialog over the main window with a title and a close
+    // button only. Not of fixed size: a window sized for its music grows with it.
+    static constexpr Qt::WindowFlags drillWindowFlags =
+        Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
 
     TDrillForm(TDrill *drill, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~TDrillForm() override;
@@ -146,6 +151,9 @@ public:
     // Fits the window with the requested client size into the anchor.
     void fitToAnchor(int width, int height);
     void setLayoutMode(int mode, bool compact, int compactHeight);
+    // Once the window is laid out, makes it taller by what the notation's music needs beyond its
+    // view, as far as the anchor allows, so that the music shows without scrolling.
+    void fitNotationLater(TNotation *notation);
     int layoutMode() const { return m_layoutMode; }
     QSize rememberedSize() const { return m_rememberedSize; }
     bool placedOnce() const { return m_placedOnce; }

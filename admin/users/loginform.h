@@ -74,6 +74,7 @@ protected:
 
 private:
     void applyTexts();
+    void setCaption(bool cloud);
     void loginCloud();
     void loginLocal();
     void rememberRoad(bool local);

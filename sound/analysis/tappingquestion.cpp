@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcTappingQuestion, "tapping_question")
+// Like every program category, only critical messages are on by default (QT_LOGGING_RULES turns more on).
+Q_LOGGING_CATEGORY(lcTappingQuestion, "tapping_question", QtCriticalMsg)
 
 TTapHost::~TTapHost() = default;
 TTapPlayer::~TTapPlayer() = default;
@@ -145,7 +146,6 @@ void TTappingQuestion::addTap(TTapEnums::TTapKey key, int msAgo)
             }
             if (expectedTicks > 0)
                 stopTick = now + expectedTicks + (p ? p->ticksFromMs(500) : 0);
-            qCDebug(lcTappingQuestion) << "first tap at" << now << "origin" << originTick << "stop" << stopTick;
         }
         time = now - originTick;
     } else {

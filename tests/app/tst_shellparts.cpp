@@ -17,12 +17,17 @@
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "ui/stylesheetloader.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 class ShellPartsTest : public QObject
 {
@@ -251,6 +256,48 @@ private slots:
         QVERIFY(!splash.isNull());
         QCOMPARE(about.minimumSize(), about.maximumSize());
         QCOMPARE(about.maximumSize(), splash.size() / splash.devicePixelRatio());
+    }
+
+    // Under the program's style sheet, whose dialog background would cover a palette picture, the box
+    // shows the splash picture behind its white texts, so that they stand out.
+    void aboutBoxTextsStandOut()
+    {
+        velnor::test::SettingsScope settings;
+        settings->databaseCloud = false;
+        TStylesheetLoader skin(2, TStylesheetLoader::styleFileFor(QString()));
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        TfrmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QImage shot = about.grab().toImage();
+        const QImage picture = TProgramStartup::splashPixmap().toImage().scaled(shot.size());
+        qApp->setStyleSheet(QString());
+        auto luminance = [](QRgb c) {
+            auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        // Away from the texts the box is the picture.
+        for (const QPoint &p : {QPoint(4, 4), QPoint(shot.width() - 5, 4), QPoint(shot.width() / 2, 20)})
+            QVERIFY2(qAbs(luminance(shot.pixel(p)) - luminance(picture.pixel(p))) < 0.02,
+                     qPrintable(QStringLiteral("%1,%2: %3 instead of %4").arg(p.x()).arg(p.y())
+                                    .arg(QColor(shot.pixel(p)).name(), QColor(picture.pixel(p)).name())));
+        // Every text is white on a background dark enough to read it (contrast at least 4.5 : 1).
+        for (QLabel *label : {about.labelVersion, about.labelDBVersion, about.labelCopyright}) {
+            QCOMPARE(label->palette().color(label->foregroundRole()), QColor(Qt::white));
+            // The background is what most of the label's pixels show: their median.
+            const QRect r = label->geometry();
+            QVector<double> levels;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    levels << luminance(shot.pixel(x, y));
+            QVERIFY(!levels.isEmpty());
+            std::sort(levels.begin(), levels.end());
+            const double background = levels.at(levels.size() / 2);
+            QVERIFY2(1.05 / (background + 0.05) >= 4.5, qPrintable(label->objectName()));
+        }
     }
 
     void contentOptionsText_data()

@@ -7,7 +7,7 @@
 #include "sound/midi/playtracks.h"
 #include "sound/midi/smf.h"
 
-Q_LOGGING_CATEGORY(drillCadenceLog, "drill_cadence")
+Q_LOGGING_CATEGORY(drillCadenceLog, "drill_cadence", QtCriticalMsg)
 
 TDrillCadence::TDrillCadence(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
 {

@@ -22,7 +22,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcGenericResult, "velnor.generic.result")
+Q_LOGGING_CATEGORY(lcGenericResult, "velnor.generic.result", QtCriticalMsg)
 
 QString trResult(const char *text)
 {

@@ -8,6 +8,7 @@
 #include "sound/front/midihub.h"
 #include "sound/midiplay.h"
 #include "topics/rhythm/drumsticking/drustidrill.h"
+#include "topics/rhythm/tapping/beatcount.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@
 #include <QToolButton>
 
 TMDruStiDrillForm::TMDruStiDrillForm(TMDruStiDrill *drill, QWidget *parent)
-    : TDrillForm(drill, parent), stickingDrill(drill)
+    : TDrillForm(drill, parent, drillWindowFlags), stickingDrill(drill)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TMDruStiDrillForm"));
@@ -43,6 +44,8 @@ TMDruStiDrillForm::TMDruStiDrillForm(TMDruStiDrill *drill, QWidget *parent)
     notation->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     gridLayout->addWidget(notation, 1, 0);
     gridLayout->setRowStretch(1, 1);
+    beatCount = new TBeatCount(this);
+    gridLayout->addWidget(beatCount, 2, 0);
     gridLayout->addItem(new QSpacerItem(20, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
     tappingInstructions1 = new QLabel(this);
     tappingInstructions1->setObjectName(QStringLiteral("tappingInstructions1"));
@@ -100,6 +103,7 @@ void TMDruStiDrillForm::showDrill()
     tappingInstructions1->setText(TDrill::tapKeyboardText());
     tappingInstructions2->setText(TDrill::tapHandsText());
     setLayoutMode(bars, bars < 3, 420);
+    fitNotationLater(notation);
     setPlayTempo(stickingDrill->tempo, stickingDrill->timeSig, stickingDrill->grouping.beat);
     resetAnswer();
 }
@@ -117,6 +121,7 @@ void TMDruStiDrillForm::resetAnswer()
     const int start = stickingDrill->isUnmetered() ? beat : stickingDrill->options.metronomeStart;
     if (TMidiPlay *player = audio->midiPlay())
         player->playMetronome(start, beat);
+    beatCount->start(TBeatCount::MetronomeClicks);
 }
 
 void TMDruStiDrillForm::connectInput()
@@ -130,6 +135,7 @@ void TMDruStiDrillForm::connectInput()
 
 void TMDruStiDrillForm::disconnectInput()
 {
+    beatCount->stop();
     disconnect(m_noteOnConnection);
     if (TMidiPlay *player = TAudioSystem::instance()->midiPlay())
         player->disconnectMidiCallback(this, SLOT(metronomeSlot()));

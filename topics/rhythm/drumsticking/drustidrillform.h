@@ -9,6 +9,7 @@
 
 class QLabel;
 class QToolButton;
+class TBeatCount;
 class TDrillButtonBox;
 class TMDruStiDrill;
 class TNotation;
@@ -31,6 +32,8 @@ public:
     QLabel *instructions = nullptr;
     QToolButton *btnHelp = nullptr;
     TNotation *notation = nullptr;
+    // The metronome's beats counted on screen.
+    TBeatCount *beatCount = nullptr;
     QLabel *tappingInstructions1 = nullptr;
     QLabel *tappingInstructions2 = nullptr;
     TDrillButtonBox *drillButtons = nullptr;

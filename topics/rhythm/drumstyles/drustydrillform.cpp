@@ -7,6 +7,7 @@
 #include "sound/front/midihub.h"
 #include "sound/midiplay.h"
 #include "topics/rhythm/drumstyles/drustydrill.h"
+#include "topics/rhythm/tapping/beatcount.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
@@ -18,11 +19,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-TMDruStyDrillForm::TMDruStyDrillForm(TMDruStyDrill *drill, QWidget *parent) : TDrillForm(drill, parent), stylesDrill(drill)
+#include <algorithm>
+
+TMDruStyDrillForm::TMDruStyDrillForm(TMDruStyDrill *drill, QWidget *parent) : TDrillForm(drill, parent, drillWindowFlags), stylesDrill(drill)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TMDruStyDrillForm"));
     resize(624, 383);
+    // As wide as the other tapping windows, so that a bar or two show on one line.
+    setMinimumSize(770, 420);
     auto *gridLayout = new QGridLayout(this);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     auto *top = new QHBoxLayout;
@@ -40,6 +45,8 @@ TMDruStyDrillForm::TMDruStyDrillForm(TMDruStyDrill *drill, QWidget *parent) : TD
     notation->setMinimumSize(550, 150);
     gridLayout->addWidget(notation, 1, 0);
     gridLayout->setRowStretch(1, 1);
+    beatCount = new TBeatCount(this);
+    gridLayout->addWidget(beatCount, 2, 0);
     gridLayout->addItem(new QSpacerItem(20, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
     tappingInstructions1 = new QLabel(this);
     tappingInstructions1->setObjectName(QStringLiteral("tappingInstructions1"));
@@ -88,6 +95,8 @@ void TMDruStyDrillForm::playQuestion()
 {
     // Every event of the recording is a drum on channel 10: percussion must sound.
     playMidiSequence(stylesDrill->playedSequence, true, false);
+    // The recording opens with its count-in bar: counted from its first beat.
+    beatCount->start(TBeatCount::CountedBeats);
 }
 
 void TMDruStyDrillForm::showDrill()
@@ -104,6 +113,10 @@ void TMDruStyDrillForm::showDrill()
     part->addPlayNotes(stylesDrill->expectedNotes, score, 0, 0, true);
     part->setStaffLines(stylesDrill->staffLines, -1);
     notation->refresh();
+    // Longer styles take the enlarged window, so that their systems show without scrolling.
+    const int bars = std::max(1, score->barCount());
+    setLayoutMode(bars, bars < 3, 420);
+    fitNotationLater(notation);
     instructions->setText(stylesDrill->questionText);
     tappingInstructions1->setText(TDrill::tapSpacebarText());
     tappingInstructions2->setText(tr("Tap once to start and a count-in will play for one measure."));
@@ -140,6 +153,7 @@ void TMDruStyDrillForm::connectInput()
 
 void TMDruStyDrillForm::disconnectInput()
 {
+    beatCount->stop();
     disconnect(m_noteOnConnection);
     connectStopped(false);
 }

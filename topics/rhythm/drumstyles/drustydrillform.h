@@ -8,6 +8,7 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
+class TBeatCount;
 class TDrillButtonBox;
 class TMDruStyDrill;
 class TNotation;
@@ -36,6 +37,8 @@ public:
     QLabel *instructions = nullptr;
     QToolButton *btnHelp = nullptr;
     TNotation *notation = nullptr;
+    // The metronome's beats counted on screen.
+    TBeatCount *beatCount = nullptr;
     QLabel *tappingInstructions1 = nullptr;
     QLabel *tappingInstructions2 = nullptr;
     TDrillButtonBox *drillButtons = nullptr;

@@ -8,6 +8,7 @@
 #include "sound/midiplay.h"
 #include "topics/rhythm/polyrhythms/polrhydrill.h"
 #include "topics/rhythm/polyrhythms/polrhytopic.h"
+#include "topics/rhythm/tapping/beatcount.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TMPolRhyDrillForm::TMPolRhyDrillForm(TMPolRhyDrill *drill, QWidget *parent) : TDrillForm(drill, parent), polyDrill(drill)
+TMPolRhyDrillForm::TMPolRhyDrillForm(TMPolRhyDrill *drill, QWidget *parent) : TDrillForm(drill, parent, drillWindowFlags), polyDrill(drill)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TMPolRhyDrillForm"));
@@ -40,6 +41,8 @@ TMPolRhyDrillForm::TMPolRhyDrillForm(TMPolRhyDrill *drill, QWidget *parent) : TD
     notation->setObjectName(QStringLiteral("notation"));
     notation->setFrameShape(QFrame::Box);
     verticalLayout->addWidget(notation, 1);
+    beatCount = new TBeatCount(this);
+    verticalLayout->addWidget(beatCount);
     verticalLayout->addItem(new QSpacerItem(20, 8, QSizePolicy::Minimum, QSizePolicy::Fixed));
     lblInstructionTaps = new QLabel(this);
     lblInstructionTaps->setObjectName(QStringLiteral("lblInstructionTaps"));
@@ -106,6 +109,7 @@ void TMPolRhyDrillForm::showDrill()
                             : longestTiedLength(polyDrill->patternTracks.tracks.first().notes);
     m_stopGap = std::max(longest + 512, polyDrill->ticksPerBar);
     setLayoutMode(bars, bars < 3, 420);
+    fitNotationLater(notation);
     setPlayTempoFromMidi(polyDrill->sequence, QStringLiteral("S"));
     resetAnswer();
 }
@@ -122,6 +126,7 @@ void TMPolRhyDrillForm::resetAnswer()
     (void)audio->prepareSecondaryOutput();
     if (TMidiPlay *player = audio->midiPlay())
         player->playMetronome(polyDrill->options.metronomeStart, polyDrill->options.metronomeBeat);
+    beatCount->start(TBeatCount::MetronomeClicks);
 }
 
 void TMPolRhyDrillForm::connectInput()
@@ -135,6 +140,7 @@ void TMPolRhyDrillForm::connectInput()
 
 void TMPolRhyDrillForm::disconnectInput()
 {
+    beatCount->stop();
     disconnect(m_noteOnConnection);
     if (TMidiPlay *player = TAudioSystem::instance()->midiPlay())
         player->disconnectMidiCallback(this, SLOT(metronomeSlot()));

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QToolButton;
+class TBeatCount;
 class TDrillButtonBox;
 class TMPolRhyDrill;
 class TNotation;
@@ -32,6 +33,8 @@ public:
     QLabel *instructions = nullptr;
     QToolButton *btnHelp = nullptr;
     TNotation *notation = nullptr;
+    // The metronome's beats counted on screen.
+    TBeatCount *beatCount = nullptr;
     QLabel *lblInstructionTaps = nullptr;
     QLabel *lblInstructionTapsTwoHands = nullptr;
     TDrillButtonBox *drillButtons = nullptr;

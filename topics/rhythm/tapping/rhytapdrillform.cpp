@@ -6,6 +6,7 @@
 #include "sound/front/audiosystem.h"
 #include "sound/front/midihub.h"
 #include "sound/midiplay.h"
+#include "topics/rhythm/tapping/beatcount.h"
 #include "topics/rhythm/tapping/rhytapdrill.h"
 #include "ui/widgets/tdrillbuttonbox.h"
 
@@ -16,13 +17,16 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 TMRhyTapDrillForm::TMRhyTapDrillForm(TMRhyTapDrill *drill, QWidget *parent)
-    : TDrillForm(drill, parent), tapDrill(drill)
+    : TDrillForm(drill, parent, drillWindowFlags), tapDrill(drill)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TMRhyTapDrillForm"));
     resize(653, 350);
-    setMinimumHeight(350);
+    // As wide as the other tapping windows, so that a bar or two show on one line.
+    setMinimumSize(770, 420);
     auto *gridLayout = new QGridLayout(this);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     auto *top = new QHBoxLayout;
@@ -42,6 +46,8 @@ TMRhyTapDrillForm::TMRhyTapDrillForm(TMRhyTapDrill *drill, QWidget *parent)
     notation->setFrameShape(QFrame::Box);
     gridLayout->addWidget(notation, 1, 0);
     gridLayout->setRowStretch(1, 1);
+    beatCount = new TBeatCount(this);
+    gridLayout->addWidget(beatCount, 2, 0);
     drillButtons = new TDrillButtonBox(this);
     drillButtons->setObjectName(QStringLiteral("drillButtons"));
     drillButtons->setDrillButtons(TDrillButtonBox::Submit);
@@ -79,6 +85,10 @@ void TMRhyTapDrillForm::showDrill()
     part->addPlayNotes(tapDrill->notes, score, 0, 0, true);
     part->setStaffLines(tapDrill->staffLines, -1);
     notation->refresh();
+    // Longer rhythms take the enlarged window, so that their systems show without scrolling.
+    const int bars = std::max(1, score->barCount());
+    setLayoutMode(bars, bars < 3, 420);
+    fitNotationLater(notation);
     instructions->setText(QStringLiteral("<b>%1</b> %2").arg(tr("Tap the rhythm."), TDrill::tapSpacebarText()));
     setPlayTempo(tapDrill->tempo, tapDrill->timeSig, tapDrill->grouping.beat);
     resetAnswer();
@@ -95,6 +105,7 @@ void TMRhyTapDrillForm::resetAnswer()
     }
     if (TMidiPlay *player = audio->midiPlay())
         player->playMetronome(tapDrill->options.metronomeStart, tapDrill->options.metronomeBeat);
+    beatCount->start(TBeatCount::MetronomeClicks);
 }
 
 void TMRhyTapDrillForm::connectInput()
@@ -107,6 +118,7 @@ void TMRhyTapDrillForm::connectInput()
 
 void TMRhyTapDrillForm::disconnectInput()
 {
+    beatCount->stop();
     disconnect(m_noteOnConnection);
     if (TMidiPlay *player = TAudioSystem::instance()->midiPlay())
         player->disconnectMidiCallback(this, SLOT(metronomeSlot()));

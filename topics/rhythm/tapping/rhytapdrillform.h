@@ -7,6 +7,7 @@
 
 class QLabel;
 class QToolButton;
+class TBeatCount;
 class TDrillButtonBox;
 class TMRhyTapDrill;
 class TNotation;
@@ -32,6 +33,8 @@ public:
     QLabel *instructions = nullptr;
     QToolButton *btnHelp = nullptr;
     TNotation *notation = nullptr;
+    // The metronome's beats counted on screen.
+    TBeatCount *beatCount = nullptr;
     TDrillButtonBox *drillButtons = nullptr;
 
 public slots:

@@ -1,0 +1,293 @@
+// The drill windows a new student opens from the practice page of the real main window, on a fresh home
+// and the embedded database: every topic's question comes up in a window of its own over the main
+// window, titled with the drill, with a close button, its music whole (no scroll bars), kept open by a
+// stray Escape like every drill window, and the tapping drills count the metronome's beats on screen.
+#include "roadhand.h"
+#include "shellfixture.h"
+
+#include "app/programhooks.h"
+#include "app/setupwizard.h"
+#include "app/shellregistry.h"
+#include "app/velnormain.h"
+#include "database/resourcefiles.h"
+#include "notation/view/notationwidget.h"
+#include "pages/levelforms/tfrmlevelsyllabuschoose.h"
+#include "pages/mainpages/tmainpagepractise.h"
+#include "pages/mainpages/tmainpages.h"
+#include "runtime/drillform.h"
+#include "runtime/question/resultwindow.h"
+#include "runtime/question/retryform.h"
+#include "support/screenshots.h"
+#include "support/testmain.h"
+#include "topics/framework/drill.h"
+#include "topics/rhythm/tapping/beatcount.h"
+#include "ui/widgets/tdrillbuttonbox.h"
+#include "ui/widgets/tlabelwidget.h"
+#include "ui/widgets/tlistwidget.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using velnor::test::ShellFixture;
+using namespace roads_test;
+
+class DrillWindowsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fixture;
+    std::unique_ptr<Hand> hand;
+    std::unique_ptr<TVelnorMain> window;
+
+    // The drill window of the topic, opened from the practice page on the chooser's first level.
+    TDrillForm *openDrill(int topic)
+    {
+        if (!window->mainPages()->showPage(TMainPagesBase::PractisePage))
+            return nullptr;
+        auto *page = window->findChild<TMainPagePractise *>();
+        TLabelWidget *label = nullptr;
+        for (TTopicGroupLabels *panel : page->groupPanels())
+            if (!label)
+                label = panel->topicLabel(topic);
+        if (!label || !label->isVisible())
+            return nullptr;
+        QTest::mouseClick(label, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return visible<TfrmLevelSyllabusChoose>() != nullptr; }, 10000))
+            return nullptr;
+        auto *chooser = visible<TfrmLevelSyllabusChoose>();
+        m_chooserTitle = chooser->windowTitle();
+        chooser->levelList()->setCurrentRow(0);
+        QTest::mouseClick(chooser->findChild<QAbstractButton *>("btnStart"), Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return visible<TDrillForm>() && visible<TDrillForm>()->answering; }, 30000))
+            return nullptr;
+        return visible<TDrillForm>();
+    }
+
+    // The beats the window's count shows within the time.
+    static QSet<int> beatsSeen(TBeatCount *count, int ms)
+    {
+        QSet<int> seen;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QTest::qWait(10);
+            if (count->isVisible())
+                seen << count->beat();
+        }
+        seen.remove(0);
+        return seen;
+    }
+
+    QString m_chooserTitle;
+
+private slots:
+    void initTestCase()
+    {
+        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+        initialiseResourceSearchPaths();
+        qputenv("VELNOR_WAVE_SYSTEM", "null");
+        installProgramHooks();
+        installInteractiveHooks();
+        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+        QVariantMap ini = ShellFixture::defaultIni();
+        ini["program/programRunOnce"] = false;
+        fixture = std::make_unique<ShellFixture>(ini, true);
+        hand = std::make_unique<Hand>();
+        answerFirstStart(*hand);
+        window = std::make_unique<TVelnorMain>(2);
+        QVERIFY(QTest::qWaitFor([&] { return window->isLoggedIn() || fixture->quits() > 0 || fixture->fatalBoxes() > 0; },
+                                kStartTimeout));
+        QVERIFY2(window->isLoggedIn(), qPrintable(hand->seen.join(", ")));
+        // The main window as a student has it on a 1366 x 768 screen.
+        window->resize(1366, 740);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        hand.reset();
+        fixture.reset();
+    }
+
+    // A failed row leaves no drill running for the next.
+    void cleanup()
+    {
+        if (auto *form = visible<TDrillForm>())
+            form->close();
+        QTRY_VERIFY(!window->practiseRunner());
+    }
+
+    void drillWindow_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("count");
+        // count: 0 no beat count, 1 counts while the metronome loops, 2 counts once the first tap plays
+        // the count-in.
+        QTest::newRow("rhythm tapping") << 126 << "Rhythm Tapping Drill" << 1;
+        QTest::newRow("polyrhythms") << 156 << "Polyrhythms Drill" << 1;
+        QTest::newRow("drum sticking") << 146 << "Drum Sticking Drill" << 1;
+        QTest::newRow("drum styles") << 148 << "Drum Styles Drill" << 2;
+        // One of the drill windows that always had its frame, for comparison.
+        QTest::newRow("intervals") << 114 << "Intervals Drill" << 0;
+    }
+    void drillWindow()
+    {
+        QFETCH(int, topic);
+        QFETCH(QString, title);
+        QFETCH(int, count);
+        const int boxes = fixture->boxes().size();
+        TDrillForm *form = openDrill(topic);
+        QVERIFY2(form, qPrintable(hand->seen.join(", ") + " | " + QString::number(fixture->boxes().size())));
+        QCOMPARE(m_chooserTitle, QString("Choose a Level"));
+
+        // A window of its own over the main window, with a title and a close button.
+        QVERIFY(form->isWindow());
+        QCOMPARE(form->windowType(), Qt::Dialog);
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowTitleHint));
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->parentWidget()->window(), static_cast<QWidget *>(window.get()));
+        QVERIFY2(window->geometry().contains(form->geometry()),
+                 qPrintable(QStringLiteral("%1 outside the main window").arg(form->objectName())));
+
+        // Its music is shown whole: no notation of the window scrolls.
+        QCoreApplication::processEvents();
+        for (TNotation *notation : form->findChildren<TNotation *>()) {
+            if (!notation->isVisible())
+                continue;
+            auto sizes = [&] {
+                return QStringLiteral("%1: %2x%3 in %4x%5, window %6x%7")
+                                      .arg(notation->objectName())
+                                      .arg(notation->canvasWidget()->width())
+                                      .arg(notation->canvasWidget()->height())
+                                      .arg(notation->viewport()->width())
+                                      .arg(notation->viewport()->height())
+                                      .arg(form->width())
+                                      .arg(form->height());
+            };
+            // The window may grow for its music once it is laid out.
+            QTRY_VERIFY2_WITH_TIMEOUT(!notation->horizontalScrollBar()->isVisible()
+                                          && !notation->verticalScrollBar()->isVisible(),
+                                      qPrintable(sizes()), 2000);
+            QVERIFY2(notation->canvasWidget()->width() <= notation->viewport()->width()
+                         && notation->canvasWidget()->height() <= notation->viewport()->height(),
+                     qPrintable(sizes()));
+        }
+        velnor::test::saveShot(form, QStringLiteral("drillwindow_%1.png").arg(topic));
+
+        // Escape ends no question: the window stays, still answering.
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(form->isVisible());
+        QVERIFY(form->answering);
+
+        // The tapping drills count the beats on screen while the clicks play.
+        auto *beats = form->findChild<TBeatCount *>();
+        QCOMPARE(beats != nullptr, count > 0);
+        if (count == 2) {
+            // Nothing counts until the first tap plays the recording with its count-in bar.
+            QVERIFY(beatsSeen(beats, 300).isEmpty());
+            QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+        }
+        if (count > 0) {
+            const QSet<int> seen = beatsSeen(beats, 3000);
+            QVERIFY2(seen.contains(1) && seen.size() >= 2, qPrintable(QString::number(seen.size())));
+            QVERIFY(beats->text().contains(QString::number(beats->beat())));
+        }
+
+        // The close button ends the practice and gives the pages back.
+        form->close();
+        QTRY_VERIFY(!window->practiseRunner());
+        QTRY_VERIFY(window->mainPages()->pagesEnabled());
+        QCOMPARE(fixture->boxes().size(), boxes);
+    }
+
+    // For the eye, under a window manager (VELNOR_SCREENSHOT_DIR set, DISPLAY on an X server): every
+    // topic of the practice page, its question window and, after a first answer, its result window, as
+    // the screen shows them.
+    void everyTopicOnTheScreen()
+    {
+        const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Pictures of the screen only under an X server with VELNOR_SCREENSHOT_DIR set.");
+        auto screen = [&dir](const QString &name) {
+            QCoreApplication::processEvents();
+            QTest::qWait(300);
+            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                          QDir(dir).filePath(name)});
+        };
+        QString current;
+        hand->on(QStringLiteral("TResultDesktopForm"), [&](QWidget *w) {
+            screen(current + QStringLiteral("_result.png"));
+            click(qobject_cast<TResultDesktopForm *>(w)->page()->continueButton());
+        });
+        hand->on(QStringLiteral("retryForm"), [&](QWidget *w) {
+            screen(current + QStringLiteral("_retry.png"));
+            click(qobject_cast<TRetryForm *>(w)->buttons()->button(QDialogButtonBox::No));
+        });
+        QVERIFY(window->mainPages()->showPage(TMainPagesBase::PractisePage));
+        auto *page = window->findChild<TMainPagePractise *>();
+        QList<int> topics;
+        for (TTopicGroupLabels *panel : page->groupPanels())
+            for (int topic = 100; topic < 200; ++topic)
+                if (panel->topicLabel(topic) && !topics.contains(topic))
+                    topics << topic;
+        for (int topic : topics) {
+            current = QString::number(topic);
+            TDrillForm *form = openDrill(topic);
+            if (!form) {
+                qWarning("topic %d: no drill window", topic);
+                continue;
+            }
+            screen(current + QStringLiteral("_question.png"));
+            const int pages = hand->resultPages;
+            // A first answer: the first choice offered, else taps.
+            bool chosen = false;
+            for (QRadioButton *b : form->findChildren<QRadioButton *>())
+                if (!chosen && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    chosen = true;
+                }
+            for (QComboBox *c : form->findChildren<QComboBox *>())
+                if (c->isVisible() && c->isEnabled() && c->count() > 1)
+                    c->setCurrentIndex(1);
+            auto *buttons = form->findChild<TDrillButtonBox *>();
+            QPushButton *submit = buttons ? buttons->button(TDrillButtonBox::Submit) : nullptr;
+            if (form->drill && form->drill->spaceIsInput && submit) {
+                for (int tap = 0; tap < 6; ++tap) {
+                    QTest::mouseClick(submit, Qt::LeftButton);
+                    QTest::qWait(400);
+                }
+            } else if (submit && submit->isVisible() && submit->isEnabled()) {
+                QTest::mouseClick(submit, Qt::LeftButton);
+            } else if (auto *notation = form->findChild<TNotation *>()) {
+                // The tapping surface of the drum sticking and polyrhythm windows.
+                for (int tap = 0; tap < 6; ++tap) {
+                    QTest::mouseClick(notation->canvasWidget(), Qt::LeftButton);
+                    QTest::qWait(400);
+                }
+            }
+            QTest::qWaitFor([&] { return hand->resultPages > pages; }, 12000);
+            QTest::qWait(300);
+            if (visible<TDrillForm>())
+                visible<TDrillForm>()->close();
+            QTest::qWaitFor([&] { return !window->practiseRunner(); }, 10000);
+        }
+        hand->clear();
+    }
+};
+
+VELNOR_TEST_CLASS(DrillWindowsTest);
+#include "tst_drillwindows.moc"
