@@ -76,6 +76,7 @@ TfrmLogin::TfrmLogin(bool enableCloud, const QSqlDatabase &main, const QSqlDatab
 {
     const TProgramSettings *settings = TProgramSettings::instance();
     setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral(" "));
     resize(414, 541);
     auto *column = new QVBoxLayout(this);
     m_caption = new QLabel(this);
@@ -214,7 +215,7 @@ void TfrmLogin::retranslate()
 
 void TfrmLogin::applyTexts()
 {
-    setCaption(usesCloud());
+    m_caption->setText(usesCloud() ? tr("Cloud Login") : tr("Login"));
     m_lblName->setText(tr("User Name"));
     m_lblPassword->setText(tr("Password"));
     m_useCloud->setText(tr("Use cloud connection"));
@@ -239,14 +240,7 @@ void TfrmLogin::setCloudVisible(bool visible)
         w->setVisible(visible);
     m_btnUserAdd->setVisible(TProgramSettings::instance()->userAutoEnrol && !usesCloud());
     setProxyVisible(visible && m_useProxy->isChecked());
-    setCaption(visible);
-}
-
-void TfrmLogin::setCaption(bool cloud)
-{
-    // The window is named as its caption, so that the window manager's title bar says what it asks.
-    m_caption->setText(cloud ? tr("Cloud Login") : tr("Login"));
-    setWindowTitle(m_caption->text());
+    m_caption->setText(visible ? tr("Cloud Login") : tr("Login"));
 }
 
 void TfrmLogin::setProxyVisible(bool wanted)

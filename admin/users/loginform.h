@@ -74,7 +74,6 @@ protected:
 
 private:
     void applyTexts();
-    void setCaption(bool cloud);
     void loginCloud();
     void loginLocal();
     void rememberRoad(bool local);

@@ -209,7 +209,7 @@ bool TQuestionRunner::showResult(const QString &buttonText, bool playFeedbackSou
     page->setContinueText(buttonText);
     page->setPlayFeedbackSound(playFeedbackSound);
     page->prepareToShow();
-    return TResultDesktopForm::execute(tr("Result"), page, closable, form);
+    return TResultDesktopForm::execute(QStringLiteral(" "), page, closable, form);
 }
 
 void TQuestionRunner::setTempo(int tempo)

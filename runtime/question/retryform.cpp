@@ -90,6 +90,7 @@ TRetryForm::TRetryForm(TDrill *drill, bool spaceTaps, QWidget *parent)
     retranslate();
     QMetaObject::connectSlotsByName(this);
 
+    setWindowTitle(QStringLiteral(" "));
     setObjectName(QStringLiteral("retryForm"));
     m_image->setImageName(QStringLiteral(":/images/incorrectcross.png"));
 
@@ -113,7 +114,6 @@ void TRetryForm::retranslate()
     m_correctText->setText(tr("Incorrect Answer"));
     m_divider->setText(QString());
     m_continueText->setText(tr("Do you wish to try again?"));
-    setWindowTitle(tr("Try Again"));
 }
 
 bool TRetryForm::eventFilter(QObject *watched, QEvent *event)

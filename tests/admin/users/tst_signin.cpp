@@ -72,13 +72,10 @@ private slots:
         TProgramSettings::instance()->databaseCloud = true;
         TfrmLogin dialog(true, world.db.main(), world.db.main(), nullptr);
         QVERIFY(child<QCheckBox>(dialog, "useCloud")->isChecked());
-        // The window's title bar names the road as the caption does.
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Cloud Login"));
         // The local road is the user's choice in the dialog.
         child<QCheckBox>(dialog, "useCloud")->click();
         QVERIFY(child<QLineEdit>(dialog, "schoolCodeEdit")->isHidden());
         QCOMPARE(child<QLabel>(dialog, "windowCaption")->text(), QStringLiteral("Login"));
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Login"));
         {
             MessageBoxScript boxes;
             // Empty entries are never attempts.

@@ -293,7 +293,7 @@ private slots:
         });
         QVERIFY(runner.showResult("Continue", true, false));
         QVERIFY(answer.answered());
-        QCOMPARE(title, QString("Result"));
+        QCOMPARE(title, QString(" "));
         QCOMPARE(windowParent, static_cast<QWidget *>(runner.topicForm()));
         QCOMPARE(heading, QString("Incorrect Answer"));
         QCOMPARE(continueText, QString("Continue"));

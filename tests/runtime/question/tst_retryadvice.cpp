@@ -75,7 +75,7 @@ private slots:
         });
         QCOMPARE(TRetryForm::askRetry(nullptr, false, nullptr), expected);
         QVERIFY(answer.answered());
-        QCOMPARE(title, QString("Try Again"));
+        QCOMPARE(title, QString(" "));
         QCOMPARE(heading, QString("Incorrect Answer"));
         QCOMPARE(question, QString("Do you wish to try again?"));
         if (how == "escape")
