@@ -56,6 +56,7 @@ TfrmLevelSyllabusChoose::TfrmLevelSyllabusChoose(int syllabusNum, TDrill *drill,
         syllabusNum = drill->classSyllabusNum();
     buildForm();
     setSyllabus(syllabusNum);
+    setWindowTitle(QStringLiteral(" "));
     m_topicName->setText(drill ? drill->topicName() : QString());
     const bool hasLessons = drill && drill->topic && drill->topic->lessonSetNum > 0;
     m_btnLessons->setEnabled(hasLessons);
@@ -124,7 +125,6 @@ void TfrmLevelSyllabusChoose::retranslate()
     m_btnCustomLevel->setToolTip(tr("Custom Level"));
     m_btnHelp->setToolTip(tr("Help"));
     m_btnStart->setText(tr("&Start"));
-    setWindowTitle(tr("Choose a Level"));
 }
 
 void TfrmLevelSyllabusChoose::showEvent(QShowEvent *event)

@@ -150,7 +150,7 @@ private slots:
         const int boxes = fixture->boxes().size();
         TDrillForm *form = openDrill(topic);
         QVERIFY2(form, qPrintable(hand->seen.join(", ") + " | " + QString::number(fixture->boxes().size())));
-        QCOMPARE(m_chooserTitle, QString("Choose a Level"));
+        QCOMPARE(m_chooserTitle, QString(" "));
 
         // A window of its own over the main window, with a title and a close button.
         QVERIFY(form->isWindow());
