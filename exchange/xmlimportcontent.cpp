@@ -44,8 +44,10 @@ bool TXmlImport::sameContent(const QString &table, int existingKey, const TExcha
 {
     const QStringList columns = contentColumns(table);
     QStringList stored;
-    const auto written = m_writtenRows.value(table).constFind(existingKey);
-    if (written != m_writtenRows.value(table).constEnd()) {
+    // One copy: an iterator into a temporary would dangle.
+    const auto rows = m_writtenRows.value(table);
+    const auto written = rows.constFind(existingKey);
+    if (written != rows.constEnd()) {
         for (const QString &column : columns)
             stored.append(attributeOf(*written, column));
     } else {
