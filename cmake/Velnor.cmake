@@ -9,6 +9,23 @@ endif()
 
 set(VELNOR_UNITY_BATCH 24 CACHE STRING "Sources per unity translation unit")
 
+# About a hundred executables each link most of the static libraries: the default BFD linker spends
+# several times the processor time of lld or gold on every one of them. Empty keeps the default.
+set(VELNOR_LINKER "auto" CACHE STRING "Linker for -fuse-ld: auto (lld, else gold), lld, gold, bfd or empty")
+if(VELNOR_LINKER STREQUAL "auto")
+  include(CheckLinkerFlag)
+  foreach(_ld lld gold)
+    check_linker_flag(CXX "-fuse-ld=${_ld}" VELNOR_HAVE_LD_${_ld})
+    if(VELNOR_HAVE_LD_${_ld})
+      add_link_options("-fuse-ld=${_ld}")
+      message(STATUS "Linker: ${_ld}")
+      break()
+    endif()
+  endforeach()
+elseif(VELNOR_LINKER)
+  add_link_options("-fuse-ld=${VELNOR_LINKER}")
+endif()
+
 # Areas whose static objects register topics, forms or pages; linked whole so no registrar is dropped.
 set_property(GLOBAL PROPERTY VELNOR_REGISTERING_AREAS "")
 set_property(GLOBAL PROPERTY VELNOR_AREAS "")

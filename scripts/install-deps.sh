@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ lld pkg-config
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5sql5-ibase libqt5sql5-sqlite libqt5svg5-dev qtscript5-dev libqt5xmlpatterns5-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2

@@ -39,17 +39,21 @@ using namespace ReportFixture;
 namespace {
 
 // Debian's interpreter carries the packaged HTML5 parser; another python3 on the path may not.
+// Looked up once per process: every row of the HTML tests asks.
 QString pythonWithHtml5lib()
 {
-    for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
-        if (candidate.isEmpty() || !QFileInfo::exists(candidate))
-            continue;
-        QProcess process;
-        process.start(candidate, {"-c", "import html5lib"});
-        if (process.waitForFinished(30000) && process.exitCode() == 0)
-            return candidate;
-    }
-    return QString();
+    static const QString found = [] {
+        for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+            if (candidate.isEmpty() || !QFileInfo::exists(candidate))
+                continue;
+            QProcess process;
+            process.start(candidate, {"-c", "import html5lib"});
+            if (process.waitForFinished(30000) && process.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
 }
 
 // Every td and th in document order (text, class, style, align, nowrap, inside another cell), every

@@ -7,13 +7,69 @@
 #include "database/schemacache.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace velnor::test {
 
 static QAtomicInt s_counter;
+
+// Unpacking the database resource costs most of a second (a 15 MB entry inflated); many tests make a
+// copy per test function. The first copy of a process is extracted exactly as the program does it
+// and kept as a template; later copies of the same resource are plain file copies of it.
+namespace {
+struct ExtractedTemplates
+{
+    QMutex mutex;
+    std::unique_ptr<QTemporaryDir> dir;
+    QHash<QString, QString> files; // resource path and its time stamp -> template file
+};
+
+ExtractedTemplates &templates()
+{
+    static ExtractedTemplates t;
+    return t;
+}
+
+bool copyFromTemplate(const QString &resource, const QString &target, QString *error)
+{
+    const QFileInfo info(resource);
+    const QString key = info.absoluteFilePath() + QLatin1Char('|')
+                        + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+                        + QString::number(info.size());
+    ExtractedTemplates &t = templates();
+    QMutexLocker lock(&t.mutex);
+    QString file = t.files.value(key);
+    if (file.isEmpty() || !QFile::exists(file)) {
+        if (!t.dir)
+            t.dir = std::make_unique<QTemporaryDir>();
+        if (!t.dir->isValid()) {
+            *error = QStringLiteral("no temporary folder: %1").arg(t.dir->errorString());
+            return false;
+        }
+        file = t.dir->filePath(QStringLiteral("template-%1.fdb").arg(t.files.size()));
+        TTaskResult result;
+        if (!TDatabase::extractDatabase(result, file, localDatabaseFileName, true)) {
+            *error = result.fullText();
+            return false;
+        }
+        t.files.insert(key, file);
+    }
+    if (!QFile::copy(file, target)) {
+        *error = QStringLiteral("could not copy the initial database to %1").arg(target);
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+} // namespace
 
 QString TestDatabase::initialDatabasePath()
 {
@@ -40,9 +96,7 @@ TestDatabase::TestDatabase()
     }
     setResourceFolder(QFileInfo(resource).absolutePath());
     m_path = m_dir.path() + "/" + localDatabaseFileName;
-    TTaskResult result;
-    if (!TDatabase::extractDatabase(result, m_path, localDatabaseFileName, true))
-        m_error = result.fullText();
+    copyFromTemplate(resource, m_path, &m_error);
 }
 
 TestDatabase::~TestDatabase()
