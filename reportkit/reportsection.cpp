@@ -3,6 +3,8 @@
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportitem.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 RKReportSection::RKReportSection(QObject *parent) : QGraphicsScene(parent)
@@ -17,7 +19,15 @@ RKReportSection::~RKReportSection()
     m_groups.clear();
     const QList<RKReportItem *> items = m_items;
     m_items.clear();
-    qDeleteAll(items);
+    // An item deleted on its own searches the scene's lists, which makes a large section slow to
+    // delete: the scene deletes its items itself, all at once.
+    QList<RKReportItem *> outside;
+    for (RKReportItem *item : items)
+        if (item->scene() != this)
+            outside.append(item);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    clear();
+    qDeleteAll(outside);
 }
 
 void RKReportSection::itemAboutToBeAdded(RKReportItem *, bool)
