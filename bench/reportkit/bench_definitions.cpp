@@ -1,5 +1,5 @@
-// Reading and running a report definition as its item count grows: one detail section of n labels
-// and fields over a few rows. Counters: items, and the resident memory the step added in MB.
+// Reading and running a report definition as its item count grows up to the item limit: one
+// detail section of n labels and fields over a few rows. Counters: items, and the resident memory the step added in MB.
 #include "reportkit/report.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportscriptguard.h"
@@ -59,7 +59,22 @@ void BM_DefinitionRead(benchmark::State &state)
     state.counters["items"] = count;
     state.counters["added_MB"] = added;
 }
-BENCHMARK(BM_DefinitionRead)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DefinitionRead)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Past the item limit a definition is refused as soon as the reader gets there.
+void BM_DefinitionRefused(benchmark::State &state)
+{
+    const QString xml = definitionWithItems(int(state.range(0)));
+    for (auto _ : state) {
+        RKReportDef def;
+        RKReportXMLDefReader reader(&def);
+        if (reader.read(nullptr, xml)) {
+            state.SkipWithError("a definition past the item limit was read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DefinitionRefused)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DefinitionRun(benchmark::State &state)
 {
@@ -84,6 +99,6 @@ void BM_DefinitionRun(benchmark::State &state)
     state.counters["items"] = count;
     state.counters["added_MB"] = added;
 }
-BENCHMARK(BM_DefinitionRun)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DefinitionRun)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
