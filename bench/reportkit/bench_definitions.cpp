@@ -41,17 +41,19 @@ double addedMegabytes(qint64 before)
     return double(RKReportScriptWatchdog::residentBytes() - before) / (1024 * 1024);
 }
 
+// Past the item limit a definition is refused as soon as the reader gets there.
 void BM_DefinitionRead(benchmark::State &state)
 {
     const int count = int(state.range(0));
+    const bool refused = count > RKReportXMLReader::kMaxItems;
     const QString xml = definitionWithItems(count);
     double added = 0;
     for (auto _ : state) {
         const qint64 before = RKReportScriptWatchdog::residentBytes();
         RKReportDef def;
         RKReportXMLDefReader reader(&def);
-        if (!reader.read(nullptr, xml)) {
-            state.SkipWithError(qPrintable(reader.errorString()));
+        if (reader.read(nullptr, xml) == refused) {
+            state.SkipWithError(refused ? "read past the item limit" : qPrintable(reader.errorString()));
             break;
         }
         added = addedMegabytes(before);
@@ -59,22 +61,7 @@ void BM_DefinitionRead(benchmark::State &state)
     state.counters["items"] = count;
     state.counters["added_MB"] = added;
 }
-BENCHMARK(BM_DefinitionRead)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Past the item limit a definition is refused as soon as the reader gets there.
-void BM_DefinitionRefused(benchmark::State &state)
-{
-    const QString xml = definitionWithItems(int(state.range(0)));
-    for (auto _ : state) {
-        RKReportDef def;
-        RKReportXMLDefReader reader(&def);
-        if (reader.read(nullptr, xml)) {
-            state.SkipWithError("a definition past the item limit was read");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_DefinitionRefused)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DefinitionRead)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DefinitionRun(benchmark::State &state)
 {
