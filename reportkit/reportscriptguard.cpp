@@ -285,7 +285,7 @@ const char kGuardSource[] = R"js(
         if (compare !== undefined && typeof compare !== 'function')
             return apply(origSort, this, arguments);
         var length = lengthOf(this);
-        if (length <= nativeSortLength || !isArray(this))
+        if (length <= nativeSortLength || !isObject(this))
             return apply(origSort, this, arguments);
         checkLength(length);
         // Present values sort; undefined follows them and holes come last.

@@ -157,6 +157,14 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!e->evaluateScript("big.sort(function (a, b) { return a - b; }); big.length", value));
         QCOMPARE(value.toString(), RKReportEvaluator::scriptStoppedMessage());
+        e->setScriptTimeLimit(60000);
+        QVERIFY(e->evaluateScript("var like = {length: big.length}; for (var i = 0; i < big.length; i++) like[i] = big[i]; 1",
+                                  value));
+        e->setScriptTimeLimit(300);
+        clock.restart();
+        QVERIFY(!e->evaluateScript("Array.prototype.sort.call(like); like.length", value));
+        QCOMPARE(value.toString(), RKReportEvaluator::scriptStoppedMessage());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         verifyEngineServes();
     }
 
@@ -200,6 +208,10 @@ private slots:
                "a.sort(); var ok = true; for (var i = 1; i < 50001; i++) if (String(a[i - 1]) > String(a[i])) ok = false; "
                "ok + ',' + a.length + ',' + a[50001] + ',' + (50002 in a)"
             << "true,60006,undefined,false";
+        QTest::newRow("long sort of an array-like object")
+            << "var o = {length: 30002}; for (var i = 0; i < 30000; i++) o[i] = 30000 - i; o[30000] = undefined; "
+               "Array.prototype.sort.call(o, function (x, y) { return x - y; }); [o[0], o[29999], o[30000], 30001 in o].join()"
+            << "1,30000,,false";
         QTest::newRow("long sort stays stable")
             << "var a = []; for (var i = 0; i < 50000; i++) a.push({k: (i * 7919) % 100, i: i}); "
                "a.sort(function (x, y) { return x.k - y.k; }); var ok = true; for (var i = 1; i < a.length; i++) "
