@@ -255,7 +255,7 @@ const char kGuardSource[] = R"js(
     replace(ArrayProto, 'join', counted(origJoin, lengthOf));
     replace(ArrayProto, 'toLocaleString', counted(ArrayProto.toLocaleString, lengthOf));
 
-    // The native sort is neither interruptible nor fast on long arrays: those are sorted here.
+    // The native sort cannot be interrupted: long arrays are sorted here, stably, by merging.
     var origSort = ArrayProto.sort;
     function mergeSort(items, less) {
         var n = items.length;
@@ -285,7 +285,9 @@ const char kGuardSource[] = R"js(
         if (compare !== undefined && typeof compare !== 'function')
             return apply(origSort, this, arguments);
         var length = lengthOf(this);
-        if (length <= nativeSortLength || !isObject(this))
+        // Without a comparator the native sort makes each value text at every comparison: the sort
+        // here, which does that once per value, is the faster one past a short array.
+        if (length <= (compare === undefined ? 1000 : nativeSortLength) || !isObject(this))
             return apply(origSort, this, arguments);
         checkLength(length);
         // Present values sort; undefined follows them and holes come last.

@@ -54,7 +54,8 @@ public:
     // array or characters of one text a built-in makes in a single native step.
     static constexpr int kMaxNesting = 1000;
     static constexpr int kMaxElements = 1 << 24;
-    // Longer arrays are sorted by an interruptible sort in script.
+    // Longer arrays sorted with a comparator (without one, those of over 1000 elements) are sorted by
+    // an interruptible sort in script.
     static constexpr int kNativeSortLength = 20000;
 
     struct Outcome
