@@ -19,8 +19,10 @@ RKReportSection::~RKReportSection()
     m_groups.clear();
     const QList<RKReportItem *> items = m_items;
     m_items.clear();
-    // An item deleted on its own searches the scene's lists, which makes a large section slow to
-    // delete: the scene deletes its items itself, all at once.
+    // Items wait in the scene's polish list until the event loop runs, and each deleted item is
+    // searched for there: with no event loop between reading and deleting, a large section took time
+    // growing with the square of its items. The pending polish runs first, then the scene deletes
+    // its items all at once.
     QList<RKReportItem *> outside;
     for (RKReportItem *item : items)
         if (item->scene() != this)
