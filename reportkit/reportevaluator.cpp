@@ -5,6 +5,7 @@
 #include "reportkit/reportvariable.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportlabelitem.h"
+#include "reportkit/reportscriptguard.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportutils.h"
 
@@ -15,90 +16,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-// Stops a script that runs too long. A timer on the evaluating thread cannot fire while a script
-// runs, so a thread of its own interrupts the engine when the armed deadline passes.
-class RKReportScriptWatchdog
-{
-public:
-    explicit RKReportScriptWatchdog(QJSEngine *engine) : m_engine(engine), m_thread([this] { run(); }) {}
-    ~RKReportScriptWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-    void arm(int milliseconds)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            m_armed = true;
-            m_fired = false;
-        }
-        m_wake.notify_one();
-    }
-
-    // Whether the deadline passed while armed.
-    bool disarm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = false;
-        return m_fired;
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_quit) {
-            if (!m_armed) {
-                m_wake.wait(lock);
-                continue;
-            }
-            m_wake.wait_until(lock, m_deadline);
-            if (m_armed && !m_quit && std::chrono::steady_clock::now() >= m_deadline) {
-                m_armed = false;
-                m_fired = true;
-                m_engine->setInterrupted(true);
-            }
-        }
-    }
-
-    QJSEngine *m_engine;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
-    bool m_fired = false;
-    bool m_quit = false;
-    std::thread m_thread;
-};
-
-// The shared engine with its watchdog and the function every script runs through: an indirect
-// eval in the global scope (so globals persist) inside a try, which tells a thrown value of any kind
-// from a result.
-class RKReportScriptRunner
-{
-public:
-    RKReportScriptRunner() : watchdog(&engine)
-    {
-        run = engine.evaluate(QStringLiteral(
-            "(function (code) { try { return [true, (0, eval)(code)]; } catch (e) { return [false, e]; } })"));
-    }
-
-    QJSEngine engine;
-    RKReportScriptWatchdog watchdog;
-    QJSValue run;
-};
 
 namespace {
 
@@ -191,7 +108,7 @@ RKReportEvaluator::~RKReportEvaluator() = default;
 
 QString RKReportEvaluator::scriptStoppedMessage()
 {
-    return QCoreApplication::translate("RKReportEvaluator", "The script was stopped because it ran too long.");
+    return RKReportScriptRunner::timeStoppedMessage();
 }
 
 QJSEngine *RKReportEvaluator::scriptEngine()
@@ -370,35 +287,21 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
             for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
                 replaceReferences(program, kind, true);
     }
-    QJSEngine *engine = scriptEngine();
+    scriptEngine();
     const bool outermost = m_scriptDepth == 0;
     ++m_scriptDepth;
-    if (outermost) {
-        engine->setInterrupted(false);
-        m_scripts->watchdog.arm(m_scriptTimeLimit);
-    }
-    const QJSValue outcome = m_scripts->run.call({QJSValue(program)});
-    bool stopped = false;
-    if (outermost) {
-        // An interrupted script comes back as an error no script can catch; a deadline passing just
-        // after the script ended leaves its result alone.
-        stopped = m_scripts->watchdog.disarm() && outcome.isError();
-        engine->setInterrupted(false);
-    }
+    const RKReportScriptRunner::Outcome outcome =
+        m_scripts->run(program, outermost, m_scriptTimeLimit, qint64(m_scriptMemoryLimit) * 1024 * 1024);
     --m_scriptDepth;
-    if (stopped) {
-        value = scriptStoppedMessage();
+    if (!outcome.stopped.isEmpty()) {
+        value = outcome.stopped;
         return false;
     }
-    if (outcome.isError()) {
-        value = outcome.toString();
+    if (outcome.value.isError() || !outcome.ok) {
+        value = outcome.value.toString();
         return false;
     }
-    const QJSValue result = outcome.property(1);
-    if (!outcome.property(0).toBool()) {
-        value = result.toString();
-        return false;
-    }
+    const QJSValue &result = outcome.value;
     if (result.isUndefined())
         return false;
     value = result.toVariant();

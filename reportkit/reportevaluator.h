@@ -16,7 +16,9 @@
 // ("MIDDLE_NAME", "UPDATED") stay columns.
 //
 // Scripts run in one QJSEngine shared by every script of the evaluator, so globals persist. A script
-// that runs past the time limit is stopped and fails with scriptStoppedMessage(). Values substituted
+// that runs past the time limit is stopped and fails with scriptStoppedMessage(); one that grows the
+// memory past its limit, nests values too deep or makes too large a value in one built-in call is
+// stopped likewise, with a message that names the limit. Values substituted
 // into script code (script tags, named scripts) have backslashes, quotes and line breaks escaped, so a
 // value inside a string literal stays data; the result of a script tag is never searched for further
 // tags.
@@ -135,6 +137,9 @@ public:
     int scriptTimeLimit() const { return m_scriptTimeLimit; }
     void setScriptTimeLimit(int milliseconds) { m_scriptTimeLimit = milliseconds > 0 ? milliseconds : 1; }
     static QString scriptStoppedMessage();
+    // Megabytes the process's resident memory may grow by while one script runs (256 unless set).
+    int scriptMemoryLimit() const { return m_scriptMemoryLimit; }
+    void setScriptMemoryLimit(int megabytes) { m_scriptMemoryLimit = megabytes > 0 ? megabytes : 1; }
 
 private:
     void applyModelRoles(RKReportItem *item);
@@ -151,6 +156,7 @@ private:
     int m_lastColumnIndex = -1;
     int m_lastRole = -1;
     int m_scriptTimeLimit = 5000;
+    int m_scriptMemoryLimit = 256;
     int m_scriptDepth = 0;
     // Set while scan bodies are expanded inside a whole template whose tags have run already.
     bool m_tagsDone = false;

@@ -3,6 +3,8 @@
 #include "reportkit/reportgroup.h"
 #include "reportkit/reportitem.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 RKReportSection::RKReportSection(QObject *parent) : QGraphicsScene(parent)
@@ -17,7 +19,17 @@ RKReportSection::~RKReportSection()
     m_groups.clear();
     const QList<RKReportItem *> items = m_items;
     m_items.clear();
-    qDeleteAll(items);
+    // Items wait in the scene's polish list until the event loop runs, and each deleted item is
+    // searched for there: with no event loop between reading and deleting, a large section took time
+    // growing with the square of its items. The pending polish runs first, then the scene deletes
+    // its items all at once.
+    QList<RKReportItem *> outside;
+    for (RKReportItem *item : items)
+        if (item->scene() != this)
+            outside.append(item);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    clear();
+    qDeleteAll(outside);
 }
 
 void RKReportSection::itemAboutToBeAdded(RKReportItem *, bool)

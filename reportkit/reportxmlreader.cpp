@@ -65,6 +65,7 @@ int RKReportXMLReader::wordIndex(const QString &word, const char *const *words, 
 bool RKReportXMLReader::read(QIODevice *device, const QString &text)
 {
     init();
+    m_itemCount = 0;
     if (device) {
         setDevice(device);
     } else {
@@ -337,6 +338,11 @@ void RKReportXMLReader::readItems(RKReportSection *section)
         if (!item) {
             skipElement();
             continue;
+        }
+        if (++m_itemCount > kMaxItems) {
+            delete item;
+            fail(rkQObjectText("The report definition has more than %1 items.").arg(kMaxItems));
+            return;
         }
         item->setReportDef(m_definition);
         if (item->itemType() == RKReportItem::FieldItem)

@@ -6,9 +6,9 @@
 //
 // Every loop acts on start elements only and hands each child it knows to an operation that consumes
 // the child completely; children it does not know are skipped with their content. Failures are
-// raised on the stream (Uncompatible version, invalid data source type, malformed XML): read()
-// returns false, and lineNumber(), columnNumber() and errorString() tell where and why. What was
-// read before an error stays in the definition.
+// raised on the stream (Uncompatible version, invalid data source type, more than kMaxItems items,
+// malformed XML): read() returns false, and lineNumber(), columnNumber() and errorString() tell
+// where and why. What was read before an error stays in the definition.
 //
 // Attribute values: an optional attribute counts only when present and not empty (isAttrib);
 // booleans are true exactly for "true" and "1"; numbers that do not parse read as 0.
@@ -33,6 +33,10 @@ class RKReportSection;
 class RKReportXMLReader : public QXmlStreamReader
 {
 public:
+    // Items of all sections together. A report's run evaluates every item for every row: a definition
+    // beyond this is refused while it is read (the largest the program supplies has about 100).
+    static constexpr int kMaxItems = 10000;
+
     RKReportXMLReader();
     virtual ~RKReportXMLReader();
     RKReportXMLReader(const RKReportXMLReader &) = delete;
@@ -120,6 +124,7 @@ protected:
     void fail(const QString &message);
 
     QString m_rootElementName;
+    int m_itemCount = 0;
     RKReportOptions *m_options = nullptr;
     RKReportDef *m_definition = nullptr;
 };

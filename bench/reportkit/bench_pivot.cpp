@@ -4,6 +4,8 @@
 
 #include "support/benchmain.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,5 +30,5 @@ BENCHMARK(BM_PivotAggregate)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return velnor::test::runBenchmarks(argc, argv);
+    return velnor::test::runBenchmarks<QApplication>(argc, argv);
 }
