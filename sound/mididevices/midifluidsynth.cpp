@@ -199,16 +199,19 @@ QString TMidiOutputFluidsynth::open()
     // on to another output at once instead of first waiting for the start-up's font load.
     if (!restartAudioDriver(true))
         return tr("Could not open the audio device");
+    {
+        // The device answered; it rests until the first note (its thread would write silence while
+        // the font loads).
+        QMutexLocker lock(&sendLock());
+        stopDriver();
+        setQuietCheck(false);
+    }
     TTaskResult result;
-    const bool loaded = loadSoundFonts(result);
-    QMutexLocker lock(&sendLock());
-    // The device answered; it rests until the first note.
-    stopDriver();
-    setQuietCheck(false);
-    if (!loaded) {
+    if (!loadSoundFonts(result)) {
         m_driverName.clear();
         return result.message;
     }
+    QMutexLocker lock(&sendLock());
     setOpen(true);
     return QString();
 }
