@@ -376,6 +376,8 @@ bool TVelnorMain::loginWithDialog(TTaskResult &result, QWidget *parent, bool fat
         }
         const QSqlDatabase main = QSqlDatabase::database(mainConnectionName, false);
         const QSqlDatabase local = QSqlDatabase::database(localConnectionName, false);
+        // Said from inside the dialog's own event loop, once it shows.
+        QTimer::singleShot(0, this, [] { qCInfo(lcStartup) << "sign-in dialog shown"; });
         TSignInOutcome outcome = registry.signInDialog(mayChangeCloud, !cloud, main, local, parent, parent != this);
         m_loginPassword = outcome.password;
         m_session.currentUser()->userNum = outcome.userNumber;

@@ -1,6 +1,7 @@
 #include "database/enginesetup.h"
 
 #include "database/dbconstants.h"
+#include "database/enginelibraries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -82,6 +83,8 @@ QString privateLockFolder(QString *error)
 
 bool prepareEnvironment(QString *error)
 {
+    // The loader's folders are read before the engine probes for its ICU libraries.
+    TEngineLibraries::searchFolders();
     const QByteArray tmp = firebirdTmpVariable.toLatin1();
     const QByteArray lock = firebirdLockVariable.toLatin1();
     if (qEnvironmentVariableIsEmpty(tmp.constData()))

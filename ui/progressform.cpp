@@ -209,12 +209,23 @@ void TProgressForm::loadWaitAnimation()
     const QPixmap frame = m_movie->currentPixmap();
     const qreal ratio = frame.devicePixelRatio() > 0 ? frame.devicePixelRatio() : 1.0;
     m_movieLabel->setFixedSize(qRound(frame.width() / ratio), qRound(frame.height() / ratio));
+    if (!isVisible())
+        m_movie->setPaused(true);
 }
 
 void TProgressForm::showEvent(QShowEvent *e)
 {
     setMinimumSize(qRound(400 * uiScale()), qRound(150 * uiScale()));
+    if (m_movie->state() == QMovie::Paused)
+        m_movie->setPaused(false);
     TVelnorForm::showEvent(e);
+}
+
+void TProgressForm::hideEvent(QHideEvent *e)
+{
+    if (m_movie->state() == QMovie::Running)
+        m_movie->setPaused(true);
+    TVelnorForm::hideEvent(e);
 }
 
 void TProgressForm::hideNow()

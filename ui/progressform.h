@@ -75,7 +75,10 @@ public slots:
     void setProgressValueMaximum(int value, int maximum);
 
 protected:
+    // The wait animation runs only while the window shows: a hidden one's frame timer would wake the
+    // idle program many times a second.
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     QMovie *m_movie = nullptr;

@@ -1,7 +1,8 @@
 // The program's start on the embedded database, as a user starts it: from the process's entry to the
 // main window with the signed-in user, on a new machine (the database extracted) and on later starts,
-// with the processor time used until then and the resident memory of the idle program once it is
-// there; and the reference-data load after sign-in on its own.
+// beside a bare Qt main window started in turn, with the processor time used until then and the
+// resident memory of the idle program once it is there; the idle program's processor use on its home
+// page and on its sign-in dialog; and the reference-data load after sign-in on its own.
 #include "app/programhooks.h"
 #include "app/programstartup.h"
 #include "core/programsettings.h"
@@ -9,55 +10,34 @@
 #include "database/resourcefiles.h"
 #include "database/schemacache.h"
 #include "records/appsession.h"
+#include "support/processusage.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <csignal>
-#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
-
-// A process's resident memory in kB (VmRSS), -1 when it cannot be read.
-long residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// The processor time a process has used so far (user and system), in seconds; -1 when unreadable.
-double processorSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    // The fields after the command name (which may hold spaces) start with the state; utime and
-    // stime are the 12th and 13th of them.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const long ticks = ::sysconf(_SC_CLK_TCK);
-    return ticks > 0 ? double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(ticks) : -1;
-}
+using velnor::test::processorSeconds;
+using velnor::test::residentKb;
 
 struct StartFigures
 {
-    double seconds = -1;    // until the main window was ready; -1 when it was not
+    double seconds = -1;    // until the page was there; -1 when it was not
     double cpuSeconds = -1; // processor time used until then (less swayed by a busy machine)
     long idleKb = -1;       // resident memory a second after that
+    double idleCpuPercent = -1; // processor time of the idle program, in % of one core
 };
 
 // The program measured: the build's own, or the one VELNOR_BENCH_PROGRAM names (a release build,
@@ -68,35 +48,66 @@ QString programPath()
     return chosen.isEmpty() ? QStringLiteral(VELNOR_PROGRAM_PATH) : chosen;
 }
 
-// One start of the program (its sound fonts loaded, as the settings' default asks).
-StartFigures startProgram(const QString &home)
+// How long the idle program is watched (VELNOR_IDLE_SECONDS, 30 by default).
+int idleSeconds()
 {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("VELNOR_IDLE_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 30;
+}
+
+struct StartOptions
+{
+    QString program;
+    QByteArray marker = "main window ready";
+    int idleSeconds = 0; // 0: only a second's settling before the memory is read
+};
+
+// One start of a program on a home folder (its sound fonts loaded, as the settings' default asks;
+// the sound card plays into nothing, so the synthesizer opens its real-time driver).
+StartFigures startProgram(const QString &home, const StartOptions &options)
+{
+    QFile rc(home + "/.asoundrc");
+    if (!rc.exists() && rc.open(QIODevice::WriteOnly))
+        rc.write("pcm.!default { type null }\n");
+    rc.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-bench-pulse");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "velnor.startup.info=true");
+    env.remove("FIREBIRD_LOCK");
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
-    process.start(programPath(), QStringList());
+    process.start(options.program, QStringList());
     QByteArray output;
     StartFigures figures;
     while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
         process.waitForReadyRead(5);
         output += process.readAll();
-        if (output.contains("main window ready")) {
+        if (output.contains(options.marker)) {
             figures.seconds = double(clock.nsecsElapsed()) / 1e9;
             figures.cpuSeconds = processorSeconds(process.processId());
             break;
         }
     }
     if (figures.seconds >= 0) {
-        // Idle: whatever start-up left running has settled.
-        process.waitForFinished(1000);
+        if (options.idleSeconds > 0) {
+            // From the moment the page is there: whatever start-up left running counts.
+            QElapsedTimer idle;
+            idle.start();
+            process.waitForFinished(options.idleSeconds * 1000);
+            const double used = processorSeconds(process.processId()) - figures.cpuSeconds;
+            figures.idleCpuPercent = 100.0 * used / (double(idle.nsecsElapsed()) / 1e9);
+        } else {
+            process.waitForFinished(1000);
+        }
         figures.idleKb = residentKb(process.processId());
     }
     ::kill(pid_t(process.processId()), SIGTERM);
@@ -104,35 +115,147 @@ StartFigures startProgram(const QString &home)
     return figures;
 }
 
+// A start of the bare Qt window, on a home of its own.
+StartFigures startBareWindow(int idleSeconds)
+{
+    QTemporaryDir home;
+    StartOptions bare;
+    bare.program = QStringLiteral(VELNOR_BARE_WINDOW_PATH);
+    bare.idleSeconds = idleSeconds;
+    return startProgram(home.path(), bare);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The program's start to its main window, each run paired with a start of a bare Qt main window on
+// the same machine at the same moment: the ratio of the medians is the figure that a busy machine
+// sways least. VELNOR_BENCH_BASELINE may name another build of the program (the one before a change)
+// to run in the same turns, each on a home of its own.
 void BM_ProgramStart(benchmark::State &state)
 {
     const bool firstStart = state.range(0) == 0;
+    struct Contender
+    {
+        StartOptions options;
+        QTemporaryDir home;
+        std::vector<double> seconds, cpuSeconds;
+        long maxKb = 0;
+    };
+    std::vector<std::unique_ptr<Contender>> contenders;
+    for (const QString &path : {programPath(), qEnvironmentVariable("VELNOR_BENCH_BASELINE")}) {
+        if (path.isEmpty())
+            continue;
+        contenders.push_back(std::make_unique<Contender>());
+        contenders.back()->options.program = path;
+        // Later starts: the database is extracted once.
+        if (!firstStart && startProgram(contenders.back()->home.path(), contenders.back()->options).seconds < 0) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+    }
+    std::vector<double> bareSeconds;
+    for (auto _ : state) {
+        for (const auto &contender : contenders) {
+            std::unique_ptr<QTemporaryDir> fresh;
+            if (firstStart)
+                fresh = std::make_unique<QTemporaryDir>();
+            const StartFigures figures =
+                startProgram(firstStart ? fresh->path() : contender->home.path(), contender->options);
+            if (figures.seconds < 0) {
+                state.SkipWithError("the program did not reach its main window");
+                return;
+            }
+            if (contender == contenders.front())
+                state.SetIterationTime(figures.seconds);
+            contender->seconds.push_back(figures.seconds);
+            contender->cpuSeconds.push_back(figures.cpuSeconds);
+            contender->maxKb = std::max(contender->maxKb, figures.idleKb);
+        }
+        const StartFigures yardstick = startBareWindow(0);
+        if (yardstick.seconds < 0) {
+            state.SkipWithError("the bare window did not show");
+            return;
+        }
+        bareSeconds.push_back(yardstick.seconds);
+    }
+    const double bare = std::max(1e-9, median(bareSeconds));
+    state.counters["bare_ms"] = bare * 1000.0;
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const std::string prefix = i == 0 ? "" : "baseline_";
+        state.counters[prefix + "median_ms"] = median(contenders[i]->seconds) * 1000.0;
+        state.counters[prefix + "cpu_ms"] = median(contenders[i]->cpuSeconds) * 1000.0;
+        state.counters[prefix + "x_bare"] = median(contenders[i]->seconds) / bare;
+        // The most any start kept resident once idle (the program was near 100 MB; a sound font
+        // loaded whole once added 145 MB).
+        state.counters[prefix + "idle_rss_MB"] = double(contenders[i]->maxKb) / 1024.0;
+    }
+}
+BENCHMARK(BM_ProgramStart)->Arg(0)->Arg(1)->ArgName("later")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Sets the security level of the home's database so that the next start waits on the sign-in dialog.
+bool requireSignIn(const QString &home)
+{
+    const QString path = home + "/data/Velnor Software/data5cloud/velnor5.fdb";
+    const QString name = QStringLiteral("bench-sign-in");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(firebirdDriverName, name);
+        db.setDatabaseName(path);
+        db.setUserName(firebirdUser);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("update G_SETTINGS set SECURITY_LEVEL = 2")) && query.numRowsAffected() > 0;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The idle program's processor use, over VELNOR_IDLE_SECONDS from the moment its page is there:
+// the home page (nobody signs in) and the sign-in dialog, beside a bare Qt window's.
+void BM_IdleAtRest(benchmark::State &state)
+{
+    const bool signIn = state.range(0) == 1;
     QTemporaryDir home;
-    if (!firstStart && startProgram(home.path()).seconds < 0) { // extracts the database once
+    StartOptions program;
+    program.program = programPath();
+    if (startProgram(home.path(), program).seconds < 0) {
         state.SkipWithError("the program did not start");
         return;
     }
-    long maxKb = 0;
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        std::unique_ptr<QTemporaryDir> fresh;
-        if (firstStart)
-            fresh = std::make_unique<QTemporaryDir>();
-        const StartFigures figures = startProgram(firstStart ? fresh->path() : home.path());
-        if (figures.seconds < 0) {
-            state.SkipWithError("the program did not reach its main window");
+    if (signIn) {
+        if (!requireSignIn(home.path())) {
+            state.SkipWithError("cannot set the security level");
             return;
         }
-        state.SetIterationTime(figures.seconds);
-        maxKb = std::max(maxKb, figures.idleKb);
-        cpuSeconds += figures.cpuSeconds;
+        program.marker = "sign-in dialog shown";
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    // The most any start kept resident once idle (the program was near 100 MB; a sound font loaded
-    // whole once added 145 MB).
-    state.counters["idle_rss_MB"] = double(maxKb) / 1024.0;
+    program.idleSeconds = idleSeconds();
+    std::vector<double> percents, barePercents;
+    for (auto _ : state) {
+        const StartFigures figures = startProgram(home.path(), program);
+        if (figures.idleCpuPercent < 0) {
+            state.SkipWithError("the program did not reach its page");
+            return;
+        }
+        // The "time" of an iteration is the processor time the program used at rest.
+        state.SetIterationTime(figures.idleCpuPercent / 100.0 * program.idleSeconds);
+        const StartFigures yardstick = startBareWindow(program.idleSeconds);
+        percents.push_back(figures.idleCpuPercent);
+        barePercents.push_back(yardstick.idleCpuPercent);
+    }
+    state.counters["idle_cpu_pct"] = median(percents);
+    state.counters["bare_idle_cpu_pct"] = median(barePercents);
 }
-BENCHMARK(BM_ProgramStart)->Arg(0)->Arg(1)->ArgName("later")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_IdleAtRest)->Arg(0)->Arg(1)->ArgName("signin")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DataLoadAfterSignIn(benchmark::State &state)
 {

@@ -49,6 +49,8 @@ TMidiOutputFluidsynth::TMidiOutputFluidsynth(const QString &name, QObject *paren
             fluid_settings_setint(m_lib->settings, "synth.chorus.active", settings->fluidsynthChorus ? 1 : 0);
         m_lib->synth = new_fluid_synth(m_lib->settings);
     }
+    m_quietCheck.setInterval(500);
+    connect(&m_quietCheck, &QTimer::timeout, this, &TMidiOutputFluidsynth::stopWhenQuiet);
 }
 
 TMidiOutputFluidsynth::~TMidiOutputFluidsynth()
@@ -128,13 +130,19 @@ bool TMidiOutputFluidsynth::restartAudioDriver(bool force)
 {
     if (!m_lib->synth || !m_lib->settings || (!isOpen() && !force))
         return true;
-    if (m_lib->driver) {
-        delete_fluid_audio_driver(m_lib->driver);
-        m_lib->driver = nullptr;
-    }
+    QMutexLocker lock(&sendLock());
+    // A resting driver starts again with the next note, on the output in use then.
+    if (isOpen() && !force && !m_lib->driver)
+        return true;
+    stopDriver();
     m_driverName.clear();
     if (m_offline)
         return true;
+    return startDriver();
+}
+
+bool TMidiOutputFluidsynth::startDriver()
+{
     // The library's own default driver on Linux needs a server that is rarely there; ask for the
     // sound server first, then the sound card.
     for (const char *driver : {"pulseaudio", "alsa"}) {
@@ -142,10 +150,43 @@ bool TMidiOutputFluidsynth::restartAudioDriver(bool force)
         m_lib->driver = new_fluid_audio_driver(m_lib->settings, m_lib->synth);
         if (m_lib->driver) {
             m_driverName = QLatin1String(driver);
+            m_sinceLastNote.start();
+            setQuietCheck(true);
             return true;
         }
     }
     return false;
+}
+
+void TMidiOutputFluidsynth::setQuietCheck(bool on)
+{
+    // The check runs on this object's thread; notes and opens may come from any.
+    QMetaObject::invokeMethod(
+        &m_quietCheck, [this, on] { on ? m_quietCheck.start() : m_quietCheck.stop(); }, Qt::AutoConnection);
+}
+
+void TMidiOutputFluidsynth::stopDriver()
+{
+    if (!m_lib->driver)
+        return;
+    delete_fluid_audio_driver(m_lib->driver);
+    m_lib->driver = nullptr;
+}
+
+bool TMidiOutputFluidsynth::audioRunning() const
+{
+    QMutexLocker lock(&sendLock());
+    return m_lib->driver != nullptr;
+}
+
+void TMidiOutputFluidsynth::stopWhenQuiet()
+{
+    QMutexLocker lock(&sendLock());
+    if (m_lib->driver
+        && (fluid_synth_get_active_voice_count(m_lib->synth) > 0 || !m_sinceLastNote.hasExpired(m_quietDelayMs)))
+        return;
+    stopDriver();
+    m_quietCheck.stop();
 }
 
 QString TMidiOutputFluidsynth::open()
@@ -158,12 +199,15 @@ QString TMidiOutputFluidsynth::open()
     // on to another output at once instead of first waiting for the start-up's font load.
     if (!restartAudioDriver(true))
         return tr("Could not open the audio device");
+    {
+        // The device answered; it rests until the first note (its thread would write silence while
+        // the font loads).
+        QMutexLocker lock(&sendLock());
+        stopDriver();
+        setQuietCheck(false);
+    }
     TTaskResult result;
     if (!loadSoundFonts(result)) {
-        if (m_lib->driver) {
-            delete_fluid_audio_driver(m_lib->driver);
-            m_lib->driver = nullptr;
-        }
         m_driverName.clear();
         return result.message;
     }
@@ -177,14 +221,10 @@ void TMidiOutputFluidsynth::close()
     if (!isOpen())
         return;
     releaseHeldNotes();
-    {
-        QMutexLocker lock(&sendLock());
-        setOpen(false);
-    }
-    if (m_lib->driver) {
-        delete_fluid_audio_driver(m_lib->driver);
-        m_lib->driver = nullptr;
-    }
+    QMutexLocker lock(&sendLock());
+    setOpen(false);
+    stopDriver();
+    setQuietCheck(false);
     m_driverName.clear();
 }
 
@@ -210,12 +250,17 @@ void TMidiOutputFluidsynth::sendShort(quint32 message)
     switch (status & 0xF0) {
     case 0x80:
         fluid_synth_noteoff(m_lib->synth, channel, d1);
+        m_sinceLastNote.start();
         break;
     case 0x90:
-        if (d2 != 0)
-            fluid_synth_noteon(m_lib->synth, channel, d1, d2);
-        else
+        if (d2 == 0) {
             fluid_synth_noteoff(m_lib->synth, channel, d1);
+            break;
+        }
+        if (!m_lib->driver && !m_offline)
+            startDriver();
+        m_sinceLastNote.start();
+        fluid_synth_noteon(m_lib->synth, channel, d1, d2);
         break;
     case 0xB0:
         fluid_synth_cc(m_lib->synth, channel, d1, d2);

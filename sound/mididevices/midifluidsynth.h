@@ -3,11 +3,16 @@
 // MIDI sound font, played through the machine's audio output ("pulseaudio" when a sound server
 // answers, else "alsa"). Sound fonts load once per process, at start-up on the thread pool or at the
 // first open; a second caller waits for the first load instead of going on without a font.
+// The audio driver runs only while something sounds: its thread renders and writes without pause
+// (on a card that plays into nothing it takes a whole core), so an open synthesizer stops it once
+// every voice has been quiet for a moment and starts it again with the next note.
 #include "sound/mididevices/mididevice.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 
@@ -33,10 +38,15 @@ public:
     bool loadSoundFonts(TTaskResult &result);
     bool fontsLoaded() const { return m_fontId.load() >= 0; }
     // Deletes and recreates the audio driver so that it follows the audio output in use; true at once
-    // without a synthesizer, or while closed unless forced.
+    // without a synthesizer, or while closed unless forced, or while the driver rests (the next note
+    // starts it on the output then in use).
     bool restartAudioDriver(bool force);
-    // The audio driver running ("pulseaudio", "alsa"), empty without one.
+    // The audio driver of the open synthesizer ("pulseaudio", "alsa"), empty while closed.
     QString audioDriverName() const { return m_driverName; }
+    // The driver's thread is running (a note sounds or sounded a moment ago).
+    bool audioRunning() const;
+    // How long every voice must be quiet before the driver stops (1.5 s unless set).
+    void setQuietDelayMs(int ms) { m_quietDelayMs = ms; }
 
     QString open() override;
     void close() override;
@@ -58,8 +68,16 @@ public:
     int sampleRate() const;
 
 private:
+    bool startDriver();
+    void stopDriver();
+    void setQuietCheck(bool on);
+    void stopWhenQuiet();
+
     struct Library;
     Library *m_lib;
+    QTimer m_quietCheck;
+    QElapsedTimer m_sinceLastNote; // under the send lock
+    int m_quietDelayMs = 1500;
     std::atomic<int> m_fontId{-1};
     QMutex m_loadLock;
     QString m_driverName;

@@ -3,6 +3,7 @@
 // Every wait is for the program's own output or end; the bounds only stop a program that hangs, and
 // are wide enough for a machine under heavy load (the start-up goes on loading after the database is
 // open, and a signal takes effect once the event loop runs again).
+#include "support/processusage.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -114,6 +115,31 @@ private slots:
         QCOMPARE(program.process().exitCode(), 0);
         QVERIFY2(program.output().contains("databases closed on signal " + QByteArray::number(signal)),
                  program.output().constData());
+    }
+
+    // At rest on its home page the program uses no processor, its synthesizer open on a sound card
+    // that plays into nothing (where the synthesizer's driver thread, left running, takes a core) and
+    // its sound font loaded.
+    void restsOnItsHomePage()
+    {
+        QTemporaryDir soundHome;
+        QFile rc(soundHome.filePath(".asoundrc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write("pcm.!default { type null }\n");
+        rc.close();
+        QProcessEnvironment env;
+        env.insert("HOME", soundHome.path());
+        env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
+        RunningProgram program(env);
+        QVERIFY2(program.waitForOutput("main window ready", 120000), program.output().constData());
+        const qint64 pid = program.process().processId();
+        const double before = velnor::test::processorSeconds(pid);
+        QTest::qWait(5000);
+        const double used = velnor::test::processorSeconds(pid) - before;
+        // A thread left spinning would use the whole 5 s; the bound leaves room for a loaded machine.
+        QVERIFY2(used >= 0 && used < 0.5, qPrintable(QString("%1 s of processor time in 5 s at rest").arg(used)));
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
     }
 
     // A second start on the same user's data hands its arguments (a launch URL) to the running

@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -345,6 +346,48 @@ private slots:
         synth.close();
         QVERIFY(synth.audioDriverName().isEmpty());
         QCOMPARE(synth.open(), QString());
+    }
+
+    // The real-time driver runs only while something sounds: its thread writes without pause, and on
+    // this card that plays into nothing it takes a whole core. At rest the open synthesizer costs no
+    // processor; the next note starts the driver again.
+    void driverRestsWhileNothingSounds()
+    {
+        TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
+        synth.setQuietDelayMs(200);
+        QCOMPARE(synth.open(), QString());
+        QVERIFY(synth.isOpen());
+        QVERIFY(!synth.audioRunning());
+        QCOMPARE(synth.audioDriverName(), QStringLiteral("alsa"));
+        const auto processorSeconds = [] {
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+        };
+        double before = processorSeconds();
+        QTest::qWait(1000);
+        QVERIFY2(processorSeconds() - before < 0.2, "the open synthesizer used the processor at rest");
+
+        synth.sendShort(midiNoteOn(1, 60, 100));
+        QVERIFY(synth.audioRunning());
+        QTest::qWait(300);
+        QVERIFY(synth.audioRunning()); // the note still sounds
+        synth.sendShort(midiNoteOn(1, 60, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!synth.audioRunning(), 10000);
+        QVERIFY(synth.isOpen());
+        QCOMPARE(synth.audioDriverName(), QStringLiteral("alsa"));
+        before = processorSeconds();
+        QTest::qWait(1000);
+        QVERIFY2(processorSeconds() - before < 0.2, "the synthesizer used the processor after its notes ended");
+
+        // A change of the audio output while it rests: the next note starts on the output then in use.
+        QVERIFY(synth.restartAudioDriver(false));
+        QVERIFY(!synth.audioRunning());
+        synth.sendShort(midiNoteOn(1, 64, 100));
+        QVERIFY(synth.audioRunning());
+        synth.close();
+        QVERIFY(!synth.audioRunning());
+        QVERIFY(synth.audioDriverName().isEmpty());
     }
 
     // A font that does not load closes the device the open had started.

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -168,6 +169,26 @@ private slots:
         QCOMPARE(waitAnimationForDatabase(false), 2);
         QVERIFY(form->minimumWidth() >= 400);
         QVERIFY(form->minimumHeight() >= 150);
+    }
+
+    // The animation's frame timer runs only while the window shows: the shared window stays after
+    // its task, hidden, and must not wake the idle program.
+    void animationRunsOnlyWhileShown()
+    {
+        QWidget parent;
+        parent.show();
+        auto state = [] { return TProgressForm::shared()->movieLabel()->movie()->state(); };
+        {
+            TLongRunningTask task(true, &parent, QStringLiteral("Loading"), true, TProgressForm::Network, 800);
+            QCOMPARE(state(), QMovie::Paused);
+            TProgressForm::shared()->show();
+            QCOMPARE(state(), QMovie::Running);
+        }
+        QVERIFY(!TProgressForm::shared()->isVisible());
+        QCOMPARE(state(), QMovie::Paused);
+        TLongRunningTask again(true, &parent, QStringLiteral("Again"), true, TProgressForm::Network, 0);
+        QVERIFY(TProgressForm::shared()->isVisible());
+        QCOMPARE(state(), QMovie::Running);
     }
 
     // Events are processed while the operation reports progress, but a timer elsewhere (which could
