@@ -7,7 +7,7 @@
 #include "core/programsettings.h"
 #include "core/programversion.h"
 #include "database/database.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 #include "ui/messageroutines.h"
 
 #include <QUrl>

@@ -15,7 +15,7 @@
 #include "runtime/course/lessonviewer.h"
 #include "runtime/course/testrunner.h"
 #include "runtime/questionmedia.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -33,13 +33,13 @@
 #include "records/library/contentquestiondata.h"
 #include "records/library/contentsearch.h"
 #include "records/library/stores/contentfilestore.h"
-#include "theory/generators/harmonydata.h"
-#include "theory/generators/melodicinterval.h"
-#include "theory/generators/melodydata.h"
-#include "theory/generators/rhythmfragment.h"
+#include "generators/harmonydata.h"
+#include "generators/melodicinterval.h"
+#include "generators/melodydata.h"
+#include "generators/rhythmfragment.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QCoreApplication>
 #include <QDir>

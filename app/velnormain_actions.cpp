@@ -13,7 +13,7 @@
 #include "database/sqlquery.h"
 #include "records/curriculum/courseentry.h"
 #include "records/user.h"
-#include "sound/widgets/micsetupform.h"
+#include "soundwidgets/micsetupform.h"
 #include "ui/progressform.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "database/dbconstants.h"
 #include "database/dbupgrade.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 #include "database/resourcefiles.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"

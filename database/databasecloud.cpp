@@ -2,7 +2,7 @@
 #include "database/database.h"
 
 #include "database/dbconstants.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 
 #include <QSqlDriver>
 #include <QSqlDriverCreator>

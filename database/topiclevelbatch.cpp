@@ -1,9 +1,9 @@
 #include "database/topiclevelbatch.h"
 
 #include "database/dbconstants.h"
-#include "database/httpibase/driver.h"
-#include "database/httpibase/encoding.h"
-#include "database/httpibase/result.h"
+#include "httpibase/driver.h"
+#include "httpibase/encoding.h"
+#include "httpibase/result.h"
 #include "database/schemacache.h"
 #include "database/sqlquery.h"
 

@@ -5,7 +5,7 @@
 #include "core/texthelpers.h"
 #include "database/dbconstants.h"
 #include "database/fbengine.h"
-#include "theory/values/intervalcolumns.h"
+#include "musicvalues/intervalcolumns.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "exchange/xmlexport.h"
 #include "exchange/xmlimport.h"
 #include "records/appsession.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QCoreApplication>
 #include <QDir>

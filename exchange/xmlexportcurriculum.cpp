@@ -2,8 +2,8 @@
 #include "core/texthelpers.h"
 #include "exchange/exchangeformat.h"
 #include "exchange/xmlexport.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/progressform.h"
 
 void TXmlExport::OutputSyllabus(QDomNode parent, int syllabusNumber, bool levelTables)

@@ -4,7 +4,7 @@
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "database/database.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 #include "exchange/exchangeformat.h"
 #include "ui/messageroutines.h"
 #include "ui/progressform.h"

@@ -2,8 +2,8 @@
 #include "core/texthelpers.h"
 #include "exchange/exchangeformat.h"
 #include "exchange/xmlimport.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/playstring.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // keeps its values.
 #include "exchange/exchangeformat.h"
 #include "exchange/xmlimport.h"
-#include "theory/values/intervalcolumns.h"
+#include "musicvalues/intervalcolumns.h"
 
 namespace {
 

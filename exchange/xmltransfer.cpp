@@ -2,7 +2,7 @@
 // check of login names shared by several users.
 #include "exchange/xmlimport.h"
 
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 
 #include <QCoreApplication>
 #include <QVector>

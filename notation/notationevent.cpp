@@ -4,7 +4,7 @@
 #include "notation/notationdivision.h"
 #include "notation/notationfonts.h"
 #include "notation/notationhooks.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "theory/musichelpers.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // in ticks. Its layout relative to its own position, its drawing, its answer comparison and its
 // conversion to and from play notes are here too.
 #include "notation/notationpitch.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QVector>
 

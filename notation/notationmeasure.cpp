@@ -9,7 +9,7 @@
 #include "notation/notationprompt.h"
 #include "notation/notationselection.h"
 #include "notation/notationsyllables.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "theory/musichelpers.h"
 #include "theory/timesig.h"
 

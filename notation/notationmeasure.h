@@ -7,7 +7,7 @@
 #include "notation/notationlabel.h"
 #include "notation/notationsigns.h"
 #include "notation/notationvoice.h"
-#include "sound/midi/playtracks.h"
+#include "soundmidi/playtracks.h"
 
 #include <QVector>
 

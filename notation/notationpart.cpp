@@ -4,7 +4,7 @@
 #include "notation/notationcompare.h"
 #include "notation/notationhooks.h"
 #include "notation/notationscore.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 #include <QLoggingCategory>
 #include <QVariant>

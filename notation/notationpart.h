@@ -5,7 +5,7 @@
 // convert to and from play notes and compare a student's answer with the expected part.
 #include "notation/notationmeasure.h"
 #include "notation/notationsyllables.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/tapitem.h"
 #include "theory/timesig.h"
 
 #include <QPointer>

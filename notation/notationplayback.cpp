@@ -6,8 +6,8 @@
 #include "notation/notationbar.h"
 #include "notation/notationevent.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 #include "sound/midiplay.h"
 
 #include <QBuffer>

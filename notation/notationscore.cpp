@@ -6,7 +6,7 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "sound/midiplay.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "notation/notationpart.h"
 #include "notation/notationprompt.h"
 #include "notation/notationsystem.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/tapitem.h"
 
 #include <QMap>
 #include <QSize>

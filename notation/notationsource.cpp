@@ -3,7 +3,7 @@
 #include "core/taskresult.h"
 #include "notation/notationscore.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playtracks.h"
+#include "soundmidi/playtracks.h"
 
 TNotationSource::TNotationSource(QIODevice *device, QObject *parent) : TMidiSource(device, parent) {}
 

@@ -3,7 +3,7 @@
 #include "notation/notationvoice.h"
 
 #include "notation/notationcompare.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 #include <cmath>
 

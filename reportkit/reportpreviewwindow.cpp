@@ -4,7 +4,7 @@
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
-#include "ui/dialogs/printdialog.h"
+#include "uidialogs/printdialog.h"
 
 #include <QAction>
 #include <QActionGroup>

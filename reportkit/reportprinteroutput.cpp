@@ -1,7 +1,7 @@
 #include "reportkit/reportprinteroutput.h"
 
 #include "reportkit/report.h"
-#include "ui/dialogs/printdialog.h"
+#include "uidialogs/printdialog.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "records/curriculum/daterange.h"
 #include "ui/celldelegates.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -8,8 +8,8 @@
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
 #include "reports/reportrun.h"
-#include "ui/dialogs/printdialog.h"
-#include "ui/widgets/tcombobox.h"
+#include "uidialogs/printdialog.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QAction>
 #include <QApplication>

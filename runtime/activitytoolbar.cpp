@@ -1,8 +1,8 @@
 #include "runtime/activitytoolbar.h"
 
 #include "core/programsettings.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/ttempowidgets.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/ttempowidgets.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,18 +1,18 @@
 #include "runtime/drillform.h"
 
 #include "core/programsettings.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/schoolclass.h"
 #include "runtime/runtimehooks.h"
 #include "runtime/screendevices.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/midihub.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "sound/midiplay.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

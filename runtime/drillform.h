@@ -10,7 +10,7 @@
 // the buttons, the key handling, the ending of questions from outside, and its placement against the
 // anchor with the docked on-screen piano, guitar and solfege windows.
 #include "runtime/screendevices.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/timesigtype.h"
 #include "ui/velnorform.h"
 

@@ -5,8 +5,8 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/user.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

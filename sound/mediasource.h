@@ -3,7 +3,7 @@
 // opened once, asked for its length and musical data, positioned at its start and read; the content
 // library may also have it encoded into another device. PCM sources deliver sample frames from read;
 // MIDI sources hand their event list to the MIDI player.
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 
 #include <QIODevice>
 #include <QObject>

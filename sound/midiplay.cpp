@@ -1,9 +1,9 @@
 #include "sound/midiplay.h"
 
 #include "sound/mediasource.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/midimessage.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/midimessage.h"
+#include "soundmidi/playstring.h"
 #include "sound/mididevices/mididevice.h"
 #include "theory/timesig.h"
 

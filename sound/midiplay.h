@@ -9,8 +9,8 @@
 // so the GUI thread may rebuild the list at any time. MidiCallback, NotationCallback, TempoChanged
 // (from tempo events) and MidiPlayStopped (at the natural end) are emitted on the timer thread and
 // reach GUI receivers queued.
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "sound/mididevices/hirestimer.h"
 #include "theory/timesigtype.h"
 

@@ -1,7 +1,7 @@
 #include "theory/interval.h"
 
 #include "core/random.h"
-#include "theory/values/intervalcolumns.h"
+#include "musicvalues/intervalcolumns.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

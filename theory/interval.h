@@ -2,7 +2,7 @@
 // The 149 interval names with their compiled-in table (semitones, letter steps, quality, inversion,
 // names), the interval between two pitches, pitches and note names moved by an interval, and the
 // interval lists of interval drills.
-#include "theory/values/intervalname.h"
+#include "musicvalues/intervalname.h"
 #include "theory/notename.h"
 
 #include <QList>

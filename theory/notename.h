@@ -4,7 +4,7 @@
 //
 // Semitone numbers are MIDI numbers with middle C = C in octave 5 = 60. A note is counted in the
 // octave of its letter: C flat 5 is 59, B sharp 5 is 72.
-#include "theory/values/intervalname.h"
+#include "musicvalues/intervalname.h"
 
 #include <QList>
 #include <QMap>
@@ -126,7 +126,7 @@ public:
     // "C#5"; "None" for no pitch.
     QString name() const;
     // Play-string form "O5C#" (how pitches are stored in text columns); empty for no pitch. These
-    // three are play-string work, defined with the play-string code (sound/midi/pitchtext.cpp).
+    // three are play-string work, defined with the play-string code (soundmidi/pitchtext.cpp).
     QString toText() const;
     QString toPlayText(int durationValue) const;
     static TPitch fromText(const QString &text, bool parserFlag = false);

@@ -1,6 +1,6 @@
 #include "ui/clouddriverui.h"
 
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 
 #include "core/programversion.h"
 #include "core/scopeguards.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows for the cloud tunnel: its progress window, the Retry box and the fatal box of
 // a timed-out session. The shell installs them at start-up; the tunnel itself shows no window.
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 
 THttpIBase::DriverUi cloudDriverUi();
 void installCloudDriverUi();

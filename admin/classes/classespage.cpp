@@ -8,7 +8,7 @@
 #include "records/schoolclass.h"
 #include "ui/progressform.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QAction>
 #include <QCheckBox>

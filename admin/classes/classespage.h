@@ -3,9 +3,9 @@
 // with the users of the selected class beside them, clearing of class results, and the per-class
 // settings forms. One selected class is edited in the details and saved when left; several selected
 // classes are edited together and saved at once.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "core/inttext.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QList>
 #include <QPointer>

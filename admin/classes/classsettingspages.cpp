@@ -1,19 +1,19 @@
 #include "admin/classes/classsettingspages.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "records/appsession.h"
 #include "records/curriculum/level.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/celldelegates.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcheckboxtable.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcheckboxtable.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // The class is looked up by number whenever it is used: when the session reads its classes again
 // while a form is open, the page follows the new record instead of editing a dropped one, and a class
 // that is gone is simply not saved.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 #include <QStyledItemDelegate>
 

@@ -7,8 +7,8 @@
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/timezone.h"
 #include "theory/duration.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

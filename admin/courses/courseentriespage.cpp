@@ -1,8 +1,8 @@
 #include "admin/courses/courseentriespage.h"
 
 #include "admin/courses/coursedialogs.h"
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentquestionswidget.h"
 #include "admin/library/selectcontentquestionsform.h"
 #include "core/programsettings.h"
@@ -18,13 +18,13 @@
 #include "runtime/course/courserunnerentry.h"
 #include "runtime/course/lessonviewer.h"
 #include "theory/duration.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/itemvaluerole.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/itemvaluerole.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QApplication>
 #include <QCheckBox>

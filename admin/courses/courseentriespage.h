@@ -3,9 +3,9 @@
 // and totals for a test), the details of the current entry by its type, and the entry operations
 // (insert, copy, delete, move, run, threshold, library questions). Edits go into the entry records at
 // once; they are saved when the user leaves an entry, before each operation and on closing.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "records/curriculum/courseentry.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QPointer>
 #include <QSet>

@@ -3,7 +3,7 @@
 // of the selected courses, the classes a course is enabled for, and the course actions (new, copy,
 // delete, export, import, clear results, preview, time limits, timeslots, platform, learning-platform
 // task). One class serves three page ids: 22 all three types, 23 courses, 24 tests.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "records/curriculum/course.h"
 
 #include <QList>

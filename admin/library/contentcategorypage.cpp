@@ -1,12 +1,12 @@
 #include "admin/library/contentcategorypage.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "core/texthelpers.h"
 #include "records/appsession.h"
 #include "records/library/contentquestiondata.h"
 #include "ui/progressform.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #pragma once
 // The editor of the library question categories: a list, a name field, insert and delete. Supplied
 // categories (numbers below 1000000) are read-only; names are unique ignoring letter case.
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminpage.h"
 
 #include <QPointer>
 

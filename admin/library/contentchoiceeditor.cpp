@@ -12,8 +12,8 @@
 #include "ui/messageroutines.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,13 +11,13 @@
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "sound/wave/pcmsource.h"
-#include "sound/widgets/chartsignal.h"
+#include "soundwidgets/chartsignal.h"
 #include "theory/duration.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/transferprogress.h"
-#include "ui/widgets/tplaycontrols.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/transferprogress.h"
+#include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

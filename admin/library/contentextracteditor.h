@@ -4,7 +4,7 @@
 // Every range change is written into the extract at once; closing writes the rest. It never saves.
 #include "notation/notationscore.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/qxtspanslider.h"
+#include "uiwidgets/qxtspanslider.h"
 
 #include <QBuffer>
 #include <QPointer>

@@ -1,22 +1,22 @@
 #include "admin/library/contentextractedwidget.h"
 
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/library/extractselectform.h"
 #include "admin/library/questionextractoptions.h"
 #include "core/taskresult.h"
-#include "notation/editor/notationeditoruser.h"
+#include "notationeditor/notationeditoruser.h"
 #include "notation/notationbar.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/library/contentfiledata.h"
 #include "records/library/contentquestion.h"
 #include "sound/front/audiosystem.h"
 #include "theory/timesig.h"
-#include "topics/framework/libraryextracthooks.h"
-#include "ui/dialogs/imageviewerform.h"
+#include "topicsframework/libraryextracthooks.h"
+#include "uidialogs/imageviewerform.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

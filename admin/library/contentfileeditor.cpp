@@ -1,7 +1,7 @@
 #include "admin/library/contentfileeditor.h"
 
-#include "admin/framework/adminids.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminids.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentmusicalwidget.h"
 #include "app/adminform.h"
 #include "app/helpsystem.h"
@@ -13,8 +13,8 @@
 #include "sound/front/audiosystem.h"
 #include "theory/duration.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

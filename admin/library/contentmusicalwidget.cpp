@@ -4,8 +4,8 @@
 #include "records/library/contentfile.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttempowidgets.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttempowidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "admin/library/contentquestioneditor.h"
 
-#include "admin/framework/adminids.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminids.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentchoiceeditor.h"
 #include "admin/library/contentextractedwidget.h"
 #include "admin/library/questionstartingpitch.h"
@@ -15,12 +15,12 @@
 #include "records/appsession.h"
 #include "records/library/contentquestiondata.h"
 #include "sound/front/audiosystem.h"
-#include "topics/framework/frameworkhooks.h"
+#include "topicsframework/frameworkhooks.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

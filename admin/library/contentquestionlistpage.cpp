@@ -1,7 +1,7 @@
 #include "admin/library/contentquestionlistpage.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentquestioneditor.h"
 #include "admin/library/contentquestionswidget.h"
 #include "core/programsettings.h"

@@ -2,7 +2,7 @@
 // The library's question list: the school's questions built on the library item chosen on the
 // library page, with New, Delete, Edit, Copy and Run Drill. It edits the process-wide question
 // catalogue and saves it whole; the question editor is admin form 31, the single drill form 48.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 #include <QList>
 #include <QString>

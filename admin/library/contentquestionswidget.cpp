@@ -2,7 +2,7 @@
 
 #include "records/library/contentquestion.h"
 #include "ui/buttonimages.h"
-#include "ui/widgets/thtmldelegate.h"
+#include "uiwidgets/thtmldelegate.h"
 
 #include <QHeaderView>
 #include <QStringList>

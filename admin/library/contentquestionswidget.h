@@ -3,7 +3,7 @@
 // that cannot be edited, the rich description and the rating numbers. It never edits anything; its
 // owner gives it (number, description) pairs and reads the selection through TTreeWidget.
 #include "core/inttext.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QIcon>
 

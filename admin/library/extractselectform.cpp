@@ -6,9 +6,9 @@
 #include "records/library/contentsearch.h"
 #include "theory/duration.h"
 #include "ui/buttonimages.h"
-#include "ui/widgets/tlineedit.h"
-#include "ui/widgets/tplaycontrols.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tlineedit.h"
+#include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

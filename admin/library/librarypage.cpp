@@ -1,6 +1,6 @@
 #include "admin/library/librarypage.h"
 
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/library/contentextracteditor.h"
 #include "admin/library/contentfileeditor.h"
 #include "admin/library/contentquestionlistpage.h"
@@ -9,9 +9,9 @@
 #include "database/database.h"
 #include "database/datarecord.h"
 #include "database/sqlquery.h"
-#include "notation/editor/librarynotationstore.h"
-#include "notation/editor/notationeditorhooks.h"
-#include "notation/editor/notationeditoruser.h"
+#include "notationeditor/librarynotationstore.h"
+#include "notationeditor/notationeditorhooks.h"
+#include "notationeditor/notationeditoruser.h"
 #include "records/appsession.h"
 #include "records/catalogue/composer.h"
 #include "records/library/contentfiledata.h"
@@ -21,12 +21,12 @@
 #include "sound/front/audiosystem.h"
 #include "theory/duration.h"
 #include "ui/buttonimages.h"
-#include "ui/dialogs/imageviewerform.h"
+#include "uidialogs/imageviewerform.h"
 #include "ui/progressform.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tlineedit.h"
-#include "ui/widgets/tplaycontrols.h"
-#include "ui/widgets/transferprogress.h"
+#include "uiwidgets/tlineedit.h"
+#include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/transferprogress.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -4,10 +4,10 @@
 // writes and edits notation, makes extracts and copies, deletes and opens the property editors. Changes
 // to the process-wide catalogue are written in one transaction at the save point (checkFileSave), which
 // every action runs first.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "records/library/contentsearch.h"
-#include "notation/editor/notationeditoruser.h"
-#include "ui/widgets/ttreewidget.h"
+#include "notationeditor/notationeditoruser.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QHash>
 #include <QIcon>

@@ -4,15 +4,15 @@
 #include "core/taskresult.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/partlabelbuttons.h"
+#include "notationview/notationwidget.h"
+#include "notationview/partlabelbuttons.h"
 #include "records/library/contentfile.h"
 #include "records/library/contentquestion.h"
 #include "sound/front/audiosystem.h"
-#include "topics/framework/libraryextracthooks.h"
+#include "topicsframework/libraryextracthooks.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,9 +6,9 @@
 #include "records/library/contentquestion.h"
 #include "theory/keychoices.h"
 #include "theory/timesig.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttempowidgets.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttempowidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "admin/library/selectcontentquestionsform.h"
 
-#include "admin/framework/adminids.h"
+#include "adminframework/adminids.h"
 #include "admin/library/contentquestionswidget.h"
 #include "app/helpsystem.h"
 #include "records/library/contentquestion.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

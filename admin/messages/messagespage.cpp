@@ -5,9 +5,9 @@
 #include "records/appsession.h"
 #include "records/curriculum/coursetimeslot.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttablewidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttablewidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // students), choose the editions, an optional display period and a popup, and the users who receive
 // them; each recipient's viewed time is shown and a viewed recipient cannot be removed. The whole list
 // is saved as one step.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "records/schoolmessage.h"
 
 #include <QHash>

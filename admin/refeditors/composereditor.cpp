@@ -1,13 +1,13 @@
 #include "admin/refeditors/composereditor.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "database/schemacache.h"
 #include "records/catalogue/composer.h"
 #include "records/catalogue/country.h"
 #include "records/library/contentfiledata.h"
 #include "records/library/contentsearch.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

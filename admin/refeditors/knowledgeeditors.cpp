@@ -1,12 +1,12 @@
 #include "admin/refeditors/knowledgeeditors.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "records/catalogue/term.h"
 #include "theory/duration.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

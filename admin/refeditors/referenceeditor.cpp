@@ -1,11 +1,11 @@
 #include "admin/refeditors/referenceeditor.h"
 
-#include "admin/framework/adminids.h"
+#include "adminframework/adminids.h"
 #include "app/helpsystem.h"
 #include "records/appsession.h"
 #include "sound/front/audiosystem.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

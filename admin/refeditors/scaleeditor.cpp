@@ -1,16 +1,16 @@
 #include "admin/refeditors/scaleeditor.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/refeditors/staffentry.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "records/catalogue/scale.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "sound/midiplay.h"
 #include "theory/notename.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 #include "notation/notationscore.h"
 #include "notation/notationtypes.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
-#include "sound/midi/notelistcompare.h"
-#include "sound/midi/playstring.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/notelistcompare.h"
+#include "soundmidi/playstring.h"
 
 namespace refeditors {
 

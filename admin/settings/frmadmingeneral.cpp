@@ -1,13 +1,13 @@
 #include "admin/settings/frmadmingeneral.h"
 
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "core/programsettings.h"
 #include "core/scrambler.h"
 #include "database/database.h"
 #include "records/appsession.h"
 #include "records/user.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "admin/settings/frmadminlanguage.h"
 
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "admin/settings/settingslanguage.h"
 #include "core/i18nsystem.h"
 #include "database/sqlquery.h"

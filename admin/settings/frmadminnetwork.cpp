@@ -1,10 +1,10 @@
 #include "admin/settings/frmadminnetwork.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/settings/settingsnetworkproxy.h"
 #include "app/velnormain.h"
 #include "core/programsettings.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

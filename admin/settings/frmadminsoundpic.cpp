@@ -1,8 +1,8 @@
 #include "admin/settings/frmadminsoundpic.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "admin/settings/settingssoundpanes.h"
 #include "records/appsession.h"
 #include "records/library/deriveddata.h"
@@ -11,12 +11,12 @@
 #include "runtime/runtimehooks.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/midihub.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/midiplay.h"
 #include "sound/wave/wavesystem.h"
-#include "theory/generators/melody.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "generators/melody.h"
+#include "generators/rhythmgenerator.h"
 #include "ui/progressform.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "admin/settings/scoringsystemsettings.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "core/programsettings.h"
 #include "records/appsession.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The scoring settings of the edition (opened as host form 14, tab 1): whether a practice retry counts
 // as an attempt, whether library notation questions score each pitch, and how practice shows scores.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 class QCheckBox;
 class QGroupBox;

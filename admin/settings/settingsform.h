@@ -1,7 +1,7 @@
 #pragma once
 // The frame the program-wide settings forms share: a fixed dialog with a "heading1" caption, a Help
 // button (shown only when help is installed) and a body layout below them.
-#include "admin/framework/adminids.h"
+#include "adminframework/adminids.h"
 #include "app/adminform.h"
 
 #include <QSqlDatabase>

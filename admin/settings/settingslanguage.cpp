@@ -3,7 +3,7 @@
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "admin/settings/settingspapersize.h"
 
 #include "core/programsettings.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "sound/midiplay.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/wave/wavesystem.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

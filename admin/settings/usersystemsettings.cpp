@@ -1,8 +1,8 @@
 #include "admin/settings/usersystemsettings.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
-#include "admin/framework/settingssave.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
+#include "adminframework/settingssave.h"
 #include "core/programsettings.h"
 #include "records/appsession.h"
 #include "records/user.h"

@@ -2,7 +2,7 @@
 // "User & Password Settings" of the edition (opened as host form 10, tab 1): automatic registration,
 // which of their own details users may change, login names instead of full names in lists, and the
 // password strength rules (these only for a signed-in System Administrator).
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #include "admin/syllabus/adminsyllabuspage.h"
 
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/syllabus/syllabusentriespage.h"
 #include "admin/syllabus/syllabusoptionspage.h"
 #include "admin/syllabus/syllabusoptionswidget.h"
@@ -14,9 +14,9 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 // editable. Moving between syllabi checks the details into the record; every action (and leaving the
 // page) runs the gate: check details, the entries page's validateAndSave, then save every changed
 // syllabus in one committed step. A failed save keeps every pending edit for the next try.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 #include <QPointer>
 

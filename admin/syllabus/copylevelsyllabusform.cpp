@@ -4,7 +4,7 @@
 #include "records/appsession.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "admin/syllabus/syllabusentriespage.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/selectcontentquestionsform.h"
 #include "admin/syllabus/copylevelsyllabusform.h"
 #include "core/programsettings.h"
@@ -12,13 +12,13 @@
 #include "records/curriculum/syllabuslist.h"
 #include "records/library/contentquestion.h"
 #include "theory/duration.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 //
 // The page looks its syllabus and level list up by number every time: the session's list is
 // replaced whenever the syllabi are read again.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 #include <QList>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/drilloptions.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // three panes, by mode (34 drill options, 35 chord symbols, 36 beaming). It writes nothing to the
 // database: validateAndSave puts the shown pane into the syllabus record of the session's list and
 // raises its change flags; the syllabus page saves the syllabus.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 #include <memory>
 

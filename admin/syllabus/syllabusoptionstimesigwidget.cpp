@@ -4,7 +4,7 @@
 #include "theory/duration.h"
 #include "theory/timesig.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

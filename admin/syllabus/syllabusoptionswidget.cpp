@@ -5,11 +5,11 @@
 #include "records/catalogue/midiinstrument.h"
 #include "records/curriculum/drilloptions.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 #include "sound/midiplay.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,18 +1,18 @@
 #include "admin/syllabus/topicpages.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "app/helpsystem.h"
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "database/sqlquery.h"
 #include "records/appsession.h"
 #include "records/curriculum/syllabuslist.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topicgroup.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topicgroup.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // unused custom topics, move within the group or to another group) and the form "Groups and Topics"
 // that holds both (form 38). Names are kept twice: formatted ("^" where a label may wrap; a group's
 // literal "&" as "&&") and plain (every "^" a space), the plain one checked for blanks and duplicates.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "app/adminform.h"
 
 #include <QList>

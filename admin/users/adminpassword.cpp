@@ -1,7 +1,7 @@
 #include "admin/users/adminpassword.h"
 
 #include "core/programsettings.h"
-#include "topics/framework/drillinfopassword.h"
+#include "topicsframework/drillinfopassword.h"
 #include "ui/uiutils.h"
 
 #include <QDialogButtonBox>

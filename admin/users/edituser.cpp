@@ -6,16 +6,16 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/accesslevel.h"
 #include "records/catalogue/instrument.h"
 #include "records/recordsettings.h"
 #include "records/user.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "theory/interval.h"
 #include "theory/pitchrange.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // change. It copies a TUser's values in and out and validates them, but never writes to the database:
 // it only reads the class list, the column lengths and whether a login name is taken.
 #include "records/schoolclass.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QFrame>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"
 #include "core/programversion.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // back keeps each record's own state for such rows. The user-class and class-syllabus tables bind it
 // to their records.
 #include "core/inttext.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QList>
 

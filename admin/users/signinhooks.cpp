@@ -9,7 +9,7 @@
 #include "admin/users/mustchangepassword.h"
 #include "app/shellregistry.h"
 #include "records/user.h"
-#include "topics/framework/frameworkhooks.h"
+#include "topicsframework/frameworkhooks.h"
 
 #include <QPointer>
 

@@ -3,8 +3,8 @@
 #include "app/helpsystem.h"
 #include "core/filehelpers.h"
 #include "records/usercsv.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "admin/users/userspage.h"
 
-#include "admin/framework/settingssave.h"
+#include "adminframework/settingssave.h"
 #include "admin/users/edituser.h"
 #include "admin/users/userimportoptionsform.h"
 #include "app/shellregistry.h"
@@ -11,11 +11,11 @@
 #include "records/appsession.h"
 #include "records/curriculum/courselist.h"
 #include "records/usercsv.h"
-#include "ui/dialogs/inputlistform.h"
+#include "uidialogs/inputlistform.h"
 #include "ui/progressform.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
 #include <QActionGroup>

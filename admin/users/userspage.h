@@ -2,7 +2,7 @@
 // The "Users" page: the school's users (of one class, or of all), the user details editor for one or
 // several of them, new and deleted users, the student CSV export and import, and the clearing of
 // users' results. The classes page embeds one beside its class list and drives its class filter.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "records/user.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // "Html Viewer": one HTML document in the lesson page viewer, with local files allowed. A File menu
 // opens a local file, asks for an address or reloads the current one.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 class QAction;
 class QPushButton;

@@ -3,10 +3,10 @@
 //   build/<dir>/bench/bin/bench_cleftransposition
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
-#include "theory/generators/melodydata.h"
+#include "generators/melodydata.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/reading/cleftransposition/cletradrill.h"
 
 #include "support/benchmain.h"

@@ -7,8 +7,8 @@
 //   build/<dir>/bench/bin/bench_harmony [--benchmark_filter=Default]
 #include "core/random.h"
 #include "core/taskresult.h"
-#include "theory/generators/harmony/hargenerator.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmony/hargenerator.h"
+#include "generators/harmonydata.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
 

@@ -10,9 +10,9 @@
 #include "records/catalogue/midiinstrument.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/knowledge/generic/genericdrill.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Encoding a 10,000-row, 8-column result set to the tunnel's XML and decoding it back: the document
 // forms (the local level batch) and the streaming forms (the driver's select path).
 #include "core/taskresult.h"
-#include "database/httpibase/encoding.h"
-#include "database/httpibase/result.h"
-#include "database/httpibase/xmlinputsource.h"
+#include "httpibase/encoding.h"
+#include "httpibase/result.h"
+#include "httpibase/xmlinputsource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "core/taskresult.h"
 #include "notation/notationscore.h"
 #include "notation/notationsource.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 #include "support/benchmain.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // types, double accidentals allowed): median and p99 per question.
 //   build/<dir>/bench/bin/bench_notereading
 #include "support/benchmain.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/reading/enharmonics/enhnotdrill.h"
 #include "topics/reading/keysignatures/keysigdrill.h"
 #include "topics/reading/notereading/notreadrill.h"

@@ -2,10 +2,10 @@
 // of four notes and prepared for showing (aim: under 10 ms, so Continue and the next question never
 // wait on it); and a guitar chord diagram drawn into an image.
 //   build/<dir>/bench/bin/bench_runtime
-#include "instruments/guitartab/guitartab.h"
-#include "notation/view/notationwidget.h"
+#include "guitartab/guitartab.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "support/benchmain.h"
 
 #include <QApplication>

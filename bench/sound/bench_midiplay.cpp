@@ -3,8 +3,8 @@
 // 120 beats per minute on the recording output. Each message's lateness is the time it was sent less
 // the time its tick is due, both from the first message; reported in milliseconds.
 //   build/<dir>/bench/bin/bench_midiplay
-#include "sound/midi/midimessage.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midimessage.h"
+#include "soundmidi/smf.h"
 #include "sound/mididevices/midilocaldevices.h"
 #include "sound/mididevices/midisystemlinux.h"
 #include "sound/midiplay.h"

@@ -2,8 +2,8 @@
 // linearly with the size (bytes per second stay level), and a 1 MB type-1 file reads in well under
 // 50 ms.
 //   build/<dir>/bench/bin/bench_soundmidi
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 #include "support/benchmain.h"
 
 #include <QCoreApplication>

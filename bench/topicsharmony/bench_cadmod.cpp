@@ -6,8 +6,8 @@
 #include "core/taskresult.h"
 #include "records/catalogue/cadencefile.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topicmanager.h"
 
 #include "support/benchdrill.h"
 #include "support/benchmain.h"

@@ -6,7 +6,7 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/guitarsymbol.h"
 #include "records/catalogue/scale.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
 
 #include "support/benchdrill.h"

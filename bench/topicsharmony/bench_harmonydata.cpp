@@ -4,10 +4,10 @@
 //   build/<dir>/bench/bin/bench_topicsharmonydata
 #include "core/random.h"
 #include "core/taskresult.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topicmanager.h"
 
 #include "support/benchdrill.h"
 #include "support/benchmain.h"

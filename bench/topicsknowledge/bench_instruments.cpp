@@ -5,14 +5,14 @@
 #include "core/random.h"
 #include "core/taskresult.h"
 #include "records/catalogue/instrument.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 
 #include "support/benchdrill.h"
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
-#include "theory/generators/generatorfixture.h"
+#include "generators/generatorfixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "core/taskresult.h"
 #include "records/catalogue/symbol.h"
 #include "records/catalogue/term.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topicmanager.h"
 
 #include "support/benchdrill.h"
 #include "support/benchmain.h"

@@ -1,7 +1,7 @@
 #include "instruments/chordpads/choprobuttons.h"
 
 #include "instruments/chordpads/chordwidgets.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "ui/uiutils.h"
 
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // and a base chord chosen with a base button. Drill mode offers the chords of a level in a key mode;
 // palette mode (figured-bass entry under a score) offers every chord of the key mode's boxes.
 #include "core/chordnaming.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QFrame>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "records/catalogue/chord.h"
 #include "records/catalogue/chordlist.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/itemvaluerole.h"
+#include "uiwidgets/itemvaluerole.h"
 
 #include <QHeaderView>
 

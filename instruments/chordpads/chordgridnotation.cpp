@@ -8,7 +8,7 @@
 #include "notation/notationprompt.h"
 #include "notation/notationvoice.h"
 #include "runtime/question/resultpage.h"
-#include "theory/generators/harmony/hargenerator.h"
+#include "generators/harmony/hargenerator.h"
 #include "ui/uiutils.h"
 
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 // The score of a four-part chord-progression question: the generated progression on two staves, the
 // voices the level asks for given, written by the student or hidden, and one chord frame under each chord
 // in which the student enters its roman-numeral symbol.
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Widgets that show one chord symbol through TChordSymbolText: a checkable tool button, a combo box
 // whose face and list draw symbols, its item delegate, and a clickable frame with "selected" and
 // "highlighted" states for the style sheet.
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QFrame>
 #include <QStyledItemDelegate>

@@ -4,7 +4,7 @@
 #include "records/catalogue/chord.h"
 #include "records/catalogue/chordlist.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tselectscaledegree.h"
+#include "uiwidgets/tselectscaledegree.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

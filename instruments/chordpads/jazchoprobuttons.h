@@ -4,7 +4,7 @@
 // from four combo boxes grouped by the catalogue's jazz UI group.
 #include "records/catalogue/jazzchord.h"
 #include "theory/key.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QFrame>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 // A clickable label that paints one jazz chord symbol (chord-symbol markup) instead of its text.
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 class TJazzChordFrame : public TLabelWidget
 {

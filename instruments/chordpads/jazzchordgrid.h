@@ -2,8 +2,8 @@
 // A score view of a jazz chord progression: a one-line rhythm staff with a jazz chord frame above each
 // event for the answers, the correction with the correct and the user's rows, or one chord as notes with
 // both symbols. Clicks on a frame, or on the event under it, report the frame's index and value.
-#include "notation/view/notationwidget.h"
-#include "sound/midi/midiplaynote.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "instruments/devices/scalewidget.h"
 
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

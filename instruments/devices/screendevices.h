@@ -9,7 +9,7 @@
 #include "instruments/devices/pianowidget.h"
 #include "instruments/devices/solfegewidget.h"
 #include "runtime/screendevices.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
 
 #include <QObject>
 #include <QPointer>

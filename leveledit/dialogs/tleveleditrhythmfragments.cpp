@@ -2,7 +2,7 @@
 
 #include "leveledit/leveleditsupport.h"
 #include "leveledit/selectors/tselectrhythmfragments.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "generators/rhythmgenerator.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

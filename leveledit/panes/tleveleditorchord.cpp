@@ -2,8 +2,8 @@
 
 #include "leveledit/selectors/tselectavailable.h"
 #include "records/catalogue/chordlist.h"
-#include "topics/framework/levelblocks/levelchord.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "topicsframework/levelblocks/levelchord.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

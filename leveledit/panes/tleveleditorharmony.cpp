@@ -1,12 +1,12 @@
 #include "leveledit/panes/tleveleditorharmony.h"
 
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/key.h"
-#include "topics/framework/levelblocks/levelharmony.h"
+#include "topicsframework/levelblocks/levelharmony.h"
 #include "ui/messageroutines.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "records/catalogue/instrument.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

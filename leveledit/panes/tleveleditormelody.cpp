@@ -1,11 +1,11 @@
 #include "leveledit/panes/tleveleditormelody.h"
 
-#include "theory/generators/melodydata.h"
+#include "generators/melodydata.h"
 #include "theory/key.h"
 #include "theory/scadeg.h"
-#include "topics/framework/levelblocks/levelmelody.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
+#include "topicsframework/levelblocks/levelmelody.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

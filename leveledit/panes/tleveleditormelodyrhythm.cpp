@@ -1,9 +1,9 @@
 #include "leveledit/panes/tleveleditormelodyrhythm.h"
 
 #include "leveledit/leveleditsupport.h"
-#include "theory/generators/melody.h"
-#include "topics/framework/levelblocks/levelmelody.h"
-#include "ui/widgets/tcombobox.h"
+#include "generators/melody.h"
+#include "topicsframework/levelblocks/levelmelody.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include "leveledit/selectors/tselectdurations.h"
 #include "leveledit/selectors/tselectrhythmaccuracy.h"
 #include "theory/beatpositions.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "generators/rhythmgenerator.h"
 #include "theory/timesig.h"
-#include "topics/framework/levelblocks/levelrhythm.h"
+#include "topicsframework/levelblocks/levelrhythm.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

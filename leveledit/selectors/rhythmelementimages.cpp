@@ -1,5 +1,5 @@
 // The rhythm-element images are compiled into this library from a resource the build draws
-// (resources/media, velnor_rhythmart); a static library keeps its resource only when something names it.
+// (tools/media, velnor_rhythmart); a static library keeps its resource only when something names it.
 #include "leveledit/selectors/rhythmelements.h"
 
 // Q_INIT_RESOURCE declares the resource's function where it is used: at global scope.

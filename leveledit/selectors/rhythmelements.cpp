@@ -1,6 +1,6 @@
 #include "leveledit/selectors/rhythmelements.h"
 
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 namespace rhythmelementsimpl {
 

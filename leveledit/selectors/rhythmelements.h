@@ -5,7 +5,7 @@
 // that value, "." dots the value before it, "TTT" a quaver triplet ("tTT" with a rest first), "T5" and
 // "T7" five and seven notes in the beat. Each element has an image ":/topics/a_rhyele/element_<n>.png"
 // (and "@2x"), compiled in from the rhythm-element resource.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QString>
 

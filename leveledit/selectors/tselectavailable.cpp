@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectavailable.h"
 
 #include "ui/velnorform.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

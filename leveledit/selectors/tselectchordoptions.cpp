@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectchordoptions.h"
 
 #include "leveledit/selectors/selectorlayout.h"
-#include "topics/framework/levelblocks/levelharmony.h"
+#include "topicsframework/levelblocks/levelharmony.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

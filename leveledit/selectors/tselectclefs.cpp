@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectclefs.h"
 
 #include "leveledit/selectors/selectorlayout.h"
-#include "topics/framework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelclefs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectcontrollers.h"
 
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

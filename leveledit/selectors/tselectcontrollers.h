@@ -10,7 +10,7 @@
 // disabled selector reads back no controller at all. Writing a show... property also unticks the box.
 #include <QGroupBox>
 
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 class QAbstractButton;
 class QCheckBox;

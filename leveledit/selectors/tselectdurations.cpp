@@ -3,7 +3,7 @@
 #include "notation/notationduration.h"
 #include "ui/buttonimages.h"
 #include "ui/celldelegates.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

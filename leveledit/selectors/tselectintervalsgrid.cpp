@@ -2,7 +2,7 @@
 
 #include "theory/interval.h"
 #include "ui/celldelegates.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 // setIntervalGroup shows a block; intervalGroup replaces only the block's selected pairs, ordered by
 // interval, then group, in the block's orders. intervalChanged fires once per operation and, in item
 // mode, once per cell the user toggles.
-#include "topics/framework/levelblocks/levelintervalgroup.h"
+#include "topicsframework/levelblocks/levelintervalgroup.h"
 
 #include <QObject>
 #include <QWidget>

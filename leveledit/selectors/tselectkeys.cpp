@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectkeys.h"
 
 #include "leveledit/selectors/tselectkeysigs.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

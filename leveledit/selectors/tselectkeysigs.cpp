@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectkeysigs.h"
 
 #include "leveledit/selectors/selectorlayout.h"
-#include "topics/framework/levelblocks/levelkeys.h"
+#include "topicsframework/levelblocks/levelkeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

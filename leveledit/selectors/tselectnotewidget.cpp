@@ -5,8 +5,8 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
-#include "sound/midi/notelisttranspose.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/notelisttranspose.h"
 #include "ui/velnorform.h"
 
 #include <QCoreApplication>

@@ -12,8 +12,8 @@
 // enabled only while the range crosses middle C; setLowNote / setHighNote re-check at once.
 #include "theory/notename.h"
 #include "theory/pitchrange.h"
-#include "sound/midi/midiplaynote.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "soundmidi/midiplaynote.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QColor>
 #include <QGroupBox>

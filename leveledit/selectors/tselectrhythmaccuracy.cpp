@@ -1,7 +1,7 @@
 #include "leveledit/selectors/tselectrhythmaccuracy.h"
 
 #include "core/programsettings.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

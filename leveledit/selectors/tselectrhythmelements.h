@@ -9,7 +9,7 @@
 // any box leaves the checked one of them enabled and disables and clears the other (both enabled when
 // neither is checked). customElementClicked follows every user click, after that rule.
 // Neither keeps level data: the owner moves element indexes in and out.
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QList>
 #include <QWidget>

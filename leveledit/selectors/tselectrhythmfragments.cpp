@@ -3,8 +3,8 @@
 #include "notation/notationbar.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "notationview/notationwidget.h"
+#include "generators/rhythmgenerator.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

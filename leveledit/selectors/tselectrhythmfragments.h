@@ -6,7 +6,7 @@
 // in the time of two), duplets (two in the time of three) or other tuplets; ffNone shows all. The
 // class comes from the fragment's parsed notes, so rhythm letters such as "TTT" or "HH" classify.
 // setFragments does not apply the filter to new rows; writing the filter again does.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QList>
 #include <QObject>

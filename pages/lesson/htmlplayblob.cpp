@@ -5,8 +5,8 @@
 #include "notation/notationscore.h"
 #include "records/library/contentfile.h"
 #include "records/library/contentfiledata.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

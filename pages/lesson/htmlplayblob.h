@@ -3,7 +3,7 @@
 // cadence piece, stored as MusicXML, is played as MIDI made from its notation), or a content-library
 // extract, named by the page's blob type and name. Nothing is fetched until play is pressed; every
 // fetch is one bound statement, and a failure leaves the bar as it was.
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QSqlDatabase>
 

@@ -1,13 +1,13 @@
 #include "pages/lesson/tlessonwidget.h"
 
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "pages/lesson/htmlplayblob.h"
 #include "runtime/panelregistry.h"
 #include "theory/duration.h"
-#include "ui/dialogs/printdialog.h"
+#include "uidialogs/printdialog.h"
 #include "ui/messageroutines.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -5,9 +5,9 @@
 #include "runtime/course/lessonrunner.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/leveleditor.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/leveleditor.h"
+#include "topicsframework/registeredtopic.h"
 #include "ui/velnorform.h"
 
 #include <QCoreApplication>

@@ -9,12 +9,12 @@
 #include "records/curriculum/syllabuslist.h"
 #include "records/user.h"
 #include "runtime/course/lessonrunner.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/progressform.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

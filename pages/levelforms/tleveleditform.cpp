@@ -4,13 +4,13 @@
 #include "leveledit/leveleditsupport.h"
 #include "pages/levelforms/levelformsupport.h"
 #include "records/appsession.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/leveleditor.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/leveleditor.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

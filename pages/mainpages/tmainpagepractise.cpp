@@ -5,10 +5,10 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tscorebarwidget.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tscorebarwidget.h"
 
 #include <QAction>
 #include <QGridLayout>

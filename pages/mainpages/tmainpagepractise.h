@@ -3,8 +3,8 @@
 // choose among two or more) over one panel per topic group, four to a row, with the names of the
 // group's topics that the syllabus has levels for and the class has not switched off. Clicking a topic
 // asks the main window to start practice of it (showAdmin 77, syllabus, topic).
-#include "admin/framework/adminpage.h"
-#include "topics/framework/cataloguenumbers.h"
+#include "adminframework/adminpage.h"
+#include "topicsframework/cataloguenumbers.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "pages/mainpages/tmainpages.h"
 
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "app/shellregistry.h"
 #include "core/programsettings.h"
 #include "pages/mainpages/tmainpagepractise.h"
@@ -8,7 +8,7 @@
 #include "records/appsession.h"
 #include "runtime/activitytoolbar.h"
 #include "ui/progressform.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QAction>
 #include <QIcon>

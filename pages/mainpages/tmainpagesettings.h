@@ -1,7 +1,7 @@
 #pragma once
 // The settings as a page of buttons (page 43): the same entries as the tool bar's settings menu,
 // which is what the page stack shows; a student sees only the entries a student may use.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 
 class QPushButton;
 

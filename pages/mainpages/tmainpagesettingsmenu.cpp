@@ -1,6 +1,6 @@
 #include "pages/mainpages/tmainpagesettingsmenu.h"
 
-#include "admin/framework/adminids.h"
+#include "adminframework/adminids.h"
 #include "app/checkupdate.h"
 #include "app/frmabout.h"
 #include "core/programsettings.h"

@@ -14,14 +14,14 @@
 #include "reports/widgets/tschoolmessagewidget.h"
 #include "reports/widgets/tselectdaterange.h"
 #include "runtime/course/courseinfohome.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/buttonimages.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/thtmldelegate.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/thtmldelegate.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QAction>
 #include <QEvent>

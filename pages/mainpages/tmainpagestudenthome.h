@@ -5,7 +5,7 @@
 // Start and Resume buttons, the practice results, or an HTML page of the language's lessons. The
 // page keeps reload flags that the session's change signals set; it reloads at once while visible,
 // otherwise on its next show.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "pages/mainpages/tstudenthomegrid.h"
 #include "records/curriculum/courselist.h"
 

@@ -8,7 +8,7 @@
 #include "records/curriculum/syllabuslist.h"
 #include "theory/duration.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QHeaderView>
 #include <QLocale>

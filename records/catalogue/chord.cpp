@@ -2,8 +2,8 @@
 
 #include "core/random.h"
 #include "database/schemacache.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/playstring.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // chord symbols. Each record binds and saves itself; the catalogue that holds them is TChordData.
 #include "database/columntable.h"
 #include "database/datarecord.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
 #include "theory/scadeg.h"
 

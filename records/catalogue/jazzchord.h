@@ -4,7 +4,7 @@
 // chord-symbol renderer, the comparison and scoring of two of them, and the catalogue of jazz
 // progressions with multiple-choice variants of one.
 #include "database/datarecord.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
 #include "theory/scadeg.h"
 

@@ -1,9 +1,9 @@
 #include "records/catalogue/modulation.h"
 
 #include "database/sqlquery.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 
 TKey TModulation::sourceKey(int accidentals) const
 {

@@ -5,7 +5,7 @@
 #include "theory/interval.h"
 #include "theory/key.h"
 
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -2,8 +2,8 @@
 // The catalogues of the tapping drills: drum-style MIDI files (each filed under a style with the part
 // to tap back), drum-sticking patterns of left and right strokes, and rhythm-style MIDI files.
 #include "database/datarecord.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/tapitem.h"
 #include "theory/duration.h"
 #include "theory/timesigtype.h"
 

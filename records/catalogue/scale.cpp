@@ -3,8 +3,8 @@
 #include "database/schemacache.h"
 #include "database/translationcontext.h"
 #include "records/catalogue/chordlist.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/playstring.h"
 
 #include <QSqlRecord>
 

@@ -3,7 +3,7 @@
 // over each chord) and the scale home keys (the scale a mode originates from).
 #include "database/columntable.h"
 #include "database/datarecord.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/interval.h"
 #include "theory/scadeg.h"
 

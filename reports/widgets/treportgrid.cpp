@@ -3,7 +3,7 @@
 #include "core/texthelpers.h"
 #include "reports/reportparams.h"
 #include "theory/scorecounts.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

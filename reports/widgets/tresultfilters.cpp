@@ -1,8 +1,8 @@
 #include "reports/widgets/tresultfilters.h"
 
 #include "reports/reportparams.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

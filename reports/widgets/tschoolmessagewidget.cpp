@@ -3,7 +3,7 @@
 #include "core/texthelpers.h"
 #include "records/appsession.h"
 #include "records/user.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QDateTime>
 #include <QTableWidgetItem>

@@ -3,7 +3,7 @@
 #include "database/sqlquery.h"
 #include "records/appsession.h"
 #include "records/user.h"
-#include "ui/widgets/tscorebarwidget.h"
+#include "uiwidgets/tscorebarwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "records/curriculum/daterange.h"
 #include "reports/daterangeseditor.h"
 #include "reports/inputdaterange.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -2,7 +2,7 @@
 
 #include "database/translationcontext.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QHeaderView>
 #include <QSqlRecord>

@@ -13,9 +13,9 @@
 #include "runtime/drillform.h"
 #include "runtime/question/questionrunner.h"
 #include "runtime/question/retryform.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/messageroutines.h"
 #include "ui/progressform.h"
 

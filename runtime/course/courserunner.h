@@ -3,7 +3,7 @@
 // pages in order, with the course's and the entries' time limits, its attempt limit and a restart
 // state from which an interrupted attempt resumes.
 #include "runtime/course/courserunnerbase.h"
-#include "topics/framework/topic.h"
+#include "topicsframework/topic.h"
 
 #include <QPointer>
 

@@ -5,8 +5,8 @@
 #include "records/user.h"
 #include "runtime/activitytoolbar.h"
 #include "runtime/question/questionrunner.h"
-#include "sound/widgets/micsetupform.h"
-#include "topics/framework/drill.h"
+#include "soundwidgets/micsetupform.h"
+#include "topicsframework/drill.h"
 
 Q_LOGGING_CATEGORY(lcCourseRunnerBase, "course_runner_base")
 

@@ -9,13 +9,13 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/library/contentquestion.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "runtime/course/coursedrillactionform.h"
 #include "runtime/course/courserunnerstate.h"
 #include "theory/duration.h"
 #include "theory/pitchrange.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 
 #include <cmath>
 

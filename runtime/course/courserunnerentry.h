@@ -5,7 +5,7 @@
 // grade it and the dialog the student sees after it.
 #include "core/taskresult.h"
 #include "theory/scorecounts.h"
-#include "topics/framework/topic.h"
+#include "topicsframework/topic.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

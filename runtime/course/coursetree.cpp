@@ -2,8 +2,8 @@
 
 #include "runtime/course/courserunnerstate.h"
 #include "ui/buttonimages.h"
-#include "ui/widgets/thtmldelegate.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/thtmldelegate.h"
+#include "uiwidgets/ttreewidget.h"
 #include "ui/windowflagshelper.h"
 
 #include <QAction>

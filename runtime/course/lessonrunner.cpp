@@ -7,7 +7,7 @@
 #include "records/curriculum/courselist.h"
 #include "runtime/activitytoolbar.h"
 #include "runtime/course/lessonviewer.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 TLessonRunner::TLessonRunner(TAppSession *session, TActivityToolBar *toolBar, QWidget *mainWindow)
     : TCourseRunnerBase(session, mainWindow, mainWindow, nullptr, false), m_toolBar(toolBar)

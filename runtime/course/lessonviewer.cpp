@@ -2,7 +2,7 @@
 
 #include "runtime/course/lessonpage.h"
 #include "sound/front/audiosystem.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

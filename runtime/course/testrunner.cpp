@@ -3,8 +3,8 @@
 #include "records/appsession.h"
 #include "records/curriculum/courseentry.h"
 #include "runtime/activitytoolbar.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
 #include "ui/messageroutines.h"
 
 #include <QMessageBox>

@@ -10,9 +10,9 @@
 #include "runtime/activitytoolbar.h"
 #include "runtime/drillform.h"
 #include "runtime/question/questionrunner.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/messageroutines.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 // the end, and tells its owner when it is done. The stand-alone test and a course's test entries
 // derive from it.
 #include "runtime/course/courserunnerbase.h"
-#include "topics/framework/topic.h"
+#include "topicsframework/topic.h"
 
 #include <QPointer>
 

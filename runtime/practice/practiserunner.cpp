@@ -14,10 +14,10 @@
 #include "runtime/question/retryform.h"
 #include "runtime/questionmedia.h"
 #include "sound/front/audiosystem.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/messageroutines.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "runtime/practice/practiserunner.h"
 #include "runtime/question/questionrunner.h"
 #include "runtime/questionmedia.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/cataloguenumbers.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/cataloguenumbers.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/messageroutines.h"
 
 TSingleDrillRunner::TSingleDrillRunner(TAppSession *session, QWidget *parent, QWidget *anchorWindow,

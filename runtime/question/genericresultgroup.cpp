@@ -1,9 +1,9 @@
 #include "runtime/question/genericresultgroup.h"
 
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "notationview/notationwidget.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "runtime/question/questionhooks.h"
 
 #include "runtime/question/retrypagemobile.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/frameworkhooks.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/frameworkhooks.h"
 
 namespace questionhooks {
 

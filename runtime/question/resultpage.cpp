@@ -1,19 +1,19 @@
 #include "runtime/question/resultpage.h"
 
 #include "core/programsettings.h"
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
+#include "soundmidi/tapitem.h"
 #include "sound/midiplay.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillrecords.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillrecords.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 // shows one content page, fills it and registers what the replay of the question, the correct answer
 // and the student's answer plays. The question runner then sets the Continue text, prepares the page
 // and lends it to a modal result window (resultwindow.h).
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
-#include "topics/framework/frameworkhooks.h"
+#include "topicsframework/frameworkhooks.h"
 
 #include <QByteArray>
 #include <QList>

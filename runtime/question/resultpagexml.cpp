@@ -2,9 +2,9 @@
 
 #include "core/taskresult.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QBoxLayout>
 #include <QBuffer>

@@ -4,10 +4,10 @@
 #include "notation/notationbar.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 #include "sound/midiplay.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "core/programsettings.h"
 #include "sound/front/audiosystem.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "runtime/question/retrypagemobile.h"
 
 #include "sound/front/audiosystem.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QFrame>
 #include <QGridLayout>

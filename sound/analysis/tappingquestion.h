@@ -3,7 +3,7 @@
 // clock as they come (keys, pads, MIDI notes or claps), the end of the tapping, and the assessment
 // of every tap and every expected beat (in time, wrong side, early, late, missed, extra) with counts.
 // Times are ticks of 1024 to a whole note. GUI thread only.
-#include "sound/midi/tapitem.h"
+#include "soundmidi/tapitem.h"
 #include "theory/timesigtype.h"
 
 #include <QByteArray>

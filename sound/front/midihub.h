@@ -12,7 +12,7 @@
 #include "sound/analysis/waveanalyser.h"
 #include "sound/front/instrumentdisplay.h"
 #include "sound/front/keynote.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/midiplay.h"
 #include "sound/wave/waverecorder.h"

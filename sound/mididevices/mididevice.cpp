@@ -1,6 +1,6 @@
 #include "sound/mididevices/mididevice.h"
 
-#include "sound/midi/midimessage.h"
+#include "soundmidi/midimessage.h"
 
 #include <QMutexLocker>
 #include <QThread>

@@ -1,7 +1,7 @@
 // What the program gives the course runtime: the result report of a learning-platform run, sent to a
 // loopback tunnel service only when the launch asked for a result, and the lesson pages of the
 // interface language.
-#include "../database/httpibase/cloudfixture.h"
+#include "tests/httpibase/cloudfixture.h"
 #include "app/courserunners.h"
 #include "core/i18nsystem.h"
 #include "core/programsettings.h"

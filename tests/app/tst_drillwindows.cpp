@@ -10,7 +10,7 @@
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
 #include "database/resourcefiles.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
@@ -19,11 +19,11 @@
 #include "runtime/question/retryform.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/rhythm/tapping/beatcount.h"
-#include "ui/widgets/tdrillbuttonbox.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tdrillbuttonbox.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QComboBox>
 #include <QDir>

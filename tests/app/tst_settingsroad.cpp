@@ -17,8 +17,8 @@
 #include "pages/mainpages/tmainpagesettingsmenu.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // a launch URL.
 #include "shellfixture.h"
 
-#include "../database/httpibase/cloudfixture.h"
+#include "tests/httpibase/cloudfixture.h"
 #include "app/programhooks.h"
 #include "app/mainpages.h"
 #include "app/programstartup.h"

@@ -13,7 +13,7 @@
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 

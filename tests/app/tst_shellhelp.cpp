@@ -6,7 +6,7 @@
 #include "app/helpwindow.h"
 #include "app/programhooks.h"
 #include "app/velnormain.h"
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "core/programsettings.h"
 #include "database/resourcefiles.h"
 #include "runtime/course/lessonpage.h"
@@ -14,7 +14,7 @@
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,8 +16,8 @@
 #include "runtime/course/testrunner.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/ttablewidget.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/ttablewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "shellfixture.h"
 
 #include "admin/courses/courseentriespage.h"
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminids.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminids.h"
 #include "app/programhooks.h"
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
@@ -26,8 +26,8 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QRadioButton>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 // shell (the notation editor's among them) reached through their buttons.
 #include "shellfixture.h"
 
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "app/programhooks.h"
 #include "app/velnormain.h"
 #include "database/resourcefiles.h"
@@ -13,7 +13,7 @@
 #include "pages/mainpages/tmainpagesettingsmenu.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QAction>
 #include <QDebug>

@@ -2,7 +2,7 @@
 // splash text on a new user's machine (the database extracted, or an older one upgraded), signs in on
 // the local database and shows itself with the signed-in user; every failing step shows its box and
 // ends the program; closing asks only while the page area is busy.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "app/mainpages.h"
 #include "app/localsignin.h"
 #include "app/programhooks.h"

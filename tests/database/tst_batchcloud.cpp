@@ -7,7 +7,7 @@
 #include "database/topiclevelbatch.h"
 
 #include "support/dbtestutil.h"
-#include "httpibase/cloudfixture.h"
+#include "tests/httpibase/cloudfixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 

@@ -3,7 +3,7 @@
 #include "database/schemacache.h"
 
 #include "core/inttext.h"
-#include "httpibase/cloudfixture.h"
+#include "tests/httpibase/cloudfixture.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"

@@ -5,7 +5,7 @@
 #include "database/dbupgrade.h"
 #include "database/fbengine.h"
 #include "database/versionsfile.h"
-#include "theory/values/intervalcolumns.h"
+#include "musicvalues/intervalcolumns.h"
 
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"

@@ -3,7 +3,7 @@
 #include "core/scrambler.h"
 #include "database/sqlquery.h"
 #include "support/dbtestutil.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -11,7 +11,7 @@
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/progressform.h"
 
 #include <QDir>

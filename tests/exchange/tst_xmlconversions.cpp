@@ -6,7 +6,7 @@
 #include "exchangetestutil.h"
 #include "importtestutil.h"
 #include "records/catalogue/chordlist.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 

@@ -8,7 +8,7 @@
 #include "exchangetestutil.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "ui/progressform.h"
 
 #include <QDir>

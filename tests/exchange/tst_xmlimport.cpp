@@ -6,7 +6,7 @@
 #include "exchange/xmlexport.h"
 #include "exchange/xmlimport.h"
 #include "exchangetestutil.h"
-#include "database/httpibase/cloudfixture.h"
+#include "httpibase/cloudfixture.h"
 #include "importtestutil.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"

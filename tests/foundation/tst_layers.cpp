@@ -61,9 +61,9 @@ private slots:
         QVERIFY(!layercheck::visibleFrom(table, QStringLiteral("adminframework"), false).contains(QStringLiteral("reports")));
         QVERIFY(layercheck::visibleFrom(table, QStringLiteral("notationeditor"), false).contains(QStringLiteral("adminframework")));
         QVERIFY(layercheck::visibleFrom(table, QStringLiteral("reportspage"), false).contains(QStringLiteral("admin")));
-        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("admin/framework/adminpage.h")), QStringLiteral("adminframework"));
-        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("reports/page/reportspage.h")), QStringLiteral("reportspage"));
-        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("database/httpibase/driver.h")), QStringLiteral("httpibase"));
+        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("adminframework/adminpage.h")), QStringLiteral("adminframework"));
+        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("reportspage/reportspage.h")), QStringLiteral("reportspage"));
+        QCOMPARE(layercheck::ownerOf(table, QStringLiteral("httpibase/driver.h")), QStringLiteral("httpibase"));
         QCOMPARE(layercheck::ownerOf(table, QStringLiteral("database/sqlquery.h")), QStringLiteral("database"));
     }
 

@@ -3,9 +3,9 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/instrument.h"
 #include "records/catalogue/scale.h"
-#include "theory/generators/harmonydata.h"
-#include "theory/generators/melodydata.h"
-#include "theory/generators/rhythmfragment.h"
+#include "generators/harmonydata.h"
+#include "generators/melodydata.h"
+#include "generators/rhythmfragment.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
 

@@ -6,9 +6,9 @@
 #include "selectortestsupport.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "theory/generators/harmonydata.h"
-#include "topics/framework/levelblocks/levelharmony.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "generators/harmonydata.h"
+#include "topicsframework/levelblocks/levelharmony.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -5,9 +5,9 @@
 #include "selectortestsupport.h"
 #include "support/testmain.h"
 #include "theory/interval.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/ttablewidget.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

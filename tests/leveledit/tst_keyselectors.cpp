@@ -4,8 +4,8 @@
 #include "leveledit/selectors/tselectkeysigs.h"
 #include "selectortestsupport.h"
 #include "support/testmain.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

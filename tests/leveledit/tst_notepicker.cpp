@@ -7,10 +7,10 @@
 #include "notation/notationpart.h"
 #include "notation/notationsystem.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "selectortestsupport.h"
 #include "support/testmain.h"
-#include "topics/framework/levelblocks/levelstartnoterange.h"
+#include "topicsframework/levelblocks/levelstartnoterange.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

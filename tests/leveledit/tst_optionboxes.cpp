@@ -7,10 +7,10 @@
 #include "selectortestsupport.h"
 #include "support/testmain.h"
 #include "theory/notename.h"
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelharmony.h"
-#include "topics/framework/levelblocks/levelpitchclasses.h"
-#include "topics/framework/levelblocks/levelscale.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelharmony.h"
+#include "topicsframework/levelblocks/levelpitchclasses.h"
+#include "topicsframework/levelblocks/levelscale.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

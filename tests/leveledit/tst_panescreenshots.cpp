@@ -20,14 +20,14 @@
 #include "records/catalogue/scale.h"
 #include "selectortestsupport.h"
 #include "support/testmain.h"
-#include "theory/generators/harmonydata.h"
-#include "theory/generators/melodydata.h"
-#include "theory/generators/rhythmgenerator.h"
-#include "topics/framework/levelblocks/levelchord.h"
-#include "topics/framework/levelblocks/levelharmony.h"
-#include "topics/framework/levelblocks/levelmelody.h"
-#include "topics/framework/levelblocks/levelrhythm.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "generators/harmonydata.h"
+#include "generators/melodydata.h"
+#include "generators/rhythmgenerator.h"
+#include "topicsframework/levelblocks/levelchord.h"
+#include "topicsframework/levelblocks/levelharmony.h"
+#include "topicsframework/levelblocks/levelmelody.h"
+#include "topicsframework/levelblocks/levelrhythm.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QAbstractButton>
 #include <QTest>

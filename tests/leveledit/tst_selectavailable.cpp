@@ -3,8 +3,8 @@
 #include "records/catalogue/scale.h"
 #include "selectortestsupport.h"
 #include "support/testmain.h"
-#include "topics/framework/levelblocks/levelscale.h"
-#include "ui/widgets/tlistwidget.h"
+#include "topicsframework/levelblocks/levelscale.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "musicxmltestsupport.h"
 
 #include "notation/notationscore.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "support/corpus.h"
 
 #include <QDir>

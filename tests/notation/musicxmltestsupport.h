@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sound/midi/midievent.h"
+#include "soundmidi/midievent.h"
 #include "theory/timesigtype.h"
 
 #include <QVector>

@@ -11,7 +11,7 @@
 #include "notation/notationprompt.h"
 #include "notation/notationselection.h"
 #include "notation/notationsyllables.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 #include <QtTest/QTest>
 

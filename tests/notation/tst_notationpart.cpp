@@ -8,7 +8,7 @@
 #include "notation/notationhooks.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 #include <QtTest/QTest>
 

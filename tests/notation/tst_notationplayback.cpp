@@ -10,8 +10,8 @@
 #include "sound/midiplay.h"
 #include "notation/notationscore.h"
 #include "notation/notationsource.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 
 #include "musicxmltestsupport.h"
 #include "support/corpus.h"

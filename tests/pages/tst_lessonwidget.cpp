@@ -3,10 +3,10 @@
 // plays a stored MIDI file through the recording output, guitar tablature, a reference panel), with
 // only the parameters the object documents; links, local files, printing to PDF (read back with
 // pdftotext) and the bound statements of the play button, which plays a stored notated cadence as MIDI.
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "pages/lesson/htmlplayblob.h"
 #include "pages/lesson/tlessonwidget.h"
 #include "runtime/panelregistry.h"

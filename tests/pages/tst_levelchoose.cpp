@@ -9,8 +9,8 @@
 #include "runtime/practice/practiserunner.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

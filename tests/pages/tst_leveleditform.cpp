@@ -7,7 +7,7 @@
 #include "pages/levelforms/tleveleditform.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // program and the signed-in user get, creating each page once (also when a request arrives while one
 // is being created), refusing to leave a page, the warnings for ids that give no page, the boxing of
 // pages that do not expand, and a fresh start after a sign-in.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
 #include "pages/mainpages/tmainpagesettingsmenu.h"

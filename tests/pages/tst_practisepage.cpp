@@ -13,9 +13,9 @@
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tscorebarwidget.h"
+#include "topicsframework/topicmanager.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tscorebarwidget.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -20,10 +20,10 @@
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/cataloguenumbers.h"
-#include "topics/framework/topicmanager.h"
-#include "ui/widgets/ttablewidget.h"
-#include "ui/widgets/ttreewidget.h"
+#include "topicsframework/cataloguenumbers.h"
+#include "topicsframework/topicmanager.h"
+#include "uiwidgets/ttablewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QLabel>
 #include <QPushButton>

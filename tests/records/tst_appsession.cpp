@@ -11,12 +11,12 @@
 #include "core/programsettings.h"
 #include "records/curriculum/courselist.h"
 #include "records/curriculum/syllabuslist.h"
-#include "database/httpibase/cloudsession.h"
+#include "httpibase/cloudsession.h"
 #include "support/dbtestutil.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QSignalSpy>
 #include <QTest>

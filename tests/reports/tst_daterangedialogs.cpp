@@ -4,7 +4,7 @@
 #include "reports/daterangeseditor.h"
 #include "reports/inputdaterange.h"
 #include "ui/stylesheetloader.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"

@@ -18,7 +18,7 @@
 #include "reports/reportsqldatasourcevn.h"
 #include "reports/reporttypes.h"
 #include "ui/progressform.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include "reportfixture.h"
 #include "support/dbtestutil.h"

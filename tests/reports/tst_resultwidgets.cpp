@@ -13,7 +13,7 @@
 #include "reports/reporttypes.h"
 #include "reports/widgets/treportgrid.h"
 #include "reports/widgets/tscorewidget.h"
-#include "ui/widgets/tscorebarwidget.h"
+#include "uiwidgets/tscorebarwidget.h"
 #include "reports/widgets/tresultfilters.h"
 #include "reports/widgets/tschoolmessagewidget.h"
 #include "reports/widgets/tselectdaterange.h"
@@ -22,8 +22,8 @@
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "reports/reporttypes.h"
 #include "reports/widgets/singletestresultsform.h"
 #include "reports/widgets/ttestentrygrid.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include "reportfixture.h"
 #include "support/dbtestutil.h"

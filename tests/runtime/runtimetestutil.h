@@ -9,7 +9,7 @@
 #include "support/settingsscope.h"
 #include "support/topicprobe/testtopic.h"
 #include "theory/interval.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "runtime/activitytoolbar.h"
 #include "runtime/task.h"
 #include "core/taskresult.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/ttempowidgets.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/ttempowidgets.h"
 
 #include <QFrame>
 #include <QLabel>

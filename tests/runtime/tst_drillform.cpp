@@ -7,10 +7,10 @@
 #include "support/testmain.h"
 
 #include "core/taskresult.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "sound/midiplay.h"
-#include "topics/framework/frameworkhooks.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "topicsframework/frameworkhooks.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

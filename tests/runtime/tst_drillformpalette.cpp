@@ -13,9 +13,9 @@
 #include "notation/notationsystem.h"
 #include "notation/notationvoice.h"
 #include "notation/notationxml.h"
-#include "notation/view/inputtuplet.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/inputtuplet.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "ui/stylesheetloader.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include "tests/support/testmain.h"
 
 #include "core/taskresult.h"
-#include "sound/midi/midimessage.h"
+#include "soundmidi/midimessage.h"
 #include "sound/mididevices/midifluidsynth.h"
 #include "sound/mididevices/midisystemlinux.h"
 #include "sound/midiplay.h"

@@ -3,7 +3,7 @@
 // device names.
 #include "tests/support/testmain.h"
 
-#include "sound/midi/midimessage.h"
+#include "soundmidi/midimessage.h"
 #include "sound/mididevices/midialsa.h"
 #include "sound/mididevices/midibytecutter.h"
 #include "sound/mididevices/midifluidsynth.h"

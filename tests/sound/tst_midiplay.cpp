@@ -9,7 +9,7 @@
 
 #include "core/taskresult.h"
 #include "sound/mediasource.h"
-#include "sound/midi/midimessage.h"
+#include "soundmidi/midimessage.h"
 #include "sound/mididevices/midilocaldevices.h"
 #include "sound/mididevices/midisystemlinux.h"
 #include "sound/midiplay.h"

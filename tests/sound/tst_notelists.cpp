@@ -4,12 +4,12 @@
 #include "tests/support/testdatabase.h"
 
 #include "core/taskresult.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/notelistcompare.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/rhythmletters.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/notelistcompare.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/rhythmletters.h"
 #include "theory/timesig.h"
 
 #include <QtTest/QTest>

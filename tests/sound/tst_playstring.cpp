@@ -2,7 +2,7 @@
 // markers, and texts that read back to the notes they were written from.
 #include "tests/support/testmain.h"
 
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "theory/musichelpers.h"
 
 #include <QRandomGenerator>

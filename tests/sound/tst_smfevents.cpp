@@ -6,10 +6,10 @@
 
 #include "core/programsettings.h"
 #include "core/taskresult.h"
-#include "sound/midi/midimessage.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/midimessage.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
+#include "soundmidi/tapitem.h"
 #include "theory/timesig.h"
 
 #include <QtTest/QTest>

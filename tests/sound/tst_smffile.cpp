@@ -7,8 +7,8 @@
 #include "smftestutil.h"
 
 #include "core/taskresult.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
 

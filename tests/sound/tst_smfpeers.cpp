@@ -7,8 +7,8 @@
 #include "tests/support/corpus.h"
 
 #include "core/taskresult.h"
-#include "sound/midi/playstring.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playstring.h"
+#include "soundmidi/smf.h"
 #include "theory/timesig.h"
 
 #include <QDir>

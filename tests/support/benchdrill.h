@@ -5,8 +5,8 @@
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "records/curriculum/level.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "tests/support/testmain.h"
 
 #include "theory/interval.h"
-#include "theory/values/intervalcolumns.h"
+#include "musicvalues/intervalcolumns.h"
 
 #include <QtTest/QTest>
 

@@ -6,7 +6,7 @@
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

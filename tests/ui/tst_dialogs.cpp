@@ -20,12 +20,12 @@
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "ui/celldelegates.h"
-#include "ui/dialogs/imageviewerform.h"
-#include "ui/dialogs/inputlistform.h"
-#include "ui/dialogs/printdialog.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uidialogs/imageviewerform.h"
+#include "uidialogs/inputlistform.h"
+#include "uidialogs/printdialog.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 using velnor::test::MessageBoxAnswerer;
 

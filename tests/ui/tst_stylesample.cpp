@@ -24,7 +24,7 @@
 #include "ui/progressform.h"
 #include "ui/stylesheetloader.h"
 #include "ui/velnorform.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "records/library/stores/cloudcontentfilestore.h"
 
 #include "core/programsettings.h"
-#include "database/httpibase/driver.h"
-#include "database/httpibase/mediaserveruploadparams.h"
+#include "httpibase/driver.h"
+#include "httpibase/mediaserveruploadparams.h"
 #include "records/library/stores/mediatransfer.h"
 
 #include <QFile>

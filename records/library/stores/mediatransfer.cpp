@@ -1,7 +1,7 @@
 #include "records/library/stores/mediatransfer.h"
 
 #include "core/programversion.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

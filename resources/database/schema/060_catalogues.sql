@@ -8,7 +8,7 @@
    sources). Keys handed out by the ID_ procedures start at 1000000. Booleans are SMALLINT 0/1.
    Deleting a chord or an instrument removes the rows that hang from it (the program deletes only the
    parent row). The MIDI files and pictures of the supplied rows are made at build time by
-   velnor_mediagen (resources/media) into 067_catalogue_midi.sql and 068_catalogue_pictures.sql. */
+   velnor_mediagen (tools/media) into 067_catalogue_midi.sql and 068_catalogue_pictures.sql. */
 
 /* ---------------------------------------------------------------------------------------------- */
 /* Chords */

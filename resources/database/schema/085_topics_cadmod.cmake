@@ -1,6 +1,6 @@
 # Writes 085_topics_cadmod.sql: the level tables of the cadence topic (137) and the modulation topic (118)
 # and their levels in the supplied syllabus, authored in the tables below, one line each. The notated
-# cadences themselves are written at build time by velnor_mediagen (resources/media/cadences.cpp).
+# cadences themselves are written at build time by velnor_mediagen (tools/media/cadences.cpp).
 #
 #   cmake -P resources/database/schema/085_topics_cadmod.cmake          (rewrites the .sql beside it)
 #   cmake -DOUT=<file.sql> -DCHECK=<committed.sql> -P ...                (fails when the two differ)

@@ -2,11 +2,11 @@
 // A session over the real database with two extra classes, a teacher and two students, the
 // edition's topics and syllabi read, and a signed-in System Administrator.
 #include "app/shellregistry.h"
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "records/appsession.h"
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <memory>
 

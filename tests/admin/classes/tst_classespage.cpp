@@ -14,7 +14,7 @@
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,15 +7,15 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
-#include "topics/framework/topic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topic.h"
+#include "topicsframework/topicmanager.h"
 #include "support/clickbutton.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcheckboxtable.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcheckboxtable.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
 #include "support/topicprobe/testtopic.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QTreeWidget>
 

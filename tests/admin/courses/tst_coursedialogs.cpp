@@ -5,8 +5,8 @@
 #include "records/curriculum/course.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

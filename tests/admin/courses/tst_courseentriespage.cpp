@@ -2,16 +2,16 @@
 // shares and totals, editing and saving entries (and a refused or failed save that keeps the edit),
 // insert, copy, delete, moves, running an entry, the host form and its closing check.
 #include "admin/courses/courseentriespage.h"
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "courseworld.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 #include "exchange/exchangecommands.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QAction>
 #include <QDir>

@@ -11,11 +11,11 @@
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlineedit.h"
-#include "ui/widgets/ttexteditor.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlineedit.h"
+#include "uiwidgets/ttexteditor.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QAction>
 #include <QCheckBox>

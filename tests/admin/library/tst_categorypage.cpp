@@ -1,15 +1,15 @@
 // The question categories page on the real database, through its own controls: insert, rename, the
 // name rules, supplied categories read-only, delete with the neighbour shown after, a failed save that
 // keeps the edit for a retry, and its host form from the administration menu.
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentcategorypage.h"
 #include "libraryworld.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,12 +7,12 @@
 #include "sound/front/audiosystem.h"
 #include "sound/mididevices/midilocaldevices.h"
 #include "sound/mididevices/mididevice.h"
-#include "sound/widgets/chartsignal.h"
+#include "soundwidgets/chartsignal.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -8,9 +8,9 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttempowidgets.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttempowidgets.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QLabel>
 #include <QLineEdit>

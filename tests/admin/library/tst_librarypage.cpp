@@ -2,20 +2,20 @@
 // notation checked before anything is stored, the size rules, notation stored through the editor's hook,
 // new extracts, deletes that take the stored bytes with them, filters, and a failed save that can be
 // discarded instead of holding the page.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "admin/library/contentfileeditor.h"
 #include "admin/library/librarypage.h"
 #include "mediaworld.h"
-#include "notation/editor/librarynotationstore.h"
-#include "notation/editor/notationeditorhooks.h"
-#include "notation/editor/notationeditoruser.h"
+#include "notationeditor/librarynotationstore.h"
+#include "notationeditor/notationeditorhooks.h"
+#include "notationeditor/notationeditoruser.h"
 #include "notation/notationscore.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QAction>
 #include <QFileDialog>

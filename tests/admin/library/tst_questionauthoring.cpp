@@ -2,7 +2,7 @@
 // dialogs (choices editor, extract chooser, extract selections), closes it (the editor's own check runs
 // the library drill and must pass), and the stored question is then asked by the library drill and
 // answered right and wrong.
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentchoiceeditor.h"
 #include "admin/library/contentextractedwidget.h"
 #include "admin/library/contentquestioneditor.h"
@@ -14,8 +14,8 @@
 #include "notation/notationselection.h"
 #include "notation/selectiontexts.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/partlabelbuttons.h"
+#include "notationview/notationwidget.h"
+#include "notationview/partlabelbuttons.h"
 #include "records/catalogue/midiinstrument.h"
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/syllabus.h"
@@ -25,11 +25,11 @@
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/knowledge/generic/genericdrill.h"
 #include "topics/knowledge/generic/genericdrillinfo.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

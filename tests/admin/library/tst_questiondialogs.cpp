@@ -1,7 +1,7 @@
 // The dialogs of the library question editor on the real database, through their controls: the choices
 // editor (leaving, adding, copying, deleting and moving choices, the layout per choice type, the close
 // check), the starting pitch and count-in dialog, the extract chooser and the extract selections dialog.
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentchoiceeditor.h"
 #include "admin/library/contentextractedwidget.h"
 #include "admin/library/contentquestioneditor.h"
@@ -11,17 +11,17 @@
 #include "dialoghand.h"
 #include "librarymedia.h"
 #include "libraryworld.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/partlabelbuttons.h"
+#include "notationview/notationwidget.h"
+#include "notationview/partlabelbuttons.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlineedit.h"
-#include "ui/widgets/tplaycontrols.h"
-#include "ui/widgets/ttablewidget.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlineedit.h"
+#include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/ttablewidget.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

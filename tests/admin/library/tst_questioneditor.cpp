@@ -2,7 +2,7 @@
 // page and assessment, the edition's rules, locks, gathering that never stores a value no button
 // carries, the close check through the library drill, saving, a failed save that can be left, and
 // deleting a question whose editor is open.
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentextractedwidget.h"
 #include "admin/library/contentquestioneditor.h"
 #include "admin/library/contentquestionlistpage.h"
@@ -12,9 +12,9 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

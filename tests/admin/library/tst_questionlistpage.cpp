@@ -1,8 +1,8 @@
 // The library's question list page on the real database: buttons by selection, new, copy and delete
 // through its own controls (the modal answerer drives the boxes), a failed delete that can be retried,
 // and the stand-alone host form of the administration menu.
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/library/contentquestionlistpage.h"
 #include "admin/library/contentquestionswidget.h"
 #include "libraryworld.h"

@@ -6,7 +6,7 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -7,9 +7,9 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttablewidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttablewidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // A session over a fresh copy of the database with the catalogues the editors edit read into the
 // process-wide lists, and the editors opened through the form registry as the main window does.
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/refeditors/referenceeditor.h"
 #include "records/appsession.h"
 #include "records/catalogue/chordlist.h"
@@ -12,7 +12,7 @@
 #include "records/library/contentfiledata.h"
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -8,8 +8,8 @@
 #include "core/programsettings.h"
 #include "instruments/chordpads/chordcontextseditor.h"
 #include "instruments/chordpads/chordwidgets.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "refeditorworld.h"
 #include "sound/front/audiosystem.h"
 #include "sound/mididevices/mididevice.h"
@@ -19,7 +19,7 @@
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -24,8 +24,8 @@
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
 #include "ui/stylesheetloader.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // The settings pages and panes under the compiled style sheet: the host's caption is a heading, the
 // help button has its icon, nothing is cut off. With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb)
 // each window is also written there as a picture.
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/settings/scoringsystemsettings.h"
 #include "admin/settings/settingspapersize.h"
 #include "admin/settings/settingsscaledegrees.h"

@@ -1,19 +1,19 @@
 // The scoring and the user and password settings pages in their host forms, driven through their own
 // controls on a session over the real database: load, edit, close (save), reload; failed writes and
 // commits (real triggers) that lose nothing and can be retried or left; who may change what.
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/settings/scoringsystemsettings.h"
 #include "admin/settings/usersystemsettings.h"
 #include "app/shellregistry.h"
 #include "records/appsession.h"
-#include "database/httpibase/cloudsession.h"
+#include "httpibase/cloudsession.h"
 #include "support/dbfaults.h"
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
 #include "support/sessiondatabase.h"
 #include "support/clickbutton.h"
 #include "support/testmain.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

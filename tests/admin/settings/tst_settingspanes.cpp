@@ -5,7 +5,7 @@
 #include "support/settingsscope.h"
 #include "support/clickbutton.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

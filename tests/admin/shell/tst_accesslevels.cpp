@@ -7,8 +7,8 @@
 #include "shellfixture.h"
 
 #include "admin/classes/classespage.h"
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminpage.h"
 #include "admin/settings/usersystemsettings.h"
 #include "admin/users/loginform.h"
 #include "admin/users/userspage.h"
@@ -21,8 +21,8 @@
 #include "pages/mainpages/tmainpagesettingsmenu.h"
 #include "records/appsession.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
 #include <QApplication>

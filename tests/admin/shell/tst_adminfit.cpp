@@ -4,7 +4,7 @@
 // window is also kept there as a picture of the screen.
 #include "shellfixture.h"
 
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "app/programhooks.h"
 #include "app/velnormain.h"
 #include "database/resourcefiles.h"

@@ -3,8 +3,8 @@
 // page of its stack too) in host forms.
 #include "shellfixture.h"
 
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/courses/courseentriespage.h"
 #include "admin/courses/coursespage.h"
 #include "admin/settings/scoringsystemsettings.h"
@@ -13,7 +13,7 @@
 #include "app/velnormain.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/ttexteditor.h"
 #include "database/resourcefiles.h"
 #include "support/testmain.h"
 

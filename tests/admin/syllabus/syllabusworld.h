@@ -10,7 +10,7 @@
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "support/topicprobe/testtopic.h"
 
 namespace syllabus_test {

@@ -1,7 +1,7 @@
 // The syllabus page and its topics and levels on the real database, driven through their controls:
 // new, rename, duplicate names, delete, copy, the options form, failed writes that lose nothing, and the
 // level actions (new, rename, move, delete, copy into another syllabus).
-#include "admin/framework/adminformgeneric.h"
+#include "adminframework/adminformgeneric.h"
 #include "admin/library/selectcontentquestionsform.h"
 #include "admin/syllabus/adminsyllabuspage.h"
 #include "pages/levelforms/tleveleditform.h"
@@ -15,10 +15,10 @@
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "syllabusworld.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "syllabusworld.h"
-#include "ui/widgets/tcheckboxlist.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcheckboxlist.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The syllabus windows for a look (with $VELNOR_SCREENSHOT_DIR set under Xvfb each is saved): the
 // syllabus page on a school syllabus with levels, its topics and levels half, the three options panes,
 // the copy-level form and the groups and topics form. The labels of each show their whole text.
-#include "admin/framework/adminformgeneric.h"
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminformgeneric.h"
+#include "adminframework/adminmanager.h"
 #include "admin/syllabus/adminsyllabuspage.h"
 #include "admin/syllabus/copylevelsyllabusform.h"
 #include "admin/syllabus/syllabusentriespage.h"
@@ -12,7 +12,7 @@
 #include "support/screenshots.h"
 #include "support/testmain.h"
 #include "syllabusworld.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QAction>
 #include <QLabel>

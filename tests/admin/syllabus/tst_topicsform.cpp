@@ -1,15 +1,15 @@
 // The groups and topics form on the real database: the first group is shown with its topics, custom
 // topics are created, renamed (formatted and plain names) and deleted, supplied topics keep their
 // names, duplicates and blank names keep the form open, and groups move.
-#include "admin/framework/adminmanager.h"
+#include "adminframework/adminmanager.h"
 #include "admin/syllabus/topicpages.h"
 #include "support/dbtestutil.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "syllabusworld.h"
-#include "topics/framework/topicgroup.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
+#include "topicsframework/topicgroup.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

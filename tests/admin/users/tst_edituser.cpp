@@ -9,15 +9,15 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/user.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "theory/pitchrange.h"
 #include "support/screenshots.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

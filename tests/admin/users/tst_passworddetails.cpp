@@ -9,13 +9,13 @@
 #include "core/scrambler.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "sound/midi/playstring.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/playstring.h"
 #include "support/dbfaults.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlineedit.h"
+#include "uiwidgets/tlineedit.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 // login dialog is also written there as a picture.
 #include "usersworld.h"
 
-#include "../../database/httpibase/cloudfixture.h"
+#include "tests/httpibase/cloudfixture.h"
 #include "admin/settings/settingsnetworkproxy.h"
 #include "admin/users/adminpassword.h"
 #include "admin/users/edituser.h"
@@ -20,8 +20,8 @@
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
-#include "topics/framework/drillinfopassword.h"
-#include "ui/widgets/ttexteditor.h"
+#include "topicsframework/drillinfopassword.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

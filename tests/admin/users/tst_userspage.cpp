@@ -12,8 +12,8 @@
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttablewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The HTML viewer page: reached by its id through the page registry, starts blank, opens local files
 // (which the lesson viewer allows here), ignores empty addresses, reloads, and is always left.
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "admin/viewer/adminwebkitviewerpage.h"
 #include "pages/lesson/tlessonwidget.h"
 #include "support/testmain.h"

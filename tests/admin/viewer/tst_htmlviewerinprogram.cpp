@@ -3,7 +3,7 @@
 // address typed in its dialog (a cancelled or empty answer changes nothing) and reloads the page.
 #include "shellfixture.h"
 
-#include "admin/framework/adminpage.h"
+#include "adminframework/adminpage.h"
 #include "admin/viewer/adminwebkitviewerpage.h"
 #include "app/programhooks.h"
 #include "app/shellregistry.h"

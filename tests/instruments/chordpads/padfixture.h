@@ -5,7 +5,7 @@
 
 #include "core/taskresult.h"
 #include "records/catalogue/chordlist.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "padfixture.h"
 
 #include "support/testmain.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QPushButton>
 #include <QScopedPointer>

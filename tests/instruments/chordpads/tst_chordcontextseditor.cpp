@@ -4,7 +4,7 @@
 
 #include "records/catalogue/chord.h"
 #include "support/testmain.h"
-#include "ui/widgets/itemvaluerole.h"
+#include "uiwidgets/itemvaluerole.h"
 
 #include <QScopedPointer>
 #include <QTest>

@@ -8,12 +8,12 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notepalette.h"
 #include "runtime/question/resultpage.h"
 #include "support/testmain.h"
-#include "tests/theory/generators/generatorfixture.h"
-#include "theory/generators/harmony/hargenerator.h"
-#include "theory/generators/harmony/harprogresslog.h"
+#include "tests/generators/generatorfixture.h"
+#include "generators/harmony/hargenerator.h"
+#include "generators/harmony/harprogresslog.h"
 #include "ui/uiutils.h"
 
 #include <QScopedPointer>

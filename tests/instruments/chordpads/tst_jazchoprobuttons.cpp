@@ -4,10 +4,10 @@
 #include "padfixture.h"
 
 #include "records/catalogue/chord.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/chordsymbolnotes.h"
 #include "support/testmain.h"
-#include "ui/widgets/tselectscaledegree.h"
+#include "uiwidgets/tselectscaledegree.h"
 
 #include <QPushButton>
 #include <QScopedPointer>

@@ -2,7 +2,7 @@
 // centred.
 #include "instruments/devices/scalewidget.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QImage>
 #include <QTest>

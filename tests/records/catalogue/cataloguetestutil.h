@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the catalogue tests: pitch classes of play strings and a translator that marks every
 // database text it translates, so that which rows are translated can be seen.
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -16,7 +16,7 @@
 #include "records/catalogue/songform.h"
 #include "records/catalogue/symbol.h"
 #include "records/catalogue/term.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "theory/timesig.h"
 
 #include "cataloguetestutil.h"

@@ -9,7 +9,7 @@
 #include "records/catalogue/solfege.h"
 #include "records/catalogue/songform.h"
 #include "records/catalogue/symbol.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "theory/timesig.h"
 
 #include "cataloguetestutil.h"

@@ -4,7 +4,7 @@
 #include "records/curriculum/level.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include "support/dbtestutil.h"
 #include "support/settingsscope.h"

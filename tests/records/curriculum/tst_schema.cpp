@@ -2,7 +2,7 @@
 // syllabus load.
 #include "core/programsettings.h"
 #include "records/curriculum/syllabuslist.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include "support/dbtestutil.h"
 #include "support/settingsscope.h"

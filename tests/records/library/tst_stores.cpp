@@ -1,7 +1,7 @@
 // The content file stores: the database store on the embedded database; the media-server store, the
 // hybrid store and the locator against loopback media, locator and tunnel peers.
 #include "core/programversion.h"
-#include "database/httpibase/driver.h"
+#include "httpibase/driver.h"
 #include "records/library/stores/cloudcontentfilestore.h"
 #include "records/library/stores/contentfilestore.h"
 #include "records/library/stores/hybridcontentfilestore.h"

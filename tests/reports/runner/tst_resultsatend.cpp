@@ -13,8 +13,8 @@
 #include "support/modalanswerer.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
-#include "ui/widgets/ttablewidget.h"
+#include "topicsframework/topicmanager.h"
+#include "uiwidgets/ttablewidget.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,9 +4,9 @@
 // level table on the test database.
 #include "runtime/drillform.h"
 #include "runtime/screendevices.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlDatabase>
 

@@ -11,8 +11,8 @@
 #include "support/settingsscope.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/ttreewidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/ttreewidget.h"
 
 #include <QLabel>
 #include <QProgressBar>

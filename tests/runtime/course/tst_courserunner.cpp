@@ -10,7 +10,7 @@
 #include "runtopic.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QSignalSpy>
 #include <QTest>

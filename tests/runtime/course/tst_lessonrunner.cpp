@@ -6,8 +6,8 @@
 #include "runtime/course/lessonrunner.h"
 #include "runtime/course/lessonviewer.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
-#include "ui/widgets/tcombobox.h"
+#include "topicsframework/topicmanager.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QLabel>
 #include <QSignalSpy>

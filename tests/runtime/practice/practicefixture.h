@@ -16,9 +16,9 @@
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/topicprobe/testtopic.h"
-#include "topics/framework/frameworkhooks.h"
-#include "topics/framework/topiclevel.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/frameworkhooks.h"
+#include "topicsframework/topiclevel.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

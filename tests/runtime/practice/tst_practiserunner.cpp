@@ -12,7 +12,7 @@
 #include "runtime/runtimetestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QComboBox>
 #include <QLabel>

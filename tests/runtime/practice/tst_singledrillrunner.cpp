@@ -8,7 +8,7 @@
 #include "runtime/runtimetestutil.h"
 #include "runtime/practice/singledrillrunner.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The question runner with a small test topic: its drill window is a real drill window that shows
 // nothing of its own, and its drill builds the shared result page as a topic drill does.
 #include "core/taskresult.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/drillform.h"
 #include "runtime/question/questionrunner.h"
 #include "runtime/question/resultpage.h"
@@ -10,8 +10,8 @@
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
 
 #include <QApplication>
 #include <QLabel>

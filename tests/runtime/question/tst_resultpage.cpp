@@ -3,18 +3,18 @@
 // choice of what a replay or a click on a score plays.
 #include "core/skinhooks.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "instruments/guitartab/guitartab.h"
+#include "notationview/notationwidget.h"
+#include "guitartab/guitartab.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/smf.h"
-#include "sound/midi/tapitem.h"
+#include "soundmidi/smf.h"
+#include "soundmidi/tapitem.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/frameworkhooks.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/frameworkhooks.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,12 +1,12 @@
 // The result page's content written as XML and read back, and the documents the reader refuses.
 #include "core/taskresult.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultpagexml.h"
 #include "support/testmain.h"
-#include "topics/framework/drill.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "topicsframework/drill.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QBoxLayout>
 #include <QBuffer>

@@ -8,8 +8,8 @@
 #include "support/modalanswerer.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/frameworkhooks.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/frameworkhooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>

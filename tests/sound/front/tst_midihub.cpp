@@ -3,7 +3,7 @@
 // notes; the wanted device states across deactivation.
 #include "fronttestutil.h"
 #include "sound/front/midihub.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "sound/midiplay.h"
 #include "support/testmain.h"
 

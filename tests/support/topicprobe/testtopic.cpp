@@ -3,10 +3,10 @@
 #include "database/sqlquery.h"
 #include "database/topiclevelbatch.h"
 
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "theory/interval.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

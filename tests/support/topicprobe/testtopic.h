@@ -4,14 +4,14 @@
 // line edit for the answer and the drill button box), as a topic module would build them; and a stand-in
 // for the library-question topic with its drill and window.
 #include "runtime/drillform.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/leveleditor.h"
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "topics/framework/levelblocks/levelintervalgroup.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/leveleditor.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelintervalgroup.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlDatabase>
 

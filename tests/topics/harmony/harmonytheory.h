@@ -3,7 +3,7 @@
 // the scale and the chord's root, inversion and alterations (never from the harmony data's tables), and
 // the rules of resolving a leading note and a chordal seventh, which the voice-leading checker of the test
 // support leaves to its callers.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "support/chordsymbolnotes.h"
 
 #include <QList>

@@ -3,11 +3,11 @@
 // music theory worked out here from letter names and semitones (never from the program's tables).
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/scale.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "support/dbtestutil.h"
 #include "theory/notename.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -8,10 +8,10 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/drillform.h"
 #include "runtime/question/questionrunner.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QMainWindow>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "topics/pitch/scaledegrees/scadeglevel.h"
 #include "topics/pitch/solfege/soleditor.h"
 #include "topics/pitch/solfege/sollevel.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 

@@ -7,9 +7,9 @@
 
 #include "leveledit/selectors/tselectavailable.h"
 #include "leveledit/selectors/tselectcontrollers.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 #include "leveledit/selectors/tselectintervalsgrid.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 #include "topics/pitch/intervals/inteditor.h"
 #include "topics/pitch/intervals/intlevel.h"
 #include "topics/pitch/scalehomekeys/homkeyeditor.h"

@@ -11,7 +11,7 @@
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
 #include "topics/pitch/scalehomekeys/homkeydrillform.h"
 #include "topics/pitch/scalehomekeys/homkeylevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>

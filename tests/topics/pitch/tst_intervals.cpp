@@ -14,14 +14,14 @@
 #include "notation/notationpitch.h"
 #include "notation/notationscore.h"
 #include "notation/notationsystem.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "topics/pitch/intervals/intdrill.h"
 #include "topics/pitch/intervals/intdrillform.h"
 #include "topics/pitch/intervals/intlevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -23,9 +23,9 @@
 #include "runtime/question/retryform.h"
 #include "records/catalogue/solfege.h"
 #include "sound/front/audiosystem.h"
-#include "theory/generators/melodydata.h"
+#include "generators/melodydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/pitch/intervals/intdrill.h"
 #include "topics/pitch/intervals/intdrillform.h"
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
@@ -37,7 +37,7 @@
 #include "topics/pitch/scaledegrees/scadegdrillform.h"
 #include "topics/pitch/solfege/soldrill.h"
 #include "topics/pitch/solfege/soldrillform.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -13,14 +13,14 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "topics/pitch/scales/scadrill.h"
 #include "topics/pitch/scales/scadrillform.h"
 #include "topics/pitch/scales/scalevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "theory/pitchrange.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "topics/harmony/cadences/caddrill.h"
 
 #include "core/random.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "topics/harmony/cadences/cadlevel.h"
 

@@ -5,8 +5,8 @@
 // result page shows and plays both. TMCadAssessor judges a recorded question later.
 #include "core/inttext.h"
 #include "notation/notationscore.h"
-#include "sound/midi/smf.h"
-#include "topics/framework/drillassessor.h"
+#include "soundmidi/smf.h"
+#include "topicsframework/drillassessor.h"
 #include "topics/harmony/cadences/cadencebase.h"
 
 class TMCadLevel;

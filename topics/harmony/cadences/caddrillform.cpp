@@ -1,10 +1,10 @@
 #include "topics/harmony/cadences/caddrillform.h"
 
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "topics/harmony/cadences/caddrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "topics/harmony/cadences/cadeditor.h"
 
 #include "topics/harmony/cadences/cadlevel.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The cadence level editor: how cadences are identified (names in a terminology, chord numbers) with
 // the cadences offered, how they are shown, and the keys.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

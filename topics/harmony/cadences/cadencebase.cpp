@@ -4,8 +4,8 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 
 Q_LOGGING_CATEGORY(drillCadenceLog, "drill_cadence", QtCriticalMsg)
 

@@ -5,7 +5,7 @@
 #include "records/catalogue/cadencefile.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QList>
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 // chord numbers, or both), the cadences offered, and how they are presented (alone, at the end of a
 // phrase, two in a passage). It owns the cadence vocabulary the drill, window and editor share.
 #include "core/inttext.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 #include <QStringList>

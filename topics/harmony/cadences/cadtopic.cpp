@@ -1,5 +1,5 @@
 // The cadence topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/cadences/caddrill.h"
 #include "topics/harmony/cadences/caddrillform.h"
 #include "topics/harmony/cadences/cadeditor.h"

@@ -5,9 +5,9 @@
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectcontrollers.h"
 #include "leveledit/selectors/tselectkeys.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
 #include "topics/harmony/chords/chordlevel.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

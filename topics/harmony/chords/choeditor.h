@@ -1,7 +1,7 @@
 #pragma once
 // The level editor of both chord topics: question types, clefs, keys, answer controllers, the
 // starting-note rule and the chords with the contexts they may stand in, on one page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -3,10 +3,10 @@
 // write a named chord on the staff from its given first note. Questions are silent; the result page
 // plays the chords. TMChoAssessor judges a recorded question later.
 #include "records/catalogue/chordlist.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 class TChord;
 class TChordContext;

@@ -6,12 +6,12 @@
 #include "notation/notationvoice.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "records/catalogue/chord.h"
-#include "sound/midi/chordpatterns.h"
+#include "soundmidi/chordpatterns.h"
 #include "topics/harmony/chords/chorddrill.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

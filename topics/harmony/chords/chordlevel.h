@@ -1,11 +1,11 @@
 #pragma once
 // The level of the chord topics (chords and jazz chords): which question types are asked, the chords
 // with their contexts, clefs, answer controllers, the starting-note rule and the keys of the keys rule.
-#include "topics/framework/levelblocks/levelchord.h"
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelchord.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/topiclevel.h"
 
 namespace chords {
 constexpr int chordTopic = 124;

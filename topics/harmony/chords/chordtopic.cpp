@@ -1,5 +1,5 @@
 // The two chord topics, chords and jazz chords: one set of classes told apart by the topic number.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/chords/chordlevel.h"

@@ -4,7 +4,7 @@
 // message.
 #include "records/catalogue/scale.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 
 #include "instruments/chordpads/jazzchordframe.h"
 #include "topics/harmony/chordscales/choscareldrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

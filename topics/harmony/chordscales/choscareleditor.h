@@ -1,7 +1,7 @@
 #pragma once
 // The chord-scale relationship level editor: the chords whose scale relations are asked, chosen from
 // the relations of the catalogue.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class TSelectAvailable;
 

@@ -2,7 +2,7 @@
 // The chord-scale relationship level: the chords (M_CHOSCAREL_RELATION) whose catalogue relations to
 // scales are asked. It has no columns of its own.
 #include "records/catalogue/scale.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 namespace chordscales {
 constexpr int topicNumber = 116;

@@ -1,5 +1,5 @@
 // The chord-scale relationship topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/chordscales/choscareldrill.h"
 #include "topics/harmony/chordscales/choscareldrillform.h"
 #include "topics/harmony/chordscales/choscareleditor.h"

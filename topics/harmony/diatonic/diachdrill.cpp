@@ -7,12 +7,12 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/notelistcompare.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/notelistcompare.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/smf.h"
 #include "topics/harmony/diatonic/diachlevel.h"
 
 #include <algorithm>

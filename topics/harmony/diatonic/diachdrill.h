@@ -5,11 +5,11 @@
 // roman numeral. Questions are silent; the result page plays the chords. TMDiaChoAssessor judges a
 // recorded question later.
 #include "core/chordnaming.h"
-#include "sound/midi/midiplaynote.h"
-#include "theory/generators/harmonydata.h"
+#include "soundmidi/midiplaynote.h"
+#include "generators/harmonydata.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 class TMDiaChoLevel;
 

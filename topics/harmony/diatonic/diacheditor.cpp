@@ -4,7 +4,7 @@
 #include "leveledit/selectors/tselectchordoptions.h"
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectkeysigs.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "topics/harmony/diatonic/diachlevel.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The diatonic chord level editor: question types, terminologies, clefs, key signatures and chord-naming
 // options on a first page, the tonalities with their chords on a second.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

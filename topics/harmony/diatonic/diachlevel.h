@@ -2,9 +2,9 @@
 // The level of the diatonic chord topic: the question types (identify a shown chord, write a named
 // chord), the chord terminologies, the clefs, whether the chord's lowest note is given, and the harmony
 // block with the chord naming, key signatures and per tonality the harmony chords asked.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelharmony.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelharmony.h"
+#include "topicsframework/topiclevel.h"
 
 namespace diatonic {
 constexpr int diatonicTopic = 128;

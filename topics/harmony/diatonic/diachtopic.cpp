@@ -1,5 +1,5 @@
 // The diatonic chord topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/diatonic/diachdrill.h"
 #include "topics/harmony/diatonic/diachdrillform.h"
 #include "topics/harmony/diatonic/diacheditor.h"

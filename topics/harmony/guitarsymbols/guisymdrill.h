@@ -2,7 +2,7 @@
 // The guitar chord symbol drill: a chord shown as tablature and up to four chord symbols, one of which
 // it is. Silent; the result page shows the tablature of the right symbol and of a wrong choice.
 #include "records/catalogue/guitarsymbol.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "topics/harmony/guitarsymbols/guisymdrillform.h"
 
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "topics/harmony/guitarsymbols/guisymdrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The guitar chord symbol level editor: the level's symbols chosen from the catalogue.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class TSelectAvailable;
 

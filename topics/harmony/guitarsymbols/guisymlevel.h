@@ -2,7 +2,7 @@
 // The guitar chord symbol level: the catalogue symbols (L_GUITAR_SYMBOL) its questions draw from. It
 // has no columns of its own.
 #include "records/catalogue/guitarsymbol.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 

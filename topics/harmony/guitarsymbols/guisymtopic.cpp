@@ -1,5 +1,5 @@
 // The guitar chord symbol topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/guitarsymbols/guisymdrill.h"
 #include "topics/harmony/guitarsymbols/guisymdrillform.h"
 #include "topics/harmony/guitarsymbols/guisymeditor.h"

@@ -4,10 +4,10 @@
 // chord is written from C and placed as the question chord was, so all choices share its root.
 // Questions are silent; the result page plays the chords.
 #include "records/catalogue/chordlist.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
 #include "theory/notename.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QList>
 

@@ -8,11 +8,11 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
-#include "sound/midi/chordpatterns.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
+#include "soundmidi/chordpatterns.h"
 #include "topics/harmony/jazzsymbols/jazchosymdrill.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectkeys.h"
 #include "topics/harmony/jazzsymbols/jazchosymlevel.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

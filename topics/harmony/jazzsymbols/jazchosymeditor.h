@@ -1,7 +1,7 @@
 #pragma once
 // The jazz chord symbol level editor: question types, voiced chords, clefs, the starting-note rule with
 // its keys, and the chords (those with a chord symbol) with their contexts, on one page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QButtonGroup;
 class QCheckBox;

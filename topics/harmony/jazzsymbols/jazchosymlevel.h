@@ -2,10 +2,10 @@
 // The jazz chord symbol level: which of the three question types are asked, the chords with their
 // contexts, clefs, the starting-note rule and the keys of the keys rule, and whether chords named from
 // the staff are voiced.
-#include "topics/framework/levelblocks/levelchord.h"
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelchord.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/topiclevel.h"
 
 namespace jazzsymbols {
 constexpr int topicNumber = 134;

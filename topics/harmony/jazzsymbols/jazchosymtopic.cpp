@@ -1,5 +1,5 @@
 // The jazz chord symbol topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/jazzsymbols/jazchosymdrill.h"
 #include "topics/harmony/jazzsymbols/jazchosymdrillform.h"
 #include "topics/harmony/jazzsymbols/jazchosymeditor.h"

@@ -2,9 +2,9 @@
 
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "topics/harmony/modulation/modlevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

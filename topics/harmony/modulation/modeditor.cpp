@@ -1,7 +1,7 @@
 #include "topics/harmony/modulation/modeditor.h"
 
 #include "topics/harmony/modulation/modlevel.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

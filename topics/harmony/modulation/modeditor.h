@@ -1,7 +1,7 @@
 #pragma once
 // The modulation level editor: question types, the range of starting key signatures, whether the
 // starting key signature is shown, and the modulation types.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 #include "topics/harmony/modulation/modulationbase.h"
 
 class QCheckBox;

@@ -1,5 +1,5 @@
 // The modulation topic.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/modulation/moddrillform.h"
 #include "topics/harmony/modulation/modeditor.h"
 #include "topics/harmony/modulation/modlevel.h"

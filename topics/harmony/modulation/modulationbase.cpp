@@ -4,7 +4,7 @@
 #include "database/sqlquery.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
 
 #include <algorithm>

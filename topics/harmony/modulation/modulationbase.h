@@ -2,12 +2,12 @@
 // The modulation topic's level and drill: a two-voice passage from the supplied modulation examples,
 // moved to a random starting key, whose kind of modulation or final key the student names.
 #include "records/catalogue/modulation.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QStringList>
 

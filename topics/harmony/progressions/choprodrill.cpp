@@ -1,10 +1,10 @@
 #include "topics/harmony/progressions/choprodrill.h"
 
 #include "runtime/question/resultpage.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/playtracks.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/playtracks.h"
 #include "instruments/chordpads/chordgridnotation.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/progressions/choprolevel.h"
 
 #include <QGuiApplication>

@@ -5,11 +5,11 @@
 // chords chord by chord. The question is not played; the result page replays the key figure and the
 // progression, and the student's voices after a wrong answer.
 #include "core/chordnaming.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
-#include "theory/generators/harmony/hargenerator.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
+#include "generators/harmony/hargenerator.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TChoProLevel;
 class TLevelHarmonyTonality;

@@ -4,11 +4,11 @@
 #include "instruments/chordpads/chordgridnotation.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notepalette.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprolevel.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

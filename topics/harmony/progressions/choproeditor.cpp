@@ -3,11 +3,11 @@
 #include "leveledit/panes/tleveleditorharmony.h"
 #include "leveledit/selectors/tselectchordoptions.h"
 #include "leveledit/selectors/tselectkeysigs.h"
-#include "theory/generators/harmony/hargenerator.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmony/hargenerator.h"
+#include "generators/harmonydata.h"
 #include "theory/timesig.h"
 #include "topics/harmony/progressions/choprolevel.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

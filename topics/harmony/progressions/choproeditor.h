@@ -3,7 +3,7 @@
 // first-chord option, key signatures and chord naming on one page, the tonalities with their chords,
 // vocabularies and cadences on another. A level saved here shows all four voices and asks for the
 // chord names, unless it already asks for written voices, which it keeps.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // happens to each progression element (bass, tenor, alto, soprano, chord names: entered, shown or
 // hidden), whether the first chord or the first note of each written voice is given, answer playback,
 // and the harmony block with the tonalities, chords, vocabularies, cadences, length and time signature.
-#include "topics/framework/levelblocks/levelharmony.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelharmony.h"
+#include "topicsframework/topiclevel.h"
 
 namespace progressions {
 constexpr int progressionTopic = 157;

@@ -1,6 +1,6 @@
 // The two chord-progression topics, standard and advanced: one set of classes told apart by the topic
 // number.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprodrillform.h"
 #include "topics/harmony/progressions/choproeditor.h"

@@ -2,9 +2,9 @@
 // The concepts topic (133, "M_CON"): a music concept and five definitions to choose from. The level
 // lists catalogue concepts (L_CONCEPT); TMConAssessor judges a recorded question later.
 #include "records/catalogue/term.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
+#include "topicsframework/topiclevel.h"
 
 class TMConLevel : public TTopicLevel
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The concepts level editor: the level's concepts chosen from the whole catalogue.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class TSelectAvailable;
 

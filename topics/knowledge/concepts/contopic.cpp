@@ -1,5 +1,5 @@
 // The concepts topic (133, "M_CON"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/concepts/coneditor.h"
 #include "topics/knowledge/concepts/condrill.h"
 #include "topics/knowledge/concepts/condrillform.h"

@@ -2,8 +2,8 @@
 
 #include "core/random.h"
 #include "records/catalogue/term.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QFrame>
 #include <QGroupBox>

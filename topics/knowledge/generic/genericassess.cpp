@@ -13,8 +13,8 @@
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "records/library/contentquestion.h"
-#include "theory/generators/harmonydata.h"
-#include "topics/framework/drill.h"
+#include "generators/harmonydata.h"
+#include "topicsframework/drill.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // The drill of a school's own topics and of fixed lists of library questions: the drill base unchanged,
 // plus a drill for one question outside any activity, with which the content library tries a question
 // out while a teacher builds it.
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TAppSession;
 class TGenericDrillInfo;

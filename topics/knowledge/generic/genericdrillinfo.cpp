@@ -15,7 +15,7 @@
 #include "theory/key.h"
 #include "theory/scadeg.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/knowledge/generic/generictopic.h"
 
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 // starting pitch in genericsetup.cpp, assessment in genericassess.cpp and the result page in
 // genericresult.cpp.
 #include "sound/analysis/tappingquestion.h"
-#include "sound/midi/smf.h"
-#include "sound/midi/playtracks.h"
-#include "topics/framework/frameworkhooks.h"
+#include "soundmidi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "topicsframework/frameworkhooks.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // The level editor of a school's own topic: which on-screen answer instruments show the notes of the
 // level's library questions.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QWidget;
 class TSelectControllers;

@@ -4,11 +4,11 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/library/contentquestion.h"
 #include "runtime/question/genericresultgroup.h"
 #include "runtime/question/resultpage.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/knowledge/generic/genericdrillinfo.h"
 #include "ui/uiutils.h"
 

@@ -8,11 +8,11 @@
 #include "records/library/contentfile.h"
 #include "records/library/contentquestion.h"
 #include "records/library/stores/contentfilestore.h"
-#include "sound/midi/chordpatterns.h"
+#include "soundmidi/chordpatterns.h"
 #include "theory/duration.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "ui/progressform.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "topics/knowledge/generic/generictopic.h"
 
 #include "runtime/question/questionrunner.h"
-#include "topics/framework/frameworkhooks.h"
-#include "topics/framework/libraryextracthooks.h"
+#include "topicsframework/frameworkhooks.h"
+#include "topicsframework/libraryextracthooks.h"
 #include "topics/knowledge/generic/genericdrill.h"
 #include "topics/knowledge/generic/genericdrillform.h"
 #include "topics/knowledge/generic/genericdrillinfo.h"

@@ -2,9 +2,9 @@
 // The topic of a school's own topic numbers, whose questions are all teachers' library questions, and
 // the level of such a topic (library questions plus the answer devices that show the notes). The same
 // level class is the one-off level of a fixed list of library questions (courses, single drills, tests).
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 class TGenericLevel : public TTopicLevel
 {

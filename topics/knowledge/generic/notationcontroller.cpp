@@ -4,7 +4,7 @@
 #include "instruments/chordpads/jazchoprobuttons.h"
 #include "notation/notationbar.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/jazzchord.h"
 #include "records/catalogue/chord.h"

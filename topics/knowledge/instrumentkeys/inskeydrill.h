@@ -3,9 +3,9 @@
 // type 0), or given one of its keys, which other of the offered keys it is also built in (type 1). The
 // answers are the keys C, D, Eb, F, G, A and Bb, in that fixed order.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/levelblocks/levelinstrument.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/levelblocks/levelinstrument.h"
+#include "topicsframework/topiclevel.h"
 
 class TMInsKeyLevel : public TTopicLevel
 {

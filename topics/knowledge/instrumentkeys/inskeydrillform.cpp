@@ -1,8 +1,8 @@
 #include "topics/knowledge/instrumentkeys/inskeydrillform.h"
 
 #include "topics/knowledge/instrumentkeys/inskeydrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // The instrument keys level editor: the two question types and the level's instruments, offered from
 // the instruments that have key ranges.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

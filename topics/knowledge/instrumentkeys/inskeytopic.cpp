@@ -1,5 +1,5 @@
 // The instrument keys topic (144, "M_INSKEY"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/instrumentkeys/inskeydrill.h"
 #include "topics/knowledge/instrumentkeys/inskeydrillform.h"
 #include "topics/knowledge/instrumentkeys/inskeyeditor.h"

@@ -3,7 +3,7 @@
 #include "core/random.h"
 #include "database/sqlquery.h"
 #include "runtime/question/resultpage.h"
-#include "topics/framework/cataloguenumbers.h"
+#include "topicsframework/cataloguenumbers.h"
 
 #include <QCoreApplication>
 

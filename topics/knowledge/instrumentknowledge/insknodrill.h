@@ -3,10 +3,10 @@
 // instrument (family, sound production, clef, body shape, pitch change, holding, body material and, for
 // bowed strings, number of strings and tuning), answered from the question's answer list.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
-#include "topics/framework/levelblocks/levelinstrument.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
+#include "topicsframework/levelblocks/levelinstrument.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QStringList>
 

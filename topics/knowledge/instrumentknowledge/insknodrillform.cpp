@@ -1,8 +1,8 @@
 #include "topics/knowledge/instrumentknowledge/insknodrillform.h"
 
 #include "topics/knowledge/instrumentknowledge/insknodrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // The instrument knowledge level editor: the nine question types (the two string questions in their own
 // box) and the level's instruments, offered from those with knowledge answers.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

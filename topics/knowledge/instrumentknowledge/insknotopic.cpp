@@ -1,5 +1,5 @@
 // The instrument knowledge topic (151, "M_INSKNO"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/instrumentknowledge/insknodrill.h"
 #include "topics/knowledge/instrumentknowledge/insknodrillform.h"
 #include "topics/knowledge/instrumentknowledge/insknoeditor.h"

@@ -7,10 +7,10 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/playstring.h"
 #include "theory/musichelpers.h"
 
 QString TMInsRanLevel::check()

@@ -4,9 +4,9 @@
 // in a key. The other bars move the true range by a fourth, a fifth or an octave at one or both ends.
 #include "records/catalogue/instrument.h"
 #include "theory/pitchrange.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/levelblocks/levelinstrument.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/levelblocks/levelinstrument.h"
+#include "topicsframework/topiclevel.h"
 
 class TNotationPart;
 

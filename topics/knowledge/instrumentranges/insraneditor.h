@@ -2,7 +2,7 @@
 // The instrument ranges level editor: the range kinds and the level's instruments, offered from those
 // with a key range that has all four range notes.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

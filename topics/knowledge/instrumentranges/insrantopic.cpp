@@ -1,5 +1,5 @@
 // The instrument ranges topic (142, "M_INSRAN"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/instrumentranges/insrandrill.h"
 #include "topics/knowledge/instrumentranges/insrandrillform.h"
 #include "topics/knowledge/instrumentranges/insraneditor.h"

@@ -4,7 +4,7 @@
 #include "core/random.h"
 #include "runtime/question/resultpage.h"
 #include "sound/front/audiosystem.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,9 +2,9 @@
 // The instrument recognition topic (145, "M_INSREC"): a recorded sample of one instrument is played
 // and the student names the instrument among up to six of the level's instruments with samples.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/levelblocks/levelinstrument.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/levelblocks/levelinstrument.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QByteArray>
 #include <QFrame>

@@ -3,8 +3,8 @@
 #include "sound/front/audiosystem.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument recognition level editor: the level's instruments, offered from those with samples.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class TLevelEditorInstrument;
 

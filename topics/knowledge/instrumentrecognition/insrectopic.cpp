@@ -1,5 +1,5 @@
 // The instrument recognition topic (145, "M_INSREC"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrillform.h"
 #include "topics/knowledge/instrumentrecognition/insreceditor.h"

@@ -5,12 +5,12 @@
 // by the key's interval and the key range's octaves.
 #include "notation/notationpart.h"
 #include "records/catalogue/instrument.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/levelblocks/levelinstrument.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/levelblocks/levelinstrument.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/topiclevel.h"
 
 class TMInsTraLevel : public TTopicLevel
 {

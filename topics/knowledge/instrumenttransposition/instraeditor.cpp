@@ -2,9 +2,9 @@
 
 #include "leveledit/panes/tleveleditorinstrument.h"
 #include "leveledit/selectors/tselectkeysigs.h"
-#include "theory/generators/melody.h"
+#include "generators/melody.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

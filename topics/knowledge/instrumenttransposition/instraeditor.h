@@ -2,7 +2,7 @@
 // The instrument transposition level editor: question types, options, single note or melody with its
 // bars, the concert key signatures and the transposing instruments.
 #include "records/catalogue/instrument.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,5 +1,5 @@
 // The instrument transposition topic (143, "M_INSTRA"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
 #include "topics/knowledge/instrumenttransposition/instradrillform.h"
 #include "topics/knowledge/instrumenttransposition/instraeditor.h"

@@ -4,8 +4,8 @@
 // name it by (question type 1). The level holds the question types, two picture options and the
 // catalogue ornaments (L_ORNAMENT).
 #include "records/catalogue/symbol.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "topics/knowledge/ornaments/orndrill.h"
 #include "ui/uiutils.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The ornaments level editor: question types, picture options and the level's ornaments.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,5 +1,5 @@
 // The ornaments topic (152, "M_ORN"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/ornaments/orndrill.h"
 #include "topics/knowledge/ornaments/orndrillform.h"
 #include "topics/knowledge/ornaments/orneditor.h"

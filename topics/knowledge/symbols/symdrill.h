@@ -2,9 +2,9 @@
 // The symbols topic (131, "M_SYM"): the picture of a printed music symbol and five names to choose from.
 // The level lists catalogue symbols (L_SYMBOL); TMSymAssessor judges a recorded question later.
 #include "records/catalogue/symbol.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
+#include "topicsframework/topiclevel.h"
 
 class TMSymLevel : public TTopicLevel
 {

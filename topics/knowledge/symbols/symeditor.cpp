@@ -5,7 +5,7 @@
 #include "records/catalogue/symbol.h"
 #include "theory/duration.h"
 #include "topics/knowledge/symbols/symdrill.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The symbols level editor: the symbols of the level chosen from the catalogue, listed all or by one
 // category (the level's own symbols always stay listed).
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QComboBox;
 class QRadioButton;

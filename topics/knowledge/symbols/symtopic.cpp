@@ -1,5 +1,5 @@
 // The symbols topic (131, "M_SYM"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/symbols/symdrill.h"
 #include "topics/knowledge/symbols/symdrillform.h"
 #include "topics/knowledge/symbols/symeditor.h"

@@ -2,9 +2,9 @@
 // The terms topic (132, "M_TER"): a musical term in its own language and five meanings to choose from.
 // The level lists catalogue terms (L_TERM); German terms are not asked under a German interface.
 #include "records/catalogue/term.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
+#include "topicsframework/topiclevel.h"
 
 class TMTerLevel : public TTopicLevel
 {

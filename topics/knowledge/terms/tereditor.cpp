@@ -3,7 +3,7 @@
 #include "leveledit/selectors/tselectavailable.h"
 #include "records/catalogue/term.h"
 #include "topics/knowledge/terms/terdrill.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The terms level editor: the level's terms chosen from the catalogue, listed all or by one category;
 // German terms are left out while a custom level is edited in a German interface (the level's own
 // terms always stay listed).
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QComboBox;
 class QRadioButton;

@@ -1,5 +1,5 @@
 // The terms topic (132, "M_TER"), registered before the program's entry runs.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/knowledge/terms/terdrill.h"
 #include "topics/knowledge/terms/terdrillform.h"
 #include "topics/knowledge/terms/tereditor.h"

@@ -2,10 +2,10 @@
 // The interval drill: identify an interval, write its second note, or name its inversion. The drill
 // makes each question from its level (TMIntLevel), judges the stored answer with the assessor's one
 // judgement routine and fills the shared result page; TMIntAssessor judges a recorded question later.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 #include "leveledit/selectors/tselectintervalsgrid.h"
 #include "leveledit/selectors/tselectkeys.h"
 #include "topics/pitch/intervals/intlevel.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // The interval level editor: question types, starting-note mode, clefs, keys, answer controllers and
 // the intervals, each checked per direction in grids: the basic intervals above a tonic of major and
 // minor keys, and every interval name from a random note over five tabs by quality.
-#include "topics/framework/levelblocks/levelintervalgroup.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/levelblocks/levelintervalgroup.h"
+#include "topicsframework/leveleditor.h"
 #include "theory/key.h"
 
 #include <QList>

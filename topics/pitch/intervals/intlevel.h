@@ -3,11 +3,11 @@
 // note, identify the inversion), the (group, interval) pairs with the group saying how an interval is
 // asked (4/5 from a random note up/down, 6/7 from the tonic of a major key, 8/9 of a minor key), the
 // clefs, the keys of tonic questions and the answer controllers.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "topics/framework/levelblocks/levelintervalgroup.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelintervalgroup.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/topiclevel.h"
 
 class TMIntLevel : public TTopicLevel
 {

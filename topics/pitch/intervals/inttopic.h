@@ -1,6 +1,6 @@
 #pragma once
 // The interval topic (114, "M_INT"): makes the module's drill, level, drill window and level editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 
 class TMIntTopic : public TRegisteredTopic
 {

@@ -2,9 +2,9 @@
 // The scale-degree drill: name the degree of one whole note in a key (radio buttons in one
 // terminology), or write the degree of every note of a generated 4/4 melody in a box under it, as
 // digits or as solfege syllables picked on the window's own ladder.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TMScaDegLevel;
 class TNotation;

@@ -3,9 +3,9 @@
 #include "instruments/devices/solfegewidget.h"
 #include "instruments/devices/toolwindow.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "topics/pitch/scaledegrees/scadegdrill.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

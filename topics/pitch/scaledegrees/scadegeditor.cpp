@@ -2,9 +2,9 @@
 
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectkeys.h"
-#include "theory/generators/melody.h"
+#include "generators/melody.h"
 #include "topics/pitch/scaledegrees/scadeglevel.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

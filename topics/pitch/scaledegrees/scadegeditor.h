@@ -1,7 +1,7 @@
 #pragma once
 // The scale-degree level editor: question types with the melody's bars, degrees, terminologies, keys
 // and clefs on one "Custom Level" page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,9 +2,9 @@
 // The scale-degree topic's level: the two question types (name the degree of one note, write the
 // degrees under a melody), the melody's length in bars, the clefs, the degrees asked, the keys and the
 // terminologies the degrees may be named in. A new level selects nothing: the teacher chooses.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/topiclevel.h"
 
 class TMScaDegLevel : public TTopicLevel
 {

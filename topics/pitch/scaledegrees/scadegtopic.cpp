@@ -1,5 +1,5 @@
 // The scale-degree topic (113, "M_SCADEG"): makes the module's drill, level, drill window and editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/pitch/scaledegrees/scadegdrill.h"
 #include "topics/pitch/scaledegrees/scadegdrillform.h"
 #include "topics/pitch/scaledegrees/scadegeditor.h"

@@ -3,7 +3,7 @@
 // tonic among six answers, or name the degree and the parent scale a mode starts on.
 #include "records/catalogue/scale.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TMScaHomKeyLevel;
 

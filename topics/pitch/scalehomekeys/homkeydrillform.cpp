@@ -1,8 +1,8 @@
 #include "topics/pitch/scalehomekeys/homkeydrillform.h"
 
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

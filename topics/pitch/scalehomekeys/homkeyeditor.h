@@ -1,7 +1,7 @@
 #pragma once
 // The scale home key level editor: the two question types and the modes (every home key of the
 // catalogue, offered by its mode's name) on one "Custom Level" page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,7 +2,7 @@
 // The scale home key topic's level: which of the two question types are asked and the modes (home
 // keys of the catalogue, found by their mode's scale number) drawn from.
 #include "records/catalogue/scale.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 class TMScaHomKeyLevel : public TTopicLevel
 {

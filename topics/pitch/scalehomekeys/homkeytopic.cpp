@@ -1,5 +1,5 @@
 // The scale home key topic (117, "M_SCAHOMKEY"): makes the module's drill, level and drill window.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
 #include "topics/pitch/scalehomekeys/homkeyeditor.h"
 #include "topics/pitch/scalehomekeys/homkeydrillform.h"

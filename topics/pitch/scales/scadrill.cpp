@@ -3,12 +3,12 @@
 #include "core/random.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/notelistcompare.h"
-#include "sound/midi/notelistqueries.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/notelistcompare.h"
+#include "soundmidi/notelistqueries.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/playstring.h"
 #include "topics/pitch/scales/scalevel.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // one to five wrong spellings in a written scale, or identify a written scale among up to six names.
 // TMScaAssessor judges a recorded question later.
 #include "records/catalogue/scale.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 class TMScaLevel;
 

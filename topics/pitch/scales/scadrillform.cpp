@@ -8,13 +8,13 @@
 #include "notation/notationpitch.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/notelistqueries.h"
+#include "soundmidi/notelistqueries.h"
 #include "topics/pitch/scales/scadrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

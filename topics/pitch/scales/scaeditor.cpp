@@ -5,7 +5,7 @@
 #include "leveledit/selectors/tselectcontrollers.h"
 #include "leveledit/selectors/tselectkeysigs.h"
 #include "topics/pitch/scales/scalevel.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

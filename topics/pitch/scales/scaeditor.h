@@ -1,7 +1,7 @@
 #pragma once
 // The level editor of both scale topics: question types, wrong notes of the fix question, answer
 // controllers, clefs, directions, the scales and the key signatures on one "Custom Level" page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -3,11 +3,11 @@
 // notes, fix the wrong notes, identify), the scales with their directions, clefs, key signatures,
 // answer controllers, the number of wrong notes of the fix question and whether the identify question
 // hides the staff.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/levelblocks/levelscale.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/levelblocks/levelscale.h"
+#include "topicsframework/topiclevel.h"
 
 class TMScaLevel : public TTopicLevel
 {

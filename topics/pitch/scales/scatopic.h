@@ -1,7 +1,7 @@
 #pragma once
 // The scale topics: scales (112, "M_SCA") and jazz scales (115, "M_JAZSCA") share every class; each has
 // its own levels, and a jazz-scale level simply selects jazz scales from the catalogue.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 
 class TMScaTopic : public TRegisteredTopic
 {

@@ -2,8 +2,8 @@
 // The solfege hand-sign drill: shows the hand sign of a scale degree drawn from the level and asks
 // for its syllable among the seven of the drill options. TMSolAssessor judges a recorded question
 // by its choice index.
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 class TMSolLevel;
 class TSolfege;

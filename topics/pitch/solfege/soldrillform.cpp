@@ -2,8 +2,8 @@
 
 #include "records/catalogue/solfege.h"
 #include "topics/pitch/solfege/soldrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The solfege hand-sign level editor: the one question type (always asked) and the seven degrees on
 // one "Custom Level" page.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

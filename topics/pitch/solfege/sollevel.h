@@ -1,7 +1,7 @@
 #pragma once
 // The solfege hand-sign topic's level: the one question type and the scale degrees (1 to 7) whose
 // hand signs are asked. A new level asks every degree, so the custom level is valid as it stands.
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 class TMSolLevel : public TTopicLevel
 {

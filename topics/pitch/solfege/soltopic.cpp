@@ -1,5 +1,5 @@
 // The solfege hand-sign topic (135, "M_SOL"): makes the module's drill, level, drill window and editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/pitch/solfege/soldrill.h"
 #include "topics/pitch/solfege/soldrillform.h"
 #include "topics/pitch/solfege/soleditor.h"

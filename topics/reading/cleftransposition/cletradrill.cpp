@@ -4,12 +4,12 @@
 #include "notation/notationcompare.h"
 #include "notation/notationscore.h"
 #include "notation/notationtypes.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/notelistqueries.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/playstring.h"
-#include "theory/generators/melody.h"
+#include "soundmidi/notelistqueries.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/playstring.h"
+#include "generators/melody.h"
 #include "theory/musichelpers.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // The clef transposition drill: a generated melody in a source clef and a target clef; the answer is the
 // melody written onto the target clef, or the right one of three candidate melodies.
 #include "notation/notationpart.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/reading/cleftransposition/cletratopic.h"
 
 #include <QVector>

@@ -3,10 +3,10 @@
 #include "notation/notationentry.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "topics/reading/cleftransposition/cletradrill.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "leveledit/panes/tleveleditormelody.h"
 #include "leveledit/selectors/tselectkeysigs.h"
-#include "theory/generators/melody.h"
-#include "ui/widgets/tcombobox.h"
+#include "generators/melody.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

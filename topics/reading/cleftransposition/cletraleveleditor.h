@@ -1,7 +1,7 @@
 #pragma once
 // The clef transposition level editor: question types, the twelve clef pairs with their octave rule,
 // the melody length and key signatures on the first page; the melody settings on the second.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 #include "topics/reading/cleftransposition/cletratopic.h"
 
 class QCheckBox;

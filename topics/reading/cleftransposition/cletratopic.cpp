@@ -1,7 +1,7 @@
 #include "topics/reading/cleftransposition/cletratopic.h"
 
 #include "database/sqlquery.h"
-#include "theory/generators/melody.h"
+#include "generators/melody.h"
 #include "topics/reading/cleftransposition/cletradrill.h"
 #include "topics/reading/cleftransposition/cletradrillform.h"
 #include "topics/reading/cleftransposition/cletraleveleditor.h"

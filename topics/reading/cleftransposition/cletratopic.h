@@ -1,10 +1,10 @@
 #pragma once
 // Clef transposition: a short generated melody shown in one clef is rewritten onto another, either
 // written on an empty staff or picked among three candidate rewritings.
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/levelblocks/levelmelody.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/levelblocks/levelmelody.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include "theory/notename.h"
 

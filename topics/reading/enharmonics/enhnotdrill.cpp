@@ -5,9 +5,9 @@
 #include "notation/notationpart.h"
 #include "notation/notationvoice.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/notelistqueries.h"
+#include "soundmidi/notelistqueries.h"
 #include "theory/musichelpers.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 // The enharmonic notes drill: a note from the level named in words; the answer is an enharmonic
 // equivalent picked among six names (the others one or two semitones away) or written on the staff.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/notename.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 #include "topics/reading/enharmonics/enhnottopic.h"
 
 class TNotationScore;

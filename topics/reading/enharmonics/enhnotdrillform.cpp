@@ -2,12 +2,12 @@
 
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
-#include "sound/midi/playstring.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
+#include "soundmidi/playstring.h"
 #include "topics/reading/enharmonics/enhnotdrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The enharmonic notes level editor: question types, clefs, double accidentals in answers and the
 // notes that questions may name.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,9 +2,9 @@
 // Enharmonic notes: a note named in words, and an enharmonic equivalent picked among six note names
 // or written onto the staff.
 #include "theory/notename.h"
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 

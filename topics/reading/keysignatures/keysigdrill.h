@@ -3,8 +3,8 @@
 // fifths for the multiple-choice types, or the written key signature compared with the key's own.
 #include "notation/notationsigns.h"
 #include "theory/key.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 #include "topics/reading/keysignatures/keysigtopic.h"
 
 // Judges a stored answer from the question's properties, without the drill.

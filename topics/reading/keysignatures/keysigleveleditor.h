@@ -1,6 +1,6 @@
 #pragma once
 // The key signatures level editor: question types, clefs, and the tonalities with their signatures.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,10 +1,10 @@
 #pragma once
 // Key signatures: name the key of a shown signature, name the relative major or minor of a key, or write
 // a key's signature onto an empty staff.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 enum TKeySigQuestionType : int { kqWhichKey = 0, kqRelMajor = 1, kqRelMinor = 2, kqEnterKey = 3 };
 

@@ -1,14 +1,14 @@
 #include "topics/reading/notereading/notreadrill.h"
 
 #include "core/random.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "notation/notationscore.h"
 #include "notation/notationentry.h"
 #include "notation/notationvoice.h"
 #include "notation/notationpart.h"
 #include "notation/notationmeasure.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/musichelpers.h"
 #include "theory/timesigtype.h"
 

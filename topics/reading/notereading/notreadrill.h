@@ -2,8 +2,8 @@
 // The note reading drill: one note on a one-part staff in one clef, named among six answers or clicked
 // onto an empty staff; it judges the answer and fills the two-score result page.
 #include "theory/notename.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 #include "topics/reading/notereading/notreatopic.h"
 
 #include <QList>

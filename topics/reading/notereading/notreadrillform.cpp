@@ -3,12 +3,12 @@
 #include "notation/notationbar.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
-#include "sound/midi/midiplaynote.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
+#include "soundmidi/midiplaynote.h"
 #include "topics/reading/notereading/notreadrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectkeys.h"
 #include "topics/reading/notereading/notreatopic.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The note reading level editor: question types, clefs, ledger lines above and below, accidentals and
 // whether asked notes lie on lines, in spaces or both.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,10 +1,10 @@
 #pragma once
 // Note reading: one note on a staff, named among six answers or clicked onto the staff. Two topics share
 // every class (note reading and advanced note reading); only the custom level tells them apart.
-#include "topics/framework/levelblocks/levelclefs.h"
-#include "topics/framework/levelblocks/levelkeys.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelclefs.h"
+#include "topicsframework/levelblocks/levelkeys.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QCoreApplication>
 

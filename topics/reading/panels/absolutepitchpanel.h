@@ -1,7 +1,7 @@
 #pragma once
 // The absolute pitch panel of lesson pages: a one-octave piano whose keys sound their pitch while held,
 // as MIDI notes or as a sine tone whose A can be tuned between 435 and 445 Hz.
-#include "sound/widgets/tonegen.h"
+#include "soundwidgets/tonegen.h"
 #include "theory/notename.h"
 
 #include <QGroupBox>

@@ -3,12 +3,12 @@
 #include "core/random.h"
 #include "instruments/chordpads/chordwidgets.h"
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/chordlist.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/playstring.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

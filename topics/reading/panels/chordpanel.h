@@ -2,7 +2,7 @@
 // The chord panel of lesson pages: chords of the chord catalogue in a list, the chosen chord on a staff,
 // optionally one of its voicings on a grand staff and its jazz chord symbols; a click on a staff plays
 // the chord in the chosen play style. A page may list given chords and switch the extras on.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QGroupBox>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "topics/reading/panels/chordscalepanel.h"
 
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/scale.h"
-#include "sound/midi/notelisttranspose.h"
+#include "soundmidi/notelisttranspose.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 

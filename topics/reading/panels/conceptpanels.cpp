@@ -1,11 +1,11 @@
 #include "topics/reading/panels/conceptpanels.h"
 
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "records/catalogue/guitarsymbol.h"
 #include "records/catalogue/term.h"
 #include "theory/duration.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,13 +2,13 @@
 
 #include "core/programsettings.h"
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
-#include "sound/midi/chordpatterns.h"
-#include "sound/midi/notelisttranspose.h"
-#include "theory/generators/harmonydata.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/chordpatterns.h"
+#include "soundmidi/notelisttranspose.h"
+#include "generators/harmonydata.h"
 #include "theory/key.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // minor key can use, the chosen one on a staff in C major or C minor, played on request after the
 // key's tonic chord and block or arpeggiated.
 #include "core/chordnaming.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 
 #include <QGroupBox>
 

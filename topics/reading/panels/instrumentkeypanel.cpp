@@ -1,12 +1,12 @@
 #include "topics/reading/panels/instrumentkeypanel.h"
 
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/instrument.h"
-#include "sound/midi/notelisttranspose.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/notelisttranspose.h"
+#include "soundmidi/playstring.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

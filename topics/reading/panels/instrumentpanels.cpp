@@ -5,8 +5,8 @@
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

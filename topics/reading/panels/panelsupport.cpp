@@ -3,10 +3,10 @@
 #include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "notation/notationtypes.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QTextDocument>
 #include <QTextEdit>

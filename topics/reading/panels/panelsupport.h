@@ -2,7 +2,7 @@
 // What the reference panels of lesson pages share: their number-list parameters, the guard under which
 // they refill a list, catalogue texts that may be rich text, how their staves are set up, and how they
 // stop and start what they play.
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "ui/uiutils.h"
 
 #include <QList>

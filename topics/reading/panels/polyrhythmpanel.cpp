@@ -1,15 +1,15 @@
 #include "topics/reading/panels/polyrhythmpanel.h"
 
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/polrhypattern.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 #include "theory/duration.h"
 #include "topics/reading/panels/panelsupport.h"
 #include "ui/messageroutines.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

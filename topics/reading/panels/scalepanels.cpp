@@ -1,13 +1,13 @@
 #include "topics/reading/panels/scalepanels.h"
 
 #include "notation/notationpart.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/scale.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
 #include "theory/duration.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

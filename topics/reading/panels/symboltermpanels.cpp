@@ -4,8 +4,8 @@
 #include "records/catalogue/term.h"
 #include "theory/duration.h"
 #include "topics/reading/panels/panelsupport.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "generators/rhythmgenerator.h"
 #include "topics/rhythm/beaming/bealevel.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // answers are the rhythm beamed by each distinct grouping the drill options enable for the time
 // signature; simple and advanced beaming differ only in how the student enters the beams.
 #include "notation/notationpart.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 #include <QList>
 #include <memory>

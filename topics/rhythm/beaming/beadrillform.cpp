@@ -3,9 +3,9 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "topics/rhythm/beaming/beadrill.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The beaming level editor: simple or advanced beaming on one page, the time signatures with their
 // note values (no rests), bars and tempi on the other.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,8 +1,8 @@
 #pragma once
 // The beaming topic's level: the time signatures (with note values, bars and tempi) the rhythms use,
 // and whether beams are entered the simple way (primary beams only) or the advanced way.
-#include "topics/framework/levelblocks/levelrhythm.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelrhythm.h"
+#include "topicsframework/topiclevel.h"
 
 class TMBeaLevel : public TTopicLevel
 {

@@ -1,6 +1,6 @@
 // The beaming topic (155, "M_BEA"): makes the module's drill, level, drill window and
 // editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/rhythm/beaming/beadrill.h"
 #include "topics/rhythm/beaming/beadrillform.h"
 #include "topics/rhythm/beaming/beaeditor.h"

@@ -7,7 +7,7 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "topics/rhythm/drumsticking/drustitopic.h"
 

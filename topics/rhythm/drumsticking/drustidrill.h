@@ -4,12 +4,12 @@
 // are judged for time and hand by the drill's tapping question.
 #include "records/catalogue/rhythmcatalogues.h"
 #include "sound/analysis/tappingquestion.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/notename.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/rhythm/tapping/taphost.h"
 
 class TNotationPart;

@@ -2,7 +2,7 @@
 
 #include "leveledit/selectors/tselectrhythmaccuracy.h"
 #include "topics/rhythm/drumsticking/drustitopic.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

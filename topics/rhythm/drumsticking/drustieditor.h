@@ -3,7 +3,7 @@
 // accuracy and the stroke values practised; for the stroke value selected, its tempo and the stored
 // patterns to use, split into left-lead and right-lead patterns.
 #include "records/catalogue/rhythmcatalogues.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 #include <memory>
 

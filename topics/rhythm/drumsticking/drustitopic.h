@@ -2,8 +2,8 @@
 // Drum sticking: a pattern of left and right strokes (L and R) of one stroke value, single or joined
 // into whole 4/4 bars, tapped a number of times with the hand each stroke names.
 #include "records/catalogue/rhythmcatalogues.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <memory>
 

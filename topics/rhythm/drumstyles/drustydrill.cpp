@@ -2,10 +2,10 @@
 
 #include "core/random.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/rhythmcatalogues.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "topics/rhythm/drumstyles/drustytopic.h"
 
 TMDruStyDrill::TMDruStyDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)

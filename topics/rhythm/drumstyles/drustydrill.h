@@ -3,12 +3,12 @@
 // 4 shown on one staff line), the rest played after one count-in bar; every note-on of the part is an
 // expected tap, counted from the end of the count-in.
 #include "sound/analysis/tappingquestion.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/notename.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/rhythm/tapping/taphost.h"
 
 class TDrumFile;

@@ -2,13 +2,13 @@
 
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/midihub.h"
 #include "sound/midiplay.h"
 #include "topics/rhythm/drumstyles/drustydrill.h"
 #include "topics/rhythm/tapping/beatcount.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

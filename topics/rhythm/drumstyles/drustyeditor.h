@@ -2,7 +2,7 @@
 // The drum styles level editor: the fourteen styles a level may use (with "All" and "None") and the
 // tapping accuracy.
 #include "records/catalogue/rhythmcatalogues.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,8 +2,8 @@
 // Drum styles: a stored drum recording of a groove style plays with one of its parts left out; the
 // student taps that part back, shown as notation on one staff line.
 #include "records/catalogue/rhythmcatalogues.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 namespace drumstyles {
 constexpr int topicNumber = 148;

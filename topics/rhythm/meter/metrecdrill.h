@@ -3,11 +3,11 @@
 // the time signature hidden (name it among up to six) or without barlines (click them in), or a time
 // signature alone (name its meter type among up to six).
 #include "notation/notationpart.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/rhythm/meter/metreclevel.h"
 
 #include <QStringList>

@@ -3,10 +3,10 @@
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "topics/rhythm/meter/metrecdrill.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

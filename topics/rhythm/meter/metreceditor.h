@@ -2,7 +2,7 @@
 // The meter recognition level editor: the three question types and the time signatures with their
 // rhythm settings (no anacrusis, syncopation, playing style or tapping accuracy); the rhythm settings
 // are editable only while a question type that generates a rhythm is ticked.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class QButtonGroup;
 class QCheckBox;

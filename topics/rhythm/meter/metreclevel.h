@@ -2,8 +2,8 @@
 // The meter recognition topic's level: which of the three question types it asks (which time
 // signature, which meter type, where the barlines go) and the time signatures, with their rhythm
 // settings, that questions draw from.
-#include "topics/framework/levelblocks/levelrhythm.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelrhythm.h"
+#include "topicsframework/topiclevel.h"
 
 enum TMetRecQuestionType { mqWhichTimeSig = 0, mqWhichMeterType = 1, mqNotate = 2 };
 

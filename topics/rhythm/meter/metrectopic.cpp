@@ -1,6 +1,6 @@
 // The meter recognition topic (122, "M_METREC"): makes the module's drill, level, drill window and
 // editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/rhythm/meter/metrecdrill.h"
 #include "topics/rhythm/meter/metrecdrillform.h"
 #include "topics/rhythm/meter/metreceditor.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The note values drill: one note (on a line or space of the treble staff) or rest of the level, and
 // up to six named values to choose its name from, in British or American terms.
-#include "sound/midi/midiplaynote.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "soundmidi/midiplaynote.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // The note values level editor: a grid of the twenty values usable in 4/4 (whole to thirty-second,
 // four dotted values, and the rest of each) to tick the ones a level practises.
 #include "theory/duration.h"
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 #include <QList>
 

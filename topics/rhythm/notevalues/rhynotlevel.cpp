@@ -1,7 +1,7 @@
 #include "topics/rhythm/notevalues/rhynotlevel.h"
 
 #include "core/random.h"
-#include "topics/framework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
 
 #include <algorithm>
 

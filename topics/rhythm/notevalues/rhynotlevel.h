@@ -2,7 +2,7 @@
 // The note values topic's level: the note and rest values a level practises (one L_DURATION row per
 // value), and the answer choices of a question drawn from them.
 #include "theory/duration.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
 // The note values topic (121, "M_RHYNOT"): makes the module's drill, level, drill window and editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/rhythm/notevalues/rhynotdrill.h"
 #include "topics/rhythm/notevalues/rhynotdrillform.h"
 #include "topics/rhythm/notevalues/rhynoteditor.h"

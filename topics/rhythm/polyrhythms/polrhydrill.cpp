@@ -4,10 +4,10 @@
 #include "core/random.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/polrhypattern.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/midiplaynote.h"
+#include "soundmidi/midiplaynote.h"
 #include "topics/rhythm/polyrhythms/polrhytopic.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // repeated, with the expected taps of the right hand or of both hands. The taps are recorded per hand
 // (by the window, through recordTap) and each hand is analysed on its own when the answer is judged.
 #include "sound/analysis/tappingquestion.h"
-#include "sound/midi/playtracks.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/playtracks.h"
+#include "soundmidi/smf.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TMPolRhyDrill : public TDrill
 {

@@ -4,7 +4,7 @@
 #include "leveledit/selectors/tselectrhythmaccuracy.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/catalogue/polrhypattern.h"
 #include "sound/front/audiosystem.h"
 #include "theory/duration.h"

@@ -3,7 +3,7 @@
 // lists over the catalogue) and, for the included pattern that is current, its repetitions, tempo range
 // and accuracy; a click on a pattern in either list shows its score. Settings made for a pattern stay
 // with it while it moves between the lists; only the included ones reach the level.
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 #include "topics/rhythm/polyrhythms/polrhytopic.h"
 
 class QCheckBox;

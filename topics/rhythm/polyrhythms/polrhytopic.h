@@ -1,8 +1,8 @@
 #pragma once
 // Polyrhythms: a two-part pattern of the polyrhythm catalogue (three against two and the like) tapped
 // against the metronome, the right-hand part alone or both parts with one key per hand.
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The rhythmic subdivision drill: one value of the level on a treble staff and the question how many
 // of another value of the level would equal it, answered with one of ten fixed counts.
-#include "sound/midi/midiplaynote.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/drillassessor.h"
+#include "soundmidi/midiplaynote.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/drillassessor.h"
 
 class TMRhySubLevel;
 

@@ -1,6 +1,6 @@
 #include "topics/rhythm/subdivision/rhysublevel.h"
 
-#include "topics/framework/levelblocks/levelcontrollers.h"
+#include "topicsframework/levelblocks/levelcontrollers.h"
 
 const int TMRhySubLevel::subdivisionCounts[TMRhySubLevel::countChoices] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 

@@ -2,7 +2,7 @@
 // The rhythmic subdivision topic's level: the note and rest values a level practises (one L_DURATION
 // row per value); a question shows one of them and counts how many of another fill it.
 #include "theory/duration.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
 // The rhythmic subdivision topic (129, "M_RHYSUB"): makes the module's drill, level, drill window and editor.
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/rhythm/subdivision/rhysubdrill.h"
 #include "topics/rhythm/subdivision/rhysubdrillform.h"
 #include "topics/rhythm/subdivision/rhysubeditor.h"

@@ -3,10 +3,10 @@
 #include "core/programsettings.h"
 #include "core/random.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "theory/generators/melody.h"
-#include "theory/generators/rhythmgenerator.h"
+#include "generators/melody.h"
+#include "generators/rhythmgenerator.h"
 #include "topics/rhythm/tapping/rhytaptopic.h"
 
 namespace {

@@ -4,12 +4,12 @@
 // sequence adds accents, a metronome under every bar and one count-in bar. The taps are judged by the
 // drill's tapping question.
 #include "sound/analysis/tappingquestion.h"
-#include "sound/midi/midiplaynote.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/midiplaynote.h"
+#include "soundmidi/smf.h"
 #include "theory/notename.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/rhythm/tapping/taphost.h"
 
 class TMRhyTapDrill : public TDrill

@@ -1,7 +1,7 @@
 #pragma once
 // The rhythm tapping level editor: one page holding the shared rhythm pane (time signatures and, for
 // each, note values, fragments, bars, tempo, accuracy, percussive or melodic playing).
-#include "topics/framework/leveleditor.h"
+#include "topicsframework/leveleditor.h"
 
 class TLevelEditorRhythm;
 

@@ -1,9 +1,9 @@
 #pragma once
 // Rhythm tapping: the student taps a generated rhythm (percussion on one line or a melody on five) in
 // time with a looping metronome. A level is one rhythm block and nothing else.
-#include "topics/framework/levelblocks/levelrhythm.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/levelblocks/levelrhythm.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 namespace rhythmtapping {
 constexpr int topicNumber = 126;

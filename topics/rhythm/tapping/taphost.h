@@ -2,7 +2,7 @@
 // The tapping drills' side of a tapping question: tap sounds from the drum catalogue's samples and the
 // counts of the assessment stored as the drill's complex counts.
 #include "sound/analysis/tappingquestion.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 
 class TDrillTapHost : public TTapHost
 {

@@ -10,7 +10,7 @@
 #include "database/topiclevelbatch.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
@@ -19,13 +19,13 @@
 #include "support/testmain.h"
 #include "support/voiceleadingcheck.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/cadences/caddrill.h"
 #include "topics/harmony/cadences/caddrillform.h"
 #include "topics/harmony/cadences/cadeditor.h"
 #include "topics/harmony/cadences/cadlevel.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,17 +4,17 @@
 // the result page; a level goes through the database with its sub-tables unchanged.
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "records/catalogue/chordlist.h"
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/chordpatterns.h"
+#include "soundmidi/chordpatterns.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/drillrecords.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/drillrecords.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/chords/chorddrill.h"
 #include "topics/harmony/chords/chorddrillform.h"
 #include "topics/harmony/chords/chordlevel.h"
@@ -25,7 +25,7 @@
 #include "leveledit/selectors/tselectclefs.h"
 #include "leveledit/selectors/tselectkeys.h"
 #include "support/modalanswerer.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>

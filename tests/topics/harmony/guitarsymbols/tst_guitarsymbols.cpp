@@ -3,7 +3,7 @@
 // drill window takes right and wrong answers by its buttons and builds the result page; a level goes
 // through the database; the editor keeps a supplied level and saves an edit that a reload shows.
 #include "database/topiclevelbatch.h"
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "leveledit/selectors/tselectavailable.h"
 #include "records/catalogue/guitarsymbol.h"
 #include "runtime/question/resultpage.h"
@@ -11,12 +11,12 @@
 #include "support/screenshots.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/guitarsymbols/guisymdrill.h"
 #include "topics/harmony/guitarsymbols/guisymdrillform.h"
 #include "topics/harmony/guitarsymbols/guisymeditor.h"
 #include "topics/harmony/guitarsymbols/guisymlevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QGroupBox>
 #include <QLabel>

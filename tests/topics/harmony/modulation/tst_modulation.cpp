@@ -5,18 +5,18 @@
 // editor saves a supplied level unchanged and an edit that a reload shows.
 #include "database/topiclevelbatch.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/modulation/moddrillform.h"
 #include "topics/harmony/modulation/modeditor.h"
 #include "topics/harmony/modulation/modlevel.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -21,9 +21,9 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/cadences/caddrill.h"
 #include "topics/harmony/cadences/caddrillform.h"
 #include "topics/harmony/chords/chorddrill.h"
@@ -43,7 +43,7 @@
 #include "topics/harmony/modulation/modlevel.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprodrillform.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include "instruments/chordpads/jazzchordframe.h"
 

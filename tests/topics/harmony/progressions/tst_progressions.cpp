@@ -18,7 +18,7 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationvoice.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notepalette.h"
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
@@ -26,15 +26,15 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/voiceleadingcheck.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/harmony/progressions/choprodrill.h"
 #include "topics/harmony/progressions/choprodrillform.h"
 #include "topics/harmony/progressions/choproeditor.h"
 #include "topics/harmony/progressions/choprolevel.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -13,7 +13,7 @@
 #include "records/library/contentquestion.h"
 #include "records/library/contentquestiondata.h"
 #include "records/library/stores/contentfilestore.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "support/dbtestutil.h"
 #include "support/recordtestutil.h"
 

@@ -5,8 +5,8 @@
 #include "database/topiclevelbatch.h"
 #include "records/catalogue/instrument.h"
 #include "support/dbtestutil.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlQuery>
 #include <QTest>

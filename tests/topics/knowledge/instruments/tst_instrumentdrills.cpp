@@ -5,18 +5,18 @@
 #include "instrumenttestutil.h"
 
 #include "support/testdatabase.h"
-#include "theory/generators/generatorfixture.h"
+#include "generators/generatorfixture.h"
 #include "support/testmain.h"
 
 #include "theory/notename.h"
-#include "topics/framework/cataloguenumbers.h"
+#include "topicsframework/cataloguenumbers.h"
 #include "topics/knowledge/instrumentkeys/inskeydrill.h"
 #include "topics/knowledge/instrumentknowledge/insknodrill.h"
 #include "topics/knowledge/instrumentranges/insrandrill.h"
 #include "topics/knowledge/instrumentrecognition/insrecdrill.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
-#include "sound/midi/notelistcompare.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/notelistcompare.h"
+#include "soundmidi/playstring.h"
 
 #include <QSet>
 

@@ -17,11 +17,11 @@
 #include "topics/knowledge/instrumentrecognition/insreceditor.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
 #include "topics/knowledge/instrumenttransposition/instraeditor.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QLabel>
 #include <QRadioButton>
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
-#include "theory/generators/generatorfixture.h"
+#include "generators/generatorfixture.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
 
@@ -15,7 +15,7 @@
 #include "notation/notationsystem.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "records/schoolclass.h"
@@ -27,8 +27,8 @@
 #include "runtime/question/resultpage.h"
 #include "sound/front/audiosystem.h"
 #include "sound/wave/wavesystemnull.h"
-#include "topics/framework/cataloguenumbers.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/cataloguenumbers.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/knowledge/instrumentkeys/inskeydrill.h"
 #include "topics/knowledge/instrumentkeys/inskeydrillform.h"
 #include "topics/knowledge/instrumentknowledge/insknodrill.h"
@@ -39,11 +39,11 @@
 #include "topics/knowledge/instrumentrecognition/insrecdrillform.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
 #include "topics/knowledge/instrumenttransposition/instradrillform.h"
-#include "notation/view/notepalette.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "notationview/notepalette.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 #include <QToolButton>
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QApplication>
 #include <QDialog>

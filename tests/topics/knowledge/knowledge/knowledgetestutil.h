@@ -6,8 +6,8 @@
 #include "records/catalogue/symbol.h"
 #include "records/catalogue/term.h"
 #include "support/dbtestutil.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlQuery>
 #include <QTest>

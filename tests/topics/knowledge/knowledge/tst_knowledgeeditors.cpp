@@ -17,7 +17,7 @@
 #include "topics/knowledge/symbols/symeditor.h"
 #include "topics/knowledge/terms/terdrill.h"
 #include "topics/knowledge/terms/tereditor.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QListWidgetItem>
 

@@ -18,7 +18,7 @@
 #include "runtime/practice/practiserunner.h"
 #include "runtime/question/questionrunner.h"
 #include "runtime/question/resultpage.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/knowledge/concepts/condrill.h"
 #include "topics/knowledge/concepts/condrillform.h"
 #include "topics/knowledge/ornaments/orndrill.h"
@@ -27,7 +27,7 @@
 #include "topics/knowledge/symbols/symdrillform.h"
 #include "topics/knowledge/terms/terdrill.h"
 #include "topics/knowledge/terms/terdrillform.h"
-#include "ui/widgets/tlabelwidget.h"
+#include "uiwidgets/tlabelwidget.h"
 
 #include <QApplication>
 #include <QDialog>

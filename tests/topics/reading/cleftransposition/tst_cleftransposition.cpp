@@ -1,22 +1,22 @@
 // Clef transposition: the level's checks and storage, every supplied level's questions checked against
 // staff theory computed here, the drill window answered right and wrong, and the level editor.
 #include "tests/topics/reading/readingtestutil.h"
-#include "tests/theory/generators/generatorfixture.h"
+#include "tests/generators/generatorfixture.h"
 
 #include "leveledit/selectors/tselectkeysigs.h"
 #include "notation/notationentry.h"
 #include "notation/notationhit.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/dbtestutil.h"
 #include "support/testmain.h"
 #include "topics/reading/cleftransposition/cletradrill.h"
 #include "topics/reading/cleftransposition/cletradrillform.h"
 #include "topics/reading/cleftransposition/cletraleveleditor.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "leveledit/selectors/tselectclefs.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -14,7 +14,7 @@
 #include "topics/reading/enharmonics/enhnotdrill.h"
 #include "topics/reading/enharmonics/enhnotdrillform.h"
 #include "topics/reading/enharmonics/enhnotleveleditor.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationsigns.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -16,7 +16,7 @@
 #include "topics/reading/keysignatures/keysigdrill.h"
 #include "topics/reading/keysignatures/keysigdrillform.h"
 #include "topics/reading/keysignatures/keysigleveleditor.h"
-#include "ui/widgets/tbuttongroup.h"
+#include "uiwidgets/tbuttongroup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

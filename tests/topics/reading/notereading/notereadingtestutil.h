@@ -6,7 +6,7 @@
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "theory/notename.h"
-#include "topics/framework/registeredtopic.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/reading/notereading/notreadrill.h"
 #include "topics/reading/notereading/notreatopic.h"
 

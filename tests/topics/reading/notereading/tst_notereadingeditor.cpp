@@ -8,7 +8,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "topics/reading/notereading/notrealeveleditor.h"
-#include "ui/widgets/tcombobox.h"
+#include "uiwidgets/tcombobox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -11,8 +11,8 @@
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notation/notationsystem.h"
-#include "notation/view/notationwidget.h"
-#include "notation/view/notepalette.h"
+#include "notationview/notationwidget.h"
+#include "notationview/notepalette.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "runtime/course/coursefixture.h"
@@ -26,10 +26,10 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/reading/notereading/notreadrillform.h"
-#include "ui/widgets/tbuttongroup.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tbuttongroup.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -13,13 +13,13 @@
 #include "sound/midiplay.h"
 #include "sound/mididevices/mididevice.h"
 #include "sound/mididevices/midilocaldevices.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "theory/key.h"
 #include "theory/timesig.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>

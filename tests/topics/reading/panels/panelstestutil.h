@@ -2,8 +2,8 @@
 // Shared by the reference panel tests: the catalogues the panels read, loaded once per process from a
 // copy of the initial database with a few school rows added for the cases the supplied rows lack;
 // local sound devices with the recording MIDI output; and small readers of what a staff shows.
-#include "notation/view/notationwidget.h"
-#include "sound/midi/midiplaynote.h"
+#include "notationview/notationwidget.h"
+#include "soundmidi/midiplaynote.h"
 
 #include "support/settingsscope.h"
 

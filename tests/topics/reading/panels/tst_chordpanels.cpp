@@ -6,13 +6,13 @@
 #include "notation/notationpart.h"
 #include "records/catalogue/chordlist.h"
 #include "records/catalogue/scale.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/testmain.h"
-#include "theory/generators/harmonydata.h"
+#include "generators/harmonydata.h"
 #include "topics/reading/panels/chordpanel.h"
 #include "topics/reading/panels/chordscalepanel.h"
 #include "topics/reading/panels/harmonychordspanel.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,21 +2,21 @@
 // a few school rows: what they list, in which order, and what they show for the chosen entry.
 #include "panelstestutil.h"
 
-#include "instruments/guitartab/guitartab.h"
+#include "guitartab/guitartab.h"
 #include "notation/notationpart.h"
 #include "records/catalogue/guitarsymbol.h"
 #include "records/catalogue/instrument.h"
 #include "records/catalogue/symbol.h"
 #include "records/catalogue/term.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "support/testmain.h"
 #include "topics/reading/panels/conceptpanels.h"
 #include "topics/reading/panels/instrumentkeypanel.h"
 #include "topics/reading/panels/instrumentpanels.h"
 #include "topics/reading/panels/symboltermpanels.h"
-#include "ui/widgets/tcombobox.h"
-#include "ui/widgets/tlabelwidget.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tcombobox.h"
+#include "uiwidgets/tlabelwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QLabel>
 #include <QMap>

@@ -9,7 +9,7 @@
 
 #include "runtime/panelregistry.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "records/catalogue/chordlist.h"
 #include "runtime/panelregistry.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QAbstractScrollArea>
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "notation/notationfonts.h"
 #include "runtime/panelregistry.h"
 #include "support/testmain.h"
-#include "ui/widgets/tlistwidget.h"
+#include "uiwidgets/tlistwidget.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,15 +9,15 @@
 #include "records/catalogue/polrhypattern.h"
 #include "records/catalogue/scale.h"
 #include "sound/front/audiosystem.h"
-#include "sound/midi/playstring.h"
+#include "soundmidi/playstring.h"
 #include "sound/midiplay.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "topics/reading/panels/absolutepitchpanel.h"
 #include "topics/reading/panels/polyrhythmpanel.h"
 #include "topics/reading/panels/scalepanels.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/tplaycontrols.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/tplaycontrols.h"
 
 #include <QLabel>
 #include <QPushButton>

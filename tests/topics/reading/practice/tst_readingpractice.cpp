@@ -4,7 +4,7 @@
 #include "notation/notationhit.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "runtime/levelchooser.h"
@@ -16,16 +16,16 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
-#include "theory/generators/melodydata.h"
+#include "generators/melodydata.h"
 #include "theory/timesig.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/reading/cleftransposition/cletradrill.h"
 #include "topics/reading/cleftransposition/cletradrillform.h"
 #include "topics/reading/enharmonics/enhnotdrill.h"
 #include "topics/reading/enharmonics/enhnotdrillform.h"
 #include "topics/reading/keysignatures/keysigdrill.h"
 #include "topics/reading/keysignatures/keysigdrillform.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

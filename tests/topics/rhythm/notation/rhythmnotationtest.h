@@ -5,11 +5,11 @@
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
 #include "theory/duration.h"
-#include "theory/generators/rhythmfragment.h"
+#include "generators/rhythmfragment.h"
 #include "theory/timesig.h"
-#include "topics/framework/drill.h"
-#include "topics/framework/registeredtopic.h"
-#include "topics/framework/topiclevel.h"
+#include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
+#include "topicsframework/topiclevel.h"
 
 #include <QSqlDatabase>
 #include <QSet>

@@ -6,7 +6,7 @@
 
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/levelforms/tlevelcustomform.h"
 #include "records/curriculum/syllabus.h"
@@ -23,7 +23,7 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "notation/notationbar.h"
 #include "notation/notationdivision.h"
 #include "notation/notationmeasure.h"
@@ -40,9 +40,9 @@
 #include "topics/rhythm/subdivision/rhysubdrill.h"
 #include "topics/rhythm/subdivision/rhysubdrillform.h"
 #include "topics/rhythm/subdivision/rhysublevel.h"
-#include "ui/widgets/tdrillbuttonbox.h"
-#include "ui/widgets/tlistwidget.h"
-#include "ui/widgets/ttexteditor.h"
+#include "uiwidgets/tdrillbuttonbox.h"
+#include "uiwidgets/tlistwidget.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

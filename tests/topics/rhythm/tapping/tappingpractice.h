@@ -4,14 +4,14 @@
 // drill's counts at that moment).
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "sound/front/audiosystem.h"
 #include "sound/midiplay.h"
-#include "topics/framework/drill.h"
+#include "topicsframework/drill.h"
 #include "topics/practicerunnertest.h"
 
 #include <QApplication>

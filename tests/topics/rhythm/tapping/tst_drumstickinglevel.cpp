@@ -11,7 +11,7 @@
 #include "topics/rhythm/drumsticking/drustidrill.h"
 #include "topics/rhythm/drumsticking/drustieditor.h"
 #include "topics/rhythm/drumsticking/drustitopic.h"
-#include "ui/widgets/tcheckboxlist.h"
+#include "uiwidgets/tcheckboxlist.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -17,11 +17,11 @@
 #include "sound/front/midihub.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/rhythm/drumsticking/drustidrill.h"
 #include "topics/rhythm/drumsticking/drustidrillform.h"
 #include "topics/rhythm/drumsticking/drustitopic.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
-#include "notation/view/notationwidget.h"
+#include "notationview/notationwidget.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "runtime/course/coursefixture.h"
@@ -23,11 +23,11 @@
 #include "sound/midiplay.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/rhythm/drumstyles/drustydrill.h"
 #include "topics/rhythm/drumstyles/drustydrillform.h"
 #include "topics/rhythm/drumstyles/drustytopic.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

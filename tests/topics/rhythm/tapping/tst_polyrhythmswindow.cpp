@@ -13,11 +13,11 @@
 #include "sound/front/midihub.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
-#include "topics/framework/topicmanager.h"
+#include "topicsframework/topicmanager.h"
 #include "topics/rhythm/polyrhythms/polrhydrill.h"
 #include "topics/rhythm/polyrhythms/polrhydrillform.h"
 #include "topics/rhythm/polyrhythms/polrhytopic.h"
-#include "ui/widgets/tdrillbuttonbox.h"
+#include "uiwidgets/tdrillbuttonbox.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 
 #include "core/programsettings.h"
 #include "records/catalogue/midiinstrument.h"
-#include "sound/midi/smf.h"
+#include "soundmidi/smf.h"
 #include "support/dbtestutil.h"
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
