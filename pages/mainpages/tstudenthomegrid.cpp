@@ -176,6 +176,23 @@ void TStudentHomeGrid::fitFixedColumns()
         if (header->sectionSize(column) < needed)
             header->resizeSection(column, needed);
     }
+    // Two-line titles ("Questions" over "Score") show both lines; a stretched column keeps room for its
+    // names beside the fixed ones instead of scrolling them out of sight.
+    const QFontMetrics headerMetrics(header->font());
+    int lines = 1, fixedWidth = 0;
+    bool stretched = false;
+    for (int column = 0; column < reportBody->columnCount(); ++column) {
+        if (const QTableWidgetItem *title = reportBody->horizontalHeaderItem(column))
+            lines = std::max(lines, int(title->text().count(QLatin1Char('\n'))) + 1);
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch)
+            stretched = true;
+        else
+            fixedWidth += header->sectionSize(column);
+    }
+    header->setFixedHeight(std::max(header->height(), lines * headerMetrics.lineSpacing() + 10));
+    if (stretched)
+        setMinimumWidth(fixedWidth + 120 + 2 * reportBody->frameWidth() + 2 * frameWidth()
+                        + reportBody->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, reportBody));
 }
 
 void TStudentHomeGrid::setCell(int row, int column, QTableWidgetItem *item)

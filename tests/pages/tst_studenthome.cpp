@@ -420,6 +420,12 @@ private slots:
         page->hideTopicsAction()->setChecked(false);
         QVERIFY(topics->body()->rowCount() >= 1);
         QCOMPARE(cutTexts(topics), QStringList());
+        // The topic names keep room beside the fixed columns; both lines of a two-line title show.
+        int fixedWidth = 0;
+        for (int c = 1; c < topics->body()->columnCount(); ++c)
+            fixedWidth += topics->body()->horizontalHeader()->sectionSize(c);
+        QVERIFY2(topics->width() >= fixedWidth + 120, qPrintable(QString("%1 of %2").arg(topics->width()).arg(fixedWidth)));
+        QVERIFY(topics->body()->horizontalHeader()->height() >= 2 * topics->body()->horizontalHeader()->fontMetrics().lineSpacing());
         velnor::test::saveShot(page.get(), "studenthome_practice.png");
         page->hide();
 
