@@ -276,6 +276,13 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "and f.RDB$FIELD_TYPE <> 261")},
         // The detailed practice report sorts numbers only (its last procedure raises the new exception).
         {QStringLiteral("report_practice_order"), dependencyMissing("RES_PRAC_DETAILED", "E_REPORT_ORDER")},
+        // Practice rows keep the time they last grew, and the latest activity is ordered by it. Before the
+        // completion step, whose activity report reads the time: this step writes that report and the
+        // completion functions it asks for, so a database without them gets all at once.
+        {QStringLiteral("practice_time"),
+         rowMissing(QStringLiteral("RDB$DEPENDENCIES"),
+                    QStringLiteral("RDB$DEPENDENT_NAME = 'REP_USER_ACTIVITY_DAYS' and RDB$DEPENDED_ON_NAME = 'G_STATS' "
+                                   "and RDB$FIELD_NAME = 'LAST_PRACTICE_TIME'"))},
         // Completion follows the course runner (the activity report, written last, asks REP_ATTEMPT_DONE).
         {QStringLiteral("report_completion"), dependencyMissing("REP_USER_ACTIVITY_DAYS", "REP_ATTEMPT_DONE")},
         // The supplied lessons and the topics' lesson sets.
@@ -289,7 +296,17 @@ const QVector<TSchemaRepair> &schemaRepairs()
         // Chords and guitar symbols mended: the minor leading-note seventh in advanced progressions, the
         // barre chords within the drawn frets, no metronome for note values and subdivision.
         {QStringLiteral("content_chords"),
-         rowMissing(QStringLiteral("C_CHOPRO_VOCAB_CHORD"), QStringLiteral("VOCAB_NUM = 20038 and CHORD_NUM = 101"))}};
+         rowMissing(QStringLiteral("C_CHOPRO_VOCAB_CHORD"), QStringLiteral("VOCAB_NUM = 20038 and CHORD_NUM = 101"))},
+        // One name per topic (the button name is the name with wrap marks), rhythm level names in one
+        // terminology, solfege level names with the answers' syllables.
+        {QStringLiteral("content_names"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from G_TOPICS where TOPIC_NUM in "
+                        "(116, 117, 122, 147, 158) and TOPIC_NAME_FORMATTED in ('Chord^Scales', 'Home^Keys', 'Meter', "
+                        "'Guitar^Chords', 'Advanced^Progressions')) or exists (select 1 from G_LEVEL where "
+                        "LEVEL_DEF_NUM in (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, "
+                        "152105) and LEVEL_NAME in ('Semibreves, Minims and Crotchets', 'Quavers and Semiquavers', "
+                        "'Minims, Crotchets and Quavers', 'Semibreves to Semiquavers', 'Dotted Minims and Crotchets', "
+                        "'Quavers in Simple Time', 'Semiquavers', 'Minim Beats', 'Do, Mi and So', 'So, La and Ti'))")}};
     return repairs;
 }
 

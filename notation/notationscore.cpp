@@ -1132,7 +1132,10 @@ void TNotationScore::layoutSystems(int width)
     bool showNames = false;
     if (partNamesDraw && m_parts->needsNameColumn()) {
         m_parts->layout(true);
+        // The longest name would otherwise start on the score's very edge, where a frame or a widget
+        // with no margin cuts its first letter.
         m_firstLeft -= m_parts->bounds.left;
+        m_firstLeft += partNameMargin;
         showNames = true;
     }
     m_firstLeft += leftIndent;

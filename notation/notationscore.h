@@ -164,6 +164,8 @@ class TNotationScore : public QObject, public TNotationScoreSettings
 public:
     // System layout: one system with no, left, middle or full justification, or several.
     enum Justification { jSingleNone = bkSingleNone, jSingleLeft, jSingleMiddle, jSingle, jMulti };
+    // Room kept left of the longest part name, in layout units.
+    static constexpr int partNameMargin = 4;
 
     // The owner is the object's parent; it is not the score's to delete.
     explicit TNotationScore(QObject *owner = nullptr);

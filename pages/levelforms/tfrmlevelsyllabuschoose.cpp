@@ -16,10 +16,14 @@
 #include "uiwidgets/tlistwidget.h"
 #include "uiwidgets/ttexteditor.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,7 +133,7 @@ void TfrmLevelSyllabusChoose::retranslate()
 
 void TfrmLevelSyllabusChoose::showEvent(QShowEvent *event)
 {
-    m_levelListBox->setMinimumSize(250, 250);
+    m_levelListBox->setMinimumSize(std::max(250, levelNamesWidth()), 250);
     m_memoLevelInfo->setMinimumSize(250, 250);
     TVelnorShowForm::showEvent(event);
 }
@@ -148,10 +152,31 @@ void TfrmLevelSyllabusChoose::setSyllabus(int syllabusNum)
     m_levelListBox->clearItems();
     for (const TLevel *level : m_drill->levels)
         m_levelListBox->addValueItem(level->LEVEL_NAME, level->LEVEL_DEF_NUM);
+    for (int i = 0; i < m_levelListBox->count(); ++i)
+        m_levelListBox->item(i)->setToolTip(m_levelListBox->item(i)->text());
     if (row == m_levelListBox->currentRow())
         on_levelListBox_currentRowChanged(row);
     else
         m_levelListBox->setCurrentRowVisible(row);
+    m_levelListBox->setMinimumWidth(std::max(250, levelNamesWidth()));
+}
+
+int TfrmLevelSyllabusChoose::levelNamesWidth() const
+{
+    // Every level name whole, with the scroll bar a long list shows; at most what the screen leaves
+    // beside the level description, where a longer name keeps its tool tip.
+    m_levelListBox->ensurePolished();
+    const QFontMetrics metrics(m_levelListBox->font());
+    int widest = 0;
+    for (int i = 0; i < m_levelListBox->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(m_levelListBox->item(i)->text()));
+    QStyle *style = m_levelListBox->style();
+    const int margins = 2 * m_levelListBox->frameWidth() + 4 * style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12
+                        + style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QScreen *screen = this->screen();
+    const int limit = (screen ? screen->availableGeometry().width() : 1024)
+                      - std::max(250, m_memoLevelInfo->minimumWidth()) - 80;
+    return std::min(widest + margins, limit);
 }
 
 void TfrmLevelSyllabusChoose::on_levelListBox_currentRowChanged(int row)

@@ -70,6 +70,8 @@ private slots:
 private:
     void buildForm();
     void setSyllabus(int syllabusNum);
+    // The list width that shows the longest level name whole.
+    int levelNamesWidth() const;
 
     QPointer<TLevelCustomForm> m_customForm;
     TDrill *m_drill = nullptr;

@@ -288,6 +288,10 @@ void TMainPageStudentHome::setupForm()
     pracLevels = new TStudentHomeGrid(pagePractise);
     pracLevels->setObjectName(QStringLiteral("pracLevels"));
     practiceGrid->addWidget(pracLevels, 7, 0, 1, 4);
+    // The topic list, one row per practised topic, takes the room; the breakdown of one topic below it
+    // has a few rows.
+    practiceGrid->setRowStretch(5, 2);
+    practiceGrid->setRowStretch(7, 1);
     stackedWidget->addWidget(pagePractise);
     connect(pracTopics, &TReportGrid::itemSelectionChanged, this, &TMainPageStudentHome::on_pracTopics_itemSelectionChanged);
 

@@ -7,6 +7,7 @@
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
 #include "theory/duration.h"
+#include "ui/textfit.h"
 #include "ui/uiutils.h"
 #include "uiwidgets/ttablewidget.h"
 
@@ -14,7 +15,10 @@
 #include <QLocale>
 #include <QPair>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,10 +141,58 @@ void TStudentHomeGrid::endFill(int currentRow)
 {
     if (reportBody->rowCount() > 0)
         reportBody->setCurrentCell(qBound(0, currentRow, reportBody->rowCount() - 1), 0);
+    fitFixedColumns();
     fitRows();
     setUpdating(false);
     emit itemSelectionChanged();
     show();
+}
+
+void TStudentHomeGrid::fitFixedColumns()
+{
+    // A fixed column is as wide as its header text, its widest value and its total: a score of
+    // "100.00" or a header of "Minutes" is shown whole, not elided.
+    QHeaderView *header = reportBody->horizontalHeader();
+    QHeaderView *totals = reportSummary->horizontalHeader();
+    const QFontMetrics bodyMetrics(reportBody->font());
+    const QFontMetrics totalMetrics(totals->font());
+    const int padding = 2 * (reportBody->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, reportBody) + 1) + 8;
+    auto widestLine = [](const QFontMetrics &metrics, const QString &text) {
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    };
+    for (int column = 0; column < reportBody->columnCount(); ++column) {
+        if (header->sectionResizeMode(column) != QHeaderView::Fixed)
+            continue;
+        int needed = headerTextWidth(header, column);
+        for (int row = 0; row < reportBody->rowCount(); ++row)
+            if (const QTableWidgetItem *item = reportBody->item(row, column))
+                needed = std::max(needed, widestLine(bodyMetrics, item->text()) + padding);
+        if (!reportSummary->isHidden() && column < reportSummary->columnCount())
+            if (const QTableWidgetItem *total = reportSummary->horizontalHeaderItem(column))
+                needed = std::max(needed, widestLine(totalMetrics, total->text()) + padding);
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+    // Two-line titles ("Questions" over "Score") show both lines; a stretched column keeps room for its
+    // names beside the fixed ones instead of scrolling them out of sight.
+    const QFontMetrics headerMetrics(header->font());
+    int lines = 1, fixedWidth = 0;
+    bool stretched = false;
+    for (int column = 0; column < reportBody->columnCount(); ++column) {
+        if (const QTableWidgetItem *title = reportBody->horizontalHeaderItem(column))
+            lines = std::max(lines, int(title->text().count(QLatin1Char('\n'))) + 1);
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch)
+            stretched = true;
+        else
+            fixedWidth += header->sectionSize(column);
+    }
+    header->setFixedHeight(std::max(header->height(), lines * headerMetrics.lineSpacing() + 10));
+    if (stretched)
+        setMinimumWidth(fixedWidth + 120 + 2 * reportBody->frameWidth() + 2 * frameWidth()
+                        + reportBody->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, reportBody));
 }
 
 void TStudentHomeGrid::setCell(int row, int column, QTableWidgetItem *item)

@@ -58,6 +58,7 @@ public:
 private:
     void beginFill(int columns);
     void endFill(int currentRow);
+    void fitFixedColumns();
     void setCell(int row, int column, QTableWidgetItem *item);
     void setTextCell(int row, int column, const QString &text, int alignment = LeftAligned);
     void setSummary(int column, QTableWidgetItem *item);

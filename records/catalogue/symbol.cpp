@@ -301,6 +301,6 @@ void TOrnamentList::selectOtherGroups(TOrnamentList &target, int group) const
 
 QStringList TOrnamentList::typeNames()
 {
-    return {tr("Trill"), tr("Turn"), tr("Inverted Turn"), tr("Appogiatura"), tr("Acciaccatura"), tr("Upper Mordent"),
+    return {tr("Trill"), tr("Turn"), tr("Inverted Turn"), tr("Appoggiatura"), tr("Acciaccatura"), tr("Upper Mordent"),
             tr("Lower Mordent")};
 }

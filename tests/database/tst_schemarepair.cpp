@@ -89,7 +89,11 @@ const QStringList &mendedContent()
         QStringLiteral("select RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE from RDB$FUNCTIONS order by 1"),
         QStringLiteral("select RDB$RELATION_NAME, RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$VIEW_SOURCE is not null "
                        "order by 1"),
-        QStringLiteral("select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS order by 1")};
+        QStringLiteral("select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS order by 1"),
+        QStringLiteral("select LEVEL_DEF_NUM, LEVEL_NAME from G_LEVEL order by 1"),
+        QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                       "order by 1"),
+        QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1")};
     return queries;
 }
 
@@ -186,8 +190,8 @@ private slots:
             VERIFY_RUN(db, sql);
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
-        QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_completion", "lessons", "admin_help",
-                                              "content_chords"}));
+        QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
+                                              "admin_help", "content_chords", "content_names"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -224,7 +228,9 @@ private slots:
             QStringLiteral("INSERT INTO L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) VALUES (154200, 2, 103)"),
             QStringLiteral("UPDATE G_ADMIN SET HELP_URL = '/ours/topic_groups.html' WHERE ADMIN_FORM_ID = 41"),
             QStringLiteral("INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_FILENAME) "
-                           "VALUES (101, 'Intervals as we teach them', 'our-intervals.html')")};
+                           "VALUES (101, 'Intervals as we teach them', 'our-intervals.html')"),
+            QStringLiteral("UPDATE G_TOPICS SET TOPIC_NAME_FORMATTED = 'Modes' WHERE TOPIC_NUM = 117"),
+            QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = 'Our Crotchets' WHERE LEVEL_DEF_NUM = 157101")};
         for (const QString &sql : changes)
             VERIFY_RUN(db, sql);
 
@@ -246,6 +252,12 @@ private slots:
                                          "order by LESSON_NUM")),
                  (QStringList{"Intervals as we teach them|our-intervals.html", "Inverting intervals|interval-inversion.html"}));
         QCOMPARE(velnor::test::count(db, QStringLiteral("select count(*) from G_COURSE_ENTRY where COURSE_NUM = 200114")), 2);
+        QCOMPARE(rows(db, QStringLiteral("select TOPIC_NAME_FORMATTED from G_TOPICS where TOPIC_NUM in (117, 122) "
+                                         "order by 1")),
+                 (QStringList{"Meter^Recognition", "Modes"}));
+        QCOMPARE(rows(db, QStringLiteral("select LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM in (157101, 157102) "
+                                         "order by LEVEL_DEF_NUM")),
+                 (QStringList{"Our Crotchets", "Eighth and Sixteenth Notes"}));
         QCOMPARE(repairsDue(db), QStringList());
     }
 

@@ -261,14 +261,14 @@ private slots:
         QCOMPARE(score.system(1)->barCount(), 2);
         QCOMPARE(score.system(2)->barCount(), 1);
 
-        // First system: names need 48 left of the staves, braces 20 and the system line 1.
+        // First system: names need 48 left of the staves plus 4 of margin, braces 20 and the system line 1.
         TNotationSystem *first = score.system(0);
-        QCOMPARE(score.barAt(0)->position.x, 69);
+        QCOMPARE(score.barAt(0)->position.x, 73);
         QVERIFY(first->braces);
-        QCOMPARE(first->braces->position.x, 69 - 21);
-        QCOMPARE(first->systemLine.x, 68);
+        QCOMPARE(first->braces->position.x, 73 - 21);
+        QCOMPARE(first->systemLine.x, 72);
         QCOMPARE(first->staff(0)->nameText.text, QStringLiteral("Violin"));
-        QCOMPARE(first->staff(0)->nameText.x, 42);
+        QCOMPARE(first->staff(0)->nameText.x, 46);
         QVERIFY(first->staff(1)->nameText.text.isEmpty());
         QVERIFY(first->staff(0)->braced);
         // Staves stacked without a gap; the braced pair's name half-way between them.
@@ -287,9 +287,9 @@ private slots:
         score.barAt(2)->barLineExtent(lineTop, lineBottom);
         QCOMPARE(lineTop, 30);
         QCOMPARE(lineBottom, 172);
-        // Justified to 300: the 84 spare units shared by duration among the four columns.
-        QCOMPARE(eventXs(score.barAt(0)), (QList<int>{74, 113, 152, 191}));
-        QCOMPARE(score.barAt(0)->barLineX(), 230);
+        // Justified to 300: the 80 spare units shared by duration among the four columns.
+        QCOMPARE(eventXs(score.barAt(0)), (QList<int>{74, 112, 150, 188}));
+        QCOMPARE(score.barAt(0)->barLineX(), 226);
         // Later systems start at 21 with a clef on their first bar.
         TNotationSystem *second = score.system(1);
         QCOMPARE(score.barAt(1)->position.x, 21);
@@ -308,6 +308,51 @@ private slots:
         // The bar lines: single, and the final double bar.
         QCOMPARE(score.barAt(0)->barLine->barLineType, int(blSingle));
         QCOMPARE(score.barAt(3)->barLine->barLineType, int(blDoubleThickRight));
+    }
+
+    // Result pages draw scores with no margin: a part name must still lie wholly inside the score,
+    // with room on its left, and end before the staves start.
+    void partNameInsideScore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("braced");
+        QTest::newRow("Your Answer") << QStringLiteral("Your Answer") << QStringLiteral("Question") << false;
+        QTest::newRow("Question") << QStringLiteral("Question") << QStringLiteral("Answer") << false;
+        QTest::newRow("Concert Pitch") << QStringLiteral("Concert Pitch") << QStringLiteral("Written") << false;
+        QTest::newRow("Bottom") << QStringLiteral("Bottom") << QStringLiteral("Top") << false;
+        QTest::newRow("braced pair") << QStringLiteral("Your Answer") << QString() << true;
+    }
+    void partNameInsideScore()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        QFETCH(bool, braced);
+        TNotationScore score;
+        score.setMargin(0);
+        TNotationPart *first = score.addPart();
+        first->partName = other;
+        first->hasBrace = braced;
+        TNotationPart *second = score.addPart();
+        second->partName = braced ? QString() : name;
+        if (braced)
+            first->partName = name;
+        for (TNotationPart *p : {first, second})
+            fillVoice(*p->addMeasure(-1)->voice(0), QStringLiteral("4B5 4B5 4B5 4B5"));
+        score.setViewportSize(600, 400);
+        score.refresh();
+        QCOMPARE(score.systemCount(), 1);
+        const TNotationSystem *s = score.system(0);
+        const TNotationTextElement *label = nullptr;
+        for (int i = 0; i < s->staffCount(); ++i)
+            if (s->staff(i)->nameText.text == name)
+                label = &s->staff(i)->nameText;
+        QVERIFY(label);
+        QVERIFY2(label->bounds.left > 0, qPrintable(QStringLiteral("name starts at %1").arg(label->bounds.left)));
+        QVERIFY(score.toPixels(label->bounds.right) <= score.pixelWidth());
+        const int stavesLeft = braced ? s->braces->position.x : score.barAt(0)->position.x;
+        QVERIFY2(label->bounds.right <= stavesLeft,
+                 qPrintable(QStringLiteral("name ends at %1, staves start at %2").arg(label->bounds.right).arg(stavesLeft)));
     }
 
     void drawVisibleBars()

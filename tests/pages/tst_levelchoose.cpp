@@ -7,6 +7,7 @@
 #include "runtime/activitytoolbar.h"
 #include "runtime/levelchooser.h"
 #include "runtime/practice/practiserunner.h"
+#include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "uiwidgets/tlistwidget.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -131,6 +133,35 @@ private slots:
                                .arg(level2).arg(student)),
                  1);
         QTRY_VERIFY(!runner->levelChooser());
+    }
+
+    // A level name longer than the list's usual width shows whole: the list widens to it.
+    void longLevelNamesShowWhole()
+    {
+        ModalHand hand;
+        const QString longName("Compound Intervals in the Treble and Bass Clefs");
+        TLevelList *levels = session->syllabi->find(15)->ensureTopicLevels(topicNum, TTopicManager::of(*session).data());
+        QVERIFY(levels && levels->size() == 4);
+        levels->at(2)->LEVEL_NAME = longName;
+        auto runner = makeRunner();
+        TfrmLevelSyllabusChoose *chooser = openChooser(*runner);
+        QVERIFY(chooser);
+        chooser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chooser));
+        TListWidget *list = chooser->levelList();
+        QCOMPARE(list->item(2)->text(), longName);
+        QCOMPARE(list->item(2)->toolTip(), longName);
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect shown = list->visualItemRect(list->item(row));
+            const int needed = list->fontMetrics().horizontalAdvance(list->item(row)->text());
+            QVERIFY2(needed <= shown.width() - 4 && shown.right() <= list->viewport()->width(),
+                     qPrintable(QString("%1: %2 of %3, right %4 in %5 (list %6, form %7)")
+                                    .arg(row).arg(needed).arg(shown.width()).arg(shown.right())
+                                    .arg(list->viewport()->width()).arg(list->width()).arg(chooser->width())));
+        }
+        QVERIFY(chooser->geometry().right() <= chooser->screen()->availableGeometry().right() + 1);
+        velnor::test::saveShot(chooser, "levelchooser_longname.png");
+        chooser->reject();
     }
 
     void practiceACustomLevel()

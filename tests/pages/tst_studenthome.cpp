@@ -25,10 +25,12 @@
 #include "uiwidgets/ttablewidget.h"
 #include "uiwidgets/ttreewidget.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResource>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -159,6 +161,28 @@ QStringList headers(const TReportGrid *grid)
     for (int c = 0; c < grid->body()->columnCount(); ++c)
         titles << (grid->body()->horizontalHeaderItem(c) ? grid->body()->horizontalHeaderItem(c)->text() : QString());
     return titles;
+}
+
+// The texts a fixed column of the grid cuts: its header, a value or its total wider than the column.
+QStringList cutTexts(const TReportGrid *grid)
+{
+    QStringList cut;
+    const QHeaderView *header = grid->body()->horizontalHeader();
+    const QFontMetrics metrics(grid->body()->font());
+    const QFontMetrics totalMetrics(grid->summary()->horizontalHeader()->font());
+    for (int c = 0; c < grid->body()->columnCount(); ++c) {
+        if (header->sectionResizeMode(c) != QHeaderView::Fixed)
+            continue;
+        const int width = header->sectionSize(c);
+        if (header->sectionSizeHint(c) > width)
+            cut << QString("header %1").arg(grid->body()->horizontalHeaderItem(c)->text());
+        for (int r = 0; r < grid->body()->rowCount(); ++r)
+            if (metrics.horizontalAdvance(cell(grid, r, c)) + 8 > width)
+                cut << QString("%1,%2 %3").arg(r).arg(c).arg(cell(grid, r, c));
+        if (!grid->summary()->isHidden() && totalMetrics.horizontalAdvance(total(grid, c)) + 8 > width)
+            cut << QString("total %1 %2").arg(c).arg(total(grid, c));
+    }
+    return cut;
 }
 
 // A course of a drill, a lesson and a test entry with one attempt that scored the drill.
@@ -364,6 +388,10 @@ private slots:
         TStudentHomeGrid *levels = page->practiceLevelsGrid();
         QCOMPARE(levels->body()->rowCount(), 2);
         QCOMPARE(headers(levels).mid(0, 3), QStringList({"Syllabus", "Level", "Minutes"}));
+        // Headers, scores ("100.00" of the level answered all right) and totals are shown whole.
+        QCOMPARE(cell(levels, 1, 4), QString("100.00"));
+        QCOMPARE(cutTexts(topics), QStringList());
+        QCOMPARE(cutTexts(levels), QStringList());
 
         // Activity: the practice day and the course run, newest first.
         TStudentHomeGrid *activity = page->activityGrid();
@@ -374,6 +402,7 @@ private slots:
         QCOMPARE(cell(activity, 1, 3), QString("0:01"));
 
         // Another practice today: shown at once while the page is visible.
+        page->resize(1100, 700);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QTRY_VERIFY(!page->hasPendingReloads());
@@ -390,11 +419,107 @@ private slots:
         QCOMPARE(page->stack()->currentIndex(), 3);
         page->hideTopicsAction()->setChecked(false);
         QVERIFY(topics->body()->rowCount() >= 1);
+        QCOMPARE(cutTexts(topics), QStringList());
+        // The topic names keep room beside the fixed columns; both lines of a two-line title show.
+        int fixedWidth = 0;
+        for (int c = 1; c < topics->body()->columnCount(); ++c)
+            fixedWidth += topics->body()->horizontalHeader()->sectionSize(c);
+        QVERIFY2(topics->width() >= fixedWidth + 120, qPrintable(QString("%1 of %2").arg(topics->width()).arg(fixedWidth)));
+        QVERIFY(topics->body()->horizontalHeader()->height() >= 2 * topics->body()->horizontalHeader()->fontMetrics().lineSpacing());
+        velnor::test::saveShot(page.get(), "studenthome_practice.png");
         page->hide();
 
         // While hidden, a signal only marks the data stale.
         world.session->someResultsCleared();
         QVERIFY(page->hasPendingReloads());
+    }
+
+    // A student who practised every topic once today, and ran a course step among them: the recent
+    // activity shows the latest twenty in the order they happened, not twenty of the day chosen by ties.
+    void oneDaysActivityIsLatestFirst()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        QSqlQuery q(world.sdb.main());
+        QVERIFY(q.exec("select L.TOPIC_NUM, min(L.LEVEL_DEF_NUM) from G_LEVEL L where L.SYLLABUS_NUM = 15 "
+                       "and REP_TOPIC_IN_EDITION(L.TOPIC_NUM, 2) = 1 group by 1 order by 1"));
+        QList<int> topics, levels;
+        while (q.next()) {
+            topics << q.value(0).toInt();
+            levels << q.value(1).toInt();
+        }
+        QCOMPARE(topics.size(), 38);
+        // Practised one a minute from 08:00, in an order unlike the topic or level numbers; the rows of
+        // one day tie on their date.
+        QList<int> practised;
+        for (int i = 0; i < 38; ++i) {
+            const int topic = (i * 7) % 38;
+            practised << topics.at(topic);
+            VERIFY_RUN(world.sdb.main(),
+                       QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                               "TIME_SPENT_MSECS, LAST_PRACTICE_TIME) VALUES (%1, %2, '%3', 5, 3, 60000, '%3 %4')")
+                           .arg(levels.at(topic))
+                           .arg(studenthome_test::student)
+                           .arg(day(0), QTime(8, 0).addSecs(60 * i).toString("HH:mm:ss")));
+        }
+        // A course step between the practice of 08:25 and 08:26.
+        VERIFY_RUN(world.sdb.main(), QString("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, "
+                                             "ENTRY_ATTEMPT_NUM, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, RESULT_DATE, "
+                                             "TIME_SPENT_MSECS) VALUES (1000011, 2, 1, 1, 1, 1, 4, '%1 08:25:30', 1000)")
+                                         .arg(day(0)));
+
+        auto page = world.page();
+        page->resize(1100, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        velnor::test::saveShot(page.get(), "studenthome_activity.png");
+        QStringList shown, expected;
+        for (const THomeActivity &a : page->activityRecords())
+            shown << QString("%1 %2 %3").arg(a.kind).arg(a.kind == 1 ? a.topicNumber : a.courseNumber)
+                         .arg(a.date.toString("HH:mm:ss"));
+        for (int i = 37; i >= 26; --i)
+            expected << QString("1 %1 %2").arg(practised.at(i)).arg(QTime(8, 0).addSecs(60 * i).toString("HH:mm:ss"));
+        expected << QString("3 %1 08:25:30").arg(groupedA);
+        for (int i = 25; i >= 19; --i)
+            expected << QString("1 %1 %2").arg(practised.at(i)).arg(QTime(8, 0).addSecs(60 * i).toString("HH:mm:ss"));
+        QCOMPARE(shown, expected);
+        // The grid shows them in that order, the course step where it happened.
+        TStudentHomeGrid *activity = page->activityGrid();
+        QCOMPARE(activity->body()->rowCount(), 20);
+        QCOMPARE(cell(activity, 11, 1), QString("Practice"));
+        QCOMPARE(cell(activity, 12, 1), QString("Course"));
+        QCOMPARE(cell(activity, 12, 2), QString("Scales - Major step 1.  (Completed)"));
+        QCOMPARE(cell(activity, 13, 1), QString("Practice"));
+    }
+
+    // The database stamps a practice row with the time it last grew on its own day; a row of another
+    // day, or one only renumbered, keeps the time it has.
+    void practiceRowsKeepTheirTime()
+    {
+        HomeWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        QSqlDatabase db = world.sdb.main();
+        auto stamp = [&db](int level, const QString &date) {
+            return velnor::test::scalar(db, QString("select LAST_PRACTICE_TIME from G_STATS where LEVEL_DEF_NUM = %1 "
+                                                    "and USER_NUM = %2 and STATS_DATE = '%3'")
+                                                .arg(level)
+                                                .arg(studenthome_test::student)
+                                                .arg(date));
+        };
+        QVERIFY(stamp(150012, day(-1)).isNull());   // brought in without a time
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        VERIFY_RUN(db, QString("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED) "
+                               "VALUES (150012, %1, '%2', 1)").arg(studenthome_test::student).arg(day(0)));
+        const QDateTime first = stamp(150012, day(0)).toDateTime();
+        QVERIFY2(first >= before && first <= QDateTime::currentDateTime().addSecs(1), qPrintable(first.toString()));
+
+        VERIFY_RUN(db, QString("UPDATE G_STATS SET LAST_PRACTICE_TIME = '%1 07:00' WHERE STATS_DATE = '%1'").arg(day(0)));
+        VERIFY_RUN(db, QString("UPDATE G_STATS SET LEVEL_DEF_NUM = 150014 WHERE STATS_DATE = '%1'").arg(day(0)));
+        QCOMPARE(stamp(150014, day(0)).toDateTime().time(), QTime(7, 0));
+        VERIFY_RUN(db, QString("UPDATE G_STATS SET PRAC_ATTEMPTED = PRAC_ATTEMPTED + 1 WHERE STATS_DATE = '%1'").arg(day(0)));
+        QVERIFY(stamp(150014, day(0)).toDateTime() >= before);
+        VERIFY_RUN(db, QString("UPDATE G_STATS SET PRAC_ATTEMPTED = PRAC_ATTEMPTED + 1 WHERE STATS_DATE = '%1'").arg(day(-1)));
+        QVERIFY(stamp(150012, day(-1)).isNull());
     }
 
     // A one-page course that the course runner ran to its end is completed on the home page: its task

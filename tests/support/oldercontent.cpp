@@ -1,7 +1,8 @@
 // A database as an installation made before the latest supplied-content mends keeps it: the report
 // procedures before completion followed the course runner and before the detailed practice report sorted
-// numbers only, no supplied lessons or lesson sets, two help rows fewer and the chord and guitar rows as
-// they were. Built from the present database by putting the earlier definitions and rows back.
+// numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
+// the topic and level names as they were, and practice rows without their time. Built from the present
+// database by putting the earlier definitions and rows back.
 #include "support/dbtestutil.h"
 
 namespace velnor::test {
@@ -340,7 +341,20 @@ END)sql",
     QStringLiteral("DELETE FROM C_CHOPRO_NO_PAIR_MIN WHERE CHORD_1 IN (100, 101) OR CHORD_2 IN (100, 101)"),
     QStringLiteral("DELETE FROM C_CHOPRO_VOCAB_CHORD WHERE VOCAB_NUM = 20038 AND CHORD_NUM IN (100, 101)"),
     QStringLiteral("DELETE FROM L_GUITAR_SYMBOL WHERE LEVEL_DEF_NUM = 162005 AND GS_NUM IN (31, 32)"),
-    QStringLiteral("INSERT INTO L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) VALUES (154200, 2, 102)")};
+    QStringLiteral("INSERT INTO L_HARMONY_CHORD (LEVEL_DEF_NUM, TONALITY, CHORD_NUM) VALUES (154200, 2, 102)"),
+    // Topic button names and level names as first supplied.
+    QStringLiteral("UPDATE G_TOPICS SET TOPIC_NAME_FORMATTED = CASE TOPIC_NUM WHEN 116 THEN 'Chord^Scales' "
+                   "WHEN 117 THEN 'Home^Keys' WHEN 122 THEN 'Meter' WHEN 147 THEN 'Guitar^Chords' "
+                   "ELSE 'Advanced^Progressions' END WHERE TOPIC_NUM IN (116, 117, 122, 147, 158)"),
+    QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = CASE LEVEL_DEF_NUM WHEN 157101 THEN 'Semibreves, Minims and Crotchets' "
+                   "WHEN 157102 THEN 'Quavers and Semiquavers' WHEN 157201 THEN 'Minims, Crotchets and Quavers' "
+                   "WHEN 157202 THEN 'Semibreves to Semiquavers' WHEN 157203 THEN 'Dotted Minims and Crotchets' "
+                   "WHEN 157401 THEN 'Quavers in Simple Time' WHEN 157402 THEN 'Semiquavers' WHEN 157405 THEN 'Minim Beats' "
+                   "WHEN 152101 THEN 'Do, Mi and So' ELSE 'So, La and Ti' END "
+                   "WHERE LEVEL_DEF_NUM IN (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, 152105)"),
+    // Practice rows without their time (the activity procedure above no longer reads it).
+    QStringLiteral("DROP TRIGGER G_STATS_BIU"),
+    QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME")};
 }
 
 } // namespace velnor::test

@@ -1,7 +1,9 @@
 /* What practice writes: the day's counters of each student and level, and the library questions
    asked in them. Counters accumulate over every level run of one day. */
 
-/* One row per level, student and day. */
+/* One row per level, student and day. LAST_PRACTICE_TIME is when the row last grew on its own day
+   (empty for rows of an earlier day brought in from elsewhere): the day alone cannot order the
+   practice of one day. */
 CREATE TABLE G_STATS (
   LEVEL_DEF_NUM INTEGER NOT NULL,
   USER_NUM INTEGER NOT NULL,
@@ -12,6 +14,7 @@ CREATE TABLE G_STATS (
   COMPLEX_CORRECT INTEGER DEFAULT 0 NOT NULL,
   COMPLEX_INCORRECT INTEGER DEFAULT 0 NOT NULL,
   TIME_SPENT_MSECS BIGINT DEFAULT 0 NOT NULL,
+  LAST_PRACTICE_TIME TIMESTAMP,
   CONSTRAINT PK_G_STATS PRIMARY KEY (LEVEL_DEF_NUM, USER_NUM, STATS_DATE),
   CONSTRAINT FK_G_STATS_USER FOREIGN KEY (USER_NUM) REFERENCES G_USER (USER_NUM)
     ON DELETE CASCADE ON UPDATE CASCADE,
@@ -19,6 +22,26 @@ CREATE TABLE G_STATS (
     ON DELETE CASCADE ON UPDATE CASCADE
 );
 CREATE INDEX IX_G_STATS_USER_DATE ON G_STATS (USER_NUM, STATS_DATE);
+
+/* The database stamps the time, so that every writer of practice counters keeps it, and a writer that
+   does not know the column works on databases with and without it. Only growth on the row's own day
+   counts: a row renumbered or copied keeps its time. */
+SET TERM ^ ;
+CREATE TRIGGER G_STATS_BIU FOR G_STATS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.STATS_DATE = CURRENT_DATE) THEN
+  BEGIN
+    IF (INSERTING) THEN
+    BEGIN
+      IF (NEW.LAST_PRACTICE_TIME IS NULL) THEN
+        NEW.LAST_PRACTICE_TIME = CURRENT_TIMESTAMP;
+    END
+    ELSE IF (NEW.LAST_PRACTICE_TIME IS NOT DISTINCT FROM OLD.LAST_PRACTICE_TIME
+             AND (NEW.PRAC_ATTEMPTED <> OLD.PRAC_ATTEMPTED OR NEW.TIME_SPENT_MSECS <> OLD.TIME_SPENT_MSECS)) THEN
+      NEW.LAST_PRACTICE_TIME = CURRENT_TIMESTAMP;
+  END
+END^
+SET TERM ; ^
 
 /* One row per library question asked in a level on a day. Questions may live in another database
    than the results (local content with a cloud school), so QUESTION_NUM has no foreign key. */

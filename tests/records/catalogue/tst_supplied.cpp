@@ -7,7 +7,9 @@
 #include "records/catalogue/midiinstrument.h"
 #include "records/catalogue/rhythmcatalogues.h"
 #include "records/catalogue/scale.h"
+#include "records/catalogue/solfegesyllables.h"
 #include "records/catalogue/term.h"
+#include "theory/duration.h"
 #include "theory/timesig.h"
 
 #include "cataloguetestutil.h"
@@ -17,6 +19,8 @@
 #include "support/testmain.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 using velnor::test::TestDatabase;
@@ -373,6 +377,87 @@ private slots:
             if (composer->DATE_BIRTH.isValid() && composer->DATE_DEATH.isValid())
                 QVERIFY(composer->age() > 20 && composer->age() < 100);
         }
+    }
+
+    // A topic has one name: its button name is the name with wrap marks ("^"), so the practice page,
+    // the activity bar and the reports agree.
+    void topicsHaveOneName()
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select TOPIC_NUM, TOPIC_NAME, TOPIC_NAME_FORMATTED from G_TOPICS where TOPIC_NUM < 1000000"));
+        int topics = 0;
+        while (q.next()) {
+            ++topics;
+            QString shown = q.value(2).toString().trimmed();
+            shown.replace(QLatin1String("&&"), QLatin1String("&")).replace(QLatin1Char('^'), QLatin1Char(' '));
+            QCOMPARE(shown, q.value(1).toString().trimmed());
+        }
+        QVERIFY(topics >= 38);
+    }
+
+    // Level names use the note-value names of the default syllabus's rhythm terminology, never the
+    // other one's (its descriptions follow the student's setting through their markup).
+    void levelNamesKeepOneRhythmTerminology()
+    {
+        const bool american = velnor::test::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 15") == 1;
+        const int own = american ? TDuration::American : TDuration::British;
+        const int other = american ? TDuration::British : TDuration::American;
+        QStringList foreign;
+        for (int value : {1, 2, 4, 8, 16, 32, 64}) {
+            const QString mine = TDuration::valueName(value, false, 0, own);
+            const QString theirs = TDuration::valueName(value, false, 0, other);
+            if (!theirs.isEmpty() && mine.compare(theirs, Qt::CaseInsensitive) != 0)
+                foreign << QRegularExpression::escape(theirs);
+        }
+        QVERIFY(foreign.size() >= 5);
+        const QRegularExpression foreignName("\\b(" + foreign.join('|') + ")s?\\b",
+                                             QRegularExpression::CaseInsensitiveOption);
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select LEVEL_DEF_NUM, LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM < 1000000"));
+        int named = 0;
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            QVERIFY2(!foreignName.match(name).hasMatch(), qPrintable(q.value(0).toString() + ": " + name));
+            if (name.contains(TDuration::valueName(4, false, 0, own), Qt::CaseInsensitive))
+                ++named;
+        }
+        QVERIFY(named > 0);
+    }
+
+    // A solfege level that names syllables names those of its degrees, spelt as the answers spell
+    // them under either do style.
+    void solfegeLevelsNameTheirSyllables()
+    {
+        // Every spelling of the seven base syllables in use, by degree.
+        const QMap<QString, int> spellings{{"do", 1}, {"doh", 1}, {"ut", 1}, {"re", 2}, {"ray", 2}, {"mi", 3},
+                                           {"me", 3}, {"fa", 4}, {"fah", 4}, {"so", 5}, {"sol", 5}, {"soh", 5},
+                                           {"la", 6}, {"lah", 6}, {"ti", 7}, {"te", 7}, {"si", 7}};
+        const TSolfegeSyllables syllables;
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select L.LEVEL_DEF_NUM, L.LEVEL_NAME, S.DEG_1, S.DEG_2, S.DEG_3, S.DEG_4, S.DEG_5, S.DEG_6, "
+                       "S.DEG_7 from G_LEVEL L join M_SOL S on S.LEVEL_DEF_NUM = L.LEVEL_DEF_NUM "
+                       "where L.LEVEL_DEF_NUM < 1000000"));
+        int levels = 0;
+        while (q.next()) {
+            ++levels;
+            const QString name = q.value(1).toString();
+            QSet<int> named, asked;
+            for (int d = 1; d <= 7; ++d)
+                if (q.value(1 + d).toInt() != 0)
+                    asked << d;
+            for (const QString &word : name.split(QRegularExpression("[^A-Za-z]+"), Qt::SkipEmptyParts)) {
+                const int degree = spellings.value(word.toLower());
+                if (degree == 0)
+                    continue;
+                named << degree;
+                for (bool movable : {false, true})
+                    QVERIFY2(syllables.syllable(movable, degree, TSolfegeSyllables::Base).compare(word, Qt::CaseInsensitive) == 0,
+                             qPrintable(name + ": " + word));
+            }
+            if (!named.isEmpty())
+                QCOMPARE(named, asked);
+        }
+        QVERIFY(levels >= 5);
     }
 
     void stickingPatternsFillBars()

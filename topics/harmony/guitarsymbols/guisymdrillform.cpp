@@ -76,7 +76,7 @@ TMGuiSymDrill *TMGuiSymDrillForm::symbolDrill() const
 void TMGuiSymDrillForm::retranslate()
 {
     btnHelp->setText(QStringLiteral("..."));
-    instructions->setText(tr("Which of these chord symbols best respresents this chord?"));
+    instructions->setText(tr("Which of these chord symbols best represents this chord?"));
     guitar_tab->setStrings(QStringList{QString(), QString(), QString(), QString(), QString(), QString()});
     answerGroup->setTitle(tr("Answers"));
 }

@@ -252,7 +252,7 @@ private slots:
     // question never asks an ornament whose type has no name.
     void ornamentCatalogueCoversEveryType()
     {
-        const QStringList names{"Trill", "Turn", "Inverted Turn", "Appogiatura", "Acciaccatura", "Upper Mordent",
+        const QStringList names{"Trill", "Turn", "Inverted Turn", "Appoggiatura", "Acciaccatura", "Upper Mordent",
                                 "Lower Mordent"};
         QCOMPARE(TOrnamentList::typeNames(), names);
         QMap<int, int> usable;
