@@ -26,6 +26,20 @@ QString doubledAmpersands(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A long name breaks at its wrap mark, so a topic column keeps the width its other names give it
+// and the page still fits a small screen; shorter names stay on one line.
+QString practiceLabelText(const TRegisteredTopic &topic)
+{
+    constexpr int longestOneLine = 22;
+    const QString plain = topic.plainFormattedName();
+    if (plain.size() <= longestOneLine || !topic.TOPIC_NAME_FORMATTED.contains(QLatin1Char('^')))
+        return plain;
+    QString text = topic.TOPIC_NAME_FORMATTED;
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    text.replace(QLatin1Char('^'), QLatin1Char('\n'));
+    return text;
+}
+
 void repolishWidget(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -87,7 +101,7 @@ TTopicGroupLabels::TTopicGroupLabels(TTopicGroup *group, const TTopicManager &ma
         if (!topic)
             continue;
         auto *label = new TLabelWidget(m_topicFrame);
-        label->setText(topic->plainFormattedName());
+        label->setText(practiceLabelText(*topic));
         label->setMouseTracking(true);
         label->setIntValue(link->TOPIC_NUM);
         label->setIndent(0);
@@ -104,7 +118,7 @@ void TTopicGroupLabels::retranslate(const TTopicManager &manager)
     m_title->setText(m_group->headingText());
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
         if (const QSharedPointer<TRegisteredTopic> topic = manager.findTopic(it.key()))
-            it.value()->setText(topic->plainFormattedName());
+            it.value()->setText(practiceLabelText(*topic));
 }
 
 void TTopicGroupLabels::showTopics(const QList<int> &topicNumbers)

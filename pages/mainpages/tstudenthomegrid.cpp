@@ -1,5 +1,8 @@
 #include "pages/mainpages/tstudenthomegrid.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "core/programsettings.h"
 #include "database/translationcontext.h"
 #include "records/curriculum/course.h"
@@ -190,9 +193,14 @@ void TStudentHomeGrid::fitFixedColumns()
             fixedWidth += header->sectionSize(column);
     }
     header->setFixedHeight(std::max(header->height(), lines * headerMetrics.lineSpacing() + 10));
-    if (stretched)
-        setMinimumWidth(fixedWidth + 120 + 2 * reportBody->frameWidth() + 2 * frameWidth()
-                        + reportBody->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, reportBody));
+    if (stretched) {
+        // Never wider than a small screen leaves for the page: there the grid scrolls instead of
+        // pushing the main window past the screen's edge.
+        const int wanted = fixedWidth + 120 + 2 * reportBody->frameWidth() + 2 * frameWidth()
+                           + reportBody->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, reportBody);
+        const QScreen *desk = screen() ? screen() : QGuiApplication::primaryScreen();
+        setMinimumWidth(desk ? std::min(wanted, desk->availableGeometry().width() * 3 / 4) : wanted);
+    }
 }
 
 void TStudentHomeGrid::setCell(int row, int column, QTableWidgetItem *item)

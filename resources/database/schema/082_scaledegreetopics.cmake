@@ -169,11 +169,11 @@ emit("")
 # ---------------------------------------------------------------------------------------------------
 # Solfege hand-sign levels. Fields: level | syllabus.sequence | name | description | degrees.
 set(SOL_LEVELS
-  "152101|15.1|Do, Mi and So|Name the hand signs of the tonic triad.|1 3 5"
+  "152101|15.1|Do, Mi and Sol|Name the hand signs of the tonic triad.|1 3 5"
   "152102|15.2|Pentatonic Hand Signs|Name the hand signs of the major pentatonic scale.|1 2 3 5 6"
   "152103|15.3|All Seven Hand Signs|Name the hand signs of every degree of the major scale.|1 2 3 4 5 6 7"
   "152104|15.4|Re, Fa and La|Name the hand signs of the second, fourth and sixth degrees.|2 4 6"
-  "152105|15.5|So, La and Ti|Name the hand signs of the upper degrees, from the dominant to the leading note.|5 6 7"
+  "152105|15.5|Fifth, Sixth and Seventh Degrees|Name the hand signs of the upper degrees, from the dominant to the leading note.|5 6 7"
 )
 
 emit("/* ------------------------------------------------------------ solfege hand-sign levels (M_SOL) */")
