@@ -30,13 +30,14 @@ QString doubledAmpersands(QString text)
 // and the page still fits a small screen; shorter names stay on one line.
 QString practiceLabelText(const TRegisteredTopic &topic)
 {
-    constexpr int longestOneLine = 22;
+    constexpr int longestOneLine = 24;
     const QString plain = topic.plainFormattedName();
     if (plain.size() <= longestOneLine || !topic.TOPIC_NAME_FORMATTED.contains(QLatin1Char('^')))
         return plain;
     QString text = topic.TOPIC_NAME_FORMATTED;
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    text.replace(QLatin1Char('^'), QLatin1Char('\n'));
+    // The second line indented, so it reads as the same topic.
+    text.replace(QLatin1Char('^'), QStringLiteral("\n\u00a0\u00a0"));
     return text;
 }
 

@@ -239,6 +239,7 @@ private slots:
         });
         QVERIFY(window->mainPages()->showPage(TMainPagesBase::PractisePage));
         auto *page = window->findChild<TMainPagePractise *>();
+        screen(QStringLiteral("practice.png"));
         QList<int> topics;
         for (TTopicGroupLabels *panel : page->groupPanels())
             for (int topic = 100; topic < 200; ++topic)
