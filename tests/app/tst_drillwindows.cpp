@@ -139,6 +139,11 @@ private slots:
         QTest::newRow("polyrhythms") << 156 << "Polyrhythms Drill" << 1;
         QTest::newRow("drum sticking") << 146 << "Drum Sticking Drill" << 1;
         QTest::newRow("drum styles") << 148 << "Drum Styles Drill" << 2;
+        QTest::newRow("note reading") << 123 << "Note Reading Drill" << 0;
+        QTest::newRow("advanced note reading") << 125 << "Advanced Note Reading Drill" << 0;
+        QTest::newRow("key signatures") << 111 << "Key Signatures Drill" << 0;
+        QTest::newRow("enharmonic notes") << 154 << "Enharmonic Notes Drill" << 0;
+        QTest::newRow("clef transposition") << 130 << "Clef Transposition Drill" << 0;
         // One of the drill windows that always had its frame, for comparison.
         QTest::newRow("intervals") << 114 << "Intervals Drill" << 0;
     }

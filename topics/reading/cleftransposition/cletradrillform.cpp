@@ -19,7 +19,7 @@ const QColor kSelectedMelody(109, 189, 69);
 } // namespace
 
 TMCleTraDrillForm::TMCleTraDrillForm(TMCleTraDrill *drill, QWidget *parent)
-    : TDrillForm(drill, parent), cleTraDrill(drill)
+    : TDrillForm(drill, parent, drillWindowFlags), cleTraDrill(drill)
 {
     setObjectName(QStringLiteral("TMCleTraDrillForm"));
     resize(550, 500);

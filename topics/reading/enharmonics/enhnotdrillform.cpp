@@ -34,7 +34,7 @@ TPitch firstPlayedPitch(const TNotationPart *part)
 }
 } // namespace
 
-TMEnhNotDrillForm::TMEnhNotDrillForm(TMEnhNotDrill *drill, QWidget *parent) : TDrillForm(drill, parent), enhDrill(drill)
+TMEnhNotDrillForm::TMEnhNotDrillForm(TMEnhNotDrill *drill, QWidget *parent) : TDrillForm(drill, parent, drillWindowFlags), enhDrill(drill)
 {
     setObjectName(QStringLiteral("TMEnhNotDrillForm"));
     resize(679, 456);

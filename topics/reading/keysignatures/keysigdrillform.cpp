@@ -25,7 +25,7 @@ constexpr int sharpId = 4;
 } // namespace
 
 TMKeySigDrillForm::TMKeySigDrillForm(TMKeySigDrill *drill, QWidget *parent)
-    : TDrillForm(drill, parent), keySigDrill(drill)
+    : TDrillForm(drill, parent, drillWindowFlags), keySigDrill(drill)
 {
     setObjectName(QStringLiteral("TMKeySigDrillForm"));
     resize(500, 449);

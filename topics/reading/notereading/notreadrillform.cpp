@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 TMNotReaDrillForm::TMNotReaDrillForm(TMNotReaDrill *drill, QWidget *parent)
-    : TDrillForm(drill, parent), noteDrill(drill)
+    : TDrillForm(drill, parent, drillWindowFlags), noteDrill(drill)
 {
     setObjectName(QStringLiteral("TMNotReaDrillForm"));
     resize(600, 500);

@@ -23,6 +23,7 @@
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
 #include "runtime/runtimetestutil.h"
+#include "support/clickbutton.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
@@ -245,7 +246,7 @@ private slots:
 
         // Right.
         const QString description = drill->noteDescription;
-        QTest::mouseClick(f->answerButtons[drill->correctChoice], Qt::LeftButton);
+        velnor::test::clickButton(f->answerButtons[drill->correctChoice]);
         submit(f);
         QTRY_COMPARE(hand.captions.size(), 1);
         QCOMPARE(hand.captions.at(0), QString("Correct Answer - %1|hidden").arg(description));
@@ -259,7 +260,7 @@ private slots:
         const QString wrongName = noteLongName(drill->choices.at(wrong), false);
         const QString asked = drill->noteDescription;
         hand.grabAs = QStringLiteral("notereading_result_wrong.png");
-        QTest::mouseClick(f->answerButtons[wrong], Qt::LeftButton);
+        velnor::test::clickButton(f->answerButtons[wrong]);
         submit(f);
         QTRY_COMPARE(hand.captions.size(), 2);
         QCOMPARE(hand.captions.at(1), QString("Correct Answer - %1|Your Answer - %2").arg(asked, wrongName));

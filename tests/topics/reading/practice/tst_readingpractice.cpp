@@ -13,6 +13,7 @@
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/runtimetestutil.h"
+#include "support/clickbutton.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
@@ -153,7 +154,7 @@ private slots:
                  [](QWidget *w, bool right) {
                      auto *f = static_cast<TMKeySigDrillForm *>(w);
                      const int correct = f->keySigDrill->correctChoice;
-                     QTest::mouseClick(f->answers[right ? correct : (correct + 1) % 4], Qt::LeftButton);
+                     velnor::test::clickButton(f->answers[right ? correct : (correct + 1) % 4]);
                  });
     }
 
@@ -165,7 +166,7 @@ private slots:
                      auto *f = static_cast<TMEnhNotDrillForm *>(w);
                      for (int c = 0; c < 6; ++c)
                          if ((f->enhDrill->answerNotes[c] == f->enhDrill->correctAnswer) == right) {
-                             QTest::mouseClick(f->answers[c], Qt::LeftButton);
+                             velnor::test::clickButton(f->answers[c]);
                              return;
                          }
                  });
