@@ -111,9 +111,14 @@ private:
 MessageBoxAnswerer saveAs(const QString &file)
 {
     return MessageBoxAnswerer([file](QWidget *widget) {
+        // The name is chosen again right before accepting: the dialog's folder loads in the
+        // background and may put back its initial name in between.
         if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
             dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            QTimer::singleShot(0, dialog, [dialog, file] {
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
         }
     });
 }
@@ -591,7 +596,10 @@ private slots:
                     if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
                         dialog->selectNameFilter("Spreadsheet HTML files (*.xls)");
                         dialog->selectFile(sheet);
-                        QMetaObject::invokeMethod(dialog, "accept");
+                        QTimer::singleShot(0, dialog, [dialog, sheet] {
+                            dialog->selectFile(sheet);
+                            QMetaObject::invokeMethod(dialog, "accept");
+                        });
                     }
                 });
                 window->actionHtml->trigger();
