@@ -138,9 +138,14 @@ QString TTopic::validate() const
 
 QString TTopic::plainFormattedName() const
 {
+    return formattedName(QStringLiteral(" "));
+}
+
+QString TTopic::formattedName(const QString &wrap) const
+{
     QString text = TOPIC_NAME_FORMATTED;
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    text.replace(QLatin1Char('^'), QLatin1Char(' '));
+    text.replace(QLatin1Char('^'), wrap);
     return text;
 }
 

@@ -42,6 +42,8 @@ public:
     void readRow(const QSqlQuery &query, const TTopicColumns &positions);
     QString validate() const;
     QString plainFormattedName() const;
+    // The formatted name with each wrap mark ("^") given as the text that stands for it.
+    QString formattedName(const QString &wrap) const;
 
     static int nameMaxLength(const QSqlDatabase &connection);
     // The next G_TOPICS key; -1 with the result set on failure.

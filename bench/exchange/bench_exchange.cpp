@@ -7,6 +7,7 @@
 #include "exchange/xmlimport.h"
 
 #include "support/benchmain.h"
+#include "support/processusage.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -14,18 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <memory>
 
 namespace {
-
-double peakRssMb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 QByteArray syllabusDocument(const QByteArray &levels, const QByteArray &rows)
 {
@@ -51,7 +44,7 @@ void readDocument(benchmark::State &state, const QByteArray &bytes)
     }
     state.SetLabel(error.isEmpty() ? "read" : ("refused: " + error.left(60)).toStdString());
     state.counters["bytes"] = double(bytes.size());
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = velnor::test::peakResidentMb();
 }
 
 // One element of N attributes (the file: 200,000 in 2 MB).
@@ -109,7 +102,7 @@ void importDocument(benchmark::State &state, const QByteArray &bytes)
     }
     state.SetLabel(message.isEmpty() ? "imported" : ("refused: " + message.simplified().right(70)).toStdString());
     state.counters["bytes"] = double(bytes.size());
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = velnor::test::peakResidentMb();
 }
 
 // A syllabus of N levels: N rows written.

@@ -5,21 +5,14 @@
 #include "pages/lesson/tlessonwidget.h"
 
 #include "support/benchmain.h"
+#include "support/processusage.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 namespace {
-
-double peakRssMb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 void showPage(benchmark::State &state, const QString &html)
 {
@@ -37,7 +30,7 @@ void showPage(benchmark::State &state, const QString &html)
     state.SetLabel(shown.startsWith(QStringLiteral("This page cannot be shown")) ? shown.toStdString() : "shown");
     state.counters["objects"] = double(objects);
     state.counters["characters"] = double(html.size());
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = velnor::test::peakResidentMb();
 }
 
 // N page objects (the page: 100,000 in 5.8 MB).

@@ -7,6 +7,7 @@
 #include "records/usercsv.h"
 
 #include "support/benchmain.h"
+#include "support/processusage.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -84,13 +84,6 @@ void BM_ImportStudents(benchmark::State &state)
 }
 BENCHMARK(BM_ImportStudents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-double peakRssMb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 // Reading a user file of N MiB and splitting every line, as the preview does before it shows them
 // (the file: 100 MB). Each size runs on its own (--benchmark_filter=BM_ReadUserFile/<size>$)
 // so that the peak memory, printed as peak_rss_mb, is that size's.
@@ -123,7 +116,7 @@ void BM_ReadUserFile(benchmark::State &state)
             outcome = QStringLiteral("%1 lines").arg(import.lines.size());
     }
     state.SetLabel(outcome.toStdString());
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = velnor::test::peakResidentMb();
 }
 BENCHMARK(BM_ReadUserFile)->Arg(1)->Arg(4)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

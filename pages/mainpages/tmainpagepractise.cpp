@@ -32,13 +32,10 @@ QString practiceLabelText(const TRegisteredTopic &topic)
 {
     constexpr int longestOneLine = 24;
     const QString plain = topic.plainFormattedName();
-    if (plain.size() <= longestOneLine || !topic.TOPIC_NAME_FORMATTED.contains(QLatin1Char('^')))
+    if (plain.size() <= longestOneLine)
         return plain;
-    QString text = topic.TOPIC_NAME_FORMATTED;
-    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
     // The second line indented, so it reads as the same topic.
-    text.replace(QLatin1Char('^'), QStringLiteral("\n\u00a0\u00a0"));
-    return text;
+    return topic.formattedName(QStringLiteral("\n\u00a0\u00a0"));
 }
 
 void repolishWidget(QWidget *widget)
