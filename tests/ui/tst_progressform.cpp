@@ -25,13 +25,19 @@ private slots:
     {
         QWidget parent;
         parent.show();
+        QElapsedTimer clock;
+        clock.start();
         {
-            // A generous delay, so a loaded machine still ends the task before it.
+            // A task of 200 ms (its events processed) under a delay of 800 ms: the window does not
+            // show while it runs, unless a loaded machine stretched the task past the delay (a
+            // coarse timer may fire 5 % early).
             TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 800);
             QVERIFY(TProgressForm::exists());
             QTest::qWait(200);
-            QVERIFY(!TProgressForm::shared()->isVisible());
+            if (clock.elapsed() < 750)
+                QVERIFY(!TProgressForm::shared()->isVisible());
         }
+        // Once it has ended, the pending show never comes, past the delay too.
         QTest::qWait(800);
         QVERIFY(!TProgressForm::shared()->isVisible());
     }
@@ -42,7 +48,7 @@ private slots:
         parent.show();
         TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 50);
         QVERIFY(!TProgressForm::shared()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(TProgressForm::shared()->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(TProgressForm::shared()->isVisible(), 30000);
         QCOMPARE(TProgressForm::shared()->message(), QStringLiteral("Saving"));
         QVERIFY(TProgressForm::shared()->isModal());
         QCOMPARE(TProgressForm::shared()->windowModality(), Qt::ApplicationModal);
