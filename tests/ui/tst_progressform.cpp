@@ -218,11 +218,13 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             int step = 0;
-            while (clock.elapsed() < 200) {
+            // Past the other timer's 10 ms, in steps of a busy operation; counted too, as a loaded
+            // machine may stretch each step.
+            while (clock.elapsed() < 200 || step < 20) {
                 task.setProgressValueMaximum(++step, 1000);
                 QTest::qSleep(5);
             }
-            QVERIFY(TProgressForm::shared()->progressBar()->value() > 5); // events were processed
+            QCOMPARE(TProgressForm::shared()->progressBar()->value(), step);
             taskRunning = false;
         }
         QTRY_COMPARE(fired, 1);
