@@ -4,21 +4,15 @@
 #include "exchange/xmlimport.h"
 #include "records/appsession.h"
 #include "topicsframework/topicmanager.h"
+#include "ui/filechooser.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace exchange {
 
 namespace {
-
-FileChooser &chooser()
-{
-    static FileChooser instance;
-    return instance;
-}
 
 QString commandText(const char *text)
 {
@@ -67,18 +61,11 @@ TCommandOutcome runImport(QWidget *parent, TAppSession &session, QString fileNam
 
 } // namespace
 
-void setFileChooser(FileChooser fileChooser)
-{
-    chooser() = std::move(fileChooser);
-}
-
 QString chooseFile(QWidget *parent, bool save, const QString &caption, const QString &suggested)
 {
-    if (chooser())
-        return chooser()(parent, save, caption, suggested);
     const QString filter = commandText("XML (*.xml);;All files (*.*)");
-    return save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+    return save ? velnor::ui::chooseSaveFile(parent, caption, suggested, filter)
+                : velnor::ui::chooseOpenFile(parent, caption, suggested, filter);
 }
 
 TCommandOutcome exportSyllabus(QWidget *parent, TAppSession &session, int syllabusNumber, const QString &fileName)

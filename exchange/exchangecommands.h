@@ -8,11 +8,9 @@
 //   if (!outcome.message.isEmpty()) showWarningBox(page, title, outcome.message);
 //   else if (outcome.importedNumber > 0) { reload; select outcome.importedNumber; }
 //
-// The file dialogs go through a chooser that tests replace (setFileChooser), so the commands, and the
-// pages that ask for the file themselves through chooseFile, also run without a window.
+// The file dialogs go through velnor::ui's file chooser, which tests answer (setFileAnswerer), so the
+// commands, and the pages that ask for the file themselves through chooseFile, also run without a window.
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 class TAppSession;
@@ -33,12 +31,8 @@ struct TCommandOutcome
     QString doneText;
 };
 
-// (parent, save, caption, suggested file) -> the chosen file, empty when the user cancelled.
-using FileChooser = std::function<QString(QWidget *parent, bool save, const QString &caption, const QString &suggested)>;
-// Replaces the file dialogs; an empty chooser puts the dialogs back.
-void setFileChooser(FileChooser chooser);
-// The file dialog of an exchange command or page (the chooser when one is set): a save dialog on the
-// suggested file, or an open dialog in the suggested folder, for "XML (*.xml);;All files (*.*)".
+// The file dialog of an exchange command or page: a save dialog on the suggested file, or an open
+// dialog in the suggested folder, for "XML (*.xml);;All files (*.*)".
 // Empty when the user cancelled.
 QString chooseFile(QWidget *parent, bool save, const QString &caption, const QString &suggested);
 

@@ -8,6 +8,7 @@
 #include "soundmidi/playtracks.h"
 #include "soundmidi/smf.h"
 #include "sound/midiplay.h"
+#include "ui/filechooser.h"
 #include "uiwidgets/tbuttongroup.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -141,7 +141,7 @@ void TNotationEditor::on_actionOpenXML_triggered()
 {
     if (!confirmDiscard())
         return;
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = velnor::ui::chooseOpenFile(
         this, tr("Open notation xml file"), m_fileName,
         tr("Notation files (*.velml);;XML files (*.xml *.mxl);;MIDI files (*.mid *.kar);;All files (*.*)"));
     if (!path.isEmpty())
@@ -251,16 +251,16 @@ void TNotationEditor::on_actionSaveXML_triggered()
 
 void TNotationEditor::on_actionSaveAsXML_triggered()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as notation xml file"), m_fileName,
-                                                      tr("XML files (*.xml);;All files (*.*)"));
+    const QString path = velnor::ui::chooseSaveFile(this, tr("Save as notation xml file"), m_fileName,
+                                                    tr("XML files (*.xml);;All files (*.*)"));
     if (!path.isEmpty())
         saveFile(path, false);
 }
 
 void TNotationEditor::on_actionSaveAsMusicXML_triggered()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as music xml file"), m_fileName,
-                                                      tr("XML files (*.mxl *.xml);;All files (*.*)"));
+    const QString path = velnor::ui::chooseSaveFile(this, tr("Save as music xml file"), m_fileName,
+                                                    tr("XML files (*.mxl *.xml);;All files (*.*)"));
     if (!path.isEmpty())
         saveFile(path, true);
 }
@@ -296,8 +296,8 @@ QString TNotationEditor::partFileName(const QString &partName)
 void TNotationEditor::on_actionSaveAsPartMidis_triggered()
 {
     const QString proposed = m_fileName.isEmpty() ? QString() : withFileSuffix(m_fileName, QStringLiteral("mid"));
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as MIDI part files"), proposed,
-                                                      tr("MIDI files (*.mid *.kar);;All files (*.*)"));
+    const QString path = velnor::ui::chooseSaveFile(this, tr("Save as MIDI part files"), proposed,
+                                                    tr("MIDI files (*.mid *.kar);;All files (*.*)"));
     if (path.isEmpty())
         return;
     const QString error = savePartMidis(path);

@@ -16,6 +16,7 @@
 #include "records/catalogue/jazzchord.h"
 #include "records/library/contentfiledata.h"
 #include "theory/key.h"
+#include "ui/filechooser.h"
 #include "ui/uiutils.h"
 #include "ui/velnorform.h"
 #include "uiwidgets/transferprogress.h"
@@ -24,7 +25,6 @@
 #include "uiwidgets/tplaycontrols.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -474,8 +474,8 @@ void TNotationEditorUser::on_actionOpenXML_triggered()
 {
     if (!confirmDiscard())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open file"), m_fileName,
-                                                      tr("Music XML (*.xml *.mxl *.velml)"));
+    const QString path = velnor::ui::chooseOpenFile(this, tr("Open file"), m_fileName,
+                                                    tr("Music XML (*.xml *.mxl *.velml)"));
     if (!path.isEmpty())
         loadFile(path);
 }
@@ -491,7 +491,7 @@ void TNotationEditorUser::on_actionSaveXML_triggered()
 void TNotationEditorUser::saveAs(const QString &caption, const QString &suffix, const QString &filter, int kind)
 {
     const QString suggestion = m_fileName.isEmpty() ? QString() : withFileSuffix(m_fileName, suffix);
-    const QString path = QFileDialog::getSaveFileName(this, caption, suggestion, filter);
+    const QString path = velnor::ui::chooseSaveFile(this, caption, suggestion, filter);
     if (!path.isEmpty())
         saveNotation(path, kind);
 }

@@ -4,6 +4,7 @@
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
+#include "ui/filechooser.h"
 #include "uidialogs/printdialog.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -647,7 +647,7 @@ void RKReportPreviewWindow::activatePrint()
 
 void RKReportPreviewWindow::activatePdf()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save PDF File"), defaultFileName(QStringLiteral("pdf")),
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save PDF File"), defaultFileName(QStringLiteral("pdf")),
                                                           tr("Pdf files (*.pdf)"));
     if (fileName.isEmpty())
         return;
@@ -684,7 +684,7 @@ void RKReportPreviewWindow::about()
 
 void RKReportPreviewWindow::open()
 {
-    QFileDialog::getOpenFileName(this);
+    velnor::ui::chooseOpenFile(this, QString());
 }
 
 bool RKReportPreviewWindow::save()
@@ -696,7 +696,7 @@ bool RKReportPreviewWindow::save()
 
 bool RKReportPreviewWindow::saveAs()
 {
-    return !QFileDialog::getSaveFileName(this).isEmpty();
+    return !velnor::ui::chooseSaveFile(this, QString()).isEmpty();
 }
 
 void RKReportPreviewWindow::documentWasModified()

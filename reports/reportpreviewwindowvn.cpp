@@ -8,12 +8,12 @@
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
 #include "reports/reportrun.h"
+#include "ui/filechooser.h"
 #include "uidialogs/printdialog.h"
 #include "uiwidgets/tcombobox.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -386,8 +386,8 @@ void RKReportPreviewWindowVN::print()
 
 void RKReportPreviewWindowVN::printPDF()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save PDF File"), m_lastFolder + QStringLiteral("/report.pdf"),
-                                                          tr("Pdf files (*.pdf);;All files (*.*)"));
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save PDF File"), m_lastFolder + QStringLiteral("/report.pdf"),
+                                                        tr("Pdf files (*.pdf);;All files (*.*)"));
     if (fileName.isEmpty())
         return;
     setEnabled(false);
@@ -413,10 +413,10 @@ void RKReportPreviewWindowVN::saveHTML()
     const QString htmlFilter = tr("HTML files (*.html *.htm)");
     const QString spreadsheetFilter = tr("Spreadsheet HTML files (*.xls)");
     QString chosenFilter = htmlFilter;
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save HTML File"), m_lastFolder + QStringLiteral("/report.html"),
-                                                          htmlFilter + QStringLiteral(";;") + spreadsheetFilter
-                                                              + QStringLiteral(";;") + tr("All files (*.*)"),
-                                                          &chosenFilter);
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save HTML File"), m_lastFolder + QStringLiteral("/report.html"),
+                                                        htmlFilter + QStringLiteral(";;") + spreadsheetFilter
+                                                            + QStringLiteral(";;") + tr("All files (*.*)"),
+                                                        &chosenFilter);
     if (fileName.isEmpty())
         return;
     m_lastFolder = QFileInfo(fileName).absolutePath();
@@ -438,8 +438,8 @@ void RKReportPreviewWindowVN::printCSV()
 {
     if (!m_report)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export to CSV File"), m_lastFolder + QStringLiteral("/report.csv"),
-                                                          tr("Csv files (*.csv);;All files (*.*)"));
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Export to CSV File"), m_lastFolder + QStringLiteral("/report.csv"),
+                                                        tr("Csv files (*.csv);;All files (*.*)"));
     if (fileName.isEmpty())
         return;
     m_lastFolder = QFileInfo(fileName).absolutePath();

@@ -21,6 +21,7 @@
 #include "sound/front/audiosystem.h"
 #include "theory/duration.h"
 #include "ui/buttonimages.h"
+#include "ui/filechooser.h"
 #include "uidialogs/imageviewerform.h"
 #include "ui/progressform.h"
 #include "ui/velnorform.h"
@@ -31,7 +32,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -717,8 +717,8 @@ void TAdminContentFilePage::on_actionImportFiles_triggered()
         return;
     TAppSession *s = session();
     const QStringList paths =
-        QFileDialog::getOpenFileNames(this, tr("Select one or more files to import"), s ? s->lastFolder() : QString(),
-                                      TContentFile::importFilters().join(QStringLiteral(";;")));
+        velnor::ui::chooseOpenFiles(this, tr("Select one or more files to import"), s ? s->lastFolder() : QString(),
+                                    TContentFile::importFilters().join(QStringLiteral(";;")));
     if (paths.isEmpty())
         return;
     if (s)

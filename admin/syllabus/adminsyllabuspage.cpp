@@ -13,6 +13,7 @@
 #include "records/catalogue/country.h"
 #include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
+#include "ui/filechooser.h"
 #include "ui/velnorform.h"
 #include "uiwidgets/tcombobox.h"
 #include "uiwidgets/tlistwidget.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -636,8 +636,8 @@ void TAdminSyllabusPage::on_actionExportSyllabus_triggered()
     }
     const QString suggested = documentsFilePath(tr("syllabus") + QStringLiteral("_")
                                                 + removePunctuation(syllabus->SYLLABUS_NAME) + QStringLiteral(".xml"));
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export syllabus"), suggested,
-                                                          tr("XML (*.xml);;All files (*.*)"));
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Export syllabus"), suggested,
+                                                        tr("XML (*.xml);;All files (*.*)"));
     if (fileName.isEmpty())
         return;
     const exchange::TCommandOutcome outcome = exchange::exportSyllabus(this, *s, syllabus->SYLLABUS_NUM, fileName);
@@ -652,8 +652,8 @@ void TAdminSyllabusPage::on_actionImportSyllabus_triggered()
     TAppSession *s = session();
     if (!s || !gate())
         return;
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Import syllabus"), s->lastFolder(),
-                                                        tr("XML (*.xml);;All files (*.*)"));
+    const QString chosen = velnor::ui::chooseOpenFile(this, tr("Import syllabus"), s->lastFolder(),
+                                                      tr("XML (*.xml);;All files (*.*)"));
     if (chosen.isEmpty())
         return;
     s->setLastFolder(QFileInfo(chosen).absolutePath());

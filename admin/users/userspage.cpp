@@ -11,6 +11,7 @@
 #include "records/appsession.h"
 #include "records/curriculum/courselist.h"
 #include "records/usercsv.h"
+#include "ui/filechooser.h"
 #include "uidialogs/inputlistform.h"
 #include "ui/progressform.h"
 #include "ui/velnorform.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -904,8 +904,8 @@ void TAdminUsersPage::on_actionExport_triggered()
         return;
     QString fileName = exportFileName;
     if (fileName.isEmpty())
-        fileName = QFileDialog::getSaveFileName(this, tr("Select CSV file"), s->lastFolder(),
-                                                tr("CSV Files (*.csv);;All Files (*.*)"));
+        fileName = velnor::ui::chooseSaveFile(this, tr("Select CSV file"), s->lastFolder(),
+                                               tr("CSV Files (*.csv);;All Files (*.*)"));
     if (fileName.isEmpty())
         return;
     s->setLastFolder(QFileInfo(fileName).absolutePath());
@@ -928,8 +928,8 @@ void TAdminUsersPage::on_actionImport_triggered()
         return;
     QString fileName = importFileName;
     if (fileName.isEmpty())
-        fileName = QFileDialog::getOpenFileName(this, tr("Select CSV file"), s->lastFolder(),
-                                                tr("CSV Files (*.csv);;All Files (*.*)"));
+        fileName = velnor::ui::chooseOpenFile(this, tr("Select CSV file"), s->lastFolder(),
+                                               tr("CSV Files (*.csv);;All Files (*.*)"));
     if (fileName.isEmpty())
         return;
     TUserImport import;

@@ -1,10 +1,10 @@
 #include "admin/viewer/adminwebkitviewerpage.h"
 
 #include "pages/lesson/tlessonwidget.h"
+#include "ui/filechooser.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -76,8 +76,8 @@ void TAdminWebKitViewerPage::openAddress(const QString &address)
 void TAdminWebKitViewerPage::open()
 {
     emit selectWebKitViewerPage();
-    openFile(QFileDialog::getOpenFileName(this, viewerText("Open html file"), QString(),
-                                          viewerText("HTML files (*.htm *.html);;All files (*.*)")));
+    openFile(velnor::ui::chooseOpenFile(this, viewerText("Open html file"), QString(),
+                                        viewerText("HTML files (*.htm *.html);;All files (*.*)")));
 }
 
 void TAdminWebKitViewerPage::openUrl()

@@ -27,7 +27,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QPushButton>
@@ -35,6 +34,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using velnor::test::ShellFixture;
@@ -72,18 +72,19 @@ class DrillWindowsTest : public QObject
         return visible<TDrillForm>();
     }
 
-    // The beats the window's count shows within the time.
-    static QSet<int> beatsSeen(TBeatCount *count, int ms)
+    // The beats the window's count shows, looked at on every pass of the event loop, until `enough`
+    // holds for them or `ms` have passed (without `enough`, all that time: nothing may count in it).
+    static QSet<int> beatsSeen(TBeatCount *count, int ms, const std::function<bool(const QSet<int> &)> &enough = {})
     {
         QSet<int> seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            QTest::qWait(10);
-            if (count->isVisible())
-                seen << count->beat();
-        }
-        seen.remove(0);
+        const bool enoughSeen = QTest::qWaitFor(
+            [&] {
+                if (count->isVisible() && count->beat() != 0)
+                    seen << count->beat();
+                return enough && enough(seen);
+            },
+            ms);
+        Q_UNUSED(enoughSeen) // the caller judges what was seen
         return seen;
     }
 
@@ -207,7 +208,7 @@ private slots:
             QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
         }
         if (count > 0) {
-            const QSet<int> seen = beatsSeen(beats, 3000);
+            const QSet<int> seen = beatsSeen(beats, 30000, [](const QSet<int> &s) { return s.contains(1) && s.size() >= 2; });
             QVERIFY2(seen.contains(1) && seen.size() >= 2, qPrintable(QString::number(seen.size())));
             QVERIFY(beats->text().contains(QString::number(beats->beat())));
         }

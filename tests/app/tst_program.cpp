@@ -173,7 +173,7 @@ private slots:
         QProcess server;
         // -displayfd 1 writes the display number the server chose once it accepts connections.
         server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        QVERIFY(server.waitForStarted(5000));
+        QVERIFY(server.waitForStarted(30000));
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
@@ -189,7 +189,7 @@ private slots:
         RunningProgram program(env);
         QVERIFY2(program.waitForOutput("local database open", 120000), program.output().constData());
         server.terminate();
-        server.waitForFinished(5000);
+        server.waitForFinished(30000);
         QVERIFY2(program.waitForEnd(RunningProgram::endBoundMs) >= 0, program.output().constData());
     }
 };

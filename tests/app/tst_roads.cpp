@@ -19,7 +19,6 @@
 #include "app/velnormain.h"
 #include "core/programsettings.h"
 #include "database/resourcefiles.h"
-#include "exchange/exchangecommands.h"
 #include "pages/levelforms/tlevelcustomform.h"
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/mainpages/tmainpagepractise.h"
@@ -35,6 +34,8 @@
 #include "reports/reportpreviewwindowvn.h"
 #include "reports/reportrun.h"
 #include "support/dbtestutil.h"
+#include "support/fileanswers.h"
+#include "support/modalanswerer.h"
 #include "support/pdftext.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
@@ -49,7 +50,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,16 +147,15 @@ int newUser(TAdminUsersPage *users, const QString &login, const QString &first, 
     typeInto(users->editUser->findChild<QLineEdit *>("leFirstName"), first);
     typeInto(users->editUser->findChild<QLineEdit *>("leLastName"), last);
     bool answered = false;
-    QTimer::singleShot(50, [&answered] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
+    velnor::test::MessageBoxAnswerer password([&answered](QWidget *dialog) {
         for (const char *name : {"lePassword", "lePassword2"})
             if (auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name)))
                 edit->setText(kPassword);
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
             answered = true;
             buttons->button(QDialogButtonBox::Ok)->click();
+        } else {
+            dialog->close();
         }
     });
     QTest::mouseClick(users->editUser->findChild<QPushButton *>("btnChangePassword"), Qt::LeftButton);
@@ -425,7 +424,6 @@ class TeacherRoadTest : public QObject
 
 private slots:
     void initTestCase() { prepareProgram(); }
-    void cleanup() { exchange::setFileChooser({}); }
 
     void theTeachersRoad()
     {
@@ -534,7 +532,8 @@ private slots:
         QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
         QTemporaryDir dir;
         const QString file = dir.filePath("year8.xml");
-        exchange::setFileChooser([file](QWidget *, bool, const QString &, const QString &) { return file; });
+        const QString pdf = dir.filePath("year8.pdf");
+        velnor::test::FileAnswers files({file, file, pdf});
         courses->actionExportCourse->trigger();
         QTRY_COMPARE(fixture.boxes().size(), 1);
         QCOMPARE(fixture.boxes().last().title, QString("Export course"));
@@ -570,12 +569,6 @@ private slots:
         QTreeWidgetItem *classItem = reports->selectUsers->findItemByValue(classNum, TAdminReportsPage::itClass);
         QVERIFY(classItem);
         reports->selectUsers->setCurrentItem(classItem);
-        const QString pdf = dir.filePath("year8.pdf");
-        hand.on("QFileDialog", [pdf](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            dialog->selectFile(pdf);
-            QTimer::singleShot(0, dialog, &QDialog::accept);
-        });
         hand.on("RKReportPreviewWindowVN", [](QWidget *w) {
             auto *preview = qobject_cast<RKReportPreviewWindowVN *>(w);
             QTimer::singleShot(0, preview, [preview] {
@@ -590,7 +583,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!visible<RKReportPreviewWindowVN>(), 30000);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(fixture.boxes().size(), boxesBefore);
-        QVERIFY2(hand.seen.contains("QFileDialog"), qPrintable(hand.seen.join(", ")));
+        QCOMPARE(files.captions(), QStringList({"Export course", "Import course", "Save PDF File"}));
         const QString text = velnor::test::pdfText(pdf);
         QVERIFY2(text.contains("Practise Results Overall"), qPrintable(text));
         const QString language = TProgramSettings::instance()->langCurrent;

@@ -215,9 +215,9 @@ private slots:
                                                            : "A problem occured while starting a course."));
         m_code = 1;
         begin(14, 0, false);
-        QTest::qWait(100);
+        // The start runs to its end inside the call; its runner goes once its deletion is delivered.
+        QTRY_VERIFY(!runner());
         QCOMPARE(fixture.boxes().size(), 1);
-        QVERIFY(!runner());
         QVERIFY(window.mainPages()->pagesEnabled());
         const QString kind = test ? "test" : "course";
         QVERIFY(m_log.contains(QString("%1 course 12 2 1").arg(kind)));
@@ -345,8 +345,10 @@ private slots:
         QVERIFY(kept.isVisible());
         kept.done(1);
         QVERIFY(!kept.isVisible());
-        QTest::qWait(20);
+        // A deletion the window might have queued for it is delivered now: none may come.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.adminForms().empty());
+        QVERIFY(!kept.isVisible());
     }
 
     void formAskingForRestartSignsInAgain()

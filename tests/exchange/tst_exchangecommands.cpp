@@ -9,6 +9,7 @@
 #include "importtestutil.h"
 #include "records/appsession.h"
 #include "support/dbtestutil.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "topicsframework/topicmanager.h"
@@ -71,7 +72,6 @@ private slots:
         QVERIFY2(m_data->ok(), qPrintable(m_data->error()));
     }
     void cleanupTestCase() { m_data.reset(); }
-    void cleanup() { exchange::setFileChooser({}); }
 
     void singleExports_data()
     {
@@ -250,9 +250,10 @@ private slots:
         QTemporaryDir dir;
         QString chosen = dir.filePath(QStringLiteral("chosen.xml"));
         QStringList asked;
-        exchange::setFileChooser([&](QWidget *, bool save, const QString &caption, const QString &suggested) {
-            asked.append(caption + (save ? QStringLiteral(" save ") + QFileInfo(suggested).fileName() : QStringLiteral(" open")));
-            return chosen;
+        velnor::test::FileAnswers files([&](const velnor::test::FileAnswers::Asked &a) {
+            const bool save = a.kind == velnor::ui::FileRequest::Save;
+            asked.append(a.caption + (save ? QStringLiteral(" save ") + QFileInfo(a.proposed).fileName() : QStringLiteral(" open")));
+            return velnor::test::FileAnswers::Answer(chosen);
         });
         const exchange::TCommandOutcome exported = exchange::exportSyllabus(nullptr, session, Year8);
         QVERIFY(exported.ran);
@@ -269,6 +270,10 @@ private slots:
         QVERIFY2(imported.message.isEmpty(), qPrintable(imported.message));
         QVERIFY(imported.importedNumber >= 1000000 && imported.importedNumber != Year8);
         QCOMPARE(asked, QStringList({"Export Syllabus save Syllabus_1000101.xml", "Import Syllabus open"}));
+        QCOMPARE(files.asked().at(0).filter, QStringLiteral("XML (*.xml);;All files (*.*)"));
+        QCOMPARE(files.asked().at(1).filter, QStringLiteral("XML (*.xml);;All files (*.*)"));
+        // The import starts in the folder of the export.
+        QCOMPARE(files.asked().at(1).proposed, dir.path());
 
         chosen.clear();
         const int syllabi = count(data.db, "select count(*) from G_SYLLABUS");

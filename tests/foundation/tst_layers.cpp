@@ -4,7 +4,9 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +122,33 @@ private slots:
                                            [&](const QString &p) { return p.contains(problem); });
             QVERIFY2(found, qPrintable(problems.join('\n')));
         }
+    }
+
+    // The program asks for file names only through the file chooser, which tests answer: no other
+    // source shows a file dialog of its own.
+    void fileDialogsOnlyThroughTheChooser()
+    {
+        const QString root = QStringLiteral(VELNOR_SOURCE_DIR);
+        const layercheck::Table table = layercheck::readTable(root + QStringLiteral("/cmake/layers.txt"));
+        QSet<QString> topFolders;
+        for (const layercheck::Target &t : table.targets)
+            for (const QString &f : t.folders)
+                topFolders.insert(f.section(QLatin1Char('/'), 0, 0));
+        QStringList found;
+        for (const QString &top : qAsConst(topFolders)) {
+            QDirIterator it(root + QLatin1Char('/') + top, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = QDir(root).relativeFilePath(it.next());
+                QFile f(it.filePath());
+                QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+                if (f.readAll().contains("QFileDialog") && file != QLatin1String("ui/filechooser.cpp"))
+                    found << file;
+            }
+        }
+        QVERIFY(!topFolders.isEmpty());
+        found.sort();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char(' '))));
     }
 };
 

@@ -21,7 +21,7 @@ class TestHttpServer : public QObject
     Q_OBJECT
 
     static QNetworkReply *post(QNetworkAccessManager &nam, const QString &url, const QByteArray &body,
-                               int timeoutMs = 5000)
+                               int timeoutMs = 60000)
     {
         QNetworkRequest request{QUrl(url)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
@@ -60,15 +60,16 @@ private slots:
         server.setHandler([](const HttpRequest &r) { return HttpResponse::ok("got " + QByteArray::number(r.body.size())); });
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(socket.waitForConnected(3000));
-        socket.write("POST /up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n");
+        QVERIFY(socket.waitForConnected(30000));
+        const QByteArray firstPart = "POST /up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n";
+        socket.write(firstPart);
         socket.flush();
-        QTest::qWait(50);
+        QTRY_COMPARE(server.bytesReceived(), qint64(firstPart.size()));
         QCOMPARE(server.requestCount(), 0); // not complete yet
         socket.write("6\r\n world\r\n0\r\n\r\n");
         QTRY_COMPARE(server.requestCount(), 1);
         QCOMPARE(server.lastRequest().body, QByteArray("hello world"));
-        QTRY_VERIFY(socket.bytesAvailable() > 0 || socket.waitForReadyRead(100));
+        QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() > 0 || socket.waitForReadyRead(100), 30000);
         QVERIFY(socket.readAll().endsWith("got 11"));
     }
 

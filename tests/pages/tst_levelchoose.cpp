@@ -225,7 +225,9 @@ private slots:
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(chooser, &enter);
         chooser->on_btnStart_clicked();
+        // The posted Start (the form's 10 ms timer) is due after this wait and runs in the pass after it.
         QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(started.count(), 1);
         runner->questionRunner()->currentForm()->close();
@@ -240,7 +242,9 @@ private slots:
         chooser->levelList()->setCurrentRow(2);
         // A single click on a row never starts.
         emit chooser->levelList()->clicked(chooser->levelList()->currentIndex());
+        // Past the form's 10 ms start timer, and its due timers run: a start would have come.
         QTest::qWait(30);
+        QCoreApplication::processEvents();
         QCOMPARE(chosen.count(), 0);
         emit chooser->levelList()->itemDoubleClicked(chooser->levelList()->currentItem());
         emit chooser->levelList()->clicked(chooser->levelList()->currentIndex());

@@ -4,6 +4,7 @@
 #include "pages/levelforms/tfrmlevelsyllabuschoose.h"
 #include "pages/levelforms/tlevelcustomform.h"
 #include "pages/levelforms/tleveleditform.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ class LevelFormScreenshots : public QObject
     {
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QTest::qWait(20);
+        velnor::test::settle();
         const QString path = QDir(QStringLiteral(VELNOR_FORM_GRAB_DIR)).filePath(name + QStringLiteral(".png"));
         QVERIFY(widget->grab().save(path));
         QVERIFY(QFileInfo(path).size() > 0);

@@ -22,6 +22,7 @@
 
 #include "reportfixture.h"
 #include "support/dbtestutil.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/sessiondatabase.h"
 #include "support/screenshots.h"
@@ -31,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -54,7 +54,6 @@
 #include <cmath>
 #include <memory>
 
-using velnor::test::MessageBoxAnswerer;
 using velnor::test::SessionDatabase;
 using namespace reporttest;
 
@@ -926,20 +925,14 @@ private slots:
         window.setOutput(producePages());
         const QString pdf = m_dir.filePath("window.pdf");
         const QString csv = m_dir.filePath("window.csv");
-        auto answer = [](const QString &file) {
-            return MessageBoxAnswerer([file](QWidget *widget) {
-                auto *dialog = qobject_cast<QFileDialog *>(widget);
-                if (!dialog)
-                    return;
-                dialog->selectFile(file);
-                QMetaObject::invokeMethod(dialog, "accept");
-            });
-        };
         window.setReport(m_run.get());
         {
-            MessageBoxAnswerer a = answer(pdf);
+            velnor::test::FileAnswers files({pdf});
             window.actionPdf->trigger();
-            QVERIFY(a.answered());
+            QCOMPARE(files.captions(), QStringList({"Save PDF File"}));
+            QCOMPARE(files.asked().at(0).kind, velnor::ui::FileRequest::Save);
+            QVERIFY2(files.asked().at(0).proposed.endsWith("/report.pdf"), qPrintable(files.asked().at(0).proposed));
+            QCOMPARE(files.asked().at(0).filter, QString("Pdf files (*.pdf);;All files (*.*)"));
         }
         QVERIFY(window.isEnabled());
         const QString text = pdfWords(pdf);
@@ -947,9 +940,12 @@ private slots:
                  qPrintable(text.left(300)));
         QCOMPARE(window.lastFolder(), m_dir.path());
         {
-            MessageBoxAnswerer a = answer(csv);
+            velnor::test::FileAnswers files({csv});
             window.actionCsv->trigger();
-            QVERIFY(a.answered());
+            QCOMPARE(files.captions(), QStringList({"Export to CSV File"}));
+            // The next dialog starts in the folder of the last file.
+            QCOMPARE(files.asked().at(0).proposed, m_dir.filePath("report.csv"));
+            QCOMPARE(files.asked().at(0).filter, QString("Csv files (*.csv);;All files (*.*)"));
         }
         const QList<QStringList> rows = readCsv(csv);
         QCOMPARE(rows.size(), 601);
@@ -962,23 +958,19 @@ private slots:
     {
         RKReportPreviewWindowVN window;
         window.setOutput(producePages());
+        const QString csv = m_dir.filePath("broken.csv");
+        velnor::test::FileAnswers file({csv});
         // Without a run: no dialog at all.
         window.actionCsv->trigger();
+        QCOMPARE(file.count(), 0);
 
         TReportParams broken;
         broken.sql = "select NO_SUCH_COLUMN from G_USER";
         TReportRun run(&broken);
         window.setReport(&run);
-        const QString csv = m_dir.filePath("broken.csv");
-        MessageBoxAnswerer file([csv](QWidget *widget) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                dialog->selectFile(csv);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-        });
         velnor::test::MessageBoxScript boxes;
         window.actionCsv->trigger();
-        QVERIFY(file.answered());
+        QCOMPARE(file.count(), 1);
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.seen().at(0).text.startsWith("Unable to execute csv query.  "));
         window.setReport(nullptr);

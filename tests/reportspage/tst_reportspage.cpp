@@ -22,6 +22,7 @@
 
 #include "tests/reports/reportfixture.h"
 #include "support/dbtestutil.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/pdftext.h"
 #include "support/screenshots.h"
@@ -33,7 +34,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QProcess>
@@ -107,21 +107,6 @@ private:
     QTimer m_timer;
     bool m_done = false;
 };
-
-MessageBoxAnswerer saveAs(const QString &file)
-{
-    return MessageBoxAnswerer([file](QWidget *widget) {
-        // The name is chosen again right before accepting: the dialog's folder loads in the
-        // background and may put back its initial name in between.
-        if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-            dialog->selectFile(file);
-            QTimer::singleShot(0, dialog, [dialog, file] {
-                dialog->selectFile(file);
-                QMetaObject::invokeMethod(dialog, "accept");
-            });
-        }
-    });
-}
 
 } // namespace
 
@@ -517,26 +502,18 @@ private slots:
         page->selectDateRange->dateFinish->setDate(QDate(2024, 3, 31));
         const QString pdf = m_dir.filePath("users.pdf");
         const QString csv = m_dir.filePath("users.csv");
-        bool pdfAnswered = false, csvAnswered = false;
+        velnor::test::FileAnswers files({pdf, csv});
         PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
             velnor::test::saveShot(window, "reports_page_preview.png");
-            {
-                MessageBoxAnswerer a = saveAs(pdf);
-                window->actionPdf->trigger();
-                pdfAnswered = a.answered();
-            }
-            {
-                MessageBoxAnswerer a = saveAs(csv);
-                window->actionCsv->trigger();
-                csvAnswered = a.answered();
-            }
+            window->actionPdf->trigger();
+            window->actionCsv->trigger();
             window->reject();
         });
         MessageBoxScript boxes;
         page->btnViewReport->click();
         QVERIFY(closer.done());
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(pdfAnswered && csvAnswered);
+        QCOMPARE(files.captions(), QStringList({"Save PDF File", "Export to CSV File"}));
         QFile pdfFile(pdf);
         QVERIFY(pdfFile.open(QIODevice::ReadOnly));
         QVERIFY(pdfFile.read(5) == "%PDF-");
@@ -575,36 +552,16 @@ private slots:
         const QString html = m_dir.filePath("empty.html");
         const QString sheet = m_dir.filePath("empty.xls");
         int pages = -1;
-        QStringList answered;
+        const QString spreadsheetFilter = "Spreadsheet HTML files (*.xls)";
+        velnor::test::FileAnswers files({pdf, html, velnor::test::FileAnswers::Answer({sheet}, spreadsheetFilter)});
         PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
             velnor::test::saveShot(window, "reports_page_empty_preview.png");
             pages = window->pageCount();
             QVERIFY(window->toolBar()->actions().indexOf(window->actionHtml)
                     == window->toolBar()->actions().indexOf(window->actionPdf) + 1);
-            {
-                MessageBoxAnswerer a = saveAs(pdf);
-                window->actionPdf->trigger();
-                answered << (a.answered() ? "pdf" : "");
-            }
-            {
-                MessageBoxAnswerer a = saveAs(html);
-                window->actionHtml->trigger();
-                answered << (a.answered() ? "html" : "");
-            }
-            {
-                MessageBoxAnswerer a([sheet](QWidget *widget) {
-                    if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                        dialog->selectNameFilter("Spreadsheet HTML files (*.xls)");
-                        dialog->selectFile(sheet);
-                        QTimer::singleShot(0, dialog, [dialog, sheet] {
-                            dialog->selectFile(sheet);
-                            QMetaObject::invokeMethod(dialog, "accept");
-                        });
-                    }
-                });
-                window->actionHtml->trigger();
-                answered << (a.answered() ? "sheet" : "");
-            }
+            window->actionPdf->trigger();
+            window->actionHtml->trigger();
+            window->actionHtml->trigger();
             window->reject();
         });
         MessageBoxScript boxes;
@@ -614,7 +571,11 @@ private slots:
         QVERIFY(closer.done());
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(pages, 1);
-        QCOMPARE(answered, QStringList({"pdf", "html", "sheet"}));
+        QCOMPARE(files.captions(), QStringList({"Save PDF File", "Save HTML File", "Save HTML File"}));
+        // The HTML dialog offers the spreadsheet form beside the web page, the web page first.
+        const velnor::test::FileAnswers::Asked htmlAsked = files.asked().at(1);
+        QCOMPARE(htmlAsked.filter, "HTML files (*.html *.htm);;" + spreadsheetFilter + ";;All files (*.*)");
+        QCOMPARE(htmlAsked.selectedFilter, QString("HTML files (*.html *.htm)"));
 
         const QString text = velnor::test::pdfText(pdf);
         QVERIFY2(text.contains("Practise Results Overall") && text.contains("Rows: 0"), qPrintable(text));

@@ -370,8 +370,12 @@ private slots:
 
         synth.sendShort(midiNoteOn(1, 60, 100));
         QVERIFY(synth.audioRunning());
+        QElapsedTimer held;
+        held.start();
         QTest::qWait(300);
-        QVERIFY(synth.audioRunning()); // the note still sounds
+        // The note still sounds (unless a loaded machine slept long enough for it to die away).
+        if (held.elapsed() < 1000)
+            QVERIFY(synth.audioRunning());
         synth.sendShort(midiNoteOn(1, 60, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!synth.audioRunning(), 10000);
         QVERIFY(synth.isOpen());

@@ -155,13 +155,15 @@ private slots:
         timer.setEnabled(true);
         QTRY_VERIFY_WITH_TIMEOUT(callback.calls.load() >= 3, 10000);
         timer.disable();
-        // A call under way may still finish; none starts after it.
-        QTest::qWait(50);
         const int calls = callback.calls.load();
-        QTest::qWait(250);
-        QCOMPARE(callback.calls.load(), calls);
+        // One call may still come: the thread may have passed its check just before the disable. None
+        // starts after it, in a stretch of time (on purpose) in which an enabled timer calls dozens of
+        // times.
+        QTest::qWait(300);
+        const int after = callback.calls.load();
+        QVERIFY2(after <= calls + 1, qPrintable(QString("%1 calls after %2").arg(after).arg(calls)));
         timer.setEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(callback.calls.load() > calls, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(callback.calls.load() > after, 10000);
     }
 
     void destructionEndsTheThread()

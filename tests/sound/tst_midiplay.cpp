@@ -334,7 +334,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(receiver.beats, QList<int>{7}, 10000);
         QVERIFY(m_player->disconnectMidiCallback(&receiver, SLOT(onBeat(int))));
         emit m_player->MidiCallback(8);
-        QTest::qWait(20);
+        // The connection was queued: what was posted is delivered now.
+        QCoreApplication::processEvents();
         QCOMPARE(receiver.beats, QList<int>{7});
     }
 

@@ -293,7 +293,9 @@ void HttpServer::incomingConnection(qintptr socketDescriptor)
 
 void HttpServer::onReadyRead(QTcpSocket *socket)
 {
-    m_buffers[socket].append(socket->readAll());
+    const QByteArray bytes = socket->readAll();
+    m_bytesReceived += bytes.size();
+    m_buffers[socket].append(bytes);
     processBuffer(socket);
 }
 

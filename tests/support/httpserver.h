@@ -115,6 +115,8 @@ public:
     HttpRequest lastRequest() const { return m_requests.isEmpty() ? HttpRequest() : m_requests.last(); }
     int requestCount() const { return m_requests.size(); }
     int connectionCount() const { return m_connectionCount; }
+    // Bytes read from all connections so far (requests complete or not).
+    qint64 bytesReceived() const { return m_bytesReceived; }
     void clearRequests() { m_requests.clear(); }
 
     // Closes every open connection (hanging ones included) and stops listening.
@@ -156,6 +158,7 @@ private:
     QHash<QTcpSocket *, int> m_connectionIds;
     QList<QPointer<QTcpSocket>> m_sockets;
     int m_connectionCount = 0;
+    qint64 m_bytesReceived = 0;
     int m_maxRequests = 1000;
 };
 

@@ -38,12 +38,17 @@ MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QWidget *)> action)
     arm(std::move(action));
 }
 
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<bool(QWidget *)> accepts, std::function<void(QWidget *)> action)
+{
+    arm(std::move(action), std::move(accepts));
+}
+
 bool MessageBoxAnswerer::armed() const
 {
     return m_arm && m_arm->timer && m_arm->timer->isActive();
 }
 
-void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action)
+void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action, std::function<bool(QWidget *)> accepts)
 {
     auto *timer = new QTimer(qApp);
     m_arm = std::make_shared<Arm>();
@@ -55,7 +60,7 @@ void MessageBoxAnswerer::arm(std::function<void(QWidget *)> action)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+        if (!w || !w->isVisible() || (accepts && !accepts(w)))
             return;
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
             *text = box->text();

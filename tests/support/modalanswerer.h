@@ -21,6 +21,9 @@ public:
     explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok);
     // Calls `action` with the next active modal widget (for dialogs other than message boxes).
     explicit MessageBoxAnswerer(std::function<void(QWidget *)> action);
+    // The same for the next active modal widget that `accepts` takes; others (message boxes another
+    // answerer handles, say) are left alone.
+    MessageBoxAnswerer(std::function<bool(QWidget *)> accepts, std::function<void(QWidget *)> action);
 
     bool answered() const { return *m_answered; }
     // Whether it still waits for a dialog.
@@ -31,7 +34,7 @@ public:
 
 private:
     struct Arm;
-    void arm(std::function<void(QWidget *)> action);
+    void arm(std::function<void(QWidget *)> action, std::function<bool(QWidget *)> accepts = {});
     std::shared_ptr<bool> m_answered = std::make_shared<bool>(false);
     std::shared_ptr<QString> m_text = std::make_shared<QString>();
     std::shared_ptr<QString> m_details = std::make_shared<QString>();

@@ -1,11 +1,23 @@
 #pragma once
 // Looking at windows in widget tests. Header only.
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 namespace velnor::test {
+
+// Delivers what showing, resizing or changing a window queued (layout requests, polish, zero-delay
+// timers), so its geometry and picture are final before they are read. Each pass delivers what the
+// one before it queued; windows nest their layouts less deeply than the passes go. No time is waited.
+inline void settle()
+{
+    for (int pass = 0; pass < 10; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
 
 // With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the window is written there as a picture.
 inline void saveShot(QWidget *window, const QString &name)

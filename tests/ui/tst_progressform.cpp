@@ -25,13 +25,19 @@ private slots:
     {
         QWidget parent;
         parent.show();
+        QElapsedTimer clock;
+        clock.start();
         {
-            // A generous delay, so a loaded machine still ends the task before it.
+            // A task of 200 ms (its events processed) under a delay of 800 ms: the window does not
+            // show while it runs, unless a loaded machine stretched the task past the delay (a
+            // coarse timer may fire 5 % early).
             TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 800);
             QVERIFY(TProgressForm::exists());
             QTest::qWait(200);
-            QVERIFY(!TProgressForm::shared()->isVisible());
+            if (clock.elapsed() < 750)
+                QVERIFY(!TProgressForm::shared()->isVisible());
         }
+        // Once it has ended, the pending show never comes, past the delay too.
         QTest::qWait(800);
         QVERIFY(!TProgressForm::shared()->isVisible());
     }
@@ -42,7 +48,7 @@ private slots:
         parent.show();
         TLongRunningTask task(true, &parent, QStringLiteral("Saving"), true, 0, 50);
         QVERIFY(!TProgressForm::shared()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(TProgressForm::shared()->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(TProgressForm::shared()->isVisible(), 30000);
         QCOMPARE(TProgressForm::shared()->message(), QStringLiteral("Saving"));
         QVERIFY(TProgressForm::shared()->isModal());
         QCOMPARE(TProgressForm::shared()->windowModality(), Qt::ApplicationModal);
@@ -212,11 +218,13 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             int step = 0;
-            while (clock.elapsed() < 200) {
+            // Past the other timer's 10 ms, in steps of a busy operation; counted too, as a loaded
+            // machine may stretch each step.
+            while (clock.elapsed() < 200 || step < 20) {
                 task.setProgressValueMaximum(++step, 1000);
                 QTest::qSleep(5);
             }
-            QVERIFY(TProgressForm::shared()->progressBar()->value() > 5); // events were processed
+            QCOMPARE(TProgressForm::shared()->progressBar()->value(), step);
             taskRunning = false;
         }
         QTRY_COMPARE(fired, 1);

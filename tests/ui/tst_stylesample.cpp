@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "support/screenshots.h"
 #include "support/testmain.h"
 #include "ui/progressform.h"
 #include "ui/stylesheetloader.h"
@@ -117,7 +118,7 @@ private slots:
         StyleSampleForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(100);
+        velnor::test::settle();
         const QImage shot = form.grab().toImage();
         saveShot(shot, QStringLiteral("sample_form.png"));
         if (!qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR")) {
@@ -149,7 +150,7 @@ private slots:
         {
             TLongRunningTask task(true, &parent, QString::fromUtf8("Upgrading the database\xe2\x80\xa6"), false, 0, 0);
             task.setProgressValueMaximum(7, 12);
-            QTest::qWait(100);
+            velnor::test::settle();
             saveShot(TProgressForm::shared()->grab().toImage(), QStringLiteral("progress_window.png"));
             QVERIFY(TProgressForm::shared()->isVisible());
         }

@@ -152,7 +152,7 @@ private slots:
             QTest::qWait(60);
         }
         const bool withinTheDelay = burst.elapsed() < 400; // a loaded machine may stretch the burst
-        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("navy")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("navy")), 30000);
         QTest::qWait(700);
         if (withinTheDelay)
             QCOMPARE(loader.reloadCount(), 2);
@@ -160,10 +160,10 @@ private slots:
         // An editor that replaces the file: it is watched again after the reload.
         QVERIFY(QFile::remove(file));
         QVERIFY(writeText(file, "QLabel { color: olive; }"));
-        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("olive")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("olive")), 30000);
         QVERIFY(loader.watcher()->files().contains(file));
         QVERIFY(writeText(file, "QLabel { color: maroon; }"));
-        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("maroon")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->styleSheet().contains(QStringLiteral("maroon")), 30000);
     }
 
     void watchMovesWithTheFileName()

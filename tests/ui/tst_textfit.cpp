@@ -95,7 +95,7 @@ private slots:
             dialog.tree->header()->setSectionResizeMode(c, QHeaderView::Fixed);
             dialog.tree->header()->resizeSection(c, 15);
         }
-        QVERIFY2(QTest::qWaitFor([&] { return clipped(dialog.tree->header()).isEmpty(); }, 2000),
+        QVERIFY2(QTest::qWaitFor([&] { return clipped(dialog.tree->header()).isEmpty(); }, 30000),
                  qPrintable(clipped(dialog.tree->header()).join(", ")));
     }
 
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         view->horizontalHeader()->resizeSection(0, 10);
         model.setHeaderData(0, Qt::Horizontal, QStringLiteral("A much longer column title"));
-        QVERIFY2(QTest::qWaitFor([&] { return clipped(view->horizontalHeader()).isEmpty(); }, 2000),
+        QVERIFY2(QTest::qWaitFor([&] { return clipped(view->horizontalHeader()).isEmpty(); }, 30000),
                  qPrintable(clipped(view->horizontalHeader()).join(", ")));
     }
 

@@ -390,10 +390,13 @@ void TestTableWidget::reselectLater()
     // An item gone before the timer fires is never touched.
     table.reselectItemLater(table.item(1, 0));
     table.setRowCount(1);
+    // Past the table's 10 ms reselection timer, and its due timers run.
     QTest::qWait(30);
+    QCoreApplication::processEvents();
     QCOMPARE(table.rowCount(), 1);
+    // Nothing to reselect: no timer at all.
     table.reselectItemLater(nullptr);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
 }
 
 void TestTableWidget::sizeHints()

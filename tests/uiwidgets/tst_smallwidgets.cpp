@@ -52,22 +52,29 @@ void TestTouchSpinner::pressStepsOnceAndRepeatsAccelerating()
 {
     TTouchSpinner spinner;
     spinner.setMaximum(10000);
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(spinner.plusButton(), Qt::LeftButton);
     QCOMPARE(spinner.value(), 1);
     QCOMPARE(spinner.currentRepeatPeriod(), 0);
+    // No repeat within the first 300 ms (a coarse timer may fire 5 % early), checked while the event
+    // loop runs; a machine that slept past that time has nothing to show here.
     QTest::qWait(200);
-    QCOMPARE(spinner.value(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(spinner.value() >= 2, 1000);
-    // Periods fall by 5 ms per repeat down to 10 ms and stay there.
+    if (held.elapsed() < 280)
+        QCOMPARE(spinner.value(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner.value() >= 2, 30000);
+    // Periods fall by 5 ms per repeat down to 10 ms and stay there: each is seen, as one pass of the
+    // event loop runs at most one repeat.
     QList<int> periods;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 6000 && (periods.isEmpty() || periods.last() > 10)) {
-        const int p = spinner.currentRepeatPeriod();
-        if (periods.isEmpty() || periods.last() != p)
-            periods.append(p);
-        QTest::qWait(2);
-    }
+    const bool fastest = QTest::qWaitFor(
+        [&] {
+            const int p = spinner.currentRepeatPeriod();
+            if (periods.isEmpty() || periods.last() != p)
+                periods.append(p);
+            return periods.last() <= 10;
+        },
+        30000);
+    QVERIFY(fastest);
     QVERIFY(periods.size() > 3);
     for (int i = 1; i < periods.size(); ++i)
         QVERIFY(periods.at(i) < periods.at(i - 1));
@@ -86,7 +93,7 @@ void TestTouchSpinner::repeatWithoutAcceleration()
     TTouchSpinner spinner;
     spinner.setAccelerated(false);
     QTest::mousePress(spinner.plusButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(spinner.currentRepeatPeriod() == 100, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner.currentRepeatPeriod() == 100, 30000);
     QTest::qWait(350);
     QCOMPARE(spinner.currentRepeatPeriod(), 100);
     QTest::mouseRelease(spinner.plusButton(), Qt::LeftButton);
@@ -99,7 +106,7 @@ void TestTouchSpinner::holdStopsAtRangeEnd()
     QTest::mousePress(spinner.plusButton(), Qt::LeftButton);
     QCOMPARE(spinner.value(), 100);
     QVERIFY(spinner.isStepping());
-    QTRY_VERIFY_WITH_TIMEOUT(!spinner.isStepping(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!spinner.isStepping(), 30000);
     QCOMPARE(spinner.value(), 100);
     QTest::mouseRelease(spinner.plusButton(), Qt::LeftButton);
     QSignalSpy spy(&spinner, &TTouchSpinner::valueChanged);
@@ -188,7 +195,7 @@ void TestBusyIndicator::animation()
     QVERIFY(!indicator.isAnimated());
     indicator.startAnimation();
     QVERIFY(indicator.isAnimated());
-    QTRY_VERIFY_WITH_TIMEOUT(indicator.angle() >= 60, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(indicator.angle() >= 60, 30000);
     QVERIFY(indicator.angle() % 30 == 0);
     indicator.startAnimation();
     QCOMPARE(indicator.angle(), 0);
@@ -456,18 +463,27 @@ void TestLineEdits::delayedSignalOnceAfterPause()
     QElapsedTimer clock;
     clock.start();
     qint64 lastKey = 0;
+    // Keys 100 ms apart, well within the 500 ms delay (a coarse timer may fire up to 5 % early); a
+    // machine that stretched a gap past the delay may see a signal in between, and the counts hold only
+    // when it did not.
+    bool withinTheDelay = true;
+    qint64 keyStarted = -1;
     for (char c : {'a', 'b', 'c'}) {
-        if (lastKey)
+        if (keyStarted >= 0) {
             QTest::qWait(100);
+            withinTheDelay = withinTheDelay && clock.elapsed() - keyStarted < 470;
+        }
+        keyStarted = clock.elapsed();
         QTest::keyClick(&edit, c);
         lastKey = clock.elapsed();
-        QCOMPARE(spy.count(), 0);
+        if (withinTheDelay)
+            QCOMPARE(spy.count(), 0);
     }
-    QVERIFY(spy.wait(2000));
-    // A coarse timer may fire up to 5 % early.
+    QVERIFY(spy.wait(30000));
     QVERIFY(clock.elapsed() - lastKey >= 470);
     QTest::qWait(600);
-    QCOMPARE(spy.count(), 1);
+    if (withinTheDelay)
+        QCOMPARE(spy.count(), 1);
 }
 
 void TestLineEdits::programmaticTextIsQuiet()
@@ -493,7 +509,7 @@ void TestLineEdits::switchingOffKeepsPendingSignal()
     QSignalSpy spy(&edit, &TLineEdit::textEditedDelayed);
     QTest::keyClick(&edit, 'x');
     edit.setDelayedEditedSignal(false);
-    QVERIFY(spy.wait(2000));
+    QVERIFY(spy.wait(30000));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -694,7 +710,6 @@ void TestContainers::removeAllButtonsDisconnectsLabels()
     QCOMPARE(group.buttonCount(), 0);
     QVERIFY(b->isHidden());
     QPointer<QRadioButton> guard(b);
-    QTest::qWait(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
 }

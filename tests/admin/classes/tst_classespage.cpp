@@ -17,14 +17,12 @@
 #include "uiwidgets/tcombobox.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <QLineEdit>
@@ -93,17 +91,11 @@ bool setPasswordThroughDialog(TAdminUsersPage &users, const QString &password)
     return dialog.answered();
 }
 
-// Answers the import's preview dialog once it shows.
-void answerPreviewSoon(const std::function<void(TUserImportOptionsForm *)> &answer)
+// Answers the import's preview dialog once it shows; the message boxes before it are left to a script.
+velnor::test::MessageBoxAnswerer answerPreview(const std::function<void(TUserImportOptionsForm *)> &answer)
 {
-    QTimer::singleShot(50, [answer] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
-                answer(form);
-                return;
-            }
-        answerPreviewSoon(answer);
-    });
+    return velnor::test::MessageBoxAnswerer([](QWidget *w) { return qobject_cast<TUserImportOptionsForm *>(w) != nullptr; },
+                                            [answer](QWidget *w) { answer(qobject_cast<TUserImportOptionsForm *>(w)); });
 }
 
 // "+" on the users side and a user name typed: the new user's number.
@@ -429,7 +421,7 @@ private slots:
         file.write("LOGIN_NAME,PASSWORD,CLASS\nCARL,Pass1,Winds\nDORA,Pass2,winds\n");
         file.close();
         bool previewSeen = false;
-        answerPreviewSoon([&previewSeen](TUserImportOptionsForm *form) {
+        const velnor::test::MessageBoxAnswerer preview = answerPreview([&previewSeen](TUserImportOptionsForm *form) {
             previewSeen = true;
             // Every class the file names exists: no warning.
             if (form->lblClassWarning->isHidden())

@@ -1,14 +1,15 @@
 // Export and import on the courses page, as a teacher uses them: the page's actions run the
-// exchange's own commands (their file chooser stands in for the file dialogs), the page says where an
+// exchange's own commands (the file dialogs answered through the file chooser), the page says where an
 // export went, and an import asks its questions in message boxes and selects what it brought in.
 #include "admin/courses/coursespage.h"
 #include "courseworld.h"
-#include "exchange/exchangecommands.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "uiwidgets/ttreewidget.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,20 +30,23 @@ void selectCourseOnPage(TAdminCoursesPage &page, int number)
     QTRY_COMPARE(page.currentCourseNumber(), number);
 }
 
+using velnor::test::FileAnswers;
+
+// Answers every file dialog with `file` (none when it is empty) and notes what was asked.
 struct Chosen
 {
     QString file;
-    QStringList asked;
-};
+    FileAnswers answers{[this](const FileAnswers::Asked &) { return FileAnswers::Answer(file); }};
 
-// The commands' chooser answers every file dialog with `chosen->file` and notes what was asked.
-void chooseFilesWith(Chosen *chosen)
-{
-    exchange::setFileChooser([chosen](QWidget *, bool save, const QString &caption, const QString &suggested) {
-        chosen->asked.append(caption + (save ? QStringLiteral(" save ") : QStringLiteral(" open ")) + QFileInfo(suggested).fileName());
-        return chosen->file;
-    });
-}
+    QStringList asked() const
+    {
+        QStringList list;
+        for (const FileAnswers::Asked &a : answers.asked())
+            list << a.caption + (a.kind == velnor::ui::FileRequest::Save ? QStringLiteral(" save ") : QStringLiteral(" open "))
+                        + QFileInfo(a.proposed).fileName();
+        return list;
+    }
+};
 
 } // namespace
 
@@ -50,8 +54,6 @@ class CoursesExchangeTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { exchange::setFileChooser({}); }
-
     void exportThenImportOnThePage_data()
     {
         QTest::addColumn<int>("pageId");
@@ -79,7 +81,6 @@ private slots:
         QTemporaryDir dir;
         Chosen chosen;
         chosen.file = dir.filePath(QStringLiteral("exported.xml"));
-        chooseFilesWith(&chosen);
         const QString exportCaption = QStringLiteral("Export %1").arg(kind);
         {
             MessageBoxScript done;
@@ -90,7 +91,7 @@ private slots:
                                                  .arg(kind, QDir::toNativeSeparators(QFileInfo(chosen.file).absoluteFilePath())));
         }
         QVERIFY(QFileInfo(chosen.file).size() > 0);
-        QCOMPARE(chosen.asked, QStringList({exportCaption + QStringLiteral(" save ") + kind + QLatin1Char('_') + name + QStringLiteral(".xml")}));
+        QCOMPARE(chosen.asked(), QStringList({exportCaption + QStringLiteral(" save ") + kind + QLatin1Char('_') + name + QStringLiteral(".xml")}));
 
         // The same file back: a copy beside the original, on the Default Class, selected.
         const int before = world.count(QStringLiteral("select count(*) from G_COURSE"));
@@ -106,7 +107,7 @@ private slots:
             QVERIFY2(questions.texts().value(2).startsWith(QStringLiteral("Would you like to assign the imported %1 to the Default Class").arg(kind)),
                      qPrintable(questions.texts().value(2)));
         }
-        QVERIFY2(chosen.asked.value(1).startsWith(importCaption + QStringLiteral(" open")), qPrintable(chosen.asked.value(1)));
+        QVERIFY2(chosen.asked().value(1).startsWith(importCaption + QStringLiteral(" open")), qPrintable(chosen.asked().value(1)));
         QCOMPARE(world.count(QStringLiteral("select count(*) from G_COURSE")), before + 1);
         const int copy = world.scalar(QStringLiteral("select COURSE_NUM from G_COURSE where COURSE_NAME = '%1 <Imported>'").arg(name)).toInt();
         QVERIFY(copy >= 1000000);
@@ -132,7 +133,6 @@ private slots:
             return;
         QTemporaryDir dir;
         Chosen chosen;
-        chooseFilesWith(&chosen);
 
         // No file chosen: no box, no file, no import.
         const int courses = world.count(QStringLiteral("select count(*) from G_COURSE"));
@@ -140,10 +140,11 @@ private slots:
             MessageBoxScript none;
             page.actionExportCourse->trigger();
             page.actionImportCourse->trigger();
-            QTest::qWait(50);
+            // Anything the actions left queued runs before the count.
+            QCoreApplication::processEvents();
             QCOMPARE(none.count(), 0);
         }
-        QCOMPARE(chosen.asked.size(), 2);
+        QCOMPARE(chosen.asked().size(), 2);
 
         // A folder that does not exist.
         chosen.file = dir.filePath(QStringLiteral("missing/out.xml"));

@@ -11,6 +11,7 @@
 #include "notationeditor/notationeditoruser.h"
 #include "notation/notationscore.h"
 #include "support/dbfaults.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/settingsscope.h"
@@ -18,11 +19,9 @@
 #include "uiwidgets/tlineedit.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QBuffer>
 #include <QtEndian>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -226,22 +225,13 @@ private slots:
             "</measure></part></score-partwise>\n");
         QVERIFY(!xml.isEmpty());
         auto page = openPage(world);
-        QStringList filters;
-        velnor::test::MessageBoxAnswerer files([&](QWidget *dialog) {
-            auto *chooser = qobject_cast<QFileDialog *>(dialog);
-            if (!chooser) {
-                dialog->close();
-                return;
-            }
-            filters = chooser->nameFilters();
-            chooser->setDirectory(QFileInfo(wav).absolutePath());
-            // As a user types the two names.
-            chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"tone.wav\" \"air.xml\""));
-            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-        });
+        velnor::test::FileAnswers files({QStringList({wav, xml})});
         velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
         page->findChild<QAction *>(QStringLiteral("actionImportFiles"))->trigger();
-        QVERIFY(files.answered());
+        QCOMPARE(files.count(), 1);
+        QCOMPARE(files.asked().at(0).kind, velnor::ui::FileRequest::OpenMany);
+        QCOMPARE(files.asked().at(0).caption, QStringLiteral("Select one or more files to import"));
+        const QStringList filters = files.asked().at(0).filter.split(QStringLiteral(";;"));
         QVERIFY2(filters.value(0).contains(QStringLiteral("*.wav")), qPrintable(filters.join(" | ")));
         QVERIFY2(filters.contains(QStringLiteral("Sound (*.wav *.ogg *.opus *.mp3 *.mp4 *.m4a *.aac *.aif *.aiff *.caf)")),
                  qPrintable(filters.join(" | ")));

@@ -788,7 +788,7 @@ private slots:
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTest::qWait(50);
+        velnor::test::settle();
         velnor::test::saveShot(form.get(), shot);
         const QStringList cut = velnor::test::cutOff<QCheckBox, QGroupBox, QRadioButton>(form.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(host);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
-        QTest::qWait(50);
+        velnor::test::settle();
         saveShot(host, shot);
         QVERIFY(QFontInfo(host->windowCaption->font()).pixelSize() > QFontInfo(host->page()->font()).pixelSize());
         QVERIFY(!host->btnHelp->icon().isNull());
@@ -90,7 +90,7 @@ private slots:
         row->addWidget(degrees);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        velnor::test::settle();
         saveShot(&window, QStringLiteral("paper_size_and_scale_degree_panes.png"));
         QCOMPARE(cutOff(&window), QStringList());
     }

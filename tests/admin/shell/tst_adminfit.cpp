@@ -160,7 +160,7 @@ private slots:
                 continue;
             if (!pages->showPage(id) || !pages->page(id))
                 continue;
-            QTest::qWait(100);
+            velnor::test::settle();
             faults << examine(&window, QStringLiteral("page %1").arg(pages->pageAction(id)->text()));
             ++seen;
         }
@@ -176,7 +176,7 @@ private slots:
                     dialog->close();
             });
             action->trigger();
-            QTest::qWait(300);
+            velnor::test::settle();
             if (!window.adminForms().empty()) {
                 auto *form = dynamic_cast<QWidget *>(window.adminForms().back());
                 if (form) {
@@ -185,9 +185,12 @@ private slots:
                 }
                 while (!window.adminForms().empty()) {
                     auto *top = dynamic_cast<QWidget *>(window.adminForms().back());
+                    const size_t open = window.adminForms().size();
                     if (!top || !top->close())
                         break;
-                    QTest::qWait(50);
+                    // A closed form leaves the list once its close has been handled.
+                    if (!QTest::qWaitFor([&] { return window.adminForms().size() < open; }, 30000))
+                        break;
                 }
             } else if (modal.answered()) {
                 ++seen;

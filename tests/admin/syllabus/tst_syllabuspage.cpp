@@ -12,6 +12,7 @@
 #include "admin/syllabus/syllabusoptionswidget.h"
 #include "records/user.h"
 #include "support/dbfaults.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/testmain.h"
 #include "syllabusworld.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -81,7 +81,7 @@ struct PageWorld : SyllabusWorld
         QSignalSpy reloaded(&session, &TAppSession::syllabiReloaded);
         if (!page->validateAndSave())
             return false;
-        return !(levelsPending || page->entriesPage->reloadPending()) || reloaded.wait(5000);
+        return !(levelsPending || page->entriesPage->reloadPending()) || reloaded.wait(30000);
     }
     std::unique_ptr<TAdminSyllabusPage> page;
 };
@@ -542,28 +542,26 @@ private slots:
         TAdminSyllabusPage &page = *world.page;
         page.syllabusList->selectValue(15);
         {
+            velnor::test::FileAnswers none;
             MessageBoxScript refusal;
             page.actionExportSyllabus->trigger();
             QCOMPARE(refusal.count(), 1);
             QVERIFY(refusal.texts().value(0).startsWith(QStringLiteral("You cannot export any of the syllabuses")));
+            QCOMPARE(none.count(), 0);
         }
         const int number = world.newSyllabus(QStringLiteral("Exported"));
         QVERIFY(number > 0);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.xml"));
-        velnor::test::MessageBoxAnswerer save([&](QWidget *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            if (!files) {
-                dialog->close();
-                return;
-            }
-            QVERIFY(files->selectedFiles().value(0).endsWith(QStringLiteral("syllabus_Exported.xml")));
-            files->selectFile(file);
-            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-        });
+        velnor::test::FileAnswers save({file});
         MessageBoxScript done;
         page.actionExportSyllabus->trigger();
-        QVERIFY(save.answered());
+        QCOMPARE(save.count(), 1);
+        const velnor::test::FileAnswers::Asked asked = save.asked().at(0);
+        QCOMPARE(asked.kind, velnor::ui::FileRequest::Save);
+        QCOMPARE(asked.caption, QStringLiteral("Export syllabus"));
+        QVERIFY2(asked.proposed.endsWith(QStringLiteral("/syllabus_Exported.xml")), qPrintable(asked.proposed));
+        QCOMPARE(asked.filter, QStringLiteral("XML (*.xml);;All files (*.*)"));
         QVERIFY(QFileInfo(file).size() > 0);
         // The page says where the file went.
         QCOMPARE(done.texts(), QStringList({QStringLiteral("The syllabus has been exported to the file\n%1")

@@ -211,9 +211,9 @@ private slots:
         MessageBoxScript refusals;
         const int other = page.list->valueAt(0, 0) == shown ? page.list->valueAt(1, 0) : page.list->valueAt(0, 0);
         page.list->setCurrentRow(page.list->rowOfValue(other));
-        QTest::qWait(50);
+        // The refused row is left for the shown one again once the page's reselection has run.
+        QTRY_COMPARE(page.list->currentValue(0), shown);
         QCOMPARE(page.shownGroup(), shown);
-        QCOMPARE(page.list->currentValue(0), shown);
         (page.btnUp->isEnabled() ? page.btnUp : page.btnDown)->click();
         QVERIFY(!form->close());
         QCOMPARE(refusals.texts(), (QStringList{warning, warning, warning}));

@@ -16,7 +16,6 @@
 #include "uiwidgets/ttablewidget.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using velnor::test::ClassWorld;
@@ -71,18 +69,14 @@ bool writeImportFile(TAdminUsersPage &page, const QTemporaryDir &dir, const QByt
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// Accepts the import's preview dialog once it is shown.
-void acceptImportDialogSoon(bool *seen)
+// Accepts the import's preview dialog once it shows; the message boxes before it are left to a script.
+velnor::test::MessageBoxAnswerer acceptImportDialog(bool *seen)
 {
-    QTimer::singleShot(50, [seen] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
-                *seen = true;
-                form->btnImport->click();
-                return;
-            }
-        acceptImportDialogSoon(seen);
-    });
+    return velnor::test::MessageBoxAnswerer([](QWidget *w) { return qobject_cast<TUserImportOptionsForm *>(w) != nullptr; },
+                                            [seen](QWidget *w) {
+                                                *seen = true;
+                                                qobject_cast<TUserImportOptionsForm *>(w)->btnImport->click();
+                                            });
 }
 } // namespace
 
@@ -330,7 +324,7 @@ private slots:
 
         QVERIFY(writeImportFile(*page, dir, "LOGIN_NAME,PASSWORD,FIRST_NAME\nCARL,Pass1,'=Carl\nANNA,Pass2,Dup\n"));
         bool dialogSeen = false;
-        acceptImportDialogSoon(&dialogSeen);
+        const velnor::test::MessageBoxAnswerer preview = acceptImportDialog(&dialogSeen);
         {
             MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
             page->actionImport->trigger();
@@ -361,7 +355,7 @@ private slots:
             text += "NEW" + QByteArray::number(i) + ",,\n";
         QVERIFY(writeImportFile(*page, dir, text));
         bool dialogSeen = false;
-        acceptImportDialogSoon(&dialogSeen);
+        const velnor::test::MessageBoxAnswerer preview = acceptImportDialog(&dialogSeen);
         MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
         page->actionImport->trigger();
         QVERIFY(dialogSeen);
@@ -535,14 +529,13 @@ private slots:
     {
         TUserImport import;
         import.lines = QStringList{"LOGIN_NAME,PASSWORD", "A,B"};
-        QTimer::singleShot(50, [] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *form = qobject_cast<TUserImportOptionsForm *>(w); form && form->isVisible()) {
-                    form->mustChangePassword->setChecked(true);
-                    form->reject();
-                }
+        velnor::test::MessageBoxAnswerer closing([](QWidget *w) {
+            if (auto *form = qobject_cast<TUserImportOptionsForm *>(w))
+                form->mustChangePassword->setChecked(true);
+            w->close();
         });
         QVERIFY(!TUserImportOptionsForm::execute(import, nullptr, false));
+        QVERIFY(closing.answered());
         QVERIFY(!import.mustChangePassword);
     }
 };

@@ -12,13 +12,13 @@
 #include "pages/lesson/tlessonwidget.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
+#include "support/fileanswers.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -125,20 +125,14 @@ private slots:
         // File > Open HTML file...: the chosen file shows.
         QAction *openFile = fileMenuItem(page, QStringLiteral("&Open HTML file..."));
         QVERIFY(openFile);
-        QString filter;
-        MessageBoxAnswerer chooseFile([&](QWidget *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            if (!files) {
-                dialog->close();
-                return;
-            }
-            filter = files->nameFilters().join(QStringLiteral(";;"));
-            files->selectFile(first);
-            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-        });
-        openFile->trigger();
-        QVERIFY(chooseFile.answered());
-        QCOMPARE(filter, QStringLiteral("HTML files (*.htm *.html);;All files (*.*)"));
+        {
+            velnor::test::FileAnswers chooseFile({first});
+            openFile->trigger();
+            QCOMPARE(chooseFile.count(), 1);
+            QCOMPARE(chooseFile.asked().at(0).kind, velnor::ui::FileRequest::Open);
+            QCOMPARE(chooseFile.asked().at(0).caption, QStringLiteral("Open html file"));
+            QCOMPARE(chooseFile.asked().at(0).filter, QStringLiteral("HTML files (*.htm *.html);;All files (*.*)"));
+        }
         QCOMPARE(page->url(), QStringLiteral("file:///") + first);
         QVERIFY(page->viewer->toPlainText().contains(QStringLiteral("A major scale has seven notes.")));
         velnor::test::saveShot(&window, "html_viewer_in_program.png");

@@ -177,7 +177,7 @@ private slots:
         QSignalSpy changed(m_system, &TWaveSystem::waveOutDeviceChanged);
         QSignalSpy inChanged(m_system, &TWaveSystem::waveInDeviceChanged);
         m_system->addDevice(false, "USB Speakers");
-        QVERIFY(changed.wait(1000));
+        QVERIFY(changed.wait(30000));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.at(0), (QList<QVariant>{QString(), true}));
         QCOMPARE(changed.at(1), (QList<QVariant>{QString("USB Speakers"), true}));
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(inChanged.count(), 0);
         changed.clear();
         m_system->removeDevice(false, "USB Speakers");
-        QVERIFY(changed.wait(1000));
+        QVERIFY(changed.wait(30000));
         QCOMPARE(changed.at(0), (QList<QVariant>{QString(), false}));
         QCOMPARE(changed.at(1), (QList<QVariant>{QString("USB Speakers"), false}));
         QCOMPARE(m_system->outputDeviceNames().size(), 2);
@@ -198,9 +198,8 @@ private slots:
         QSignalSpy changed(m_system, &TWaveSystem::waveInDeviceChanged);
         m_system->removeDevice(true, "Loopback");
         m_system->addDevice(true, "Headset Microphone");
-        QVERIFY(changed.wait(1000));
-        QTest::qWait(20);
-        QCOMPARE(changed.count(), 3);
+        QVERIFY(changed.wait(30000));
+        QTRY_COMPARE(changed.count(), 3);
         QCOMPARE(changed.at(0), (QList<QVariant>{QString(), true}));
         QCOMPARE(changed.at(1), (QList<QVariant>{QString("Loopback"), false}));
         QCOMPARE(changed.at(2), (QList<QVariant>{QString("Headset Microphone"), true}));

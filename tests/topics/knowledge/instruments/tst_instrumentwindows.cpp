@@ -7,6 +7,7 @@
 #include "support/settingsscope.h"
 #include "support/testdatabase.h"
 #include "generators/generatorfixture.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
 
@@ -689,7 +690,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(startType(run, type));
-        QTest::qWait(50);
+        velnor::test::settle();
         const QString dir = QStringLiteral(VELNOR_INSTRUMENT_GRAB_DIR);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         QVERIFY(form->grab().save(dir + "/" + name + "-question.png"));
@@ -702,7 +703,7 @@ private slots:
         page->resize(page->sizeHint().expandedTo(QSize(640, 480)));
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
-        QTest::qWait(50);
+        velnor::test::settle();
         QVERIFY(page->grab().save(dir + "/" + name + "-result.png"));
         page->hide();
         TAudioSystem::instance()->stopAll();

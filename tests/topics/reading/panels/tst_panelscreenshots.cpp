@@ -5,6 +5,7 @@
 #include "core/taskresult.h"
 #include "notation/notationfonts.h"
 #include "runtime/panelregistry.h"
+#include "support/screenshots.h"
 #include "support/testmain.h"
 #include "uiwidgets/tlistwidget.h"
 
@@ -61,7 +62,7 @@ private slots:
             QVERIFY(panel->setProperty(qPrintable(parameter), value));
         panel->setFixedSize(panel->size());
         QVERIFY(panelstest::showAndSettle(panel.get()));
-        QTest::qWait(50);
+        velnor::test::settle();
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString path = QDir(QStringLiteral(VELNOR_PANEL_GRAB_DIR)).filePath(QStringLiteral("panel-%1.png").arg(name));
         QVERIFY(panel->grab().save(path));
