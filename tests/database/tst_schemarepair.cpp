@@ -191,7 +191,7 @@ private slots:
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
-                                              "admin_help", "content_chords", "content_names"}));
+                                              "admin_help", "content_chords", "content_names", "report_course_tests"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
