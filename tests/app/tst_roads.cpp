@@ -12,6 +12,8 @@
 #include "adminframework/adminformgeneric.h"
 #include "adminframework/adminids.h"
 #include "admin/users/edituser.h"
+#include "admin/syllabus/adminsyllabuspage.h"
+#include "admin/syllabus/syllabusoptionspage.h"
 #include "admin/users/userspage.h"
 #include "app/adminform.h"
 #include "app/programhooks.h"
@@ -642,15 +644,18 @@ class TeacherRoadTest : public QObject
         return visible<TCourseEntriesPage>();
     }
 
-    // "+" in the entries window: a drill of three questions on the first level of the offered topic.
-    static void addDrill(TCourseEntriesPage *entries)
+    // "+" in the entries window: a drill of three questions on the second level of the second topic of
+    // the school's syllabus.
+    static void addDrill(TCourseEntriesPage *entries, int syllabus)
     {
         QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
         entries->entryTypeDrillLevel->click();
-        if (entries->topicLookup->currentIndex() < 0)
-            entries->topicLookup->setCurrentIndex(0);
-        if (entries->levelLookup->currentIndex() < 0)
-            entries->levelLookup->setCurrentIndex(0);
+        QVERIFY(entries->syllabusLookup->indexOfValue(syllabus) >= 0);
+        entries->syllabusLookup->selectValue(syllabus);
+        QVERIFY(entries->topicLookup->count() > 1);
+        entries->topicLookup->setCurrentIndex(1);
+        QVERIFY(entries->levelLookup->count() > 1);
+        entries->levelLookup->setCurrentIndex(1);
         entries->questions->setValue(3);
     }
 
@@ -718,8 +723,20 @@ private slots:
         people->comboTeacher->selectValue(tina);
         velnor::test::saveShot(&window, "teacher_road_people.png");
 
-        clickToolButton(window, "tests");
+        // Syllabus: the school's own copy of the supplied syllabus, which the drills below use.
+        clickToolButton(window, "syllabus");
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        auto *syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+        QVERIFY(syllabi);
+        fixture.answerBoxesWith({QMessageBox::Yes});
+        QTest::mouseClick(syllabi->btnCopySyllabus, Qt::LeftButton);
+        const int schoolSyllabus = syllabi->currentSyllabusNumber();
+        QVERIFY2(schoolSyllabus >= 1000000, qPrintable(boxTexts(fixture)));
+        fixture.answerBoxesWith({});
+        const int boxesAfterCopy = fixture.boxes().size();
+
+        clickToolButton(window, "tests");
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
         QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum)).toInt(),
                  tina);
         QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(tina)).toInt(), 1);
@@ -741,9 +758,9 @@ private slots:
         QVERIFY(testNum >= 1000000);
         TCourseEntriesPage *entries = openEntries(tests);
         QVERIFY2(entries, qPrintable(boxTexts(fixture)));
-        addDrill(entries);
+        addDrill(entries, schoolSyllabus);
         closeEntries(window, entries);
-        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
 
         // Courses: a course of a drill and the test.
         clickToolButton(window, "courses");
@@ -753,7 +770,7 @@ private slots:
         QVERIFY(courseNum >= 1000000 && courseNum != testNum);
         entries = openEntries(courses);
         QVERIFY(entries);
-        addDrill(entries);
+        addDrill(entries, schoolSyllabus);
         QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
         entries->entryTypeTest->click();
         QVERIFY(entries->entryTestLookup->indexOfValue(testNum) >= 0);
@@ -761,7 +778,7 @@ private slots:
         velnor::test::saveShot(entries->window(), "teacher_road_entries.png");
         closeEntries(window, entries);
         clickToolButton(window, "courses");
-        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
         const QString named = QStringLiteral("SELECT COURSE_TYPE FROM G_COURSE WHERE COURSE_NUM = %1 AND COURSE_NAME = '%2'");
         QCOMPARE(velnor::test::scalar(db, named.arg(testNum).arg("Year 8 test")).toInt(), 1);
         QCOMPARE(velnor::test::scalar(db, named.arg(courseNum).arg("Year 8 course")).toInt(), 0);
@@ -787,12 +804,14 @@ private slots:
         const QString file = dir.filePath("year8.xml");
         exchange::setFileChooser([file](QWidget *, bool, const QString &, const QString &) { return file; });
         courses->actionExportCourse->trigger();
-        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QTRY_COMPARE(fixture.boxes().size(), boxesAfterCopy + 1);
         QCOMPARE(fixture.boxes().last().title, QString("Export course"));
         QVERIFY2(QFileInfo(file).size() > 0, qPrintable(boxTexts(fixture)));
-        // Imported again: the course and its test are already here, so both come in as copies (not
-        // replacing them, and on no class).
-        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        // Imported again: the course, its test and the school's syllabus are already here, so all come in
+        // as copies (not replacing them, and on no class).
+        const int boxesBeforeImport = fixture.boxes().size();
+        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No,
+                                 QMessageBox::No});
         courses->actionImportCourse->trigger();
         const QString imported = QStringLiteral("SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = '%1 <Imported>'");
         const int copy = velnor::test::scalar(db, imported.arg("Year 8 course")).toInt();
@@ -800,8 +819,15 @@ private slots:
         QVERIFY2(copy >= 1000000 && copy != courseNum, qPrintable(boxTexts(fixture)));
         QVERIFY2(testCopy >= 1000000 && testCopy != testNum, qPrintable(boxTexts(fixture)));
         QTRY_COMPARE(courses->currentCourseNumber(), copy);
-        QCOMPARE(fixture.boxes().size(), 6);
-        QCOMPARE(fixture.boxes().at(4).title, QString("Replace existing course?"));
+        QStringList importTitles;
+        for (int i = boxesBeforeImport; i < fixture.boxes().size(); ++i)
+            importTitles << fixture.boxes().at(i).title;
+        QCOMPARE(importTitles, (QStringList{"Import course", "Replace existing syllabus?", "Replace existing test?",
+                                            "Assign Default Class", "Replace existing course?", "Assign Default Class"}));
+        // The syllabus came in as a renamed copy, which the Syllabus page lists at once.
+        const int syllabusCopy = velnor::test::scalar(db, QStringLiteral("SELECT MAX(SYLLABUS_NUM) FROM G_SYLLABUS")).toInt();
+        QVERIFY(syllabusCopy > schoolSyllabus);
+        QVERIFY(syllabi->syllabusList->rowOfValue(syllabusCopy) >= 0);
         QCOMPARE(velnor::test::count(db, drills.arg(copy)), 1);
         QCOMPARE(velnor::test::count(db, drills.arg(testCopy)), 1);
         QCOMPARE(velnor::test::count(db, testEntries.arg(copy).arg(testCopy)), 1);
