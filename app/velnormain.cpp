@@ -420,12 +420,11 @@ bool TVelnorMain::afterCloudSignIn(QWidget *parent, bool fatal)
 
 bool TVelnorMain::loadAfterLogin(QWidget *parent, bool fatal, const QString &title)
 {
-    Q_UNUSED(title)
     if (!m_startup.loadData(m_session, parent))
         return false;
     // The classes a user sees follow the user's access level: they are read with the user's record,
     // never before it.
-    if (!loadSignedInUser(parent, fatal, true, true))
+    if (!loadInformation(parent, fatal, title, [this] { return m_session.loadSignedInUser(true, true); }))
         return false;
     afterLogin(parent);
     return true;
@@ -433,15 +432,17 @@ bool TVelnorMain::loadAfterLogin(QWidget *parent, bool fatal, const QString &tit
 
 bool TVelnorMain::loadSignedInUser(QWidget *parent, bool fatal, bool announce, bool signIn)
 {
-    return loadInformation(parent, fatal, [&] { return m_session.loadSignedInUser(announce, signIn); });
+    return loadInformation(parent, fatal, tr("Load information"),
+                           [&] { return m_session.loadSignedInUser(announce, signIn); });
 }
 
 bool TVelnorMain::reloadInformation(int kind, QWidget *parent, bool fatal, bool announce)
 {
-    return loadInformation(parent, fatal, [&] { return m_session.refreshAfterAdmin(kind, announce); });
+    return loadInformation(parent, fatal, tr("Load information"),
+                           [&] { return m_session.refreshAfterAdmin(kind, announce); });
 }
 
-bool TVelnorMain::loadInformation(QWidget *parent, bool fatal, const std::function<bool()> &load)
+bool TVelnorMain::loadInformation(QWidget *parent, bool fatal, const QString &title, const std::function<bool()> &load)
 {
     const bool cloud = TProgramSettings::instance()->isCloud();
     bool ok;
@@ -450,13 +451,12 @@ bool TVelnorMain::loadInformation(QWidget *parent, bool fatal, const std::functi
         ok = load();
     }
     if (!ok) {
-        showTaskErrorBox(parent, tr("Load information"), QString(), m_session.result(), fatal);
+        showTaskErrorBox(parent, title, QString(), m_session.result(), fatal);
         return false;
     }
     updateUserStatus();
     if (m_mainPages)
         m_mainPages->refreshSyllabi();
-    updateMenus();
     return true;
 }
 
@@ -609,8 +609,12 @@ void TVelnorMain::currentUserChanged(bool needAfterLogin)
     // Another user signed in here (needAfterLogin) or the user's own record changed: the same
     // sequence as a sign-in.
     QWidget *parent = QApplication::activeWindow();
-    if (loadSignedInUser(parent, false, false, needAfterLogin) && needAfterLogin)
+    if (!loadSignedInUser(parent, false, false, needAfterLogin))
+        return;
+    if (needAfterLogin)
         afterLogin(parent);
+    else if (menusForAdministrator() != m_menusForAdministrator)
+        updateMenus(); // the user's own access changed
 }
 
 void TVelnorMain::currentClassChanged()

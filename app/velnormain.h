@@ -156,8 +156,9 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    // Runs a load of the session's information behind the wait box; a failure shows its error box.
-    bool loadInformation(QWidget *parent, bool fatal, const std::function<bool()> &load);
+    // Runs a load of the session's information behind the wait box; a failure shows its error box
+    // under `title`.
+    bool loadInformation(QWidget *parent, bool fatal, const QString &title, const std::function<bool()> &load);
     // Applies worksLocally to this run (in memory only).
     void chooseLocalRoadWithoutCloudSignIn();
     // The cloud road of a sign-in: the connection check with its retry box, then the data load.
@@ -183,6 +184,8 @@ private:
     void retranslateMenus();
     // Asks for the administration menus of the signed-in user.
     void updateMenus();
+    // Whether the menus for administrators belong in the menu bar now (signed in with access 2 or more).
+    bool menusForAdministrator() const;
 
     QLabel *m_statusLabel = nullptr;
     QMenu *m_userMenu = nullptr;
@@ -190,6 +193,8 @@ private:
     QPointer<TMainPagesBase> m_mainPages;
     TStylesheetLoader m_stylesheetLoader;
     bool m_loggedIn = false;
+    // What the menu bar was last built for.
+    bool m_menusForAdministrator = false;
     QString m_loginPassword;
     bool m_wasMinimized = false;
     TAppSession m_session;

@@ -141,8 +141,11 @@ QString TAppSession::countryCode() const
 
 bool TAppSession::classesFollowUser() const
 {
-    return m_classesUserNum == m_currentUser->userNum && m_classesAccess == m_currentUser->userAccess
-           && m_classesLinks == m_currentUser->classes && m_classesDefault == m_currentUser->classNum;
+    if (m_classesUserNum != m_currentUser->userNum || m_classesAccess != m_currentUser->userAccess)
+        return false;
+    // Staff see every class; a student's list is the student's own classes.
+    return m_currentUser->userAccess != 0
+           || (m_classesLinks == m_currentUser->classes && m_classesDefault == m_currentUser->classNum);
 }
 
 bool TAppSession::readClasses(bool force)
