@@ -422,26 +422,36 @@ bool TVelnorMain::loadAfterLogin(QWidget *parent, bool fatal, const QString &tit
 {
     if (!m_startup.loadData(m_session, parent))
         return false;
-    if (!m_session.readClasses(true)) {
-        showTaskErrorBox(parent, title, tr("Unable to load classes"), m_session.result(), fatal);
-        return false;
-    }
-    if (!reloadInformation(10, parent, fatal, true))
+    // The classes a user sees follow the user's access level: they are read with the user's record,
+    // never before it.
+    if (!loadInformation(parent, fatal, title, [this] { return m_session.loadSignedInUser(true, true); }))
         return false;
     afterLogin(parent);
     return true;
 }
 
+bool TVelnorMain::loadSignedInUser(QWidget *parent, bool fatal, bool announce, bool signIn)
+{
+    return loadInformation(parent, fatal, tr("Load information"),
+                           [&] { return m_session.loadSignedInUser(announce, signIn); });
+}
+
 bool TVelnorMain::reloadInformation(int kind, QWidget *parent, bool fatal, bool announce)
+{
+    return loadInformation(parent, fatal, tr("Load information"),
+                           [&] { return m_session.refreshAfterAdmin(kind, announce); });
+}
+
+bool TVelnorMain::loadInformation(QWidget *parent, bool fatal, const QString &title, const std::function<bool()> &load)
 {
     const bool cloud = TProgramSettings::instance()->isCloud();
     bool ok;
     {
         TLongRunningTask task(cloud, parent, tr("Loading information"), true, waitAnimationForDatabase(cloud), 50);
-        ok = m_session.refreshAfterAdmin(kind, announce);
+        ok = load();
     }
     if (!ok) {
-        showTaskErrorBox(parent, tr("Load information"), QString(), m_session.result(), fatal);
+        showTaskErrorBox(parent, title, QString(), m_session.result(), fatal);
         return false;
     }
     updateUserStatus();
@@ -596,9 +606,15 @@ bool TVelnorMain::endActivitiesForSignOut()
 
 void TVelnorMain::currentUserChanged(bool needAfterLogin)
 {
+    // Another user signed in here (needAfterLogin) or the user's own record changed: the same
+    // sequence as a sign-in.
     QWidget *parent = QApplication::activeWindow();
-    if (reloadInformation(10, parent, false, false) && needAfterLogin)
+    if (!loadSignedInUser(parent, false, false, needAfterLogin))
+        return;
+    if (needAfterLogin)
         afterLogin(parent);
+    else if (menusForAdministrator() != m_menusForAdministrator)
+        updateMenus(); // the user's own access changed
 }
 
 void TVelnorMain::currentClassChanged()

@@ -42,6 +42,10 @@ public:
     bool loginWithDialog(TTaskResult &result, QWidget *parent, bool fatal);
     bool loadAfterLogin(QWidget *parent, bool fatal, const QString &title);
     bool reloadInformation(int kind, QWidget *parent, bool fatal, bool announce);
+    // Every change of user goes this one way: the user's record, then the classes and everything
+    // else that depends on who signed in, then the status bar, syllabi and menus. `signIn` reads the
+    // user's lists again whatever was read before.
+    bool loadSignedInUser(QWidget *parent, bool fatal, bool announce, bool signIn);
     void afterLogin(QWidget *parent);
     void updateUserStatus();
     static void appendConnectionTrace(QStringList &trace, const QString &step, const QString &sessionId);
@@ -152,6 +156,9 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // Runs a load of the session's information behind the wait box; a failure shows its error box
+    // under `title`.
+    bool loadInformation(QWidget *parent, bool fatal, const QString &title, const std::function<bool()> &load);
     // Applies worksLocally to this run (in memory only).
     void chooseLocalRoadWithoutCloudSignIn();
     // The cloud road of a sign-in: the connection check with its retry box, then the data load.
@@ -177,6 +184,8 @@ private:
     void retranslateMenus();
     // Asks for the administration menus of the signed-in user.
     void updateMenus();
+    // Whether the menus for administrators belong in the menu bar now (signed in with access 2 or more).
+    bool menusForAdministrator() const;
 
     QLabel *m_statusLabel = nullptr;
     QMenu *m_userMenu = nullptr;
@@ -184,6 +193,8 @@ private:
     QPointer<TMainPagesBase> m_mainPages;
     TStylesheetLoader m_stylesheetLoader;
     bool m_loggedIn = false;
+    // What the menu bar was last built for.
+    bool m_menusForAdministrator = false;
     QString m_loginPassword;
     bool m_wasMinimized = false;
     TAppSession m_session;

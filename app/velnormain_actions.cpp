@@ -528,12 +528,18 @@ void TVelnorMain::retranslateMenus()
     m_helpMenu->setTitle(tr("&Help"));
 }
 
+bool TVelnorMain::menusForAdministrator() const
+{
+    return m_loggedIn && m_session.hasAccess(2);
+}
+
 void TVelnorMain::updateMenus()
 {
     // The actions stay enabled: each answers for itself when it does not apply (the own details
     // without a signed-in user explain why). What changes the program for everyone (the setup
     // wizard, the administration menus) is for administrators, or for anyone where nobody signs in.
-    const bool administrator = m_loggedIn && m_session.hasAccess(2);
+    const bool administrator = menusForAdministrator();
+    m_menusForAdministrator = administrator;
     if (auto *wizard = findChild<QAction *>(QStringLiteral("actionTestSetupWizard"), Qt::FindDirectChildrenOnly))
         wizard->setVisible(administrator);
     if (const auto &admin = TShellRegistry::instance().showAdminMenus)

@@ -306,7 +306,13 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "LEVEL_DEF_NUM in (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, "
                         "152105) and LEVEL_NAME in ('Semibreves, Minims and Crotchets', 'Quavers and Semiquavers', "
                         "'Minims, Crotchets and Quavers', 'Semibreves to Semiquavers', 'Dotted Minims and Crotchets', "
-                        "'Quavers in Simple Time', 'Semiquavers', 'Minim Beats', 'Do, Mi and So', 'So, La and Ti'))")}};
+                        "'Quavers in Simple Time', 'Semiquavers', 'Minim Beats', 'Do, Mi and So', 'So, La and Ti'))")},
+        // A course's test entry counted by its test run's answers, and once in the activity reports.
+        {QStringLiteral("report_course_tests"),
+         QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from RDB$DEPENDENCIES where "
+                        "RDB$DEPENDENT_NAME = 'REP_COURSE_ENTRY_STATS' and RDB$DEPENDED_ON_NAME = 'REP_TEST_ENTRY_STATS') "
+                        "or not exists (select 1 from RDB$DEPENDENCIES where RDB$DEPENDENT_NAME = 'REP_ACTIVITY_SUMMARY' "
+                        "and RDB$DEPENDED_ON_NAME = 'REP_COURSE_ENTRY_STATS')")}};
     return repairs;
 }
 

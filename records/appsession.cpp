@@ -139,9 +139,19 @@ QString TAppSession::countryCode() const
 // ------------------------------------------------------------------------------------------------
 // Readers
 
+bool TAppSession::classesFollowUser() const
+{
+    if (m_classesUserNum != m_currentUser->userNum || m_classesAccess != m_currentUser->userAccess)
+        return false;
+    // Staff see every class; a student's list is the student's own classes.
+    return m_currentUser->userAccess != 0
+           || (m_classesLinks == m_currentUser->classes && m_classesDefault == m_currentUser->classNum);
+}
+
 bool TAppSession::readClasses(bool force)
 {
-    if (!force && !m_classList->isEmpty())
+    // A list with edits not saved yet stays until its page has saved them.
+    if (!force && !m_classList->isEmpty() && (classesFollowUser() || m_classList->anyChanged()))
         return true;
     m_result.clear();
     QList<int> classNumbers;
@@ -152,8 +162,13 @@ bool TAppSession::readClasses(bool force)
     // A student with no class links sees no class rather than every class.
     if (m_currentUser->userAccess == 0 && classNumbers.isEmpty() && m_currentUser->userNum > 0)
         classNumbers = {m_currentUser->classNum};
+    m_classesUserNum = -1;
     if (!m_classList->load(m_result, m_mainDatabase, true, classNumbers))
         return m_result.prependMessage(tr("Reading classes"));
+    m_classesUserNum = m_currentUser->userNum;
+    m_classesAccess = m_currentUser->userAccess;
+    m_classesLinks = m_currentUser->classes;
+    m_classesDefault = m_currentUser->classNum;
     if (!m_courseList->isEmpty()) {
         TSqlQuery query(m_mainDatabase);
         if (!m_courseList->readClassLinks(m_result, query))
@@ -399,16 +414,27 @@ bool TAppSession::reloadCurrentClass()
     return true;
 }
 
+bool TAppSession::loadSignedInUser(bool emitSignals, bool signIn)
+{
+    m_result.clear();
+    if (emitSignals)
+        emit usersReloaded(-1);
+    if (!reloadCurrentUser())
+        return false;
+    // Which classes a user sees follows the user's access level and links: they are read only once
+    // the record is. A list whose edits are not saved yet is read again when its page saves them.
+    const bool stale = m_classList->isEmpty() || (!classesFollowUser() && !m_classList->anyChanged());
+    if ((signIn || stale) && !readClasses(true))
+        return false;
+    return reloadCurrentClass();
+}
+
 bool TAppSession::refreshAfterAdmin(int id, bool emitSignals)
 {
     m_result.clear();
     switch (id) {
     case 10:
-        if (emitSignals)
-            emit usersReloaded(-1);
-        if (!reloadCurrentUser())
-            return false;
-        return reloadCurrentClass();
+        return loadSignedInUser(emitSignals, false);
     case 11:
         applySingleUserDefaults();
         break;

@@ -58,12 +58,18 @@ public:
     const TTaskResult &result() const { return m_result; }
     TTaskResult &result() { return m_result; }
 
+    // Without `force` a list read for another user (or another access level) is read again.
     bool readClasses(bool force);
     bool readCourses(bool force);
     bool readSyllabi(bool force);
     bool readUsers(bool force, int selectNum);
     bool readRestrictedQuestionNumbers();
     bool refreshAfterAdmin(int id, bool emitSignals);
+    // The one order of every change of user (sign-in, sign-out, another user, the user's own access
+    // or classes changed): the user's record first, then what depends on who signed in (the classes
+    // the user may see), then the current class. `signIn` reads the classes again whatever was read
+    // before; otherwise they are read again when they were read for someone else.
+    bool loadSignedInUser(bool emitSignals, bool signIn);
     bool refreshCourseTotals(TCourse *course);
 
     // `more` runs in the same transaction (the class delete saves its users' new memberships there).
@@ -151,6 +157,8 @@ private:
     bool topicChange(const std::function<bool(ITopicDirectory &)> &change);
     bool reloadCurrentUser();
     bool reloadCurrentClass();
+    // Whether the class list was read for the current user as that user now is.
+    bool classesFollowUser() const;
     // Records dropped from the non-owning shared lists stay alive (pages may still point at them)
     // until the session ends.
     void retireClasses(const QList<TClass *> &items);
@@ -177,6 +185,12 @@ private:
     QList<TClass *> m_retiredClasses;
     QList<TUser *> m_retiredUsers;
     QList<TCourse *> m_retiredCourses;
+
+    // Who the class list was read for: number, access level, class links and default class.
+    int m_classesUserNum = -1;
+    int m_classesAccess = -1;
+    QList<int> m_classesLinks;
+    int m_classesDefault = -1;
 };
 
 // Every class of the session's list, hidden ones included, in list order: what the users, classes,

@@ -734,7 +734,9 @@ void TReportParams::buildActivitySummarySql()
                            {columnList, number(byClass ? classNum : userNum), number(appNum), dateFromSql(),
                             dateToSql(), flag(onlyLoginNames), quoted(firstNamePlaceholder),
                             quoted(lastNamePlaceholder), flag(completedOnly), flag(incompleteGrading == 1)});
-        setParameters({byClass ? "className" : "loginName"});
+        // Both heading lines are filled: a class's report is every student's ("All"), and a student's
+        // report names no class of its own.
+        setParameters({"className", "loginName"});
     }
     addCsvOmitted({"CLASS_NUM", "USER_NUM", "SYLLABUS_NUM", "TOPIC_NUM", "LEVEL_DEF_NUM", "COURSE_NUM"});
     setParameters({"dateRange"});
@@ -754,7 +756,7 @@ void TReportParams::buildActivityByDateSql()
                            {columnList, number(byClass ? classNum : userNum), number(appNum), dateFromSql(),
                             dateToSql(), flag(onlyLoginNames), quoted(firstNamePlaceholder),
                             quoted(lastNamePlaceholder)});
-        setParameters({byClass ? "className" : "loginName"});
+        setParameters({"className", "loginName"});
     }
     setParameters({"dateRange"});
 }

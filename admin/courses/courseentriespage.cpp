@@ -819,6 +819,8 @@ void TCourseEntriesPage::showCurrentEntry()
     }
     updateEnables();
     Q_UNUSED(wasUpdating)
+    shown = shownControls();
+    shown.entryNum = found ? found->ENTRY_NUM : 0;
     updating = false;
     const int row = entries.indexOfEntry(currentEntryNum);
     if (found && row >= 0)
@@ -971,8 +973,29 @@ bool TCourseEntriesPage::applyCurrentEntry(bool full)
     return true;
 }
 
+TCourseEntriesPage::TShownEntry TCourseEntriesPage::shownControls() const
+{
+    TShownEntry now;
+    now.syllabus = syllabusLookup->currentValue(0);
+    now.topic = topicLookup->currentValue(0);
+    now.level = levelLookup->count() > 0 ? levelLookup->currentValue(0) : 0;
+    now.plays = plays->value();
+    now.plays2 = plays2->value();
+    now.timeLimit = timeLimitEntry->currentValue(0);
+    now.alertType = alertTypeEntry->currentValue(0);
+    now.warning = warningTimeEntry->currentValue(1);
+    now.lesson = lessonLookup->currentValue(0);
+    now.test = entryTestLookup->currentValue(0);
+    return now;
+}
+
 void TCourseEntriesPage::collectEntry(TCourseEntry *e)
 {
+    // A control the user left as it was shown does not rewrite its field: a list that lacked the
+    // stored value (a syllabus, level, lesson or test it does not offer) showed another one.
+    const TShownEntry now = shownControls();
+    const bool sameEntry = shown.entryNum == e->ENTRY_NUM;
+    const auto touched = [sameEntry](int current, int shownValue) { return !sameEntry || current != shownValue; };
     auto setInt = [e](qint32 &field, int value) {
         if (field != value) {
             field = value;
@@ -992,10 +1015,12 @@ void TCourseEntriesPage::collectEntry(TCourseEntry *e)
     }
     switch (e->ENTRY_TYPE) {
     case ceLesson:
-        setInt(e->LESSON_NUM, lessonLookup->currentValue(0));
+        if (touched(now.lesson, shown.lesson) || e->LESSON_NUM < 1)
+            setInt(e->LESSON_NUM, now.lesson);
         break;
     case ceTest:
-        setInt(e->TEST_NUM, entryTestLookup->currentValue(0));
+        if (touched(now.test, shown.test) || e->TEST_NUM < 1)
+            setInt(e->TEST_NUM, now.test);
         setBool(e->TEST_PASS_REQUIRED, entryTestPassRequired->isChecked());
         setInt(e->TEST_PASS_PERCENTAGE, entryTestPassPercentage->value());
         setBool(e->TEST_USE_MAX_ATTEMPTS, entryTestUseMaxAttempts->isChecked());
@@ -1021,10 +1046,14 @@ void TCourseEntriesPage::collectEntry(TCourseEntry *e)
             d->modified = true;
         }
     };
-    setInt(e->TIME_LIMIT_SECS, timeLimitEntry->currentValue(0) * 60);
-    setInt(e->TIMER_ALERT_TYPE, alertTypeEntry->currentValue(0));
-    const int warning = warningTimeEntry->currentValue(1) * 60;
-    setInt(e->WARNING_TIME_SECS, e->TIME_LIMIT_SECS > 0 && e->TIME_LIMIT_SECS < warning ? e->TIME_LIMIT_SECS : warning);
+    if (touched(now.timeLimit, shown.timeLimit))
+        setInt(e->TIME_LIMIT_SECS, now.timeLimit * 60);
+    if (touched(now.alertType, shown.alertType))
+        setInt(e->TIMER_ALERT_TYPE, now.alertType);
+    if (touched(now.warning, shown.warning) || touched(now.timeLimit, shown.timeLimit)) {
+        const int warning = now.warning * 60;
+        setInt(e->WARNING_TIME_SECS, e->TIME_LIMIT_SECS > 0 && e->TIME_LIMIT_SECS < warning ? e->TIME_LIMIT_SECS : warning);
+    }
     const bool percentages = useAssessmentPercentagesTrue->isChecked();
     if (d->USE_ASSESSMENT_PERCENTAGES != percentages) {
         d->USE_ASSESSMENT_PERCENTAGES = percentages;
@@ -1032,24 +1061,32 @@ void TCourseEntriesPage::collectEntry(TCourseEntry *e)
     }
     setDrill(d->QUESTIONS, questions->value());
     setDrill(d->MARKS_PER_QUESTION, marksPerQuestion->value());
-    if (playsAllowed)
-        setDrill(d->PLAYS, plays->value());
-    else if (d->PLAYS > 0)
-        setDrill(d->PLAYS, 0);
-    if (secondaryPlaysAllowed)
-        setDrill(d->PLAYS_2, plays2->value());
-    else if (d->PLAYS_2 > 0)
-        setDrill(d->PLAYS_2, 0);
+    // The level fields are written when the user chose another syllabus, topic or level, or when the
+    // entry has no level yet (a new one takes what the lists offer).
+    const bool levelChosen = touched(now.syllabus, shown.syllabus) || touched(now.topic, shown.topic)
+                             || touched(now.level, shown.level) || d->LEVEL_DEF_NUM < 1;
+    if (touched(now.plays, shown.plays) || touched(now.topic, shown.topic)) {
+        if (playsAllowed)
+            setDrill(d->PLAYS, plays->value());
+        else if (d->PLAYS > 0)
+            setDrill(d->PLAYS, 0);
+    }
+    if (touched(now.plays2, shown.plays2) || touched(now.topic, shown.topic)) {
+        if (secondaryPlaysAllowed)
+            setDrill(d->PLAYS_2, plays2->value());
+        else if (d->PLAYS_2 > 0)
+            setDrill(d->PLAYS_2, 0);
+    }
     if (e->ENTRY_TYPE == ceLibraryDrill) {
         updateRandomOrder(d);
         if (d->CONTENT_QUESTIONS_RANDOM != contentQuestionsRandom->isChecked()) {
             d->CONTENT_QUESTIONS_RANDOM = contentQuestionsRandom->isChecked();
             d->modified = true;
         }
-    } else {
-        setDrill(d->SYLLABUS_NUM, syllabusLookup->currentValue(0));
-        setDrill(d->TOPIC_NUM, topicLookup->currentValue(0));
-        setDrill(d->LEVEL_DEF_NUM, levelLookup->count() > 0 ? levelLookup->currentValue(0) : d->LEVEL_DEF_NUM);
+    } else if (levelChosen) {
+        setDrill(d->SYLLABUS_NUM, now.syllabus);
+        setDrill(d->TOPIC_NUM, now.topic);
+        setDrill(d->LEVEL_DEF_NUM, levelLookup->count() > 0 ? now.level : d->LEVEL_DEF_NUM);
     }
 }
 

@@ -214,8 +214,26 @@ private:
     [[nodiscard]] bool resultsGuard();
     void moveEntry(bool up);
     void selectLevelRow();
+    // What the controls show of the current entry right after it was shown: a control that still
+    // shows that is untouched, and its field keeps the stored value (which a list may not have had).
+    struct TShownEntry
+    {
+        int entryNum = 0;
+        int syllabus = 0;
+        int topic = 0;
+        int level = 0;
+        int plays = 0;
+        int plays2 = 0;
+        int timeLimit = 0;
+        int alertType = 0;
+        int warning = 0;
+        int lesson = 0;
+        int test = 0;
+    };
+    TShownEntry shownControls() const;
 
     TCourse *course = nullptr;
+    TShownEntry shown;
     TCourseEntryList entries;
     int currentEntryNum = 0;
     TCourseEntry blankEntry;

@@ -899,9 +899,16 @@ bool TAdminCoursesPage::storeCourseDetails(bool validate)
     setText(course->COPYRIGHT_MESSAGE, courseCopyright->toPlainText());
     if (comboApplication->count() > 0)
         setInt(course->APP_NUM, comboApplication->currentValue(course->APP_NUM));
+    // Only the classes listed here are the user's to tick: a class the list does not show (one the
+    // signed-in user does not see) keeps its link.
     QList<int> classes = classList->checkedValues();
+    for (int number : qAsConst(course->classNumbers))
+        if (classList->rowOfValue(number) < 0 && !classes.contains(number))
+            classes.append(number);
     std::sort(classes.begin(), classes.end());
-    if (course->COURSE_TYPE != ctLessonSet && classes != course->classNumbers) {
+    QList<int> before = course->classNumbers;
+    std::sort(before.begin(), before.end());
+    if (course->COURSE_TYPE != ctLessonSet && classes != before) {
         course->classNumbers = classes;
         course->classesChanged = true;
     }
@@ -1340,6 +1347,10 @@ void TAdminCoursesPage::on_actionImportCourse_triggered()
     const exchange::TCommandOutcome outcome = isTestPage() ? exchange::importTest(this, *s, file) : exchange::importCourse(this, *s, file);
     if (!outcome.message.isEmpty())
         showErrorTitled(caption, outcome.message);
+    // A course or test file may bring syllabi and levels for its drills: the syllabi are read again
+    // before any page (the entries window among them) offers them.
+    if (outcome.ran && !s->readSyllabi(true))
+        showTaskError(tr("We couldn't read syllabus details."), s->result());
     // Nothing brought in: the course shown stays selected.
     refreshCourses(qMax(0, outcome.importedNumber));
 }

@@ -75,10 +75,34 @@ TAdminMessagePage::TAdminMessagePage(int pageId, QObject *owner, QWidget *parent
         showTaskError(tr("We couldn't read user details."), s->result());
         return;
     }
+    fillClasses();
+    classes->setCurrentRow(0);
+    fillUsers();
+    // The classes and users are the session's: read again (a class made on the People page, another
+    // user signed in), the lists here follow.
+    connect(s, &TAppSession::classesReloaded, this, &TAdminMessagePage::refreshClasses);
+    connect(s, &TAppSession::classRenamed, this, &TAdminMessagePage::refreshClasses);
+    connect(s, &TAppSession::usersReloaded, this, &TAdminMessagePage::refreshUsers);
+    connect(s, &TAppSession::userRenamed, this, &TAdminMessagePage::refreshUsers);
+    m_loading = false;
+    reloadMessages(0);
+}
+
+void TAdminMessagePage::fillClasses()
+{
+    const TAppSession *s = session();
+    if (!s)
+        return;
     TIntTextList classItems = sessionClassNames(*s);
     classItems.prepend(TIntText(0, tr("All users")));
-    classes->setValueItems(classItems, 0, -1);
-    classes->setCurrentRow(0);
+    classes->setValueItems(classItems, classes->currentValue(0), 0);
+}
+
+void TAdminMessagePage::fillUsers()
+{
+    const TAppSession *s = session();
+    if (!s)
+        return;
     const TProgramSettings *settings = TProgramSettings::instance();
     const bool hideLogins = settings->ltiLaunch;
     const TIntTextList userItems = s->userNames(settings->formsOnlyLoginName && !hideLogins, hideLogins, 0, 0);
@@ -87,8 +111,34 @@ TAdminMessagePage::TAdminMessagePage(int pageId, QObject *owner, QWidget *parent
         users->setCell(row, 0, userItems.at(row).text, userItems.at(row).value, true, false);
         users->setCell(row, 1, QString(), userItems.at(row).value);
     }
+}
+
+void TAdminMessagePage::refreshClasses()
+{
+    refreshLists(true);
+}
+
+void TAdminMessagePage::refreshUsers()
+{
+    refreshLists(false);
+}
+
+void TAdminMessagePage::refreshLists(bool classList)
+{
+    if (m_loading)
+        return;
+    // The ticks of the message shown go into the message first: the rows are made anew.
+    TSchoolMessage *message = m_messages.find(m_currentMessage);
+    if (message)
+        storeRecipients(*message);
+    m_loading = true;
+    if (classList)
+        fillClasses();
+    else
+        fillUsers();
     m_loading = false;
-    reloadMessages(0);
+    const TSchoolMessage empty;
+    showRecipients(message ? *message : empty);
 }
 
 TAdminMessagePage::~TAdminMessagePage() = default;

@@ -78,9 +78,14 @@ public slots:
     void on_actionSelectAll_triggered();
     void on_actionSelectNone_triggered();
     void reselectMessage();
+    void refreshClasses();
+    void refreshUsers();
 
 private:
     void buildWidgets();
+    void fillClasses();
+    void fillUsers();
+    void refreshLists(bool classList);
     void reloadMessages(int number);
     void fillMessageList(int number);
     void showMessage();

@@ -160,7 +160,11 @@ void TNameDefaultEditor::mergeValues(const QList<int> &values, int defaultValue)
 
 void TNameDefaultEditor::storeValues(QList<int> &values, int &defaultValue) const
 {
+    // A value no row shows (a class the signed-in user does not see) is not the user's to take away.
     QList<int> result;
+    for (int v : qAsConst(values))
+        if (rowOfValue(v, 0) < 0)
+            result.append(v);
     for (int r = 0; r < rowCount(); ++r) {
         const int v = itemValue(r, 0);
         const int d = state(r, 0);

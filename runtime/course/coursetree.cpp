@@ -70,6 +70,15 @@ TCourseTree::TCourseTree(QWidget *parent) : QWidget(parent), m_animation(this, "
     m_delegate = new THtmlDelegate(2, this);
     m_entryTree->setItemDelegateForColumn(1, m_delegate);
     m_entryTree->setItemDelegateForColumn(2, m_delegate);
+    // An entry's text wraps within its column ("Key Signatures - Score: 3/3" in a narrow list): the rows
+    // are measured at the width the text is drawn in, so a second line gets its height.
+    connect(m_entryTree->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section != 2)
+            return;
+        const int margins = 2 * (m_entryTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_entryTree) + 1);
+        m_delegate->textWidth = qMax(1, size - margins);
+        m_entryTree->doItemsLayout();
+    });
     connect(m_entryTree, &QTreeWidget::itemClicked, this, &TCourseTree::on_entryTree_itemClicked);
     setupColumns();
 }

@@ -8,9 +8,12 @@
 #include "admin/classes/classespage.h"
 #include "admin/courses/courseentriespage.h"
 #include "admin/courses/coursespage.h"
+#include "admin/messages/messagespage.h"
 #include "adminframework/adminformgeneric.h"
 #include "adminframework/adminids.h"
 #include "admin/users/edituser.h"
+#include "admin/syllabus/adminsyllabuspage.h"
+#include "admin/syllabus/syllabusoptionspage.h"
 #include "admin/users/userspage.h"
 #include "app/adminform.h"
 #include "app/programhooks.h"
@@ -26,13 +29,16 @@
 #include "pages/mainpages/tmainpagestudenthome.h"
 #include "runtime/course/courseinfohome.h"
 #include "runtime/drillform.h"
+#include "topicsframework/drill.h"
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
 #include "records/appsession.h"
 #include "reportspage/reportspage.h"
 #include "reports/reportpreviewwindowvn.h"
+#include "reports/reportparams.h"
 #include "reports/reportrun.h"
+#include "reports/widgets/treportgrid.h"
 #include "support/dbtestutil.h"
 #include "support/fileanswers.h"
 #include "support/modalanswerer.h"
@@ -44,6 +50,7 @@
 #include "uiwidgets/tdrillbuttonbox.h"
 #include "uiwidgets/tlabelwidget.h"
 #include "uiwidgets/tlineedit.h"
+#include "uiwidgets/ttablewidget.h"
 #include "uiwidgets/ttexteditor.h"
 #include "uiwidgets/ttreewidget.h"
 
@@ -58,6 +65,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -67,6 +77,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 using velnor::test::ShellFixture;
 
@@ -193,6 +204,100 @@ QStringList courseForClass(int classNum)
         QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
                        "VALUES (1000001, 1, 1, '%1', '%2')").arg(from, to),
     };
+}
+
+// A test of one drill of three Tempo terms questions and a course of such a drill and that test, for the
+// class and open from yesterday: what a teacher makes on the Tests and Courses pages.
+QStringList courseWithTestForClass(int classNum)
+{
+    const QString from = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString to = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    QStringList sql{
+        // The test's own results window at its end is the single test results form's road, not this one.
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, RESUME, APP_NUM, RESULTS_USER_VIEW, "
+        "RESULTS_SHOW_END) VALUES (1000002, 'Terms test', 1, 3, 1, 2, 1, 0)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000002, 1, 0, 'Tempo terms')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) VALUES (1000002, 1, 3, 160100)",
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, RESUME, APP_NUM, RESULTS_USER_VIEW) "
+        "VALUES (1000003, 'Terms and test', 0, 3, 1, 2, 1)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (1000003, 1, 0, 'Tempo terms')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) VALUES (1000003, 1, 3, 160100)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+        "VALUES (1000003, 2, 2, 'Terms test', 1000002)",
+    };
+    for (int course : {1000002, 1000003}) {
+        sql << QStringLiteral("INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (%1, %2)").arg(course).arg(classNum);
+        sql << QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, "
+                              "END_DATE) VALUES (%1, 1, 1, '%2', '%3')").arg(course).arg(from, to);
+    }
+    return sql;
+}
+
+// Every row of a query, its columns joined: what a table holds, to compare before and after.
+QStringList tableRows(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    QStringList all;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        all << values.join(QLatin1Char('|'));
+    }
+    return all;
+}
+
+// The answers of one stored run as the runner keeps them: each entry's latest entry attempt in the run's
+// latest attempt, summed.
+struct Answers
+{
+    int attempted = -1;
+    int correct = -1;
+    int complexCorrect = -1;
+    int complexTotal = -1;
+};
+
+Answers storedAnswers(const QSqlDatabase &db, const QString &runCondition, const QString &entryCondition = "1 = 1")
+{
+    const QString sql = QStringLiteral(
+        "SELECT SUM(r.DRILL_ATTEMPTED), SUM(r.DRILL_CORRECT), SUM(r.COMPLEX_CORRECT), SUM(r.COMPLEX_EXPECTED) "
+        "FROM G_COURSE_RESULT r JOIN G_COURSE_USER u ON u.COURSE_USER_NUM = r.COURSE_USER_NUM "
+        "WHERE %1 AND %2 AND r.COURSE_ATTEMPT_NUM = u.LAST_ATTEMPT_NUM AND r.ENTRY_ATTEMPT_NUM = (SELECT MAX(x.ENTRY_ATTEMPT_NUM) "
+        "FROM G_COURSE_RESULT x WHERE x.COURSE_USER_NUM = r.COURSE_USER_NUM AND x.COURSE_ATTEMPT_NUM = r.COURSE_ATTEMPT_NUM "
+        "AND x.ENTRY_NUM = r.ENTRY_NUM)").arg(runCondition, entryCondition);
+    QSqlQuery q(db);
+    Answers a;
+    if (q.exec(sql) && q.next())
+        a = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    return a;
+}
+
+// The figures of a report's rows as the reports page runs it (the statement of its builder).
+Answers reportFigures(const QSqlDatabase &db, TReportParams &params, const QString &rowCondition = "1 = 1")
+{
+    const QString sql = QStringLiteral("SELECT SUM(ATTEMPTED), SUM(CORRECT), SUM(COMPLEX_CORRECT), SUM(COMPLEX_TOTAL) "
+                                       "FROM (%1) r WHERE %2").arg(params.sql, rowCondition);
+    QSqlQuery q(db);
+    Answers a;
+    if (q.exec(sql) && q.next())
+        a = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    else
+        qWarning() << sql << q.lastError().text();
+    return a;
+}
+
+bool operator==(const Answers &a, const Answers &b)
+{
+    return a.attempted == b.attempted && a.correct == b.correct && a.complexCorrect == b.complexCorrect
+           && a.complexTotal == b.complexTotal;
+}
+
+char *toString(const Answers &a)
+{
+    return qstrdup(QStringLiteral("%1/%2 detailed %3/%4").arg(a.correct).arg(a.attempted).arg(a.complexCorrect)
+                       .arg(a.complexTotal).toUtf8());
 }
 
 } // namespace roads_test
@@ -372,6 +477,154 @@ private slots:
         QCOMPARE(velnor::test::count(db, practice.arg(tom)), 1);
         QCOMPARE(velnor::test::count(db, practice.arg(sally)), 0);
     }
+
+    // A course of a drill and a test, taken to its end by a student: the course reports, the student's
+    // course page and the test report count what the student answered, as the runners stored it.
+    void aStudentTakesACourseWithATest()
+    {
+        ShellFixture fixture(firstStartIni(), true);
+        Hand hand;
+        answerFirstStart(hand);
+        TVelnorMain window(2);
+        QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 7");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        const int tom = newUser(users, "tom", "Tom", "Jones");
+        QVERIFY(tom > 0);
+        clickToolButton(window, "student");
+        QSqlDatabase db = window.session().mainDatabase();
+        QCOMPARE(userNumber(db, "TOM"), tom);
+        hand.on("TLessonViewerModal", [](QWidget *viewer) { click(viewer->findChild<QAbstractButton *>("btnNext")); });
+
+        // A course of a drill and a test for the class; Tom takes it to its end, answering every question.
+        for (const QString &sql : courseWithTestForClass(classNum))
+            QVERIFY2(velnor::test::run(db, sql), qPrintable(sql));
+        QVERIFY2(signOutAndIn(window, fixture, hand, "tom"), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(pages->currentPageId(), int(STUDENT_HOME_PAGE));
+        auto *home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(!home->hasPendingReloads());
+        QTreeWidgetItem *withTest = nullptr;
+        QTreeWidgetItem *courses = home->taskItem(TMainPageStudentHome::kPriorityCourses);
+        for (int i = 0; courses && i < courses->childCount(); ++i)
+            if (courses->child(i)->data(0, TMainPageStudentHome::ValueRole).toInt() == 1000003)
+                withTest = courses->child(i);
+        QVERIFY(withTest);
+        home->tree()->setCurrentItem(withTest);
+        QVERIFY(home->courseInfoPanel()->btnStart->isEnabled());
+        QTest::mouseClick(home->courseInfoPanel()->btnStart, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window.courseRunner(), 30000);
+        // Each question once: a question is the drill's count of answers when it was put.
+        int answered = 0;
+        QPair<const void *, int> lastAnswered{nullptr, -1};
+        const bool ran = QTest::qWaitFor(
+            [&] {
+                if (!window.courseRunner())
+                    return true;
+                auto *form = visible<TDrillForm>();
+                if (!form || !form->answering || !form->drill || QApplication::activeModalWidget())
+                    return false;
+                const QPair<const void *, int> question{form->drill, form->drill->score.attempted};
+                auto *answer = form->findChild<QRadioButton *>("answer1");
+                if (question == lastAnswered || !answer || !answer->isVisible())
+                    return false;
+                answer->click();
+                QTest::mouseClick(form->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+                lastAnswered = question;
+                ++answered;
+                return false;
+            },
+            120000);
+        const auto where = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *drill = visible<TDrillForm>();
+            return QStringLiteral("answered %1, modal %2 %3, drill %4 answering %5 | ")
+                       .arg(answered)
+                       .arg(modal ? modal->metaObject()->className() : "none", modal ? modal->objectName() : QString())
+                       .arg(drill ? "shown" : "none")
+                       .arg(drill && drill->answering)
+                   + hand.seen.join(", ") + " | " + boxTexts(fixture);
+        };
+        QVERIFY2(ran, qPrintable(where()));
+        QCOMPARE(answered, 6);
+
+        // What Tom answered, as the runners stored it: the drill under the course's run, the test's
+        // answers under the test's own run of that course entry.
+        const QString courseRun = QStringLiteral("u.USER_NUM = %1 AND u.COURSE_NUM = 1000003 AND u.TEST_NUM IS NULL").arg(tom);
+        const QString testRun = QStringLiteral("u.USER_NUM = %1 AND u.COURSE_NUM = 1000003 AND u.COURSE_ENTRY_NUM = 2 "
+                                               "AND u.TEST_NUM = 1000002").arg(tom);
+        const Answers drillAnswers = storedAnswers(db, courseRun, "r.ENTRY_NUM = 1");
+        const Answers testAnswers = storedAnswers(db, testRun);
+        QCOMPARE(drillAnswers.attempted, 3);
+        QCOMPARE(testAnswers.attempted, 3);
+        const Answers allAnswers{drillAnswers.attempted + testAnswers.attempted, drillAnswers.correct + testAnswers.correct,
+                                 drillAnswers.complexCorrect + testAnswers.complexCorrect,
+                                 drillAnswers.complexTotal + testAnswers.complexTotal};
+
+        // Course Results Overall and by Entry, as the reports page runs them for Tom and the course.
+        TReportParams overall;
+        overall.userNum = tom;
+        overall.courseNum = 1000003;
+        overall.buildCourseOverallSql();
+        QCOMPARE(reportFigures(db, overall), allAnswers);
+        TReportParams byEntry;
+        byEntry.userNum = tom;
+        byEntry.courseNum = 1000003;
+        byEntry.buildCourseEntrySql();
+        QCOMPARE(reportFigures(db, byEntry, "COURSE_ENTRY_NUM = 1"), drillAnswers);
+        QCOMPARE(reportFigures(db, byEntry, "COURSE_ENTRY_NUM = 2"), testAnswers);
+        // Test Results Overall, with the tests taken inside courses.
+        TReportParams tests;
+        tests.userNum = tom;
+        tests.testNum = 1000002;
+        tests.regularTests = false;
+        tests.courseTests = true;
+        tests.buildTestOverallSql();
+        QCOMPARE(reportFigures(db, tests), testAnswers);
+
+        // Tom's course page on the home page: the test entry's row and the totals are his answers.
+        home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(!home->hasPendingReloads());
+        courses = home->taskItem(TMainPageStudentHome::kPriorityCourses);
+        withTest = nullptr;
+        for (int i = 0; courses && i < courses->childCount(); ++i)
+            if (courses->child(i)->data(0, TMainPageStudentHome::ValueRole).toInt() == 1000003)
+                withTest = courses->child(i);
+        QVERIFY(withTest);
+        home->tree()->setCurrentItem(home->taskItem(TMainPageStudentHome::kPractice));
+        home->tree()->setCurrentItem(withTest);
+        TTableWidget *grid = home->courseResultsGrid()->body();
+        QCOMPARE(grid->rowCount(), 2);
+        const auto rowTexts = [](QTableWidget *table, int row) {
+            QStringList texts;
+            for (int c = 0; c < table->columnCount(); ++c)
+                texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+            return texts;
+        };
+        const auto fraction = [](int count, int total) { return QStringLiteral("%1 / %2").arg(count).arg(total); };
+        const bool detailed = TProgramSettings::instance()->scoreDisplay >= 1;
+        const QString testFigure = detailed ? fraction(testAnswers.complexCorrect, testAnswers.complexTotal)
+                                            : fraction(testAnswers.correct, testAnswers.attempted);
+        const QString allFigure = detailed ? fraction(allAnswers.complexCorrect, allAnswers.complexTotal)
+                                           : fraction(allAnswers.correct, allAnswers.attempted);
+        QVERIFY2(rowTexts(grid, 1).contains(testFigure), qPrintable(rowTexts(grid, 1).join(", ") + " lacks " + testFigure));
+        QTableWidget *totals = home->courseResultsGrid()->summary();
+        QStringList totalTexts;
+        for (int c = 0; c < totals->columnCount(); ++c)
+            if (QTableWidgetItem *item = totals->horizontalHeaderItem(c))
+                totalTexts << item->text();
+        QVERIFY2(totalTexts.contains(allFigure), qPrintable(totalTexts.join(", ") + " lacks " + allFigure));
+    }
 };
 
 
@@ -390,15 +643,18 @@ class TeacherRoadTest : public QObject
         return visible<TCourseEntriesPage>();
     }
 
-    // "+" in the entries window: a drill of three questions on the first level of the offered topic.
-    static void addDrill(TCourseEntriesPage *entries)
+    // "+" in the entries window: a drill of three questions on the second level of the second topic of
+    // the school's syllabus.
+    static void addDrill(TCourseEntriesPage *entries, int syllabus)
     {
         QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
         entries->entryTypeDrillLevel->click();
-        if (entries->topicLookup->currentIndex() < 0)
-            entries->topicLookup->setCurrentIndex(0);
-        if (entries->levelLookup->currentIndex() < 0)
-            entries->levelLookup->setCurrentIndex(0);
+        QVERIFY(entries->syllabusLookup->indexOfValue(syllabus) >= 0);
+        entries->syllabusLookup->selectValue(syllabus);
+        QVERIFY(entries->topicLookup->count() > 1);
+        entries->topicLookup->setCurrentIndex(1);
+        QVERIFY(entries->levelLookup->count() > 1);
+        entries->levelLookup->setCurrentIndex(1);
         entries->questions->setValue(3);
     }
 
@@ -465,8 +721,20 @@ private slots:
         people->comboTeacher->selectValue(tina);
         velnor::test::saveShot(&window, "teacher_road_people.png");
 
-        clickToolButton(window, "tests");
+        // Syllabus: the school's own copy of the supplied syllabus, which the drills below use.
+        clickToolButton(window, "syllabus");
         QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        auto *syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+        QVERIFY(syllabi);
+        fixture.answerBoxesWith({QMessageBox::Yes});
+        QTest::mouseClick(syllabi->btnCopySyllabus, Qt::LeftButton);
+        const int schoolSyllabus = syllabi->currentSyllabusNumber();
+        QVERIFY2(schoolSyllabus >= 1000000, qPrintable(boxTexts(fixture)));
+        fixture.answerBoxesWith({});
+        const int boxesAfterCopy = fixture.boxes().size();
+
+        clickToolButton(window, "tests");
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
         QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_NUM FROM G_CLASS WHERE CLASS_NUM = %1").arg(classNum)).toInt(),
                  tina);
         QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT USER_ACCESS FROM G_USER WHERE USER_NUM = %1").arg(tina)).toInt(), 1);
@@ -488,9 +756,9 @@ private slots:
         QVERIFY(testNum >= 1000000);
         TCourseEntriesPage *entries = openEntries(tests);
         QVERIFY2(entries, qPrintable(boxTexts(fixture)));
-        addDrill(entries);
+        addDrill(entries, schoolSyllabus);
         closeEntries(window, entries);
-        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
 
         // Courses: a course of a drill and the test.
         clickToolButton(window, "courses");
@@ -500,7 +768,7 @@ private slots:
         QVERIFY(courseNum >= 1000000 && courseNum != testNum);
         entries = openEntries(courses);
         QVERIFY(entries);
-        addDrill(entries);
+        addDrill(entries, schoolSyllabus);
         QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
         entries->entryTypeTest->click();
         QVERIFY(entries->entryTestLookup->indexOfValue(testNum) >= 0);
@@ -508,7 +776,7 @@ private slots:
         velnor::test::saveShot(entries->window(), "teacher_road_entries.png");
         closeEntries(window, entries);
         clickToolButton(window, "courses");
-        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        QCOMPARE(fixture.boxes().size(), boxesAfterCopy);
         const QString named = QStringLiteral("SELECT COURSE_TYPE FROM G_COURSE WHERE COURSE_NUM = %1 AND COURSE_NAME = '%2'");
         QCOMPARE(velnor::test::scalar(db, named.arg(testNum).arg("Year 8 test")).toInt(), 1);
         QCOMPARE(velnor::test::scalar(db, named.arg(courseNum).arg("Year 8 course")).toInt(), 0);
@@ -535,12 +803,14 @@ private slots:
         const QString pdf = dir.filePath("year8.pdf");
         velnor::test::FileAnswers files({file, file, pdf});
         courses->actionExportCourse->trigger();
-        QTRY_COMPARE(fixture.boxes().size(), 1);
+        QTRY_COMPARE(fixture.boxes().size(), boxesAfterCopy + 1);
         QCOMPARE(fixture.boxes().last().title, QString("Export course"));
         QVERIFY2(QFileInfo(file).size() > 0, qPrintable(boxTexts(fixture)));
-        // Imported again: the course and its test are already here, so both come in as copies (not
-        // replacing them, and on no class).
-        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        // Imported again: the course, its test and the school's syllabus are already here, so all come in
+        // as copies (not replacing them, and on no class).
+        const int boxesBeforeImport = fixture.boxes().size();
+        fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No,
+                                 QMessageBox::No});
         courses->actionImportCourse->trigger();
         const QString imported = QStringLiteral("SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = '%1 <Imported>'");
         const int copy = velnor::test::scalar(db, imported.arg("Year 8 course")).toInt();
@@ -548,12 +818,50 @@ private slots:
         QVERIFY2(copy >= 1000000 && copy != courseNum, qPrintable(boxTexts(fixture)));
         QVERIFY2(testCopy >= 1000000 && testCopy != testNum, qPrintable(boxTexts(fixture)));
         QTRY_COMPARE(courses->currentCourseNumber(), copy);
-        QCOMPARE(fixture.boxes().size(), 6);
-        QCOMPARE(fixture.boxes().at(4).title, QString("Replace existing course?"));
+        QStringList importTitles;
+        for (int i = boxesBeforeImport; i < fixture.boxes().size(); ++i)
+            importTitles << fixture.boxes().at(i).title;
+        QCOMPARE(importTitles, (QStringList{"Import course", "Replace existing syllabus?", "Replace existing test?",
+                                            "Assign Default Class", "Replace existing course?", "Assign Default Class"}));
+        // The syllabus came in as a renamed copy, which the Syllabus page lists at once.
+        const int syllabusCopy = velnor::test::scalar(db, QStringLiteral("SELECT MAX(SYLLABUS_NUM) FROM G_SYLLABUS")).toInt();
+        QVERIFY(syllabusCopy > schoolSyllabus);
+        QVERIFY(syllabi->syllabusList->rowOfValue(syllabusCopy) >= 0);
         QCOMPARE(velnor::test::count(db, drills.arg(copy)), 1);
         QCOMPARE(velnor::test::count(db, drills.arg(testCopy)), 1);
         QCOMPARE(velnor::test::count(db, testEntries.arg(copy).arg(testCopy)), 1);
         QCOMPARE(velnor::test::count(db, testEntries.arg(courseNum).arg(testNum)), 1);
+
+        // The imported course's and test's entries, opened and closed without a change, stay as imported.
+        const auto entryRows = [&db](int number) {
+            return tableRows(db, QStringLiteral("SELECT * FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 ORDER BY ENTRY_NUM")
+                                     .arg(number))
+                   + tableRows(db, QStringLiteral("SELECT * FROM G_COURSE_ENTRY_DRILL WHERE COURSE_NUM = %1 "
+                                                  "ORDER BY ENTRY_NUM").arg(number));
+        };
+        const QStringList copyRows = entryRows(copy);
+        const QStringList testCopyRows = entryRows(testCopy);
+        fixture.answerBoxesWith({});
+        entries = openEntries(courses);
+        QVERIFY(entries);
+        closeEntries(window, entries);
+        QCOMPARE(entryRows(copy), copyRows);
+        clickToolButton(window, "tests");
+        tests = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(tests);
+        item = tests->courseList->findItemByValue(testCopy, 0);
+        QVERIFY(item);
+        tests->courseList->setCurrentItem(item);
+        QTRY_COMPARE(tests->currentCourseNumber(), testCopy);
+        entries = openEntries(tests);
+        QVERIFY(entries);
+        closeEntries(window, entries);
+        QCOMPARE(entryRows(testCopy), testCopyRows);
+        clickToolButton(window, "courses");
+        courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QCOMPARE(entryRows(copy), copyRows);
+        QCOMPARE(entryRows(testCopy), testCopyRows);
 
         // Reports: a class report printed to PDF from its preview; its footer tells when it was made.
         if (!velnor::test::havePdfToText())
@@ -592,6 +900,115 @@ private slots:
     }
 };
 
+// The administrator's next sign-in, in the same run and after a restart: every page lists every class,
+// and leaving the Courses page with a course shown keeps that course's classes.
+class SignInAgainRoadTest : public QObject
+{
+    Q_OBJECT
+
+    // Whether each page that lists classes lists the class: People, Messages, Courses and Reports.
+    static void everyPageListsTheClass(TVelnorMain &window, int classNum)
+    {
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QVERIFY2(people->classList->rowOfValue(classNum, 0) >= 0, "People");
+        clickToolButton(window, "message");
+        auto *messages = qobject_cast<TAdminMessagePage *>(pages->currentPage());
+        QVERIFY(messages);
+        QVERIFY2(messages->classes->rowOfValue(classNum) >= 0, "Messages");
+        clickToolButton(window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QVERIFY2(courses->classList->rowOfValue(classNum) >= 0, "Courses");
+        clickToolButton(window, "reports");
+        auto *reports = qobject_cast<TAdminReportsPage *>(pages->currentPage());
+        QVERIFY(reports);
+        QVERIFY2(reports->selectUsers->findItemByValue(classNum, TAdminReportsPage::itClass), "Reports");
+    }
+
+    // The Courses page opened with the course shown, then left: the course's classes as they were.
+    static void leavingCoursesKeepsTheClasses(TVelnorMain &window, int courseNum, const QStringList &links)
+    {
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        clickToolButton(window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QTreeWidgetItem *item = courses->courseList->findItemByValue(courseNum, 0);
+        QVERIFY(item);
+        courses->courseList->setCurrentItem(item);
+        QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
+        clickToolButton(window, "people");
+        QCOMPARE(tableRows(window.session().mainDatabase(),
+                           QStringLiteral("SELECT CLASS_NUM FROM G_COURSE_CLASS WHERE COURSE_NUM = %1 ORDER BY 1")
+                               .arg(courseNum)),
+                 links);
+    }
+
+private slots:
+    void initTestCase() { prepareProgram(); }
+
+    void theAdministratorSignsInAgain()
+    {
+        ShellFixture fixture(firstStartIni(), true);
+        Hand hand;
+        answerFirstStart(hand);
+        auto window = std::make_unique<TVelnorMain>(2);
+        QVERIFY2(waitSignedIn(*window, fixture), qPrintable(hand.seen.join(", ")));
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        auto *pages = qobject_cast<TMainPages *>(window->mainPages());
+        QVERIFY(pages);
+
+        // A class with a student, and a course for that class alone.
+        clickToolButton(*window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 9");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        QVERIFY(newUser(users, "nina", "Nina", "North") > 0);
+        clickToolButton(*window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        QTest::mouseClick(courses->btnInsertCourse, Qt::LeftButton);
+        const int courseNum = courses->currentCourseNumber();
+        QTest::keyClicks(courses->courseName, "Year 9 course");
+        courses->courseDesc->setPlainText("Year 9 course for the class");
+        courses->classList->uncheckAll();
+        courses->classList->setValueChecked(classNum, true);
+        clickToolButton(*window, "people");
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+        const QStringList links{QString::number(classNum)};
+        const QString linkSql = QStringLiteral("SELECT CLASS_NUM FROM G_COURSE_CLASS WHERE COURSE_NUM = %1 ORDER BY 1");
+        QCOMPARE(tableRows(window->session().mainDatabase(), linkSql.arg(courseNum)), links);
+
+        // Signed out and in again: the administrator's pages list the class, and the course keeps it.
+        hand.on("frmLogin", signIn("admin", kPassword));
+        window->findChild<QAction *>("actionLogout")->trigger();
+        QVERIFY2(waitSignedIn(*window, fixture), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(window->statusLabel()->text().toUpper(), QString(" USER: ADMIN, ADA (ADMIN) (LOCAL) "));
+        everyPageListsTheClass(*window, classNum);
+        leavingCoursesKeepsTheClasses(*window, courseNum, links);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+
+        // The next day: the program started again on the same home.
+        window.reset();
+        velnor::test::dropProgramConnections();
+        window = std::make_unique<TVelnorMain>(2);
+        QVERIFY2(waitSignedIn(*window, fixture), qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        QCOMPARE(window->statusLabel()->text().toUpper(), QString(" USER: ADMIN, ADA (ADMIN) (LOCAL) "));
+        everyPageListsTheClass(*window, classNum);
+        leavingCoursesKeepsTheClasses(*window, courseNum, links);
+        QVERIFY2(fixture.boxes().isEmpty(), qPrintable(boxTexts(fixture)));
+    }
+};
+
 VELNOR_TEST_CLASS(StudentRoadTest);
 VELNOR_TEST_CLASS(TeacherRoadTest);
+VELNOR_TEST_CLASS(SignInAgainRoadTest);
 #include "tst_roads.moc"

@@ -191,7 +191,7 @@ private slots:
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
-                                              "admin_help", "content_chords", "content_names"}));
+                                              "admin_help", "content_chords", "content_names", "report_course_tests"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -259,6 +259,56 @@ private slots:
                                          "order by LEVEL_DEF_NUM")),
                  (QStringList{"Our Crotchets", "Eighth and Sixteenth Notes"}));
         QCOMPARE(repairsDue(db), QStringList());
+    }
+
+    // A database whose course reports took a test entry's figures from the course's own row gets the
+    // reports that read the test's run, and keeps its rows.
+    void courseReportsCountTheTestRun()
+    {
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        const QStringList run{
+            QStringLiteral("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000001, 'ANNA', 1)"),
+            QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Quiz', 1, 2)"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+                           "VALUES (1000002, 1, 0, 'Tempo')"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, QUESTIONS, LEVEL_DEF_NUM) "
+                           "VALUES (1000002, 1, 4, 160100)"),
+            QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000003, 'Course', 0, 2)"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+                           "VALUES (1000003, 1, 2, 'Quiz', 1000002)"),
+            QStringLiteral("INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM, LAST_ATTEMPT_NUM) "
+                           "VALUES (2000001, 1000001, 1000003, 1)"),
+            QStringLiteral("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                           "RESULT_DATE, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION) "
+                           "VALUES (2000001, 1, 1, 1, '2026-03-02 10:00:00', 1, 1, 4)"),
+            QStringLiteral("INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM, COURSE_ENTRY_NUM, TEST_NUM, "
+                           "LAST_ATTEMPT_NUM) VALUES (2000002, 1000001, 1000003, 1, 1000002, 1)"),
+            QStringLiteral("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                           "RESULT_DATE, DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, COMPLEX_EXPECTED, COMPLEX_CORRECT) "
+                           "VALUES (2000002, 1, 1, 1, '2026-03-02 10:00:00', 3, 4, 4, 4, 3)")};
+        for (const QString &sql : run)
+            VERIFY_RUN(db, sql);
+        const QStringList present = rows(db, mendedContent().at(mendedContent().indexOf(
+            QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES order by 1"))));
+        const QString figures = QStringLiteral("select ATTEMPTED, CORRECT from RES_COURSE_ENTRY(1000001, 1000003, 0, 1, 0, "
+                                               "2, 0, '', '', 0)");
+        QCOMPARE(rows(db, figures), QStringList{"4|3"});
+        for (const QString &sql : velnor::test::courseReportsBeforeTestRuns())
+            VERIFY_RUN(db, sql);
+        QCOMPARE(repairsDue(db), QStringList{"report_course_tests"});
+        // The runner's mark of a passed test, counted as one answer.
+        QCOMPARE(rows(db, figures), QStringList{"1|1"});
+        const QStringList school = schoolState(db);
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(repairsDue(db), QStringList());
+        QCOMPARE(rows(db, figures), QStringList{"4|3"});
+        QCOMPARE(schoolState(db), school);
+        QCOMPARE(rows(db, QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES order by 1")),
+                 present);
     }
 
     void shortTextBecomesBlob()

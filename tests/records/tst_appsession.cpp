@@ -113,6 +113,46 @@ private slots:
         QCOMPARE(session.classList()->count(), 2);
     }
 
+    // A sign-in gives the session the user's number alone: the record comes first, then the classes
+    // that user sees. Every later change of user (another user, the same user's access) follows it.
+    void classesFollowTheSignedInUser()
+    {
+        SessionDatabase sdb;
+        QVERIFY(sdb.ok());
+        VERIFY_RUN(sdb.main(), "insert into G_CLASS (CLASS_NUM, CLASS_NAME) values (1000001, 'Year 9')");
+        QVERIFY(addUser(sdb.main(), 1000010, "TEACHER", 2, 1));
+        QVERIFY(addUser(sdb.main(), 1000011, "PUPIL", 0, 1000001));
+        VERIFY_RUN(sdb.main(), "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (1000011, 1000001)");
+        TAppSession session;
+        session.attachDatabases();
+        QSignalSpy reloaded(&session, &TAppSession::classesReloaded);
+        session.setCurrentUser(TUser(), false, false);
+        session.currentUser()->userNum = 1000010;
+        QVERIFY2(session.loadSignedInUser(true, true), qPrintable(session.result().fullText()));
+        QCOMPARE(session.currentUser()->userAccess, 2);
+        QCOMPARE(session.classList()->count(), 2);
+        QVERIFY(session.classList()->find(1000001));
+
+        // Another user signs in: a student's list is that student's classes.
+        session.setCurrentUser(TUser(), false, false);
+        session.currentUser()->userNum = 1000011;
+        QVERIFY(session.refreshAfterAdmin(10, false));
+        QCOMPARE(session.classList()->count(), 1);
+        QCOMPARE(session.classList()->at(0)->CLASS_NUM, 1000001);
+        // A page that asks for the classes gets the list read for this user.
+        const int reads = reloaded.count();
+        QVERIFY(session.readClasses(false));
+        QCOMPARE(reloaded.count(), reads);
+
+        // The student made a teacher: the same sequence reads every class again.
+        VERIFY_RUN(sdb.main(), "update G_USER set USER_ACCESS = 1 where USER_NUM = 1000011");
+        QVERIFY(session.refreshAfterAdmin(10, false));
+        QCOMPARE(session.classList()->count(), 2);
+        // Nothing changed: nothing is read again.
+        QVERIFY(session.refreshAfterAdmin(10, false));
+        QCOMPARE(reloaded.count(), reads + 1);
+    }
+
     void studentSeesOwnClassesOnly()
     {
         SessionDatabase sdb;

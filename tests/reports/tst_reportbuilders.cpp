@@ -360,7 +360,7 @@ const std::vector<BuilderCase> &cases()
                      },
                      "SELECT * FROM RES_CLASS_ACTIVITY_SUMMARY( 1000005, 2, NULL, NULL, 0, " + names
                          + ", 1, 1 ) ORDER BY USER_REPORT_NAME, ACTIVITY_TYPE, LATEST_TIMESTAMP",
-                     {{"className", "Year 7"}, {"dateRange", "All"}}, {}, activityCsv, {}, {}, {}});
+                     {{"className", "Year 7"}, {"loginName", "All"}, {"dateRange", "All"}}, {}, activityCsv, {}, {}, {}});
         t.push_back({"23 activity of a user", 23,
                      [](TReportParams &p) {
                          p.userNum = userAnna;
@@ -370,7 +370,8 @@ const std::vector<BuilderCase> &cases()
                      },
                      "SELECT * FROM RES_USER_ACTIVITY_SUMMARY( 1000100, 2, '2024-03-01', '2024-03-31', 0, " + names
                          + ", 0, 0 ) ORDER BY USER_REPORT_NAME, ACTIVITY_TYPE, LATEST_TIMESTAMP",
-                     {{"loginName", "Smith, Anna"}, {"dateRange", marchRange()}}, {}, activityCsv, {}, {}, {}});
+                     {{"loginName", "Smith, Anna"}, {"className", "All"}, {"dateRange", marchRange()}}, {}, activityCsv,
+                     {}, {}, {}});
         t.push_back({"23 activity of nobody", 23, [](TReportParams &) {}, QString(), {{"dateRange", "All"}}, {},
                      activityCsv, {}, {}, {}});
         t.push_back({"24 activity of a class by date", 24,
@@ -380,11 +381,11 @@ const std::vector<BuilderCase> &cases()
                      },
                      "SELECT * FROM RES_CLASS_ACTIVITY_BY_DATE( 1000005, 2, '2024-03-01', '2024-03-31', 0, " + names
                          + " ) ORDER BY USER_REPORT_NAME ASC, STATS_DATE DESC, ACTIVITY_TYPE ASC",
-                     {{"className", "Year 7"}, {"dateRange", marchRange()}}, {}, {}, {}, {}, {}});
+                     {{"className", "Year 7"}, {"loginName", "All"}, {"dateRange", marchRange()}}, {}, {}, {}, {}, {}});
         t.push_back({"24 activity of a user by date", 24, [](TReportParams &p) { p.userNum = userCarl; },
                      "SELECT * FROM RES_USER_ACTIVITY_BY_DATE( 1000102, 2, NULL, NULL, 0, " + names
                          + " ) ORDER BY USER_REPORT_NAME ASC, STATS_DATE DESC, ACTIVITY_TYPE ASC",
-                     {{"loginName", "All"}, {"dateRange", "All"}}, {}, {}, {}, {}, {}});
+                     {{"loginName", "All"}, {"className", "All"}, {"dateRange", "All"}}, {}, {}, {}, {}, {}});
         t.push_back({"25 the student home page's latest activity", 25,
                      [](TReportParams &p) {
                          p.userNum = userAnna;

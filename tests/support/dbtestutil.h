@@ -25,6 +25,8 @@ QStringList shortQuestionExtractOptions();
 // Statements that give a database the shape an installation made before the latest supplied-content
 // mends keeps (reports, lessons, help rows, chords and guitar symbols), at the same version.
 QStringList olderContentShape();
+// The course report procedure before it read a test entry's figures from the test's run.
+QStringList courseReportsBeforeTestRuns();
 
 } // namespace velnor::test
 

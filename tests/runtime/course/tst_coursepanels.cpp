@@ -233,6 +233,26 @@ private slots:
         QCOMPARE(activated.at(0).at(0).toInt(), 1);
     }
 
+    // A finished entry's text with its score wraps in a narrow list: its row is as high as the lines it
+    // takes, so the score on the second line shows.
+    void longEntryTextWrapsWithinItsRow()
+    {
+        TreeProbeState state;
+        fill(state, {"Key Signatures in Major and Minor Keys - Score: 13/15", "Four"});
+        state.currentEntryNum = 2;
+        state.furthestEntryNum = 2;
+        TCourseTree tree;
+        tree.setRunner(&state);
+        tree.updateEntriesInTree();
+        tree.resize(200, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        TTreeWidget *list = tree.entryTree();
+        QTRY_VERIFY2(list->visualItemRect(list->topLevelItem(0)).height()
+                         > list->visualItemRect(list->topLevelItem(1)).height(),
+                     qPrintable(QString::number(list->columnWidth(2))));
+    }
+
     void closeFadesOutAndReports()
     {
         TCourseTree tree;
