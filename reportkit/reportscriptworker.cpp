@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -58,11 +59,14 @@ Transfer sendAll(int socket, const QByteArray &data, Clock::time_point deadline)
     const char *at = data.constData();
     size_t left = size_t(data.size());
     while (left > 0) {
-        if (!waitFor(socket, POLLOUT, deadline))
-            return Transfer::TimedOut;
         const ssize_t n = send(socket, at, left, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(socket, POLLOUT, deadline))
+                return Transfer::TimedOut;
+            continue;
+        }
         if (n <= 0)
             return Transfer::Closed;
         at += n;
@@ -77,7 +81,7 @@ Transfer receiveAll(int socket, char *buffer, size_t size, Clock::time_point dea
         if (!waitFor(socket, POLLIN, deadline))
             return Transfer::TimedOut;
         const ssize_t n = recv(socket, buffer, size, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (n <= 0)
             return Transfer::Closed;
@@ -85,6 +89,32 @@ Transfer receiveAll(int socket, char *buffer, size_t size, Clock::time_point dea
         size -= size_t(n);
     }
     return Transfer::Done;
+}
+
+// One frame's body; a length of 0 or past largest leaves it empty. The first read takes the length
+// with as much of the body as has come, so a short reply takes one read.
+Transfer receiveFrame(int socket, QByteArray *body, qint64 largest, Clock::time_point deadline)
+{
+    char chunk[4096];
+    size_t got = 0;
+    while (got < 4) {
+        if (!waitFor(socket, POLLIN, deadline))
+            return Transfer::TimedOut;
+        const ssize_t n = recv(socket, chunk + got, sizeof chunk - got, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return Transfer::Closed;
+        got += size_t(n);
+    }
+    const quint32 length = RKScriptWire::frameLength(chunk);
+    body->clear();
+    // Nothing follows a reply before the next request.
+    if (length == 0 || qint64(length) > largest || got - 4 > length)
+        return Transfer::Done;
+    body->resize(int(length));
+    std::memcpy(body->data(), chunk + 4, got - 4);
+    return receiveAll(socket, body->data() + (got - 4), length - (got - 4), deadline);
 }
 
 } // namespace
@@ -199,13 +229,10 @@ bool RKReportScriptWorker::start(int memoryMb, int timeLimit)
 
     // The worker says when its engine is ready; the time that takes is not a script's.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kStartupMs);
-    char header[4];
-    QByteArray body(1, '\0');
+    QByteArray body;
     QVariant value;
     RKScriptWire::Reply kind{};
-    if (receiveAll(m_socket, header, sizeof header, deadline) != Transfer::Done
-        || RKScriptWire::frameLength(header) != 1
-        || receiveAll(m_socket, body.data(), 1, deadline) != Transfer::Done
+    if (receiveFrame(m_socket, &body, 1, deadline) != Transfer::Done
         || RKScriptWire::readReply(body, &kind, &value) != RKScriptWire::ReadOk || kind != RKScriptWire::Ready) {
         stop();
         return false;
@@ -241,23 +268,18 @@ RKReportScriptWorker::Outcome RKReportScriptWorker::exchange(const QString &code
     Transfer sent = sendAll(m_socket, RKScriptWire::frameHeader(quint32(request.size())) + request, deadline);
     if (sent != Transfer::Done)
         return ended(sent == Transfer::TimedOut);
-    char header[4];
-    sent = receiveAll(m_socket, header, sizeof header, deadline);
+    // A result may be as large as the memory a script may take.
+    const qint64 largest = std::min<qint64>(RKScriptWire::kMaxFrame, qint64(m_memoryMb) * 1024 * 1024 + 64);
+    QByteArray body;
+    sent = receiveFrame(m_socket, &body, largest, deadline);
     if (sent != Transfer::Done)
         return ended(sent == Transfer::TimedOut);
-    // A result may be as large as the memory a script may take.
-    const quint32 length = RKScriptWire::frameLength(header);
-    const qint64 largest = std::min<qint64>(RKScriptWire::kMaxFrame, qint64(m_memoryMb) * 1024 * 1024 + 64);
-    if (length == 0 || qint64(length) > largest) {
+    if (body.isEmpty()) {
         stop();
         Outcome outcome;
         outcome.value = memoryStoppedMessage(m_memoryMb);
         return outcome;
     }
-    QByteArray body(int(length), Qt::Uninitialized);
-    sent = receiveAll(m_socket, body.data(), length, deadline);
-    if (sent != Transfer::Done)
-        return ended(sent == Transfer::TimedOut);
 
     Outcome outcome;
     RKScriptWire::Reply kind{};

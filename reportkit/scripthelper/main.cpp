@@ -16,15 +16,13 @@
 #include <QJSEngine>
 #include <QJSValue>
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <errno.h>
@@ -34,6 +32,7 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -84,83 +83,96 @@ qint64 addressSpaceBytes(int statm)
     return std::strtoll(text, nullptr, 10) * pageSize;
 }
 
-// Interrupts the engine when a script runs past its time or grows the resident memory past its
-// limit; what the engine's interrupt cannot reach, the program's kill and the processor-time limit do.
-class Watchdog
+// Interrupts the engine when a script runs past its time or grows the resident memory past its limit,
+// from a timer signal that ticks while a script runs; what the engine's interrupt cannot reach, the
+// program's kill and the processor-time limit do. Memory counts from the resident size at the first
+// tick.
+namespace watchdog {
+
+enum Reason { NotFired, TimeLimit, MemoryLimit };
+
+constexpr long kTickMs = 20;
+
+QJSEngine *engine = nullptr;
+int statm = -1;
+volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t fired = NotFired;
+timespec deadline{};
+qint64 memoryLimit = 0;
+qint64 baseline = -1;
+
+void fire(Reason reason)
 {
-public:
-    enum Reason { NotFired, TimeLimit, MemoryLimit };
+    armed = 0;
+    fired = reason;
+    engine->setInterrupted(true);
+}
 
-    Watchdog(QJSEngine *engine, int statm) : m_engine(engine), m_statm(statm), m_thread([this] { run(); }) {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
+void tick(int)
+{
+    if (!armed)
+        return;
+    const int savedErrno = errno;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+        fire(TimeLimit);
+    } else {
+        const qint64 resident = residentBytes(statm);
+        if (resident >= 0 && baseline < 0)
+            baseline = resident;
+        else if (resident >= 0 && resident - baseline > memoryLimit)
+            fire(MemoryLimit);
     }
+    errno = savedErrno;
+}
 
-    void arm(int milliseconds, qint64 memoryBytes)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            m_memoryLimit = memoryBytes;
-            m_baseline = residentBytes(m_statm);
-            m_armed = true;
-            m_fired = NotFired;
-        }
-        m_wake.notify_one();
+void setTimer(long firstMs)
+{
+    itimerval timer{};
+    if (firstMs > 0) {
+        timer.it_interval.tv_usec = kTickMs * 1000;
+        timer.it_value.tv_sec = firstMs / 1000;
+        timer.it_value.tv_usec = (firstMs % 1000) * 1000;
     }
-    Reason disarm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = false;
-        return m_fired;
-    }
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
 
-private:
-    void run()
-    {
-        // Growth between two looks is what one interval of script work can allocate.
-        constexpr auto kPoll = std::chrono::milliseconds(20);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_quit) {
-            if (!m_armed) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const qint64 resident = residentBytes(m_statm);
-            if (resident >= 0 && m_baseline >= 0 && resident - m_baseline > m_memoryLimit) {
-                fire(MemoryLimit);
-                continue;
-            }
-            m_wake.wait_until(lock, std::min(m_deadline, std::chrono::steady_clock::now() + kPoll));
-            if (m_armed && !m_quit && std::chrono::steady_clock::now() >= m_deadline)
-                fire(TimeLimit);
-        }
-    }
-    void fire(Reason reason)
-    {
-        m_armed = false;
-        m_fired = reason;
-        m_engine->setInterrupted(true);
-    }
+bool install(QJSEngine *scriptEngine, int statmDescriptor)
+{
+    engine = scriptEngine;
+    statm = statmDescriptor;
+    struct sigaction action {};
+    action.sa_handler = tick;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGALRM, &action, nullptr) == 0;
+}
 
-    QJSEngine *m_engine;
-    int m_statm;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::chrono::steady_clock::time_point m_deadline;
-    qint64 m_memoryLimit = 0;
-    qint64 m_baseline = -1;
-    bool m_armed = false;
-    Reason m_fired = NotFired;
-    bool m_quit = false;
-    std::thread m_thread;
-};
+void arm(int milliseconds, qint64 memoryBytes)
+{
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += long(milliseconds % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_nsec -= 1000000000;
+        ++deadline.tv_sec;
+    }
+    memoryLimit = memoryBytes;
+    baseline = -1;
+    fired = NotFired;
+    armed = 1;
+    setTimer(std::min<long>(milliseconds, kTickMs));
+}
+
+Reason disarm()
+{
+    armed = 0;
+    setTimer(0);
+    return Reason(int(fired));
+}
+
+} // namespace watchdog
 
 bool readFully(void *buffer, size_t size)
 {
@@ -200,18 +212,24 @@ bool sendReply(RKScriptWire::Reply kind, const QVariant &value = QVariant())
 }
 
 // Processor time for the next script: what it has used so far, the script's limit and a second more.
-// Past it the kernel ends the process, should the program not have done so already.
+// Past it the kernel ends the process, should the program not have done so already. The limit is
+// moved on only when what is left of it is too little for the script.
 void limitProcessorTime(int milliseconds)
 {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const rlim_t used = rlim_t(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
+    const rlim_t wanted = used + rlim_t(milliseconds / 1000) + 1;
+    static rlim_t current = 0;
+    if (current >= wanted && current <= wanted + 1)
+        return;
     struct rlimit limit {};
     getrlimit(RLIMIT_CPU, &limit);
-    limit.rlim_cur = used + rlim_t(milliseconds / 1000) + 2;
+    limit.rlim_cur = wanted + 1;
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
         limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_CPU, &limit);
+    if (setrlimit(RLIMIT_CPU, &limit) == 0)
+        current = limit.rlim_cur;
 }
 
 #if defined(__x86_64__)
@@ -229,7 +247,7 @@ bool installFilter()
     static const int kAllowed[] = {
         __NR_read, __NR_write, __NR_readv, __NR_writev, __NR_pread64, __NR_close, __NR_lseek,
         __NR_mmap, __NR_munmap, __NR_mprotect, __NR_mremap, __NR_madvise, __NR_brk,
-        __NR_futex, __NR_sched_yield, __NR_membarrier, __NR_rseq,
+        __NR_futex, __NR_sched_yield, __NR_membarrier, __NR_rseq, __NR_setitimer,
         __NR_clock_gettime, __NR_clock_getres, __NR_clock_nanosleep, __NR_nanosleep, __NR_gettimeofday,
         __NR_getrusage, __NR_getrlimit, __NR_setrlimit, __NR_prlimit64,
         __NR_rt_sigreturn, __NR_rt_sigprocmask, __NR_rt_sigaction, __NR_sigaltstack, __NR_restart_syscall,
@@ -262,7 +280,7 @@ bool installFilter()
     const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
-    // Every thread of the process, the watchdog's included.
+    // Every thread of the process, should the libraries have started any.
     return syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter) == 0;
 }
 
@@ -305,7 +323,8 @@ int main(int argc, char **argv)
     // now, while files can still be opened.
     engine.evaluate(QStringLiteral("new Date().toString(); new Date(0).getTimezoneOffset(); (1234.5).toLocaleString();"
                                    "new Date(0).toLocaleString(); 'a'.localeCompare('b'); Math.random();"));
-    Watchdog watchdog(&engine, statm);
+    if (!watchdog::install(&engine, statm))
+        return 2;
 
     const qint64 memoryBytes = qint64(memoryMb) * 1024 * 1024;
     const qint64 base = addressSpaceBytes(statm);
@@ -322,14 +341,23 @@ int main(int argc, char **argv)
         return 0;
 
     for (;;) {
-        char header[4];
-        if (!readFully(header, sizeof header))
-            return 0;
-        const quint32 length = RKScriptWire::frameLength(header);
-        if (length > RKScriptWire::kMaxFrame)
+        // The length and, with it, as much of the script as has come.
+        char chunk[4096];
+        size_t got = 0;
+        while (got < 4) {
+            const ssize_t n = read(kSocket, chunk + got, sizeof chunk - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return 0;
+            got += size_t(n);
+        }
+        const quint32 length = RKScriptWire::frameLength(chunk);
+        if (length > RKScriptWire::kMaxFrame || got - 4 > length)
             return 2;
         QByteArray body(int(length), Qt::Uninitialized);
-        if (!readFully(body.data(), length))
+        std::memcpy(body.data(), chunk + 4, got - 4);
+        if (!readFully(body.data() + (got - 4), length - (got - 4)))
             return 0;
         int timeLimit = 0;
         QString code;
@@ -339,18 +367,18 @@ int main(int argc, char **argv)
 
         limitProcessorTime(timeLimit);
         engine.setInterrupted(false);
-        watchdog.arm(timeLimit, memoryBytes);
+        watchdog::arm(timeLimit, memoryBytes);
         const QJSValue result = runner.call({QJSValue(code)});
-        const Watchdog::Reason fired = watchdog.disarm();
+        const watchdog::Reason fired = watchdog::disarm();
         engine.setInterrupted(false);
         code.clear();
 
         bool sent = false;
-        if (fired != Watchdog::NotFired && result.isError()) {
+        if (fired != watchdog::NotFired && result.isError()) {
             // An interrupted script ends in an error no script can catch.
-            if (fired == Watchdog::MemoryLimit)
+            if (fired == watchdog::MemoryLimit)
                 engine.collectGarbage();
-            sent = sendReply(fired == Watchdog::TimeLimit ? RKScriptWire::TimeStopped : RKScriptWire::MemoryStopped);
+            sent = sendReply(fired == watchdog::TimeLimit ? RKScriptWire::TimeStopped : RKScriptWire::MemoryStopped);
         } else if (result.isError()) {
             sent = sendReply(RKScriptWire::Thrown, result.toString());
         } else if (!result.property(0).toBool()) {
