@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -371,6 +372,18 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
             for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
                 replaceReferences(program, kind, true);
     }
+    if (!m_scripts)
+        m_scripts = std::make_unique<RKReportScriptWorker>();
+    // Starting the worker is the program's time, not the template's.
+    QElapsedTimer startup;
+    startup.start();
+    const bool started = m_scripts->ensureRunning(m_scriptMemoryLimit, m_scriptTimeLimit);
+    if (m_expansionDepth > 0)
+        m_expansionDeadline += startup.elapsed();
+    if (!started) {
+        value = RKReportScriptWorker::notStartedMessage();
+        return false;
+    }
     // Within a template a script has what is left of the template's time.
     int timeLimit = m_scriptTimeLimit;
     if (m_expansionDepth > 0) {
@@ -380,8 +393,6 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
         }
         timeLimit = int(qBound<qint64>(1, m_expansionDeadline.remainingTime(), timeLimit));
     }
-    if (!m_scripts)
-        m_scripts = std::make_unique<RKReportScriptWorker>();
     const RKReportScriptWorker::Outcome outcome = m_scripts->run(program, timeLimit, m_scriptMemoryLimit);
     switch (outcome.kind) {
     case RKReportScriptWorker::Outcome::Value:

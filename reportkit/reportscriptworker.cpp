@@ -178,11 +178,16 @@ void RKReportScriptWorker::addStartupScript(const QString &code, int timeLimit)
         exchange(code, timeLimit);
 }
 
-RKReportScriptWorker::Outcome RKReportScriptWorker::run(const QString &code, int timeLimit, int memoryMb)
+bool RKReportScriptWorker::ensureRunning(int memoryMb, int timeLimit)
 {
     if (m_pid > 0 && memoryMb != m_memoryMb)
         stop();
-    if (m_pid <= 0 && !start(memoryMb, timeLimit)) {
+    return m_pid > 0 || start(memoryMb, timeLimit);
+}
+
+RKReportScriptWorker::Outcome RKReportScriptWorker::run(const QString &code, int timeLimit, int memoryMb)
+{
+    if (!ensureRunning(memoryMb, timeLimit)) {
         Outcome outcome;
         outcome.value = notStartedMessage();
         return outcome;

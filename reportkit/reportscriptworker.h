@@ -33,8 +33,11 @@ public:
     // a worker runs is run at once.
     void addStartupScript(const QString &code, int timeLimit);
 
+    // Starts a worker with the memory limit unless one runs with it (a changed limit starts a new one)
+    // and runs the startup scripts in it; false when none could be started.
+    bool ensureRunning(int memoryMb, int timeLimit);
     // Runs code as global code. The worker may take memoryMb more resident memory while the script runs
-    // (and twice that in address space); a changed limit starts a new worker.
+    // (and twice that in address space).
     Outcome run(const QString &code, int timeLimit, int memoryMb);
 
     // The worker's process, -1 when none runs.

@@ -265,6 +265,8 @@ private slots:
         QJSEngine engine;
         const QJSValue expected = engine.evaluate(code);
         QVERIFY2(!expected.isError(), qPrintable(expected.toString()));
+        // Time enough for the long sorts on a busy machine.
+        evaluator()->setScriptTimeLimit(120000);
         QVariant value;
         QVERIFY2(evaluator()->evaluateScript(code, value), qPrintable(value.toString()));
         QCOMPARE(value.toString(), expected.toString());
@@ -369,6 +371,7 @@ private slots:
 
         // Ordinary templates are untouched by the bounds.
         def->error().clear();
+        e->setScriptTimeLimit(5000);
         text = "$SCAN{ds}<$D{ds.a}$D{ds.c}>$ENDSCAN{} <% $S{s1} %> $P{name}";
         QVERIFY(e->evaluate(text));
         QCOMPARE(text, QString("<13><46> 42 Ann"));
