@@ -95,7 +95,7 @@ function(velnor_build_layers)
       list(APPEND _src ${_s})
     endforeach()
     # The programs' entries are not part of any library.
-    list(FILTER _src EXCLUDE REGEX "/(app|devtools)/main\\.cpp$")
+    list(FILTER _src EXCLUDE REGEX "/(app|devtools|reportkit/scripthelper)/main\\.cpp$")
     set(_cpp ${_src})
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(NOT _cpp)

@@ -5,14 +5,13 @@
 #include "reportkit/reportvariable.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportlabelitem.h"
-#include "reportkit/reportscriptguard.h"
+#include "reportkit/reportscriptworker.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportutils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QJSEngine>
-#include <QJSValue>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -98,6 +97,39 @@ bool startsWithAny(const QString &name, std::initializer_list<const char *> pref
 
 } // namespace
 
+// The steps of one template share its bounds: the outermost step starts them, and when the expansion
+// was stopped it leaves the message as the text and the report's error.
+class RKReportEvaluator::ExpansionScope
+{
+public:
+    explicit ExpansionScope(RKReportEvaluator *evaluator)
+        : m_evaluator(evaluator), m_outermost(evaluator->m_expansionDepth++ == 0)
+    {
+        if (m_outermost) {
+            m_evaluator->m_expansionDeadline.setRemainingTime(m_evaluator->m_scriptTimeLimit);
+            m_evaluator->m_expansionStopped.clear();
+        }
+    }
+    ~ExpansionScope() { --m_evaluator->m_expansionDepth; }
+    ExpansionScope(const ExpansionScope &) = delete;
+    ExpansionScope &operator=(const ExpansionScope &) = delete;
+
+    bool finish(QString &text, bool result)
+    {
+        if (!m_outermost || m_evaluator->m_expansionStopped.isEmpty())
+            return result;
+        text = m_evaluator->m_expansionStopped;
+        m_evaluator->m_expansionStopped.clear();
+        if (m_evaluator->m_reportDef)
+            m_evaluator->m_reportDef->error().setError(text, -1);
+        return false;
+    }
+
+private:
+    RKReportEvaluator *m_evaluator;
+    bool m_outermost;
+};
+
 RKReportEvaluator::RKReportEvaluator() = default;
 
 RKReportEvaluator::RKReportEvaluator(RKReportDef *def) : m_reportDef(def)
@@ -108,17 +140,48 @@ RKReportEvaluator::~RKReportEvaluator() = default;
 
 QString RKReportEvaluator::scriptStoppedMessage()
 {
-    return RKReportScriptRunner::timeStoppedMessage();
+    return RKReportScriptWorker::timeStoppedMessage();
 }
 
-QJSEngine *RKReportEvaluator::scriptEngine()
+QString RKReportEvaluator::templateTimeMessage()
+{
+    return QCoreApplication::translate("RKReportEvaluator", "The template was stopped because it took too long to expand.");
+}
+
+QString RKReportEvaluator::templateSizeMessage(qint64 characters)
+{
+    return QCoreApplication::translate("RKReportEvaluator",
+                                       "The template was stopped because it expanded to more than %1 characters.")
+        .arg(characters);
+}
+
+void RKReportEvaluator::addStartupScript(const QString &code)
 {
     if (!m_scripts)
-        m_scripts = std::make_unique<RKReportScriptRunner>();
-    return &m_scripts->engine;
+        m_scripts = std::make_unique<RKReportScriptWorker>();
+    m_scripts->addStartupScript(code, m_scriptTimeLimit);
+}
+
+bool RKReportEvaluator::expansionStopped(qint64 size, bool timeToo)
+{
+    if (m_expansionDepth == 0)
+        return false;
+    if (m_expansionStopped.isEmpty()) {
+        if (size > templateSizeLimit())
+            m_expansionStopped = templateSizeMessage(templateSizeLimit());
+        else if (timeToo && m_expansionDeadline.hasExpired())
+            m_expansionStopped = templateTimeMessage();
+    }
+    return !m_expansionStopped.isEmpty();
 }
 
 bool RKReportEvaluator::evaluate(QString &text)
+{
+    ExpansionScope scope(this);
+    return scope.finish(text, evaluateSteps(text));
+}
+
+bool RKReportEvaluator::evaluateSteps(QString &text)
 {
     if (!m_tagsDone && !evaluateScriptTags(text))
         return false;
@@ -137,7 +200,8 @@ bool RKReportEvaluator::evaluate(QString &text)
 
 bool RKReportEvaluator::evaluateTokens(QString &text, int kind)
 {
-    return replaceReferences(text, kind, false);
+    ExpansionScope scope(this);
+    return scope.finish(text, replaceReferences(text, kind, false));
 }
 
 bool RKReportEvaluator::replaceReferences(QString &text, int kind, bool intoScript)
@@ -149,6 +213,8 @@ bool RKReportEvaluator::replaceReferences(QString &text, int kind, bool intoScri
     bool result = true;
     int from = 0;
     for (int i = 0; i < count; ++i) {
+        if (expansionStopped(text.size()))
+            return false;
         // In a template a value holding a reference is expanded by a later round; in script code the
         // search goes on after the value, which stays data.
         const int start = text.indexOf(prefix, intoScript ? from : 0);
@@ -192,10 +258,16 @@ bool RKReportEvaluator::replaceReferences(QString &text, int kind, bool intoScri
         from = start + replacement.size();
         result = ok;
     }
-    return result;
+    return !expansionStopped(text.size(), false) && result;
 }
 
 bool RKReportEvaluator::evaluateScriptTags(QString &text)
+{
+    ExpansionScope scope(this);
+    return scope.finish(text, evaluateScriptTagsIn(text));
+}
+
+bool RKReportEvaluator::evaluateScriptTagsIn(QString &text)
 {
     bool result = true;
     int position = 0;
@@ -220,11 +292,21 @@ bool RKReportEvaluator::evaluateScriptTags(QString &text)
         text.replace(start, end + 2 - start, replacement);
         // The result is text, never code: the search goes on after it.
         position = start + replacement.size();
+        // A tag's own failure stands; the template is stopped only when the next tag finds its time
+        // up or when the results make its text too long.
+        if (expansionStopped(text.size(), false))
+            return false;
     }
     return result;
 }
 
 bool RKReportEvaluator::evaluateScanBlocks(QString &text)
+{
+    ExpansionScope scope(this);
+    return scope.finish(text, evaluateScanBlocksIn(text));
+}
+
+bool RKReportEvaluator::evaluateScanBlocksIn(QString &text)
 {
     if (!text.contains(kScanStart) || !text.contains(kScanEnd))
         return true;
@@ -268,6 +350,9 @@ bool RKReportEvaluator::evaluateScanBlocks(QString &text)
             QString copy = body;
             result = evaluate(copy);
             expansion += copy;
+            // A body that reads a row by its number moves the source back, and the scan goes on.
+            if (expansionStopped(qint64(text.size()) + expansion.size()))
+                return false;
         }
         text.insert(start, expansion);
         position = start + expansion.size();
@@ -287,25 +372,38 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
             for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
                 replaceReferences(program, kind, true);
     }
-    scriptEngine();
-    const bool outermost = m_scriptDepth == 0;
-    ++m_scriptDepth;
-    const RKReportScriptRunner::Outcome outcome =
-        m_scripts->run(program, outermost, m_scriptTimeLimit, qint64(m_scriptMemoryLimit) * 1024 * 1024);
-    --m_scriptDepth;
-    if (!outcome.stopped.isEmpty()) {
-        value = outcome.stopped;
+    if (!m_scripts)
+        m_scripts = std::make_unique<RKReportScriptWorker>();
+    // Starting the worker is the program's time, not the template's.
+    QElapsedTimer startup;
+    startup.start();
+    const bool started = m_scripts->ensureRunning(m_scriptMemoryLimit, m_scriptTimeLimit);
+    if (m_expansionDepth > 0)
+        m_expansionDeadline += startup.elapsed();
+    if (!started) {
+        value = RKReportScriptWorker::notStartedMessage();
         return false;
     }
-    if (outcome.value.isError() || !outcome.ok) {
+    // Within a template a script has what is left of the template's time.
+    int timeLimit = m_scriptTimeLimit;
+    if (m_expansionDepth > 0) {
+        if (expansionStopped(0)) {
+            value = m_expansionStopped;
+            return false;
+        }
+        timeLimit = int(qBound<qint64>(1, m_expansionDeadline.remainingTime(), timeLimit));
+    }
+    const RKReportScriptWorker::Outcome outcome = m_scripts->run(program, timeLimit, m_scriptMemoryLimit);
+    switch (outcome.kind) {
+    case RKReportScriptWorker::Outcome::Value:
+        value = outcome.value;
+        return true;
+    case RKReportScriptWorker::Outcome::Undefined:
+        return false;
+    default:
         value = outcome.value.toString();
         return false;
     }
-    const QJSValue &result = outcome.value;
-    if (result.isUndefined())
-        return false;
-    value = result.toVariant();
-    return true;
 }
 
 bool RKReportEvaluator::evaluateScript(const QString &code, QVariant &result)

@@ -15,20 +15,25 @@
 // A function is always written with its parentheses, so columns whose names merely begin like one
 // ("MIDDLE_NAME", "UPDATED") stay columns.
 //
-// Scripts run in one QJSEngine shared by every script of the evaluator, so globals persist. A script
-// that runs past the time limit is stopped and fails with scriptStoppedMessage(); one that grows the
-// memory past its limit, nests values too deep or makes too large a value in one built-in call is
-// stopped likewise, with a message that names the limit. Values substituted
-// into script code (script tags, named scripts) have backslashes, quotes and line breaks escaped, so a
-// value inside a string literal stays data; the result of a script tag is never searched for further
-// tags.
+// Scripts run in the evaluator's script worker, a process of its own (reportkit/reportscriptworker.h)
+// shared by every script of the evaluator, so globals persist; the engine's built-ins are as the engine
+// defines them. A script that runs past the time limit is stopped and fails with
+// scriptStoppedMessage(), whatever built-in it is in; one that takes memory past its limit, or ends its
+// engine, is stopped likewise, with a message that says so. Values substituted into script code
+// (script tags, named scripts) have backslashes, quotes and line breaks escaped, so a value inside a
+// string literal stays data; the result of a script tag is never searched for further tags.
+//
+// A template is bounded like a script: its whole expansion (scripts included) may take the script
+// time limit, and its text may grow to scriptMemoryLimit() / 8 MB (16M characters by default). Past
+// either the expansion stops; the template's text becomes the message, which is also set as the
+// report's error, and the evaluation fails.
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class QJSEngine;
 class RKReportDataSource;
 class RKReportDef;
 class RKReportDirector;
@@ -38,7 +43,7 @@ class RKReportGroup;
 class RKReportImageItem;
 class RKReportTextItem;
 class RKReportItem;
-class RKReportScriptRunner;
+class RKReportScriptWorker;
 class RKReportVariable;
 class RKReportSection;
 
@@ -131,24 +136,37 @@ public:
     // Takes a role suffix off column and answers its role (-1 without one).
     static int columnRole(QString &column);
 
-    // The shared script engine, made on first use.
-    QJSEngine *scriptEngine();
+    // A script the script engine runs before any other, in every worker it starts (a worker killed
+    // for a script that ran past its time is replaced, without the globals other scripts made).
+    void addStartupScript(const QString &code);
     // Milliseconds one script may run before it is stopped (5000 unless set).
     int scriptTimeLimit() const { return m_scriptTimeLimit; }
     void setScriptTimeLimit(int milliseconds) { m_scriptTimeLimit = milliseconds > 0 ? milliseconds : 1; }
     static QString scriptStoppedMessage();
-    // Megabytes the process's resident memory may grow by while one script runs (256 unless set).
+    // Megabytes the script worker's resident memory may grow by while one script runs (256 unless set).
     int scriptMemoryLimit() const { return m_scriptMemoryLimit; }
     void setScriptMemoryLimit(int megabytes) { m_scriptMemoryLimit = megabytes > 0 ? megabytes : 1; }
+    // Why a template's expansion was stopped.
+    static QString templateTimeMessage();
+    static QString templateSizeMessage(qint64 characters);
+    // The characters a template may expand to.
+    qint64 templateSizeLimit() const { return qint64(m_scriptMemoryLimit) * 1024 * 1024 / 16; }
 
 private:
+    class ExpansionScope;
+    // Within a template: whether its expansion has been stopped, or must be now that it has a text of
+    // this size (or, with timeToo, that its time is up).
+    bool expansionStopped(qint64 size, bool timeToo = true);
+    bool evaluateSteps(QString &text);
+    bool evaluateScanBlocksIn(QString &text);
+    bool evaluateScriptTagsIn(QString &text);
     void applyModelRoles(RKReportItem *item);
     bool replaceReferences(QString &text, int kind, bool intoScript);
     bool runScript(const QString &code, QVariant &value);
     bool applyDataSourceFunction(RKReportDataSource *source, const QString &function, QVariant &result);
     QVariant applyColumnFunction(RKReportDataSource *source, const QString &function, const QVariant &value) const;
 
-    std::unique_ptr<RKReportScriptRunner> m_scripts;
+    std::unique_ptr<RKReportScriptWorker> m_scripts;
     RKReportDef *m_reportDef = nullptr;
     RKReportDirector *m_director = nullptr;
     RKReportSection *m_currentSection = nullptr;
@@ -157,7 +175,11 @@ private:
     int m_lastRole = -1;
     int m_scriptTimeLimit = 5000;
     int m_scriptMemoryLimit = 256;
-    int m_scriptDepth = 0;
+    // The template being expanded: how deep its steps are nested, when its time is up, and why it was
+    // stopped (empty while it runs).
+    int m_expansionDepth = 0;
+    QDeadlineTimer m_expansionDeadline;
+    QString m_expansionStopped;
     // Set while scan bodies are expanded inside a whole template whose tags have run already.
     bool m_tagsDone = false;
 };

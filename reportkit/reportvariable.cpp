@@ -3,12 +3,35 @@
 #include "reportkit/reportutils.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 const std::array<const char *, 7> kFunctionNames = {"COUNT", "SUM", "AVERAGE", "STD", "MIN", "MAX", "SYSTEM"};
 const std::array<const char *, 3> kScopeNames = {"Report", "Page", "Group"};
 // The start of a minimum: the double nearest 1.79769e308, a little below the largest double.
 constexpr double kMinStart = 1.79769e308;
+
+// A count is a whole number an int holds: the fraction is dropped, a value past either end of the
+// range stays at that end, and one that is no number counts as 0 (a definition may give any number).
+int wholeCount(double value)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(most))
+        return most;
+    if (value <= double(least))
+        return least;
+    return int(value);
+}
+
+// A count moved by one row, held at the ends of the range.
+int countedOn(int count, int step)
+{
+    return wholeCount(double(qint64(count) + step));
+}
 } // namespace
 
 RKReportVariable::RKReportVariable() : RKReportData(Number)
@@ -59,7 +82,7 @@ double RKReportVariable::initValue() const
 void RKReportVariable::setInitValue(double value)
 {
     if (m_funcType == Count) {
-        m_initCount = int(value);
+        m_initCount = wholeCount(value);
         m_initValue = 0;
     } else {
         m_initValue = value;
@@ -70,7 +93,7 @@ void RKReportVariable::setInitValue(double value)
 void RKReportVariable::setNumericValue(double value)
 {
     if (m_funcType == Count) {
-        m_count = int(value);
+        m_count = wholeCount(value);
         setValue(m_count, Number);
     } else {
         m_accumulator = value;
@@ -109,17 +132,17 @@ void RKReportVariable::update(const QVariant &value, int mode)
     const double v = value.toDouble();
     switch (m_funcType) {
     case Count:
-        m_count += sign;
+        m_count = countedOn(m_count, sign);
         break;
     case Sum:
         m_accumulator += v * sign;
         break;
     case Average:
-        m_count += sign;
+        m_count = countedOn(m_count, sign);
         m_accumulator += v * sign;
         break;
     case Std:
-        m_count += sign;
+        m_count = countedOn(m_count, sign);
         m_accumulator += v * sign;
         if (mode == TakeBack) {
             if (!m_values.isEmpty())
@@ -151,7 +174,7 @@ void RKReportVariable::reset()
 {
     const double start = initValue();
     m_accumulator = start;
-    m_count = int(m_funcType == Min ? 0 : start);
+    m_count = m_funcType == Min ? 0 : wholeCount(start);
     m_values.clear();
     m_hasValue = m_funcType == Max && m_initValue != 0;
     if ((m_funcType == Average && m_count <= 0) || m_funcType == Min || (m_funcType == Max && !m_hasValue))

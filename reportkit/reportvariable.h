@@ -43,7 +43,7 @@ public:
 
     // 1.79769e308 for min, the initial count for count, the initial value otherwise.
     double initValue() const;
-    // Whole for count, as given for the others.
+    // Whole for count (held within the range of an int; 0 for no number), as given for the others.
     void setInitValue(double value);
     // Sets the result directly (the director restoring variables).
     void setNumericValue(double value);

@@ -106,12 +106,9 @@ QString RKReportEvaluatorVN::velnorScript()
 
 RKReportEvaluatorVN::RKReportEvaluatorVN()
 {
-    QString result;
-    evaluateScript(velnorScript(), result);
-    // One call of each kind before the first report uses the engine.
-    for (const char *warmUp : {"velnor.formatTime(68)", "velnor.formatTime()", "velnor.formatTimeRemaining(+0,+0)",
-                               "velnor.formatAttemptResult(2,2)", "011", ".0", "if (true) 1; else ;"})
-        evaluateScript(QString::fromLatin1(warmUp), result);
+    // Translated now; the script engine runs it when a report first needs a script, so a report
+    // without scripts starts no engine.
+    addStartupScript(velnorScript());
 }
 
 RKReportEvaluatorVN::~RKReportEvaluatorVN() = default;

@@ -2,10 +2,12 @@
 // detail section of n labels and fields over a few rows. Counters: items, and the resident memory the step added in MB.
 #include "reportkit/report.h"
 #include "reportkit/reportdef.h"
-#include "reportkit/reportscriptguard.h"
 #include "reportkit/reportxmlreader.h"
 #include "reportkit/recordingoutput.h"
 #include "reportkit/tabledatasource.h"
+#include "support/processusage.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -36,9 +38,14 @@ QString definitionWithItems(int count)
         .arg(items);
 }
 
+qint64 residentBytes()
+{
+    return qint64(velnor::test::residentKb(QCoreApplication::applicationPid())) * 1024;
+}
+
 double addedMegabytes(qint64 before)
 {
-    return double(RKReportScriptWatchdog::residentBytes() - before) / (1024 * 1024);
+    return double(residentBytes() - before) / (1024 * 1024);
 }
 
 // Past the item limit a definition is refused as soon as the reader gets there.
@@ -49,7 +56,7 @@ void BM_DefinitionRead(benchmark::State &state)
     const QString xml = definitionWithItems(count);
     double added = 0;
     for (auto _ : state) {
-        const qint64 before = RKReportScriptWatchdog::residentBytes();
+        const qint64 before = residentBytes();
         RKReportDef def;
         RKReportXMLDefReader reader(&def);
         if (reader.read(nullptr, xml) == refused) {
@@ -69,7 +76,7 @@ void BM_DefinitionRun(benchmark::State &state)
     const QString xml = definitionWithItems(count);
     double added = 0;
     for (auto _ : state) {
-        const qint64 before = RKReportScriptWatchdog::residentBytes();
+        const qint64 before = residentBytes();
         RecordingOutput out;
         RKReport report;
         auto *rows = new TableDataSource("ds", {"NAME"}, {{"Ann"}, {"Bob"}, {"Cy"}});

@@ -1,32 +1,30 @@
-// Report scripts at three sizes: ordinary work (writing rows as JSON, sorting numbers) and hostile
-// nesting, which is refused. Counters: the resident memory the script added in MB.
+// Report scripts at three sizes: ordinary work (writing rows as JSON, sorting numbers) and deep
+// nesting, which the engine does natively until its worker runs out of stack; and what one script and
+// a new evaluator's first script cost. Scripts run in the evaluator's worker process.
 #include "reportkit/reportdef.h"
 #include "reportkit/reportevaluator.h"
-#include "reportkit/reportscriptguard.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void runScript(benchmark::State &state, const QString &prepare, const QString &code, bool expectOk)
+// A run that must succeed, or one that may also be stopped (deep nesting past the engine's stack).
+void runScript(benchmark::State &state, const QString &prepare, const QString &code, bool mustSucceed)
 {
-    double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RKReportEvaluator evaluator;
         evaluator.setScriptTimeLimit(600000);
         QVariant value;
         evaluator.evaluateScript(prepare, value);
-        const qint64 before = RKReportScriptWatchdog::residentBytes();
         state.ResumeTiming();
         const bool ok = evaluator.evaluateScript(code, value);
-        added = double(RKReportScriptWatchdog::residentBytes() - before) / (1024 * 1024);
-        if (ok != expectOk) {
+        if (mustSucceed && !ok) {
             state.SkipWithError(qPrintable(value.toString()));
             break;
         }
+        state.counters["ok"] = ok ? 1 : 0;
     }
-    state.counters["added_MB"] = added;
 }
 
 void BM_ScriptStringifyRows(benchmark::State &state)
@@ -51,15 +49,46 @@ BENCHMARK(BM_ScriptSortNumbers)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 void BM_ScriptDeepStringify(benchmark::State &state)
 {
     runScript(state, QString("var deep = {}; for (var i = 0; i < %1; i++) deep = {a: deep}; 0").arg(state.range(0)),
-              "JSON.stringify(deep).length", state.range(0) < RKReportScriptRunner::kMaxNesting);
+              "JSON.stringify(deep).length", state.range(0) <= 500);
 }
 BENCHMARK(BM_ScriptDeepStringify)->Arg(500)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScriptDeepText(benchmark::State &state)
 {
     runScript(state, QString("var deep = []; for (var i = 0; i < %1; i++) deep = [deep]; 0").arg(state.range(0)),
-              "String(deep).length", state.range(0) < RKReportScriptRunner::kMaxNesting);
+              "String(deep).length", state.range(0) <= 500);
 }
 BENCHMARK(BM_ScriptDeepText)->Arg(500)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What each script costs the report that runs it: a short script run many times on one evaluator, as
+// a report runs a field's expression once per row. Items: scripts.
+void BM_ScriptCalls(benchmark::State &state)
+{
+    RKReportEvaluator evaluator;
+    QVariant value;
+    evaluator.evaluateScript("function twice(n) { return 2 * n; } 0", value);
+    for (auto _ : state)
+        for (int i = 0; i < state.range(0); ++i)
+            if (!evaluator.evaluateScript(QString("twice(%1) + ':'").arg(i), value)) {
+                state.SkipWithError(qPrintable(value.toString()));
+                return;
+            }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScriptCalls)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A new evaluator's first script: the engine is made (and its worker started) then.
+void BM_FirstScript(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RKReportEvaluator evaluator;
+        QVariant value;
+        if (!evaluator.evaluateScript("1 + 1", value)) {
+            state.SkipWithError(qPrintable(value.toString()));
+            return;
+        }
+    }
+}
+BENCHMARK(BM_FirstScript)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

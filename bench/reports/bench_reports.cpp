@@ -8,6 +8,7 @@
 // pages' sizes), so that two builds can be compared output for output.
 #include "core/taskresult.h"
 #include "reportkit/reportpreviewoutput.h"
+#include "reports/reportevaluatorvn.h"
 #include "reports/reportparams.h"
 #include "reports/reportrun.h"
 #include "reports/reporttypes.h"
@@ -220,6 +221,37 @@ void BM_PracticeDetailedToCsv(benchmark::State &state)
     keep(csv, "report.csv");
 }
 BENCHMARK(BM_PracticeDetailedToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The script column of the supplied test reports ("velnor.formatTime" of a row's seconds) for 10,000
+// rows on the program's evaluator, as a run evaluates it: one script per row. Items: rows.
+void BM_FormatTimeColumn(benchmark::State &state)
+{
+    RKReportEvaluatorVN evaluator;
+    for (auto _ : state)
+        for (int row = 0; row < 10000; ++row) {
+            QString text;
+            if (!evaluator.evaluateScript(QString("velnor.formatTime(%1)").arg(row % 4000), text)) {
+                state.SkipWithError(qPrintable(text));
+                return;
+            }
+        }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FormatTimeColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program's evaluator made and its first script run, as every report run with a script does.
+void BM_EvaluatorFirstScript(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RKReportEvaluatorVN evaluator;
+        QString text;
+        if (!evaluator.evaluateScript("velnor.formatTime(68)", text) || text != "1:08") {
+            state.SkipWithError(qPrintable(text));
+            return;
+        }
+    }
+}
+BENCHMARK(BM_EvaluatorFirstScript)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

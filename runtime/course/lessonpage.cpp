@@ -76,6 +76,7 @@ QString TLessonPage::pageRefusal(const QString &html)
         return tr("This page cannot be shown: it holds more than %1 characters.").arg(MaxPageBytes);
     // One pass over the tags: the text browser's parser spends time with the square of the depth.
     int depth = 0;
+    int tables = 0;
     const int size = html.size();
     for (int i = html.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = html.indexOf(QLatin1Char('<'), i)) {
         if (html.midRef(i, 4) == QLatin1String("<!--")) {
@@ -95,10 +96,17 @@ QString TLessonPage::pageRefusal(const QString &html)
         if (end < 0)
             break;
         if (!tag.isEmpty() && !addsNoDepth(tag)) {
+            const bool opening = !closing && html.at(end - 1) != QLatin1Char('/');
             if (closing)
                 depth = qMax(0, depth - 1);
-            else if (html.at(end - 1) != QLatin1Char('/') && ++depth > MaxNesting)
+            else if (opening && ++depth > MaxNesting)
                 return tr("This page cannot be shown: its elements nest deeper than %1 levels.").arg(MaxNesting);
+            if (tag == QLatin1String("table")) {
+                if (closing)
+                    tables = qMax(0, tables - 1);
+                else if (opening && ++tables > MaxTableNesting)
+                    return tr("This page cannot be shown: its tables nest deeper than %1 levels.").arg(MaxTableNesting);
+            }
         }
         i = end + 1;
     }

@@ -28,10 +28,13 @@ public:
     static bool isAllowedLocation(const QUrl &url);
 
     // Caps on a page, far above any lesson written for the program: the page file's size in bytes
-    // (its text in characters) and how deep its elements nest. A page beyond one is not shown; the
-    // viewer says which cap it passed instead.
+    // (its text in characters), how deep its elements nest, and how deep its tables nest (the text
+    // browser lays a nested table out anew for each pass over the table around it, so the time doubles
+    // with each level; tables left open count as nested). A page beyond one is not shown; the viewer
+    // says which cap it passed instead.
     static constexpr int MaxPageBytes = 4 * 1024 * 1024;
     static constexpr int MaxNesting = 200;
+    static constexpr int MaxTableNesting = 8;
     // Why the page text cannot be shown, or an empty text.
     static QString pageRefusal(const QString &html);
     // The size refusal of a page file, or an empty text.

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QResource>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -403,6 +404,63 @@ private slots:
         // Each object answers the layout at its own character.
         for (const HtmlObject &o : viewer.objectHandler()->objects)
             QCOMPARE(viewer.document()->characterAt(o.position), QChar(QChar::ObjectReplacementCharacter));
+    }
+
+    // Nested tables cost the text browser twice the time with each level: a page of tables nested
+    // past the cap is refused at once, one at the cap is shown in well under a second, and every
+    // supplied lesson page is shown as before.
+    void nestedTablesShownOrRefusedInTime_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("shown");
+        const QString level = QStringLiteral("<table border=1 cellpadding=4><tr><td>cell text here");
+        const QString close = QStringLiteral("</td></tr></table>");
+        const int most = TLessonPage::MaxTableNesting;
+        QTest::newRow("at the cap") << level.repeated(most) + close.repeated(most) << true;
+        QTest::newRow("one level deeper") << level.repeated(most + 1) + close.repeated(most + 1) << false;
+        QTest::newRow("30 levels") << level.repeated(30) + close.repeated(30) << false;
+        QTest::newRow("30 levels left open") << level.repeated(30) << false;
+        QTest::newRow("tables side by side") << (level + close).repeated(200) << true;
+        QTest::newRow("in other elements") << QStringLiteral("<div><table><tr><td><p>a</p><table><tr><td>b</td></tr>"
+                                                             "</table></td></tr></table></div>").repeated(50)
+                                           << true;
+        const QString pack = QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")) + QStringLiteral("/lessons/lessons-en-US.rcc");
+        QVERIFY2(QResource::registerResource(pack), qPrintable("the lesson pack is missing: " + pack));
+        int pages = 0;
+        for (QDirIterator it(QStringLiteral(":/lessons"), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable("supplied " + file.fileName())) << QString::fromUtf8(file.readAll()) << true;
+            ++pages;
+        }
+        QResource::unregisterResource(pack);
+        QVERIFY(pages >= 50);
+    }
+    void nestedTablesShownOrRefusedInTime()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, shown);
+        const QString refusal = QStringLiteral("This page cannot be shown: its tables nest deeper than %1 levels.")
+                                    .arg(TLessonPage::MaxTableNesting);
+        QCOMPARE(TLessonPage::pageRefusal(html).isEmpty(), shown);
+        if (QString(QTest::currentDataTag()).startsWith("supplied"))
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        TLessonWidget viewer;
+        viewer.resize(800, 600);
+        viewer.setPageHtml(html);
+        viewer.document()->documentLayout()->documentSize();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(viewer.toPlainText() == refusal, !shown);
+        clock.restart();
+        TLessonPage plain;
+        plain.resize(800, 600);
+        plain.setPageText(html);
+        plain.document()->documentLayout()->documentSize();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(plain.toPlainText() == refusal, !shown);
     }
 
     // A page file larger than the cap is not read; the longest supplied lesson page shows whole.

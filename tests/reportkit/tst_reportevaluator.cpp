@@ -8,7 +8,6 @@
 #include "support/testmain.h"
 #include "tabledatasource.h"
 
-#include <QJSEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -330,7 +329,6 @@ private slots:
         QVERIFY(e->evaluateScript("var kept = 41; kept", value));
         QVERIFY(e->evaluateScript("kept + 1", value));
         QCOMPARE(value.toInt(), 42);
-        QVERIFY(e->scriptEngine());
     }
 
     // Values with quotes, backslashes and line breaks substituted inside string literals arrive as

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 #include <cmath>
 
 namespace {
@@ -207,6 +209,47 @@ private slots:
         minimum.setNumericValue(4);
         minimum.update(6, RKReportVariable::TakeRow);
         QCOMPARE(minimum.value().toDouble(), 4.0);
+    }
+
+    // A definition may give a count any start: one past the range of a count stays at its end (and
+    // counting on does not pass it), one that is no number starts at 0.
+    void countStartsOutOfRange_data()
+    {
+        QTest::addColumn<double>("initValue");
+        QTest::addColumn<int>("start");
+        constexpr int most = std::numeric_limits<int>::max();
+        constexpr int least = std::numeric_limits<int>::min();
+        QTest::newRow("1.1e64") << 1.1e64 << most;
+        QTest::newRow("-1.1e64") << -1.1e64 << least;
+        QTest::newRow("just past the top") << 2147483648.5 << most;
+        QTest::newRow("the top") << 2147483647.9 << most;
+        QTest::newRow("the bottom") << -2147483648.9 << least;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << most;
+        QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 0;
+    }
+    void countStartsOutOfRange()
+    {
+        QFETCH(double, initValue);
+        QFETCH(int, start);
+        RKReportVariable count;
+        count.setInitValue(initValue);
+        QCOMPARE(count.initValue(), double(start));
+        count.reset();
+        QCOMPARE(count.count(), start);
+        if (start != 0) {
+            count.update(1, start > 0 ? RKReportVariable::TakeRow : RKReportVariable::TakeBack);
+            QCOMPARE(count.count(), start);
+            QCOMPARE(count.value(), QVariant(start));
+        }
+        count.setNumericValue(initValue);
+        QCOMPARE(count.value(), QVariant(start));
+
+        // Other functions keep the start as given; their row count stays in range as well.
+        RKReportVariable average;
+        average.setFuncType(RKReportVariable::Average);
+        average.setInitValue(initValue);
+        average.reset();
+        QCOMPARE(average.count(), start);
     }
 };
 VELNOR_TEST_CLASS(ReportSectionsTest);

@@ -1,0 +1,394 @@
+// The report script worker: runs the scripts of one report evaluator in a process of its own, so that
+// nothing a script does (a built-in looping natively over a length the script chose, memory it takes,
+// native recursion that ends the engine) reaches the program. The program starts it, talks to it over
+// the socket on its standard input (reportkit/reportscriptwire.h) and ends it when a script runs past
+// its time.
+//
+//   theorant-reportscript <memory limit in MB>
+//
+// Before the first script it limits itself: no core file, an address space the memory limit sizes,
+// processor time per script, and a system call filter that leaves it reading and writing the socket,
+// managing its own memory, threads and clocks: it cannot open a file or a socket or start a program.
+// The engine's built-ins are left as they are.
+#include "reportkit/reportscriptwire.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QJSValue>
+
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSocket = 0;
+
+// Runs code as global code (an indirect eval), so globals persist from one script to the next, and
+// tells a thrown value of any kind from a result. Built once, before any report script can change
+// the global eval.
+const char kRunner[] = R"js(
+(function () {
+    var globalEval = eval;
+    return function (code) {
+        try {
+            return [true, globalEval(code)];
+        } catch (e) {
+            return [false, e];
+        }
+    };
+})()
+)js";
+
+// The process's resident memory in bytes, read through a descriptor opened before the filter.
+qint64 residentBytes(int statm)
+{
+    char text[128];
+    const ssize_t n = pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    const char *second = std::strchr(text, ' ');
+    if (!second)
+        return -1;
+    static const long pageSize = sysconf(_SC_PAGESIZE);
+    return std::strtoll(second + 1, nullptr, 10) * pageSize;
+}
+
+// The process's address space in bytes.
+qint64 addressSpaceBytes(int statm)
+{
+    char text[128];
+    const ssize_t n = pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    static const long pageSize = sysconf(_SC_PAGESIZE);
+    return std::strtoll(text, nullptr, 10) * pageSize;
+}
+
+// Interrupts the engine when a script runs past its time or grows the resident memory past its limit,
+// from a timer signal that ticks while a script runs; what the engine's interrupt cannot reach, the
+// program's kill and the processor-time limit do. Memory counts from the resident size at the first
+// tick.
+namespace watchdog {
+
+enum Reason { NotFired, TimeLimit, MemoryLimit };
+
+constexpr long kTickMs = 20;
+
+QJSEngine *engine = nullptr;
+int statm = -1;
+volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t fired = NotFired;
+timespec deadline{};
+qint64 memoryLimit = 0;
+qint64 baseline = -1;
+
+void fire(Reason reason)
+{
+    armed = 0;
+    fired = reason;
+    engine->setInterrupted(true);
+}
+
+void tick(int)
+{
+    if (!armed)
+        return;
+    const int savedErrno = errno;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+        fire(TimeLimit);
+    } else {
+        const qint64 resident = residentBytes(statm);
+        if (resident >= 0 && baseline < 0)
+            baseline = resident;
+        else if (resident >= 0 && resident - baseline > memoryLimit)
+            fire(MemoryLimit);
+    }
+    errno = savedErrno;
+}
+
+void setTimer(long firstMs)
+{
+    itimerval timer{};
+    if (firstMs > 0) {
+        timer.it_interval.tv_usec = kTickMs * 1000;
+        timer.it_value.tv_sec = firstMs / 1000;
+        timer.it_value.tv_usec = (firstMs % 1000) * 1000;
+    }
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+bool install(QJSEngine *scriptEngine, int statmDescriptor)
+{
+    engine = scriptEngine;
+    statm = statmDescriptor;
+    struct sigaction action {};
+    action.sa_handler = tick;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGALRM, &action, nullptr) == 0;
+}
+
+void arm(int milliseconds, qint64 memoryBytes)
+{
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += long(milliseconds % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_nsec -= 1000000000;
+        ++deadline.tv_sec;
+    }
+    memoryLimit = memoryBytes;
+    baseline = -1;
+    fired = NotFired;
+    armed = 1;
+    setTimer(std::min<long>(milliseconds, kTickMs));
+}
+
+Reason disarm()
+{
+    armed = 0;
+    setTimer(0);
+    return Reason(int(fired));
+}
+
+} // namespace watchdog
+
+bool readFully(void *buffer, size_t size)
+{
+    char *at = static_cast<char *>(buffer);
+    while (size > 0) {
+        const ssize_t n = read(kSocket, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool writeFully(const QByteArray &data)
+{
+    const char *at = data.constData();
+    size_t size = size_t(data.size());
+    while (size > 0) {
+        const ssize_t n = write(kSocket, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool sendReply(RKScriptWire::Reply kind, const QVariant &value = QVariant())
+{
+    const QByteArray body = RKScriptWire::reply(kind, value);
+    return writeFully(RKScriptWire::frameHeader(quint32(body.size())) + body);
+}
+
+// Processor time for the next script: what it has used so far, the script's limit and a second more.
+// Past it the kernel ends the process, should the program not have done so already. The limit is
+// moved on only when what is left of it is too little for the script.
+void limitProcessorTime(int milliseconds)
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const rlim_t used = rlim_t(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
+    const rlim_t wanted = used + rlim_t(milliseconds / 1000) + 1;
+    static rlim_t current = 0;
+    if (current >= wanted && current <= wanted + 1)
+        return;
+    struct rlimit limit {};
+    getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = wanted + 1;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+        limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_CPU, &limit) == 0)
+        current = limit.rlim_cur;
+}
+
+#if defined(__x86_64__)
+constexpr quint32 kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr quint32 kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+#error "The script worker's system call filter knows x86-64 and AArch64."
+#endif
+
+// Every system call not listed fails with EACCES and does nothing. Signals may be sent to this
+// process alone (abort raises one).
+bool installFilter()
+{
+    static const int kAllowed[] = {
+        __NR_read, __NR_write, __NR_readv, __NR_writev, __NR_pread64, __NR_close, __NR_lseek,
+        __NR_mmap, __NR_munmap, __NR_mprotect, __NR_mremap, __NR_madvise, __NR_brk,
+        __NR_futex, __NR_sched_yield, __NR_membarrier, __NR_rseq, __NR_setitimer,
+        __NR_clock_gettime, __NR_clock_getres, __NR_clock_nanosleep, __NR_nanosleep, __NR_gettimeofday,
+        __NR_getrusage, __NR_getrlimit, __NR_setrlimit, __NR_prlimit64,
+        __NR_rt_sigreturn, __NR_rt_sigprocmask, __NR_rt_sigaction, __NR_sigaltstack, __NR_restart_syscall,
+        __NR_getpid, __NR_gettid, __NR_getrandom, __NR_exit, __NR_exit_group,
+    };
+    const quint32 pid = quint32(getpid());
+    std::vector<sock_filter> program;
+    auto add = [&program](sock_filter f) { program.push_back(f); };
+    add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)));
+    add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0));
+    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
+#if defined(__x86_64__)
+    // The x32 calls of the same numbers are not this program's.
+    add(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
+    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+#endif
+    for (int call : kAllowed) {
+        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
+        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    }
+    for (int call : {int(__NR_kill), int(__NR_tgkill)}) {
+        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 4));
+        add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])));
+        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, pid, 0, 1));
+        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
+    }
+    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    // Every thread of the process, should the libraries have started any.
+    return syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter) == 0;
+}
+
+// A script that takes more memory than the address space allows ends the worker: quietly, with an exit
+// code that tells the program so.
+[[noreturn]] void endWithoutMemory()
+{
+    try {
+        if (std::exception_ptr thrown = std::current_exception())
+            std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc &) {
+        _exit(RKScriptWire::kOutOfMemoryExit);
+    } catch (...) {
+    }
+    std::abort();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::set_terminate(endWithoutMemory);
+    const long memoryMb = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    if (memoryMb <= 0 || memoryMb > 1 << 20)
+        return 2;
+    // Nothing but the socket and the standard streams stays open.
+    syscall(__NR_close_range, 3u, ~0u, 0u);
+    const struct rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0)
+        return 2;
+
+    QCoreApplication application(argc, argv);
+    QJSEngine engine;
+    QJSValue runner = engine.evaluate(QString::fromLatin1(kRunner));
+    if (!runner.isCallable())
+        return 2;
+    // What the engine reads from the system once (the time zone, the locale, the random seed) is read
+    // now, while files can still be opened.
+    engine.evaluate(QStringLiteral("new Date().toString(); new Date(0).getTimezoneOffset(); (1234.5).toLocaleString();"
+                                   "new Date(0).toLocaleString(); 'a'.localeCompare('b'); Math.random();"));
+    if (!watchdog::install(&engine, statm))
+        return 2;
+
+    const qint64 memoryBytes = qint64(memoryMb) * 1024 * 1024;
+    const qint64 base = addressSpaceBytes(statm);
+    if (base > 0) {
+        // Room for the memory a script may take twice over: the watchdog stops a script that keeps
+        // taking memory at the limit; this stops one native step that takes it all at once.
+        const rlim_t room = rlim_t(base) + rlim_t(memoryBytes) * 2 + (rlim_t(64) << 20);
+        const struct rlimit space {room, room};
+        setrlimit(RLIMIT_AS, &space);
+    }
+    if (!installFilter())
+        return 3;
+    if (!sendReply(RKScriptWire::Ready))
+        return 0;
+
+    for (;;) {
+        // The length and, with it, as much of the script as has come.
+        char chunk[4096];
+        size_t got = 0;
+        while (got < 4) {
+            const ssize_t n = read(kSocket, chunk + got, sizeof chunk - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return 0;
+            got += size_t(n);
+        }
+        const quint32 length = RKScriptWire::frameLength(chunk);
+        if (length > RKScriptWire::kMaxFrame || got - 4 > length)
+            return 2;
+        QByteArray body(int(length), Qt::Uninitialized);
+        std::memcpy(body.data(), chunk + 4, got - 4);
+        if (!readFully(body.data() + (got - 4), length - (got - 4)))
+            return 0;
+        int timeLimit = 0;
+        QString code;
+        if (!RKScriptWire::readRequest(body, &timeLimit, &code))
+            return 2;
+        body.clear();
+
+        limitProcessorTime(timeLimit);
+        engine.setInterrupted(false);
+        watchdog::arm(timeLimit, memoryBytes);
+        const QJSValue result = runner.call({QJSValue(code)});
+        const watchdog::Reason fired = watchdog::disarm();
+        engine.setInterrupted(false);
+        code.clear();
+
+        bool sent = false;
+        if (fired != watchdog::NotFired && result.isError()) {
+            // An interrupted script ends in an error no script can catch.
+            if (fired == watchdog::MemoryLimit)
+                engine.collectGarbage();
+            sent = sendReply(fired == watchdog::TimeLimit ? RKScriptWire::TimeStopped : RKScriptWire::MemoryStopped);
+        } else if (result.isError()) {
+            sent = sendReply(RKScriptWire::Thrown, result.toString());
+        } else if (!result.property(0).toBool()) {
+            sent = sendReply(RKScriptWire::Thrown, result.property(1).toString());
+        } else {
+            const QJSValue value = result.property(1);
+            sent = value.isUndefined() ? sendReply(RKScriptWire::Undefined)
+                                       : sendReply(RKScriptWire::Value, value.toVariant());
+        }
+        if (!sent)
+            return 0;
+    }
+}
