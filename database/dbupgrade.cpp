@@ -337,10 +337,11 @@ QString TDBUpgrade::runRepairs()
         stepsRun.append(taskFolder);
         repairStatements = 0;
         repairCommits = 0;
+        commitsAtStatements.clear();
         const QString text = runTaskFile();
         if (!text.isEmpty())
             return text;
-        repairStatementCounts.append({repair.folder, repairStatements});
+        repairCommitsAtStatements.append({repair.folder, commitsAtStatements});
     }
     return QString();
 }
@@ -373,6 +374,8 @@ void TDBUpgrade::commitAndRestart()
 void TDBUpgrade::statementRan()
 {
     ++repairStatements;
+    if (repairOnly)
+        commitsAtStatements.append(repairCommits);
     if (repairOnly && !stopInRepair.isEmpty() && repairStatements == stopAfterStatement
         && taskFolder.endsWith(QLatin1Char('/') + stopInRepair + QLatin1Char('/')))
         throw std::runtime_error("repair " + stopInRepair.toStdString() + " stopped after statement "

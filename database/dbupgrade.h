@@ -113,12 +113,14 @@ public:
     // The statements the current repair has run, and its commits so far.
     int repairStatements = 0;
     int repairCommits = 0;
+    QVector<int> commitsAtStatements;
     // For tests: the repair (its folder name) that stops, as though the process ended, right after
     // its statement number `stopAfterStatement` (from 1) has run; what was not committed is lost.
     QString stopInRepair;
     int stopAfterStatement = 0;
-    // The statements each repair ran to its end (folder name, count), in order.
-    QVector<QPair<QString, int>> repairStatementCounts;
+    // Each repair run to its end, in order (folder name), with the commits it had made when each of its
+    // statements ran: a stop right after statement n leaves what those commits wrote.
+    QVector<QPair<QString, QVector<int>>> repairCommitsAtStatements;
 
 signals:
     void upgradeProgress(qint64 processed, qint64 total);

@@ -521,8 +521,10 @@ bool TAdminUsersPage::saveUsers()
         showTaskError(tr("We couldn't modify user details."), s->result());
         return false;
     }
-    // Names and access levels may have changed: the lists of staff beside this page follow.
+    // Names and access levels may have changed: the lists of staff beside this page follow, and so
+    // does the note of names shared regardless of case.
     emit usersSaved();
+    showSharedNames();
     if (moved && actionShowUsersCurrentClass->isChecked() && classFilterValue() > 0) {
         s->emitUsersReloaded(-1);
         reselectUserLater(m_currentUserNum);

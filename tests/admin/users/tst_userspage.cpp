@@ -148,6 +148,36 @@ private slots:
         QCOMPARE(world.session->userList().find(52)->loginName, QStringLiteral("BEN"));
     }
 
+    // An older database may hold login names that differ only in letter case: the page names them to
+    // the administrator until each user has a name of their own (the one being edited is refused a
+    // save until then).
+    void sharedNamesAreNamed()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        VERIFY_RUN(world.rows(), "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
+        VERIFY_RUN(world.rows(), "CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME))");
+        VERIFY_RUN(world.rows(), "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, "
+                                 "PASS_WORD) values (53, 'Tutor', 2, 0, 'TOM', 'TUTOR', 'stored')");
+        VERIFY_RUN(world.rows(), "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (53, 2)");
+        QVERIFY(world.session->readUsers(true, 0));
+        auto page = openUsers(world);
+        QVERIFY(page->sharedNamesMessage->isVisible());
+        QVERIFY2(page->sharedNamesMessage->text().contains("TUTOR / Tutor"), qPrintable(page->sharedNamesMessage->text()));
+        velnor::test::saveShot(page.get(), QStringLiteral("users_page_shared_names.png"));
+
+        QCOMPARE(page->currentUserNum(), 50);
+        field(*page, "leLoginName")->selectAll();
+        QTest::keyClicks(field(*page, "leLoginName"), QStringLiteral("TEACHER"));
+        {
+            MessageBoxScript boxes;
+            QVERIFY(page->validateAndSave());
+            QCOMPARE(boxes.count(), 0);
+        }
+        QCOMPARE(userColumn(world, "LOGIN_NAME", 50), QStringLiteral("TEACHER"));
+        QVERIFY(!page->sharedNamesMessage->isVisible());
+    }
+
     // A refused write keeps the edit on screen and in the record for the next save.
     void failedSaveKeepsEdits()
     {
