@@ -122,7 +122,8 @@ QString TDBUpgrade::runScript(bool guarded)
         } else {
             engineStatement->executeImmediate(statement);
             statementRan();
-            if (statement.startsWith(QLatin1String("ALTER TRIGGER")) || statement.startsWith(QLatin1String("DROP VIEW")))
+            if (!repairOnly
+                && (statement.startsWith(QLatin1String("ALTER TRIGGER")) || statement.startsWith(QLatin1String("DROP VIEW"))))
                 commitAndRestart();
         }
     }
