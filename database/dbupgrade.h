@@ -5,9 +5,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QStringList>
-#include <QPair>
 #include <QVector>
 
 #include <memory>

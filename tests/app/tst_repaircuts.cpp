@@ -2,9 +2,10 @@
 // program had ended there (a power cut, a kill): the program's next start, on that database, brings it
 // whole, to the shape of the built database, and keeps the school's rows and results.
 //
-// The repairs are read from the program's own list, so a repair added later is cut too; the older
-// database is the one the repair tests use (olderContentShape and the short question extract options),
-// on which every repair must be due.
+// The repairs are read from the program's own list, so a repair added later is cut too. The older
+// database is the one the repair tests use (olderContentShape and the short question extract options):
+// every repair must be due on it, and each one that the program then runs is cut (a repair whose work
+// an earlier one does, as the practice-time repair does the completion repair's, is not due by its turn).
 //
 // A stop leaves what the repair had committed before it: the engine throws away the rest. Stops after
 // statements with the same commits before them therefore leave the same database; each such database
