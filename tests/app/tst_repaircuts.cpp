@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,12 @@ const QStringList &schoolRows()
     return sql;
 }
 
+// The statements that make the built database an older one.
+QStringList olderShape()
+{
+    return velnor::test::shortQuestionExtractOptions() + velnor::test::olderContentShape();
+}
+
 // Every row of a query, its columns joined, sorted (blob columns cannot be ordered by the engine).
 QStringList rows(const QSqlDatabase &db, const QString &sql)
 {
@@ -97,12 +104,18 @@ QString firstDifference(const QStringList &now, const QStringList &expected)
     return QStringLiteral("rows repeated");
 }
 
-QStringList userTables(const QSqlDatabase &db)
+// The tables that statements write or change, by name.
+QStringList tablesWritten(const QStringList &statements)
 {
+    static const QRegularExpression table(
+        QStringLiteral("^\\s*(?:UPDATE|DELETE\\s+FROM|INSERT\\s+INTO|ALTER\\s+TABLE)\\s+([A-Z_][A-Z0-9_$]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList names;
-    for (const QString &row : rows(db, QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where "
-                                                      "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null")))
-        names << row.trimmed();
+    for (const QString &statement : statements) {
+        const QRegularExpressionMatch match = table.match(statement);
+        if (match.hasMatch() && !names.contains(match.captured(1).toUpper()))
+            names << match.captured(1).toUpper();
+    }
     return names;
 }
 
@@ -135,10 +148,12 @@ std::map<QString, QStringList> shape(const QSqlDatabase &db)
     std::map<QString, QStringList> all;
     for (const auto &query : queries)
         all[query.first] = rows(db, query.second);
-    QStringList counts;
-    for (const QString &table : userTables(db))
-        counts << table + QLatin1Char('=') + rows(db, QStringLiteral("select count(*) from %1").arg(table)).value(0);
-    all["row counts"] = counts;
+    // Every table's row count, in one statement.
+    all["row counts"] = rows(db, QStringLiteral("execute block returns (NAME varchar(63), N bigint) as begin "
+                                                "for select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null into :NAME do "
+                                                "begin execute statement 'select count(*) from \"' || NAME || '\"' into :N; "
+                                                "suspend; end end"));
     return all;
 }
 
@@ -270,7 +285,6 @@ private slots:
         QVERIFY(copyFile(TestDatabase::initialDatabasePath(), expectedPath));
         const QString olderPath = m_files.filePath("older.fdb");
         QVERIFY(copyFile(TestDatabase::initialDatabasePath(), olderPath));
-        std::map<QString, QStringList> olderTables;
         {
             FileConnection expected(expectedPath);
             QVERIFY2(expected.db().isOpen(), qPrintable(expected.error()));
@@ -278,28 +292,18 @@ private slots:
                 VERIFY_RUN(expected.db(), sql);
             m_expectedShape = shape(expected.db());
             m_school = schoolState(expected.db());
-            for (const QString &table : userTables(expected.db()))
+            // The tables the older shape and the school's rows wrote are compared row by row at each
+            // start, every other one by its row count.
+            for (const QString &table : tablesWritten(olderShape() + schoolRows()))
                 m_expectedTables[table] = rows(expected.db(), QStringLiteral("select * from %1").arg(table));
 
             FileConnection older(olderPath);
             QVERIFY2(older.db().isOpen(), qPrintable(older.error()));
-            for (const QString &sql :
-                 velnor::test::shortQuestionExtractOptions() + velnor::test::olderContentShape() + schoolRows())
+            for (const QString &sql : olderShape() + schoolRows())
                 VERIFY_RUN(older.db(), sql);
             // Every repair has something to do on the older database, or its cuts would test nothing.
             QCOMPARE(repairsDue(older.db()), repairFolders());
             QCOMPARE(schoolState(older.db()), m_school);
-            for (const QString &table : userTables(older.db()))
-                olderTables[table] = rows(older.db(), QStringLiteral("select * from %1").arg(table));
-        }
-        // Only the tables the older shape changed are compared row by row at each start; every other
-        // table by its row count.
-        for (auto it = m_expectedTables.begin(); it != m_expectedTables.end();) {
-            const auto older = olderTables.find(it->first);
-            if (older != olderTables.end() && older->second == it->second)
-                it = m_expectedTables.erase(it);
-            else
-                ++it;
         }
 
         // One run to its end, recording each repair's statements and the commits before each. A repair
