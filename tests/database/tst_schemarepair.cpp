@@ -272,7 +272,6 @@ private slots:
         QSqlDatabase db;
         VERIFY_OPEN(fixture, db);
         VERIFY_RUN(db, "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
-        VERIFY_RUN(db, "CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME))");
         VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000001, 'anna', 1)");
         VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000002, 'ANNA', 1)");
         VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000003, 'ben', 1)");
@@ -290,8 +289,6 @@ private slots:
         QVERIFY2(text.isEmpty(), qPrintable(text));
         QCOMPARE(repairsDue(db), QStringList());
         QCOMPARE(velnor::test::count(db, uniqueIndex), 1);
-        QVERIFY(!velnor::test::scalar(db, "select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IX_G_USER_LOGIN_UPPER'")
-                     .isValid());
         QVERIFY(!velnor::test::run(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000004, 'Ben', 1)"));
     }
 

@@ -357,8 +357,7 @@ END)sql",
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),
     // Login names indexed in upper case but not unique.
-    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE"),
-    QStringLiteral("CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME))")};
+    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE")};
 }
 
 } // namespace velnor::test

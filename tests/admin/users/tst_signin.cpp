@@ -114,7 +114,6 @@ private slots:
         UsersWorld world;
         QVERIFY2(world.loaded, qPrintable(world.error));
         VERIFY_RUN(world.db.main(), "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
-        VERIFY_RUN(world.db.main(), "CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME))");
         const int student = world.addUser(QStringLiteral("grace"), QStringLiteral("Shared1"), 0);
         const int administrator = world.addUser(QStringLiteral("GRACE"), QStringLiteral("Shared1"), 3);
         QVERIFY(student > 0 && administrator > 0);

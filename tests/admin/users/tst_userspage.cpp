@@ -156,7 +156,6 @@ private slots:
         ClassWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         VERIFY_RUN(world.rows(), "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
-        VERIFY_RUN(world.rows(), "CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME))");
         VERIFY_RUN(world.rows(), "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, "
                                  "PASS_WORD) values (53, 'Tutor', 2, 0, 'TOM', 'TUTOR', 'stored')");
         VERIFY_RUN(world.rows(), "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (53, 2)");
