@@ -289,10 +289,12 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
     int candidates = 0;
     bool currentHashSeen = false;
     const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
+    // A refused empty password is answered without a hash, so it cannot stand for one.
+    const bool hashesRun = verifier->acceptsEmpty || !TUserPassword::normalised(password).isEmpty();
     while (q.next()) {
         ++candidates;
         const QString stored = q.value(4).toString();
-        currentHashSeen = currentHashSeen || TUserPassword::isCurrentHash(stored);
+        currentHashSeen = currentHashSeen || (hashesRun && TUserPassword::isCurrentHash(stored));
         const int code = verifier->verify(password, stored);
         if (TUserPassword::isMatch(code))
             matching.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), code});

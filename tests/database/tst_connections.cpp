@@ -486,39 +486,51 @@ private slots:
     }
 
     // How long a check takes tells nothing about which names exist: an unknown name costs what a known
-    // one with a wrong password costs, and so does a known one whose stored text verifies faster.
+    // one with a wrong password costs, and so does a known one whose stored text verifies faster, and
+    // so does an empty password (refused without a hash) on either.
     void unknownNamesCostTheSameTime()
     {
         const TUserPassword::Local local;
         addUser(1000051, "known", local.encode("right"));
         addUser(1000052, "plainly", "RIGHT");
-        const auto milliseconds = [this](const QString &name) {
+        const auto milliseconds = [this](const QString &name, const QString &password) {
             TTaskResult result;
             int user = 0, access = -1;
             QString first, last;
             // The processor time of this thread, where the check runs: a busy machine sways it little.
             const double before = threadMilliseconds();
-            const bool ok = TDatabase::checkLogin(result, m_db, true, name, "wrong", user, access, first, last);
+            const bool ok = TDatabase::checkLogin(result, m_db, true, name, password, user, access, first, last);
             const double spent = threadMilliseconds() - before;
             return ok && user <= 0 ? spent : -1.0;
         };
-        // Alternated, so that a busy moment of the machine falls on every kind alike; medians compared.
-        std::vector<double> known, unknown, plain;
-        for (int i = 0; i < 9; ++i) {
-            known.push_back(milliseconds("KNOWN"));
-            unknown.push_back(milliseconds("NOBODY-AT-ALL"));
-            plain.push_back(milliseconds("PLAINLY"));
-        }
-        const auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
+        struct Kind
+        {
+            const char *label;
+            QString name;
+            QString password;
+            std::vector<double> times;
         };
-        const double k = median(known), u = median(unknown), p = median(plain);
-        const QByteArray figures = QString("known %1 ms, unknown %2 ms, plain text %3 ms").arg(k).arg(u).arg(p).toLatin1();
-        qInfo("%s", figures.constData());
-        QVERIFY2(k > 0 && u > 0 && p > 0, figures.constData());
-        QVERIFY2(u > 0.5 * k && u < 2 * k, figures.constData());
-        QVERIFY2(p > 0.5 * k && p < 2 * k, figures.constData());
+        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", {}},
+                                {"unknown", "NOBODY-AT-ALL", "wrong", {}},
+                                {"plain text", "PLAINLY", "wrong", {}},
+                                {"known, empty password", "KNOWN", "", {}},
+                                {"unknown, empty password", "NOBODY-AT-ALL", " ", {}}};
+        // Alternated, so that a busy moment of the machine falls on every kind alike; medians compared.
+        for (int i = 0; i < 9; ++i)
+            for (Kind &kind : kinds)
+                kind.times.push_back(milliseconds(kind.name, kind.password));
+        QStringList figures;
+        std::vector<double> medians;
+        for (Kind &kind : kinds) {
+            std::sort(kind.times.begin(), kind.times.end());
+            medians.push_back(kind.times[kind.times.size() / 2]);
+            figures << QString("%1 %2 ms").arg(kind.label).arg(medians.back());
+        }
+        const QByteArray text = figures.join(", ").toLatin1();
+        qInfo("%s", text.constData());
+        const double known = medians.front();
+        for (double m : medians)
+            QVERIFY2(m > 0.5 * known && m < 2 * known, text.constData());
     }
 
     void changePassword()
