@@ -89,8 +89,10 @@ void TLocalSignIn::accept()
         int number = -1, access = 0;
         QString first, last;
         if (!checkUserLogin(result, m_connection, name, m_password->text(), number, access, first, last)) {
-            // A disabled account says so; a database failure shows its details.
-            if (result.code == 28 || result.code == 29) {
+            // A disabled account, or a name and password that fit more than one user, say so; a
+            // database failure shows its details.
+            if (result.code == TTaskResult::etUserDisabled || result.code == TTaskResult::etUserDisabledCrm
+                || result.code == TTaskResult::etLoginFailed) {
                 message = result.message;
             } else {
                 showTaskErrorBox(this, windowTitle(), tr("Signing in has failed."), result, false);

@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -376,9 +377,24 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
         settings->saveCloudSettings(false);
     }
     setStep(QStringLiteral("Connecting to local database"));
+    // The embedded engine's first attach in the process looks for its ICU libraries, under names the
+    // loader mostly does not find; each miss costs more the more threads run beside it. So the
+    // database is open before the start-up starts any thread of its own (the sound fonts' job, the
+    // synthesizer and its workers, the MIDI timer), and the log says how many ran.
+    static bool attachedBefore = false;
+    const bool firstAttach = !attachedBefore && host.isEmpty();
+    const int threadsBefore = TEngineSetup::runningThreads();
+    QElapsedTimer attachClock;
+    attachClock.start();
     if (!handle.open())
         return result.set(QStringLiteral("%1 (code %2)").arg(handle.lastError().text(), handle.lastError().nativeErrorCode()),
                           TTaskResult::etDatabaseError, QString());
+    if (firstAttach) {
+        attachedBefore = true;
+        qCInfo(lcStartup).noquote() << QStringLiteral("first engine attach: %1 ms, %2 thread(s) running before it")
+                                           .arg(attachClock.elapsed())
+                                           .arg(threadsBefore);
+    }
     int version = -1;
     int contentVersion = -1;
     if (!TDatabase::readVersions(result, handle, version, contentVersion))

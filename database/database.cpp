@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVector>
 #include <QWidget>
 
 #include <algorithm>
@@ -261,51 +262,77 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
     const int incoming = userNumber;
     userNumber = -2;
     // A name is found whatever its case: the sign-in dialog upper-cases what is typed, while rows written
-    // before every form did (or imported from elsewhere) may hold it as typed. An exact match is tried
-    // first; among names equal but for case, the password chooses.
+    // before every form did (or imported from elsewhere) may hold it as typed. Older databases may hold
+    // names that differ only in case: each is a candidate, and the password must single out one.
     QString statement = QStringLiteral("select user_num, user_access, first_name, last_name, pass_word\nfrom G_USER");
     statement += loginName.isEmpty()
                      ? QStringLiteral(" where user_num = :usernum")
-                     : QStringLiteral(" where upper(login_name) = upper(cast(:name as varchar(60)))\n"
-                                      "order by case when login_name = :exact then 0 else 1 end, user_num");
+                     : QStringLiteral(" where upper(login_name) = upper(cast(:name as varchar(60)))\norder by user_num");
     TSqlQuery q(connection);
     if (!q.prepare(result, statement))
         return false;
-    if (loginName.isEmpty()) {
+    if (loginName.isEmpty())
         q.bindValue(QStringLiteral(":usernum"), incoming);
-    } else {
+    else
         q.bindValue(QStringLiteral(":name"), loginName);
-        q.bindValue(QStringLiteral(":exact"), loginName);
-    }
     if (!q.exec(result))
         return false;
-    if (!q.next()) {
+    struct Candidate
+    {
+        int number;
+        int access;
+        QString first;
+        QString last;
+        int code;
+    };
+    QVector<Candidate> matching;
+    int candidates = 0;
+    bool currentHashSeen = false;
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
+    // A refused empty password is answered without a hash, so it cannot stand for one.
+    const bool hashesRun = verifier->acceptsEmpty || !TUserPassword::normalised(password).isEmpty();
+    while (q.next()) {
+        ++candidates;
+        const QString stored = q.value(4).toString();
+        currentHashSeen = currentHashSeen || (hashesRun && TUserPassword::isCurrentHash(stored));
+        const int code = verifier->verify(password, stored);
+        if (TUserPassword::isMatch(code))
+            matching.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), code});
+    }
+    q.finish();
+    // An unknown name, or stored texts that verify faster than a hash of today, take as long as a known
+    // name: the time of an answer tells nothing about which names exist.
+    if (!currentHashSeen)
+        TUserPassword::spendVerificationTime(password);
+    if (candidates == 0) {
         userNumber = -1;
         return true;
     }
-    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
-    int code = verifier->verify(password, q.value(4).toString());
-    while (!TUserPassword::isMatch(code) && q.next())
-        code = verifier->verify(password, q.value(4).toString());
-    if (!TUserPassword::isMatch(code)) {
+    if (matching.isEmpty()) {
         userNumber = 0;
         return true;
     }
-    userNumber = q.value(0).toInt();
-    accessLevel = q.value(1).toInt();
-    firstName = q.value(2).toString();
-    lastName = q.value(3).toString();
-    q.finish();
-    if (code == TUserPassword::MatchMustChange) {
+    if (matching.size() > 1)
+        return result.set(tr("This user name and password belong to more than one user: their user names differ only "
+                             "in letter case, so nobody can tell which of them is signing in.\n\nPlease ask your teacher "
+                             "or administrator to give each of them a user name of their own."),
+                          TTaskResult::etLoginFailed);
+    const Candidate &user = matching.first();
+    userNumber = user.number;
+    accessLevel = user.access;
+    firstName = user.first;
+    lastName = user.last;
+    if (user.code == TUserPassword::MatchMustChange) {
         TSqlQuery u(connection);
         if (!u.prepare(result, QStringLiteral("update G_USER\nset MUST_CHANGE_PASSWORD = 1\nwhere user_num = :usernum")))
             return false;
         u.bindValue(QStringLiteral(":usernum"), userNumber);
         if (!u.exec(result))
             return false;
-    } else if (code == TUserPassword::MatchRewrite && connection.driverName() == firebirdDriverName) {
+    } else if (user.code == TUserPassword::MatchRewrite && connection.driverName() == firebirdDriverName) {
         // Only a Firebird database (embedded or server) gets the hash: through the cloud tunnel the
-        // cloud service owns its verifier and the stored form.
+        // cloud service owns its verifier and the stored form. Plain texts and older hashes are
+        // brought up to today's hash here, at their owner's sign-in.
         const QString encoded = verifier->encode(password);
         if (!encoded.isEmpty()) {
             TSqlQuery u(connection);

@@ -66,7 +66,9 @@ public:
     // `TSchemaRepair`); nothing is run, and nothing registered, while every check finds the present shape.
     static QString repairSchema(QSqlDatabase &connection);
 
-    // Login queries and passwords.
+    // Login queries and passwords. checkLogin returns false when a statement failed, and (code 12,
+    // etLoginFailed, with the reason) when the name and password fit more than one user; otherwise the
+    // user number tells: -1 no such user, 0 wrong password, else the user signed in.
     [[nodiscard]] static bool checkLogin(TTaskResult &result, const QSqlDatabase &connection, bool localDatabase,
                            const QString &loginName, const QString &password, int &userNumber, int &accessLevel,
                            QString &firstName, QString &lastName);

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -269,11 +271,19 @@ const QVector<TSchemaRepair> &schemaRepairs()
 {
     // In the order they were made; each folder's tasks.xml says what it runs.
     static const QVector<TSchemaRepair> repairs{
-        // Written notation outgrows the short text column that question extract options once had.
+        // Written notation outgrows the short text column that question extract options once had. The
+        // step commits on its way: due until the options are a BLOB under their own name and the copy
+        // procedure, written last, reads them again.
         {QStringLiteral("question_extract_options"),
-         QStringLiteral("select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+         QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from RDB$RELATION_FIELDS rf "
+                        "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                         "where rf.RDB$RELATION_NAME = 'C_QUESTION_EXTRACT' and rf.RDB$FIELD_NAME = 'OPTIONS' "
-                        "and f.RDB$FIELD_TYPE <> 261")},
+                        "and f.RDB$FIELD_TYPE = 261) "
+                        "or exists (select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'C_QUESTION_EXTRACT' "
+                        "and RDB$FIELD_NAME = 'OPTIONS_TEXT') "
+                        "or not exists (select 1 from RDB$DEPENDENCIES where RDB$DEPENDENT_NAME = "
+                        "'PROC_CONTENT_QUESTION_COPY' and RDB$DEPENDED_ON_NAME = 'C_QUESTION_EXTRACT' "
+                        "and RDB$FIELD_NAME = 'OPTIONS')")},
         // The detailed practice report sorts numbers only (its last procedure raises the new exception).
         {QStringLiteral("report_practice_order"), dependencyMissing("RES_PRAC_DETAILED", "E_REPORT_ORDER")},
         // Practice rows keep the time they last grew, and the latest activity is ordered by it. Before the
@@ -312,7 +322,11 @@ const QVector<TSchemaRepair> &schemaRepairs()
          QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from RDB$DEPENDENCIES where "
                         "RDB$DEPENDENT_NAME = 'REP_COURSE_ENTRY_STATS' and RDB$DEPENDED_ON_NAME = 'REP_TEST_ENTRY_STATS') "
                         "or not exists (select 1 from RDB$DEPENDENCIES where RDB$DEPENDENT_NAME = 'REP_ACTIVITY_SUMMARY' "
-                        "and RDB$DEPENDED_ON_NAME = 'REP_COURSE_ENTRY_STATS')")}};
+                        "and RDB$DEPENDED_ON_NAME = 'REP_COURSE_ENTRY_STATS')")},
+        // A login name belongs to one user whatever its letter case (a unique index). Due, and doing
+        // nothing, while two users of an older database still hold names that differ only in case.
+        {QStringLiteral("login_names"),
+         rowMissing(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME = 'IX_G_USER_LOGIN_UNIQUE'"))}};
     return repairs;
 }
 
@@ -327,9 +341,13 @@ QString TDBUpgrade::runRepairs()
         taskFolder = QStringLiteral(":/upgrade_repair/upgrade/repair/%1/").arg(repair.folder);
         blobFolder.clear();
         stepsRun.append(taskFolder);
+        repairStatements = 0;
+        repairCommits = 0;
+        commitsAtStatements.clear();
         const QString text = runTaskFile();
         if (!text.isEmpty())
             return text;
+        repairCommitsAtStatements.append({repair.folder, commitsAtStatements});
     }
     return QString();
 }
@@ -354,8 +372,20 @@ void TDBUpgrade::commitAndRestart()
 {
     if (engineTransaction->isStarted()) {
         engineTransaction->commit();
+        ++repairCommits;
         engineTransaction->start();
     }
+}
+
+void TDBUpgrade::statementRan()
+{
+    ++repairStatements;
+    if (repairOnly)
+        commitsAtStatements.append(repairCommits);
+    if (repairOnly && !stopInRepair.isEmpty() && repairStatements == stopAfterStatement
+        && taskFolder.endsWith(QLatin1Char('/') + stopInRepair + QLatin1Char('/')))
+        throw std::runtime_error("repair " + stopInRepair.toStdString() + " stopped after statement "
+                                 + std::to_string(stopAfterStatement));
 }
 
 bool TDBUpgrade::objectExists(const QString &query)

@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
@@ -21,8 +22,14 @@ class Statement;
 
 // A change to an older database that keeps its version, so that exchange files, the cloud service and
 // content updates of that version still match it: its task folder (upgrade/repair/FOLDER/) runs when
-// `check` (a query) returns a row, that is, while the database has the older shape. The check looks for
-// what the task's last step makes, so a task cut short runs again at the next start.
+// `check` (a query) returns a row, that is, while the database has the older shape.
+//
+// A repair runs in one transaction: all of it or nothing stays. Only a COMMIT in a script of its own
+// folder (resource=) commits on the way, where a change must be committed before a later statement
+// can use it (a new column filled, a column dropped and another renamed to its name); the schema
+// scripts a repair runs again (schema=) commit nowhere, and SET TERM commits nothing. A repair that
+// commits on the way has a check that finds every state between, not only the first (a repair cut
+// short runs again at the next start), and statements that do again only what is still to do.
 //
 // A task's <sql> element names its script by resource= (a file of the task folder) or by schema= (a
 // script of resources/database/schema/, packed for repairs by that name). Its attributes:
@@ -86,6 +93,8 @@ public:
     bool redefineObjects = false;
     bool insertMissing = false;
     QStringList insertTables;
+    // Whether the script being run is a schema script run again by a repair (schema=).
+    bool schemaScript = false;
     bool repairOnly = false;
     std::unique_ptr<FbEngine::Database> engineDatabase;
     std::unique_ptr<FbEngine::Transaction> engineTransaction;
@@ -101,12 +110,25 @@ public:
     // The task folders of the steps run, in order.
     QStringList stepsRun;
 
+    // The statements the current repair has run, and its commits so far.
+    int repairStatements = 0;
+    int repairCommits = 0;
+    QVector<int> commitsAtStatements;
+    // For tests: the repair (its folder name) that stops, as though the process ended, right after
+    // its statement number `stopAfterStatement` (from 1) has run; what was not committed is lost.
+    QString stopInRepair;
+    int stopAfterStatement = 0;
+    // Each repair run to its end, in order (folder name), with the commits it had made when each of its
+    // statements ran: a stop right after statement n leaves what those commits wrote.
+    QVector<QPair<QString, QVector<int>>> repairCommitsAtStatements;
+
 signals:
     void upgradeProgress(qint64 processed, qint64 total);
 
 private:
     QString contentCatchUp(int maximum);
     void commitAndRestart();
+    void statementRan();
     bool objectExists(const QString &query);
     void releaseEngine();
 };

@@ -1,7 +1,6 @@
 #include "database/enginesetup.h"
 
 #include "database/dbconstants.h"
-#include "database/enginelibraries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -83,8 +82,6 @@ QString privateLockFolder(QString *error)
 
 bool prepareEnvironment(QString *error)
 {
-    // The loader's folders are read before the engine probes for its ICU libraries.
-    TEngineLibraries::searchFolders();
     const QByteArray tmp = firebirdTmpVariable.toLatin1();
     const QByteArray lock = firebirdLockVariable.toLatin1();
     if (qEnvironmentVariableIsEmpty(tmp.constData()))
@@ -96,6 +93,12 @@ bool prepareEnvironment(QString *error)
         return false;
     qputenv(lock.constData(), QFile::encodeName(folder));
     return true;
+}
+
+int runningThreads()
+{
+    // One entry per thread of the process.
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 void shutdown(int timeoutMs)

@@ -19,6 +19,12 @@ QString privateLockFolder(QString *error);
 // the environment already names them; false with the reason when no private lock folder can be had.
 bool prepareEnvironment(QString *error);
 
+// The threads this process runs now (0 where the system does not tell). The embedded engine's first
+// attach in a process looks for its ICU libraries under some 240 names the dynamic loader does not
+// find; each failed search costs the loader more the more threads run beside it, so the program
+// attaches before it starts threads of its own.
+int runningThreads();
+
 // Closes every Firebird connection of the process, then lets the engine shut down (waiting at most
 // the given time), so that nothing of it is left for the exit handlers.
 void shutdown(int timeoutMs = 5000);

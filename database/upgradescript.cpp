@@ -88,9 +88,12 @@ QString TDBUpgrade::runScript(bool guarded)
 
         if (statement.startsWith(QLatin1String("SET TERM "))) {
             terminator = statement.mid(9, 1);
-            commitAndRestart();
+            if (!repairOnly)
+                commitAndRestart();
         } else if (statement.startsWith(QLatin1String("COMMIT"))) {
-            commitAndRestart();
+            // A repair is one transaction but where its own script must commit (see TSchemaRepair).
+            if (!repairOnly || !schemaScript)
+                commitAndRestart();
         } else if (statement.isEmpty() || statement.startsWith(QLatin1String("CONNECT"))) {
             // nothing to run
         } else if (guarded && !statementNeeded()) {
@@ -115,9 +118,12 @@ QString TDBUpgrade::runScript(bool guarded)
                 if (!duplicateKey(e.engineCode))
                     throw;
             }
+            statementRan();
         } else {
             engineStatement->executeImmediate(statement);
-            if (statement.startsWith(QLatin1String("ALTER TRIGGER")) || statement.startsWith(QLatin1String("DROP VIEW")))
+            statementRan();
+            if (!repairOnly
+                && (statement.startsWith(QLatin1String("ALTER TRIGGER")) || statement.startsWith(QLatin1String("DROP VIEW"))))
                 commitAndRestart();
         }
     }

@@ -76,6 +76,7 @@ QString TDBUpgrade::runSqlTask()
     const QString schema = taskElement.attribute(QStringLiteral("schema"));
     scriptFile = schema.isEmpty() ? taskFolder + taskElement.attribute(QStringLiteral("resource"))
                                   : repairSchemaFolder + schema;
+    schemaScript = !schema.isEmpty();
     redefineObjects = taskElement.attribute(QStringLiteral("redefine")) == QLatin1String("yes");
     insertMissing = taskElement.attribute(QStringLiteral("insert")) == QLatin1String("missing");
     insertTables = taskElement.attribute(QStringLiteral("tables")).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -84,6 +85,7 @@ QString TDBUpgrade::runSqlTask()
             return tr("Invalid name '%1' in sql task of %2").arg(table, taskFolder + upgradeTasksFileName);
     }
     const QString result = runScript(true);
+    schemaScript = false;
     redefineObjects = false;
     insertMissing = false;
     insertTables.clear();

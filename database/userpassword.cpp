@@ -6,40 +6,96 @@
 
 #include <argon2.h>
 
+namespace {
+const QLatin1String kArgon2iPrefix("$argon2i$");
+const QLatin1String kArgon2idPrefix("$argon2id$");
+
+// The cost parameters of an encoded hash ("m=..,t=..,p=.." part); false when there is none.
+bool hashParameters(const QString &encoded, unsigned &memoryKiB, unsigned &timeCost)
+{
+    for (const QString &part : encoded.split(QLatin1Char('$'))) {
+        if (!part.startsWith(QLatin1String("m=")))
+            continue;
+        bool memoryOk = false, timeOk = false;
+        for (const QString &item : part.split(QLatin1Char(','))) {
+            if (item.startsWith(QLatin1String("m=")))
+                memoryKiB = item.mid(2).toUInt(&memoryOk);
+            else if (item.startsWith(QLatin1String("t=")))
+                timeCost = item.mid(2).toUInt(&timeOk);
+        }
+        return memoryOk && timeOk;
+    }
+    return false;
+}
+} // namespace
+
 TUserPassword::~TUserPassword() = default;
 
 std::unique_ptr<TUserPassword> TUserPassword::create(bool localDatabase)
 {
-    Q_UNUSED(localDatabase)
-    return std::make_unique<Local>();
+    // Only the cloud's schools may make passwords optional; a database of this program needs one.
+    return std::make_unique<Local>(!localDatabase);
 }
 
 int TUserPassword::verify(const QString &typed, const QString &stored) const
 {
+    const QString normal = normalised(typed);
+    if (normal.isEmpty() && !acceptsEmpty)
+        return NoMatch;
     if (stored.startsWith(QLatin1String("$argon2i"))) {
         const QStringList parts = stored.split(QLatin1Char('$'));
-        if (parts.size() < 3 || !parts.at(0).isEmpty() || parts.at(1) != QLatin1String("argon2i"))
+        if (parts.size() < 3 || !parts.at(0).isEmpty()
+            || (parts.at(1) != QLatin1String("argon2i") && parts.at(1) != QLatin1String("argon2id")))
             return InvalidHash;
-        if (hashMatches(normalised(typed), stored))
-            return Match;
-        // A hash made before passwords were upper-cased holds the trimmed password as typed: it still
-        // signs in, and is stored again in the normalised form.
+        const bool older = parts.at(1) == QLatin1String("argon2i");
+        if (hashMatches(normal, stored))
+            return older || !isCurrentHash(stored) ? MatchRewrite : Match;
+        // An argon2i hash made before passwords were upper-cased holds the trimmed password as typed:
+        // it still signs in, and is stored again in the normalised form. (Hashes of the present form
+        // never hold another, so a wrong password costs them one hash.)
         const QString caseKept = typed.trimmed();
-        if (caseKept != normalised(typed) && hashMatches(caseKept, stored))
+        if (older && caseKept != normal && hashMatches(caseKept, stored))
             return MatchRewrite;
         return NoMatch;
     }
     // Plain stored text (trimmed, upper case): accepted once, then rewritten as a hash.
-    if (normalised(typed).toUpper() == stored.toUpper())
+    if (normal.toUpper() == stored.toUpper())
         return acceptsPlainText ? MatchRewrite : MatchMustChange;
     return NoMatch;
 }
 
 bool TUserPassword::hashMatches(const QString &text, const QString &encoded)
 {
+    argon2_type type;
+    if (encoded.startsWith(kArgon2idPrefix))
+        type = Argon2_id;
+    else if (encoded.startsWith(kArgon2iPrefix))
+        type = Argon2_i;
+    else
+        return false;
     const QByteArray hash = encoded.toLatin1();
     const QByteArray utf8 = text.toUtf8();
-    return argon2i_verify(hash.constData(), utf8.constData(), size_t(utf8.size())) == ARGON2_OK;
+    return argon2_verify(hash.constData(), utf8.constData(), size_t(utf8.size()), type) == ARGON2_OK;
+}
+
+bool TUserPassword::isCurrentHash(const QString &stored)
+{
+    unsigned memoryKiB = 0, timeCost = 0;
+    return stored.startsWith(kArgon2idPrefix) && hashParameters(stored, memoryKiB, timeCost)
+           && memoryKiB >= hashMemoryKiB && timeCost >= hashTimeCost;
+}
+
+void TUserPassword::spendVerificationTime(const QString &typed)
+{
+    // A well-formed hash of the present parameters whose stored value (all zero bits) no password gives.
+    static const QByteArray stand = QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=%3$%4$%5")
+                                        .arg(hashMemoryKiB)
+                                        .arg(hashTimeCost)
+                                        .arg(hashParallelism)
+                                        .arg(QString(22, QLatin1Char('A')), QString(43, QLatin1Char('A')))
+                                        .toLatin1();
+    const QByteArray utf8 = normalised(typed).toUtf8();
+    (void)argon2id_verify(stand.constData(), utf8.constData(), size_t(utf8.size()));
 }
 
 QString TUserPassword::Local::encode(const QString &password) const
@@ -52,15 +108,13 @@ QString TUserPassword::hashText(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     quint32 saltWords[4];
     QRandomGenerator::system()->fillRange(saltWords);
-    const uint32_t timeCost = 3;
-    const uint32_t memoryCost = 1u << 12;
-    const uint32_t parallelism = 1;
     const size_t hashLength = 32;
-    const size_t encodedLength = argon2_encodedlen(timeCost, memoryCost, parallelism, sizeof saltWords, hashLength,
-                                                   Argon2_i);
+    const size_t encodedLength = argon2_encodedlen(hashTimeCost, hashMemoryKiB, hashParallelism, sizeof saltWords,
+                                                   hashLength, Argon2_id);
     QByteArray encoded(int(encodedLength), '\0');
-    const int rc = argon2i_hash_encoded(timeCost, memoryCost, parallelism, utf8.constData(), size_t(utf8.size()),
-                                        saltWords, sizeof saltWords, hashLength, encoded.data(), encodedLength);
+    const int rc = argon2id_hash_encoded(hashTimeCost, hashMemoryKiB, hashParallelism, utf8.constData(),
+                                         size_t(utf8.size()), saltWords, sizeof saltWords, hashLength, encoded.data(),
+                                         encodedLength);
     if (rc != ARGON2_OK)
         return QString();
     return QString::fromLatin1(encoded.constData());

@@ -1,8 +1,9 @@
 #pragma once
-// Decides whether a typed password matches the text stored in G_USER.PASS_WORD: an argon2i hash in
-// the reference library's encoded form, or (in rows written before hashing) the password trimmed and
-// in upper case. Passwords compare without regard to case: the hash is made of the normalised form
-// (trimmed, upper case) and a typed password is normalised the same way before it is checked.
+// Decides whether a typed password matches the text stored in G_USER.PASS_WORD: an argon2id hash (or
+// an argon2i one written by earlier versions) in the reference library's encoded form, or (in rows
+// written before hashing) the password trimmed and in upper case. Passwords compare without regard
+// to case: the hash is made of the normalised form (trimmed, upper case) and a typed password is
+// normalised the same way before it is checked.
 #include <QString>
 
 #include <memory>
@@ -13,12 +14,22 @@ public:
     enum Result {
         Match = 0,
         NoMatch = 1,
-        MatchRewrite = 2,        // matches a plain stored text: store it again as a hash
+        MatchRewrite = 2,        // matches a plain stored text or an older hash: store it again as a hash
         MatchMustChange = 3,     // matches a plain stored text the verifier does not accept
         InvalidHash = 4
     };
 
-    explicit TUserPassword(bool acceptsPlainText) : acceptsPlainText(acceptsPlainText) {}
+    // New hashes: argon2id, 19 MiB, two passes, one lane (the current guidance for password storage).
+    static constexpr unsigned hashTimeCost = 2;
+    static constexpr unsigned hashMemoryKiB = 19 * 1024;
+    static constexpr unsigned hashParallelism = 1;
+
+    // `acceptsEmpty`: whether an empty password may match (an empty stored text); only where
+    // passwords are optional, never on a database of this program's own.
+    explicit TUserPassword(bool acceptsPlainText, bool acceptsEmpty = false)
+        : acceptsPlainText(acceptsPlainText), acceptsEmpty(acceptsEmpty)
+    {
+    }
     virtual ~TUserPassword();
 
     static std::unique_ptr<TUserPassword> create(bool localDatabase);
@@ -32,12 +43,19 @@ public:
     // (full Unicode: "straße" and "STRASSE" are one password).
     static QString normalised(const QString &password) { return password.trimmed().toUpper(); }
 
-    // An argon2i hash of the text exactly as given, with a random salt; empty when hashing fails.
+    // A hash of the text exactly as given (argon2id at the parameters above), with a random salt; empty
+    // when hashing fails.
     static QString hashText(const QString &text);
-    // Whether the text exactly as given is the one hashed in an argon2i encoded hash.
+    // Whether the text exactly as given is the one hashed in an argon2id or argon2i encoded hash.
     static bool hashMatches(const QString &text, const QString &encoded);
+    // Whether a stored text is a hash as new ones are made: argon2id, at least the parameters above.
+    static bool isCurrentHash(const QString &stored);
+    // Spends the time of one verification of a current hash and matches nothing: a check that finds no
+    // user, or only stored texts that verify faster, costs what a check of a known user costs.
+    static void spendVerificationTime(const QString &typed);
 
     bool acceptsPlainText;
+    bool acceptsEmpty;
 
     class Local;
 };
@@ -45,7 +63,7 @@ public:
 class TUserPassword::Local : public TUserPassword
 {
 public:
-    Local() : TUserPassword(true) {}
-    // An argon2i encoded hash of the normalised password with a random salt.
+    explicit Local(bool acceptsEmpty = false) : TUserPassword(true, acceptsEmpty) {}
+    // An argon2id encoded hash of the normalised password with a random salt.
     QString encode(const QString &password) const override;
 };

@@ -7,6 +7,7 @@
 #include "database/userpassword.h"
 #include "theory/pitchrange.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
@@ -720,6 +721,31 @@ bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const Q
         if (loginNameKey(query.valueStringAt(0)) == key)
             return true;
     return false;
+}
+
+QList<QStringList> sharedLoginNames(TTaskResult &result, const QSqlDatabase &connection)
+{
+    TSqlQuery query(connection);
+    if (!query.execSql(result, QStringLiteral("select LOGIN_NAME from G_USER where LOGIN_NAME is not null order by USER_NUM")))
+        return {};
+    QList<QStringList> groups;
+    QHash<QString, int> groupOfKey;
+    while (query.next()) {
+        const QString name = query.valueStringAt(0);
+        const QString key = loginNameKey(name);
+        const auto found = groupOfKey.constFind(key);
+        if (found != groupOfKey.constEnd()) {
+            groups[found.value()].append(name);
+        } else {
+            groupOfKey.insert(key, groups.size());
+            groups.append(QStringList{name});
+        }
+    }
+    QList<QStringList> shared;
+    for (const QStringList &group : qAsConst(groups))
+        if (group.size() > 1)
+            shared.append(group);
+    return shared;
 }
 
 int userCount(TTaskResult &result, const QSqlDatabase &connection)

@@ -193,6 +193,10 @@ public:
 QString loginNameKey(const QString &loginName);
 // Whether another user (any user but the given number) has the login name, compared by loginNameKey.
 [[nodiscard]] bool loginNameTaken(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName, int userNumber);
+// The login names that more than one user holds, compared by loginNameKey (older databases may hold
+// such names; the program refuses new ones): each group as stored, in user number order, the groups
+// in order of their first user. Empty on failure, with the reason in the result.
+QList<QStringList> sharedLoginNames(TTaskResult &result, const QSqlDatabase &connection);
 [[nodiscard]] int userCount(TTaskResult &result, const QSqlDatabase &connection);
 [[nodiscard]] int userNumberOfLogin(TTaskResult &result, const QSqlDatabase &connection, const QString &loginName);
 [[nodiscard]] bool userExistNumber(TTaskResult &result, const QSqlDatabase &connection, int userNumber);

@@ -2,6 +2,7 @@
 
 #include "admin/settings/settingsnetworkproxy.h"
 #include "app/velnormain.h"
+#include "core/taskresult.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
 #include "records/user.h"
@@ -392,7 +393,9 @@ void TfrmLogin::loginLocal()
     int number = -1, access = 0;
     QString first, last;
     if (!checkUserLogin(result, mainConnection, userName, password, number, access, first, last)) {
-        if (result.code == 28 || result.code == 29)
+        // A disabled account, or a name and password that fit more than one user, say so.
+        if (result.code == TTaskResult::etUserDisabled || result.code == TTaskResult::etUserDisabledCrm
+            || result.code == TTaskResult::etLoginFailed)
             showWarning(result.message);
         else
             showTaskError(tr("Signing in has failed."), result);

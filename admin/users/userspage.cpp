@@ -5,11 +5,13 @@
 #include "admin/users/userimportoptionsform.h"
 #include "app/shellregistry.h"
 #include "core/programsettings.h"
+#include "core/taskresult.h"
 #include "database/database.h"
 #include "database/sqlquery.h"
 #include "records/accesslevel.h"
 #include "records/appsession.h"
 #include "records/curriculum/courselist.h"
+#include "records/user.h"
 #include "records/usercsv.h"
 #include "ui/filechooser.h"
 #include "uidialogs/inputlistform.h"
@@ -124,6 +126,12 @@ void TAdminUsersPage::buildWidgets()
     bar->addWidget(btnNewUser);
     bar->addWidget(btnDeleteUser);
     bar->addWidget(btnMiscUserMenu);
+    sharedNamesMessage = usersWidget<QLabel>(userListGroup, "sharedNamesMessage");
+    sharedNamesMessage->setWordWrap(true);
+    sharedNamesMessage->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0);"));
+    sharedNamesMessage->setTextFormat(Qt::PlainText);
+    sharedNamesMessage->hide();
+    grid->addWidget(sharedNamesMessage, 1, 0);
     grid->addLayout(bar, 2, 0);
     filterGroup = usersWidget<QWidget>(userListGroup, "filterGroup");
     auto *filterLayout = new QHBoxLayout(filterGroup);
@@ -325,6 +333,7 @@ void TAdminUsersPage::refreshUserList(int selectNum)
     if (users.isEmpty())
         row = -1;
     m_noSystemAdministrator = !s->userList().systemAdministratorWithEdition(settings->appNum());
+    showSharedNames();
     m_updating = false;
     if (userList->currentRow() == row)
         loadSelection();
@@ -334,6 +343,26 @@ void TAdminUsersPage::refreshUserList(int selectNum)
         userList->setCurrentIndex(QModelIndex());
         loadSelection();
     }
+}
+
+void TAdminUsersPage::showSharedNames()
+{
+    TAppSession *s = session();
+    if (!s)
+        return;
+    TTaskResult result;
+    const QList<QStringList> shared = sharedLoginNames(result, s->mainDatabase());
+    QStringList groups;
+    for (const QStringList &names : shared)
+        groups << names.join(QLatin1String(" / "));
+    // A check that cannot run says nothing: the list itself shows the users as they are.
+    sharedNamesMessage->setVisible(!groups.isEmpty());
+    if (groups.isEmpty())
+        return;
+    sharedNamesMessage->setText(
+        translated("These user names differ only in letter case: %1. Users who share a name and a password "
+                   "cannot sign in. Please give each of them a user name of their own.")
+            .arg(groups.join(QLatin1String("; "))));
 }
 
 void TAdminUsersPage::refreshListLabel()
@@ -492,8 +521,10 @@ bool TAdminUsersPage::saveUsers()
         showTaskError(tr("We couldn't modify user details."), s->result());
         return false;
     }
-    // Names and access levels may have changed: the lists of staff beside this page follow.
+    // Names and access levels may have changed: the lists of staff beside this page follow, and so
+    // does the note of names shared regardless of case.
     emit usersSaved();
+    showSharedNames();
     if (moved && actionShowUsersCurrentClass->isChecked() && classFilterValue() > 0) {
         s->emitUsersReloaded(-1);
         reselectUserLater(m_currentUserNum);

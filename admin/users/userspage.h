@@ -53,6 +53,9 @@ public:
     QScrollArea *editUserScrollArea = nullptr;
     QWidget *editUserContents = nullptr;
     QLabel *ltiMessage = nullptr;
+    // Names that more than one user holds, regardless of letter case (older databases): shown above
+    // the list until each user has a name of their own.
+    QLabel *sharedNamesMessage = nullptr;
     TEditUser *editUser = nullptr;
     QMenu *usersMenu = nullptr;
     QMenu *clearResultsMenu = nullptr;
@@ -79,6 +82,7 @@ public slots:
     void refreshClassList(int selectNum = 0);
     void refreshUserList(int selectNum = -1);
     void refreshListLabel();
+    void showSharedNames();
     void classSelected(int classNum, bool multipleSelected);
     void classRenamed(int classNum, const QString &name);
     void userRenamed(int userNum, const QString &name);

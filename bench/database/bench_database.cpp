@@ -1,7 +1,10 @@
-// Record saving against one prepared statement, and a 200-level batch load, on the embedded database.
+// Record saving against one prepared statement, a 200-level batch load, and password hashing and the
+// sign-in check (a known name with a wrong password beside an unknown name), on the embedded database.
 //   build/<dir>/bench/bin/bench_database
+#include "database/database.h"
 #include "database/datarecord.h"
 #include "database/topiclevelbatch.h"
+#include "database/userpassword.h"
 
 #include "support/benchmain.h"
 #include "support/testdatabase.h"
@@ -163,6 +166,40 @@ void BM_LoadTwoHundredLevels(benchmark::State &state)
     state.counters["selects_per_load"] = selects;
 }
 BENCHMARK(BM_LoadTwoHundredLevels)->Unit(benchmark::kMillisecond);
+
+// One new password hash as the program stores it.
+void BM_PasswordHash(benchmark::State &state)
+{
+    const TUserPassword::Local verifier;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(verifier.encode(QStringLiteral("correct horse")));
+}
+BENCHMARK(BM_PasswordHash)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The sign-in check of a name with a wrong password: the name known (arg 1) or unknown (arg 0).
+void BM_SignInCheck(benchmark::State &state)
+{
+    QSqlDatabase db = benchDatabase().db;
+    static const bool added = [&db] {
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, PASS_WORD) VALUES (1000001, 'KNOWN', 1, :p)");
+        q.bindValue(":p", TUserPassword::Local().encode(QStringLiteral("right")));
+        return q.exec();
+    }();
+    if (!added) {
+        state.SkipWithError("the user could not be added");
+        return;
+    }
+    const QString name = state.range(0) ? QStringLiteral("KNOWN") : QStringLiteral("NOBODY");
+    for (auto _ : state) {
+        TTaskResult result;
+        int user = 0, access = 0;
+        QString first, last;
+        benchmark::DoNotOptimize(TDatabase::checkLogin(result, db, true, name, QStringLiteral("wrong"), user, access,
+                                                       first, last));
+    }
+}
+BENCHMARK(BM_SignInCheck)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

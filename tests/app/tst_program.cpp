@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,34 @@ private slots:
         // A thread left spinning would use the whole 5 s; the bound leaves room for a loaded machine.
         QVERIFY2(used >= 0 && used < 0.5, qPrintable(QString("%1 s of processor time in 5 s at rest").arg(used)));
         ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
+    }
+
+    // The database engine's first attach in the process, which looks for its ICU libraries under some
+    // 240 names the loader mostly does not find, comes before the program starts a thread of its own:
+    // each miss costs the loader more the more threads run beside it. The program's threads (the sound
+    // fonts' job, the synthesizer, its workers, the MIDI timer) start after it.
+    void attachesBeforeItsOwnThreads()
+    {
+        QTemporaryDir soundHome;
+        QFile rc(soundHome.filePath(".asoundrc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write("pcm.!default { type null }\n");
+        rc.close();
+        QProcessEnvironment env;
+        env.insert("HOME", soundHome.path());
+        env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
+        RunningProgram program(env);
+        QVERIFY2(program.waitForOutput("main window ready", 120000), program.output().constData());
+        const QRegularExpressionMatch attach =
+            QRegularExpression("first engine attach: (\\d+) ms, (\\d+) thread\\(s\\) running before it")
+                .match(QString::fromLocal8Bit(program.output()));
+        QVERIFY2(attach.hasMatch(), program.output().constData());
+        QCOMPARE(attach.captured(2).toInt(), 1);
+        const int threadsNow =
+            QDir(QString("/proc/%1/task").arg(program.process().processId())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        QVERIFY2(threadsNow > 1, qPrintable(QString("%1 threads").arg(threadsNow)));
+        ::kill(pid_t(program.process().processId()), SIGTERM);
         QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
     }
 

@@ -16,10 +16,15 @@
 #include <QFileInfo>
 #include <QResource>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
+#include <vector>
+
+#include <time.h>
 #include <unistd.h>
 
 using velnor::test::TestDatabase;
@@ -215,6 +220,15 @@ private slots:
 };
 VELNOR_TEST_CLASS(DatabaseConnectionTest);
 
+namespace {
+double threadMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+} // namespace
+
 class UserPasswordTest : public QObject
 {
     Q_OBJECT
@@ -252,9 +266,14 @@ private slots:
 
     void verify_data()
     {
-        // A hash of "Secret" made with the reference tool's parameters.
         TUserPassword::Local local;
         const QString hash = local.encode("Secret");
+        // Hashes of earlier versions (argon2i, 4 MiB, three passes), of the normalised password and of
+        // the password as typed, and an argon2id one at that lower cost; all with the salt "somesaltsomesalt".
+        const QString olderHash = "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$cI0UGaDj5zubWnHKQcpx60uGnFe09kUq4iDMtM6XBSo";
+        const QString olderCaseKept = "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$L25mmxtSDjZ0fW2FI1LbMRZWTLfqvuS8n4fl5xMMQbQ";
+        const QString cheapId = "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$zo0Kr+6KLRVdvz4Bgm1m/kgHtrkbR+xbauIBvtakJ1c";
+        const QString currentId = "$argon2id$v=19$m=19456,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$rPY9AcckYZ+g0krmg2oiFo8Qag0moLUs4Oc3XpDjg+k";
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("storedText");
         QTest::addColumn<int>("code");
@@ -267,20 +286,31 @@ private slots:
         QTest::newRow("hash, other case") << "secret" << hash << int(TUserPassword::Match);
         QTest::newRow("hash, upper case") << "SECRET" << hash << int(TUserPassword::Match);
         QTest::newRow("hash, sharp s") << "STRASSE" << local.encode(QString::fromUtf8("stra\xc3\x9f" "e")) << int(TUserPassword::Match);
-        // A hash made of the password as typed (before passwords were upper-cased) still signs in
-        // with that password and is to be stored again.
-        QTest::newRow("case-kept hash") << " Secret " << TUserPassword::hashText("Secret") << int(TUserPassword::MatchRewrite);
-        QTest::newRow("case-kept hash, other case") << "secret" << TUserPassword::hashText("Secret") << int(TUserPassword::NoMatch);
         QTest::newRow("hash, wrong") << "Sekret" << hash << int(TUserPassword::NoMatch);
-        // The reference tool hashed "password" as typed (not normalised): it matches, to be stored again.
-        QTest::newRow("reference tool hash")
+        QTest::newRow("hash of today, made elsewhere") << "secret" << currentId << int(TUserPassword::Match);
+        // Hashes of earlier versions still sign in, and are to be stored again as hashes of today.
+        QTest::newRow("argon2i") << "Secret" << olderHash << int(TUserPassword::MatchRewrite);
+        QTest::newRow("argon2i, wrong") << "Sekret" << olderHash << int(TUserPassword::NoMatch);
+        QTest::newRow("argon2id at a lower cost") << "secret" << cheapId << int(TUserPassword::MatchRewrite);
+        // An argon2i hash made of the password as typed (before passwords were upper-cased) still signs
+        // in with that password.
+        QTest::newRow("case-kept argon2i") << " Secret " << olderCaseKept << int(TUserPassword::MatchRewrite);
+        QTest::newRow("case-kept argon2i, other case") << "secret" << olderCaseKept << int(TUserPassword::NoMatch);
+        // The same check on hashes of today: they are always of the normalised password.
+        QTest::newRow("case-kept argon2id") << "Secret" << TUserPassword::hashText("Secret") << int(TUserPassword::NoMatch);
+        QTest::newRow("argon2i as a tool writes it")
             << "password" << "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$iWh06vD8Fy27wf9npn6FXWiCX4K6pW6Ue1Bnzz07Z8A"
             << int(TUserPassword::MatchRewrite);
-        QTest::newRow("argon2id") << "password"
-                                  << "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$iWh06vD8Fy27wf9npn6FXWiCX4K6pW6Ue1Bnzz07Z8A"
-                                  << int(TUserPassword::InvalidHash);
+        QTest::newRow("argon2id of another password")
+            << "password" << "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$iWh06vD8Fy27wf9npn6FXWiCX4K6pW6Ue1Bnzz07Z8A"
+            << int(TUserPassword::NoMatch);
         QTest::newRow("prefix alone") << "x" << "$argon2i" << int(TUserPassword::InvalidHash);
+        QTest::newRow("another kind") << "x" << "$argon2ix$v=19$m=4096,t=3,p=1$c29tZXNhbHQ$aaaa" << int(TUserPassword::InvalidHash);
         QTest::newRow("text in front") << "x$argon2i$v" << "X$ARGON2I$V" << int(TUserPassword::MatchRewrite);
+        // A password is never empty on a database of this program's own.
+        QTest::newRow("empty, stored empty") << "" << "" << int(TUserPassword::NoMatch);
+        QTest::newRow("blanks, stored empty") << "   " << "" << int(TUserPassword::NoMatch);
+        QTest::newRow("empty, stored hash of empty") << "" << TUserPassword::hashText("") << int(TUserPassword::NoMatch);
     }
     void verify()
     {
@@ -292,15 +322,27 @@ private slots:
         QCOMPARE(local.matches(typed, storedText), TUserPassword::isMatch(code));
     }
 
+    // Only the cloud, whose schools may make passwords optional, lets an empty password match an empty
+    // stored text.
+    void emptyPasswordsOnlyWhereOptional()
+    {
+        QCOMPARE(TUserPassword::create(true)->verify("", ""), int(TUserPassword::NoMatch));
+        QCOMPARE(TUserPassword::create(false)->verify("", ""), int(TUserPassword::MatchRewrite));
+        QCOMPARE(TUserPassword::create(false)->verify("", "SECRET"), int(TUserPassword::NoMatch));
+    }
+
+    // New hashes: argon2id at 19 MiB and two passes, salted.
     void encodeMakesSaltedHashes()
     {
         TUserPassword::Local local;
         const QString a = local.encode("same");
         const QString b = local.encode("same");
-        QVERIFY(a.startsWith("$argon2i$"));
+        QVERIFY2(a.startsWith("$argon2id$v=19$m=19456,t=2,p=1$"), qPrintable(a));
+        QVERIFY(TUserPassword::isCurrentHash(a));
         QVERIFY(a != b);
         QCOMPARE(local.verify("same", a), int(TUserPassword::Match));
         QCOMPARE(local.verify("same", b), int(TUserPassword::Match));
+        QVERIFY(TUserPassword::hashMatches("SAME", a));
     }
 
     void checkLogin()
@@ -320,7 +362,7 @@ private slots:
         QCOMPARE(last, QString("Lovelace"));
         // The plain text was accepted once and is now a hash of what was typed.
         const QString hash = stored(1000001);
-        QVERIFY(hash.startsWith("$argon2i$"));
+        QVERIFY2(TUserPassword::isCurrentHash(hash), qPrintable(hash));
         user = 1000001; // an empty login name looks the user up by number
         QVERIFY(TDatabase::checkLogin(result, m_db, true, QString(), "Lovelace", user, access, first, last));
         QCOMPARE(user, 1000001);
@@ -331,30 +373,164 @@ private slots:
         QCOMPARE(user, 1000001);
         QVERIFY(TDatabase::checkLogin(result, m_db, true, "ada", "Lovelac", user, access, first, last));
         QCOMPARE(user, 0);
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADA", "lovelace", user, access, first, last));
+        QCOMPARE(user, 1000001); // the dialog's upper-cased name finds the row written as typed
     }
 
-    // The sign-in dialog upper-cases the name typed; a row that holds it in another case (written before,
-    // or imported) still signs in, an exact match comes first, and among names equal but for case the
-    // password chooses.
-    void checkLoginIgnoresCase()
+    // Older databases may hold login names that differ only in letter case (the database refuses new
+    // ones). Each is a candidate whatever case is typed: the password chooses, and where it fits more
+    // than one of them nobody signs in and the message says why, so that the person behind one account
+    // is never signed in as another (a teacher or an administrator, say).
+    void namesThatDifferOnlyInCase()
     {
-        addUser(1000011, "admin", "first");
+        // An older database of its own: its unique index goes before any row is changed.
+        TestDatabase older;
+        QSqlDatabase db;
+        VERIFY_OPEN(older, db);
+        VERIFY_RUN(db, "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
+        const TUserPassword::Local local;
+        const auto add = [&db](int number, const QString &login, const QString &stored) {
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, PASS_WORD, USER_ACCESS) VALUES (:n, :l, :p, 2)");
+            q.bindValue(":n", number);
+            q.bindValue(":l", login);
+            q.bindValue(":p", stored);
+            return q.exec();
+        };
+        QVERIFY(add(1000011, "admin", local.encode("first")));
+        QVERIFY(add(1000012, "ADMIN", local.encode("second")));
         TTaskResult result;
         int user = 0, access = -1;
         QString first, last;
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "first", user, access, first, last));
-        QCOMPARE(user, 1000011);
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "Admin", "wrong", user, access, first, last));
-        QCOMPARE(user, 0);
-        addUser(1000012, "ADMIN", "second");
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "second", user, access, first, last));
+        QVERIFY(TDatabase::checkLogin(result, db, true, "ADMIN", "second", user, access, first, last));
         QCOMPARE(user, 1000012);
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "first", user, access, first, last));
+        QVERIFY(TDatabase::checkLogin(result, db, true, "ADMIN", "first", user, access, first, last));
         QCOMPARE(user, 1000011);
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "admin", "first", user, access, first, last));
-        QCOMPARE(user, 1000011);
-        QVERIFY(TDatabase::checkLogin(result, m_db, true, "ADMIN", "third", user, access, first, last));
+        QVERIFY(TDatabase::checkLogin(result, db, true, "admin", "second", user, access, first, last));
+        QCOMPARE(user, 1000012);
+        QVERIFY(TDatabase::checkLogin(result, db, true, "ADMIN", "third", user, access, first, last));
         QCOMPARE(user, 0);
+        // A student whose name differs from the administrator's only in case, with the same password.
+        QVERIFY(add(1000013, "Admin", local.encode("second")));
+        for (const QString &typed : {QStringLiteral("ADMIN"), QStringLiteral("Admin"), QStringLiteral("admin")}) {
+            result.clear();
+            user = 0;
+            QVERIFY(!TDatabase::checkLogin(result, db, true, typed, "second", user, access, first, last));
+            QCOMPARE(result.code, int(TTaskResult::etLoginFailed));
+            QVERIFY2(result.message.contains("more than one user") && result.message.contains("letter case"),
+                     qPrintable(result.message));
+            QVERIFY(user <= 0);
+        }
+        result.clear();
+        QVERIFY(TDatabase::checkLogin(result, db, true, "Admin", "first", user, access, first, last));
+        QCOMPARE(user, 1000011);
+
+        // With the database's own index a second name that differs only in case is refused.
+        addUser(1000014, "zed", "Z");
+        QSqlQuery q(m_db);
+        QVERIFY(!q.exec("INSERT INTO G_USER (USER_NUM, LOGIN_NAME) VALUES (1000015, 'ZED')"));
+    }
+
+    // Hashes of earlier versions and plain texts become hashes of today at their owner's next sign-in;
+    // a hash of today stays as it is.
+    void olderHashesAreBroughtUp_data()
+    {
+        QTest::addColumn<QString>("storedText");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("plain") << "SECRET" << true;
+        QTest::newRow("argon2i")
+            << "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$cI0UGaDj5zubWnHKQcpx60uGnFe09kUq4iDMtM6XBSo" << true;
+        QTest::newRow("argon2id at a lower cost")
+            << "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$zo0Kr+6KLRVdvz4Bgm1m/kgHtrkbR+xbauIBvtakJ1c" << true;
+        QTest::newRow("today's")
+            << "$argon2id$v=19$m=19456,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$rPY9AcckYZ+g0krmg2oiFo8Qag0moLUs4Oc3XpDjg+k" << false;
+    }
+    void olderHashesAreBroughtUp()
+    {
+        QFETCH(QString, storedText);
+        QFETCH(bool, rewritten);
+        VERIFY_RUN(m_db, "DELETE FROM G_USER WHERE USER_NUM = 1000031");
+        addUser(1000031, "hilda", storedText);
+        TTaskResult result;
+        int user = 0, access = -1;
+        QString first, last;
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "HILDA", "Secret", user, access, first, last));
+        QCOMPARE(user, 1000031);
+        const QString now = stored(1000031);
+        QCOMPARE(now != storedText, rewritten);
+        QVERIFY2(TUserPassword::isCurrentHash(now), qPrintable(now));
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, "hilda", "secret", user, access, first, last));
+        QCOMPARE(user, 1000031);
+    }
+
+    // Where a password is required (every database of this program's own), an empty one signs nobody
+    // in, not even a user whose stored password is empty.
+    void emptyPasswordNeverSignsIn()
+    {
+        addUser(1000041, "nopass", "");
+        addUser(1000042, "nullpass", QVariant(QVariant::String));
+        TTaskResult result;
+        int user = 0, access = -1;
+        QString first, last;
+        for (const QString &name : {QStringLiteral("NOPASS"), QStringLiteral("NULLPASS")})
+            for (const QString &typed : {QString(), QStringLiteral("  ")}) {
+                QVERIFY(TDatabase::checkLogin(result, m_db, true, name, typed, user, access, first, last));
+                QCOMPARE(user, 0);
+            }
+        user = 1000041; // by number, as the automatic sign-in checks its stored password
+        QVERIFY(TDatabase::checkLogin(result, m_db, true, QString(), QString(), user, access, first, last));
+        QCOMPARE(user, 0);
+        QVERIFY(!TDatabase::verifyCurrentPassword(result, m_db, 1000041, QString()));
+        QCOMPARE(result.code, int(TTaskResult::etLoginFailed));
+        QCOMPARE(stored(1000041), QString());
+    }
+
+    // How long a check takes tells nothing about which names exist: an unknown name costs what a known
+    // one with a wrong password costs, and so does a known one whose stored text verifies faster, and
+    // so does an empty password (refused without a hash) on either.
+    void unknownNamesCostTheSameTime()
+    {
+        const TUserPassword::Local local;
+        addUser(1000051, "known", local.encode("right"));
+        addUser(1000052, "plainly", "RIGHT");
+        const auto milliseconds = [this](const QString &name, const QString &password) {
+            TTaskResult result;
+            int user = 0, access = -1;
+            QString first, last;
+            // The processor time of this thread, where the check runs: a busy machine sways it little.
+            const double before = threadMilliseconds();
+            const bool ok = TDatabase::checkLogin(result, m_db, true, name, password, user, access, first, last);
+            const double spent = threadMilliseconds() - before;
+            return ok && user <= 0 ? spent : -1.0;
+        };
+        struct Kind
+        {
+            const char *label;
+            QString name;
+            QString password;
+            std::vector<double> times;
+        };
+        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", {}},
+                                {"unknown", "NOBODY-AT-ALL", "wrong", {}},
+                                {"plain text", "PLAINLY", "wrong", {}},
+                                {"known, empty password", "KNOWN", "", {}},
+                                {"unknown, empty password", "NOBODY-AT-ALL", " ", {}}};
+        // Alternated, so that a busy moment of the machine falls on every kind alike; medians compared.
+        for (int i = 0; i < 9; ++i)
+            for (Kind &kind : kinds)
+                kind.times.push_back(milliseconds(kind.name, kind.password));
+        QStringList figures;
+        std::vector<double> medians;
+        for (Kind &kind : kinds) {
+            std::sort(kind.times.begin(), kind.times.end());
+            medians.push_back(kind.times[kind.times.size() / 2]);
+            figures << QString("%1 %2 ms").arg(kind.label).arg(medians.back());
+        }
+        const QByteArray text = figures.join(", ").toLatin1();
+        qInfo("%s", text.constData());
+        const double known = medians.front();
+        for (double m : medians)
+            QVERIFY2(m > 0.5 * known && m < 2 * known, text.constData());
     }
 
     void changePassword()
@@ -370,7 +546,7 @@ private slots:
         result.clear();
         QVERIFY(velnor::test::run(m_db, "UPDATE G_USER SET MUST_CHANGE_PASSWORD = 1 WHERE USER_NUM = 1000002"));
         QVERIFY2(TDatabase::changePassword(result, m_db, true, 1000002, "old", " New Pass "), qPrintable(result.fullText()));
-        QVERIFY(stored(1000002).startsWith("$argon2i$"));
+        QVERIFY(TUserPassword::isCurrentHash(stored(1000002)));
         QCOMPARE(velnor::test::count(m_db, "SELECT MUST_CHANGE_PASSWORD FROM G_USER WHERE USER_NUM = 1000002"), 0);
         QVERIFY(TDatabase::verifyCurrentPassword(result, m_db, 1000002, "New Pass"));
         // An empty current password skips the check.

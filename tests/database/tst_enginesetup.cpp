@@ -1,15 +1,18 @@
-// The embedded engine's lock folder: private to the user, made and checked before the engine starts.
-#include "database/enginelibraries.h"
+// The embedded engine's lock folder: private to the user, made and checked before the engine starts;
+// the loader the engine finds its libraries with is the system's own.
 #include "database/enginesetup.h"
 
 #include "support/testmain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -158,90 +161,37 @@ private slots:
         }
     }
 
-    // The loader's folders: the library path first (an empty entry is the current folder), then the
-    // configuration's folders and includes (patterns, relative to the including file, comments and
-    // hwcap lines skipped), then the system's; each once.
-    void loaderFolders()
+    // The process's dlopen is the C library's own: nothing of the program stands in for it.
+    void dlopenIsTheSystems()
     {
-        QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath("conf.d")));
-        auto write = [&](const QString &name, const QByteArray &text) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
-        };
-        write("ld.so.conf", "# the main file\ninclude conf.d/*.conf\n/opt/first/ # a trailing comment\nhwcap 0 nosegneg\n");
-        write("conf.d/a.conf", "/opt/second\n/usr/lib/x86_64-linux-gnu\n");
-        write("conf.d/b.conf", "/opt/third=libc6\nrelative/folder\n");
-        write("conf.d/skipped.txt", "/opt/never\n");
-        const std::vector<std::string> folders =
-            TEngineLibraries::readSearchFolders("/env/one::/env/two/", QFile::encodeName(dir.filePath("ld.so.conf")).toStdString());
-        const std::vector<std::string> expected = {"/env/one", ".", "/env/two", "/opt/second", "/usr/lib/x86_64-linux-gnu",
-                                                   "/opt/third", "/opt/first", "/lib/x86_64-linux-gnu", "/lib64",
-                                                   "/usr/lib64", "/lib", "/usr/lib"};
-        QCOMPARE(folders, expected);
-        // No configuration file at all: the system's folders still.
-        QCOMPARE(TEngineLibraries::readSearchFolders(nullptr, "/nonexistent/ld.so.conf").size(), size_t(6));
+        void *const used = ::dlsym(RTLD_DEFAULT, "dlopen");
+        QVERIFY(used);
+        Dl_info where{};
+        QVERIFY(::dladdr(used, &where) != 0 && where.dli_fname);
+        const QString library = QFileInfo(QString::fromLocal8Bit(where.dli_fname)).fileName();
+        QVERIFY2(library.startsWith("libc.so") || library.startsWith("libdl.so"), qPrintable(library));
     }
 
-    // Only an ICU library name with no file in any folder is answered without the loader.
-    void icuNamesWithoutAFile_data()
+    // The count the start-up logs before its first attach: every thread of the process.
+    void runningThreadsCounted()
     {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<bool>("reachesLoader");
-        QTest::newRow("ICU that is there") << QByteArray("libicuuc.so.99") << true;
-        QTest::newRow("ICU version that is not") << QByteArray("libicuuc.so.4_19") << false;
-        QTest::newRow("ICU i18n that is not") << QByteArray("libicui18n.so.52") << false;
-        QTest::newRow("another library") << QByteArray("libnothere.so.1") << true;
-        QTest::newRow("a path") << QByteArray("/nowhere/libicuuc.so.5") << true;
-        QTest::newRow("no name (the program itself)") << QByteArray() << true;
-    }
-    void icuNamesWithoutAFile()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(bool, reachesLoader);
-        QTemporaryDir dir;
-        QFile library(dir.filePath("libicuuc.so.99"));
-        QVERIFY(library.open(QIODevice::WriteOnly));
-        library.close();
-        const std::vector<std::string> folders = {"/nonexistent", QFile::encodeName(dir.path()).toStdString()};
-        QCOMPARE(TEngineLibraries::reachesLoader(name.isNull() ? nullptr : name.constData(), folders), reachesLoader);
-    }
-
-    // In a program of this tree the engine's probing for ICU versions that are not installed costs no
-    // search: the answer is the loader's own failure, and an installed ICU still loads.
-    void icuProbingIsCheap()
-    {
-        QVERIFY(TEngineLibraries::shortcutActive());
-        QString installed;
-        for (const std::string &folder : TEngineLibraries::searchFolders()) {
-            const QStringList found = QDir(QString::fromStdString(folder)).entryList({"libicuuc.so.[0-9]*"}, QDir::Files);
-            if (!found.isEmpty()) {
-                installed = found.first();
-                break;
-            }
+        const int before = TEngineSetup::runningThreads();
+        QVERIFY(before >= 1);
+        std::mutex lock;
+        std::condition_variable wake;
+        bool done = false;
+        std::thread other([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            wake.wait(hold, [&] { return done; });
+        });
+        const int during = TEngineSetup::runningThreads();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            done = true;
         }
-        if (installed.isEmpty())
-            QSKIP("no ICU library installed");
-        void *handle = ::dlopen(QFile::encodeName(installed).constData(), RTLD_LAZY);
-        QVERIFY2(handle, ::dlerror());
-        ::dlclose(handle);
-        QVERIFY(!::dlopen("libnothere-velnor.so.1", RTLD_LAZY));
-        QVERIFY(QByteArray(::dlerror()).contains("libnothere-velnor.so.1"));
-        // The engine tries some 240 names; through the loader's search each costs milliseconds on a
-        // virtual machine (a map and unmap of its cache), here a failed open of one path.
-        QElapsedTimer clock;
-        clock.start();
-        for (int major = 4; major <= 7; ++major)
-            for (int minor = 0; minor < 20; ++minor)
-                for (const QString &form : {QString("%1").arg(major), QString("%1_%2").arg(major).arg(minor),
-                                            QString("%1%2").arg(major).arg(minor)}) {
-                    const QByteArray name = "libicuuc.so." + form.toLatin1() + "_velnor"; // no such version
-                    QVERIFY(!::dlopen(name.constData(), RTLD_LAZY));
-                    const QByteArray message = ::dlerror();
-                    QVERIFY2(message.contains(name) && message.contains("No such file"), message.constData());
-                }
-        QVERIFY2(clock.elapsed() < 250, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+        wake.notify_one();
+        other.join();
+        QCOMPARE(during, before + 1);
     }
 };
 

@@ -93,7 +93,9 @@ const QStringList &mendedContent()
         QStringLiteral("select LEVEL_DEF_NUM, LEVEL_NAME from G_LEVEL order by 1"),
         QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "order by 1"),
-        QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1")};
+        QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1"),
+        QStringLiteral("select RDB$INDEX_NAME, RDB$UNIQUE_FLAG, RDB$EXPRESSION_SOURCE from RDB$INDICES "
+                       "where RDB$RELATION_NAME = 'G_USER' and RDB$INDEX_NAME starting with 'IX_' order by 1")};
     return queries;
 }
 
@@ -191,7 +193,8 @@ private slots:
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
-                                              "admin_help", "content_chords", "content_names", "report_course_tests"}));
+                                              "admin_help", "content_chords", "content_names", "report_course_tests",
+                                              "login_names"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -309,6 +312,35 @@ private slots:
         QCOMPARE(schoolState(db), school);
         QCOMPARE(rows(db, QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES order by 1")),
                  present);
+    }
+
+    // Login names of an older database become unique regardless of letter case once no two users hold
+    // names that differ only in case; until then the repair changes nothing, fails nothing, and is due
+    // again at the next start.
+    void loginNamesBecomeUniqueOncePairsAreGone()
+    {
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        VERIFY_RUN(db, "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000001, 'anna', 1)");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000002, 'ANNA', 1)");
+        VERIFY_RUN(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000003, 'ben', 1)");
+        const QString uniqueIndex = QStringLiteral("select RDB$UNIQUE_FLAG from RDB$INDICES where RDB$INDEX_NAME = "
+                                                   "'IX_G_USER_LOGIN_UNIQUE'");
+        QCOMPARE(repairsDue(db), QStringList{"login_names"});
+        QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(repairsDue(db), QStringList{"login_names"});
+        QVERIFY(!velnor::test::scalar(db, uniqueIndex).isValid());
+        QCOMPARE(velnor::test::count(db, "select count(*) from G_USER where USER_NUM > 1000000"), 3);
+
+        VERIFY_RUN(db, "UPDATE G_USER SET LOGIN_NAME = 'ANNA2' WHERE USER_NUM = 1000002");
+        text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(repairsDue(db), QStringList());
+        QCOMPARE(velnor::test::count(db, uniqueIndex), 1);
+        QVERIFY(!velnor::test::run(db, "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM) VALUES (1000004, 'Ben', 1)"));
     }
 
     void shortTextBecomesBlob()

@@ -355,6 +355,8 @@ private slots:
         QVERIFY2(b.ok(), qPrintable(b.error()));
         QCOMPARE(checkDuplicateLoginNames(b.db), QString());
         QVERIFY(TXmlImport::isUserDataEmpty(b.db));
+        // An older installation's database, whose login names need not differ.
+        VERIFY_RUN(b.db, "drop index IX_G_USER_LOGIN_UNIQUE");
         for (const char *statement : {"insert into G_USER (USER_NUM, LOGIN_NAME) values (1000001, 'sam')",
                                       "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000002, 'sam')",
                                       "insert into G_USER (USER_NUM, LOGIN_NAME) values (1000003, 'Ann')",

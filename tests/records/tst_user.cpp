@@ -555,6 +555,8 @@ private slots:
     {
         TestDatabase tdb;
         QSqlDatabase db = tdb.open();
+        // Names that differ only in case, as an older database may hold them.
+        VERIFY_RUN(db, "drop index IX_G_USER_LOGIN_UNIQUE");
         QVERIFY(addUserRow(db, 1000001, "zed", 3));
         QVERIFY(addUserRow(db, 1000002, "Amy", 0));
         QVERIFY(addUserRow(db, 1000003, "amy", 1));

@@ -1,8 +1,9 @@
 // A database as an installation made before the latest supplied-content mends keeps it: the report
 // procedures before completion followed the course runner and before the detailed practice report sorted
 // numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
-// the topic and level names as they were, and practice rows without their time. Built from the present
-// database by putting the earlier definitions and rows back.
+// the topic and level names as they were, practice rows without their time, and login names that need
+// not differ in more than letter case. Built from the present database by putting the earlier
+// definitions and rows back.
 #include "support/dbtestutil.h"
 
 namespace velnor::test {
@@ -354,7 +355,9 @@ END)sql",
                    "WHERE LEVEL_DEF_NUM IN (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, 152105)"),
     // Practice rows without their time (the activity procedure above no longer reads it).
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
-    QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME")};
+    QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),
+    // Login names indexed in upper case but not unique.
+    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE")};
 }
 
 // The course reports as they were before a test entry counted its test run's answers: every entry's

@@ -443,6 +443,10 @@ CREATE TABLE G_USER (
   CONSTRAINT PK_G_USER PRIMARY KEY (USER_NUM)
 );
 CREATE INDEX IX_G_USER_LOGIN_UPPER ON G_USER COMPUTED BY (UPPER(LOGIN_NAME));
+/* A login name belongs to one user, whatever its letter case. Older databases have the index above
+   alone, and keep it: the engine can stop when an expression index is dropped while it collects the
+   table's garbage. */
+CREATE UNIQUE INDEX IX_G_USER_LOGIN_UNIQUE ON G_USER COMPUTED BY (UPPER(LOGIN_NAME));
 CREATE INDEX IX_G_USER_CLASS ON G_USER (CLASS_NUM);
 
 CREATE TABLE G_USER_APP (

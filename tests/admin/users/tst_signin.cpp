@@ -16,6 +16,7 @@
 #include "app/shellregistry.h"
 #include "database/dbconstants.h"
 #include "support/dbfaults.h"
+#include "support/dbtestutil.h"
 #include "support/httpserver.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
@@ -102,6 +103,34 @@ private slots:
         forgetRoad();
         TfrmLogin first(true, world.db.main(), world.db.main(), nullptr);
         QVERIFY(!child<QCheckBox>(first, "useCloud")->isChecked());
+    }
+
+    // An older database may hold names that differ only in letter case. The dialog upper-cases what
+    // is typed; a student whose name and password equal an administrator's but for case is not signed
+    // in as the administrator (nor as anyone): the warning says why. Each one's own password still
+    // signs in as that one.
+    void namesDifferingOnlyInCase()
+    {
+        UsersWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        VERIFY_RUN(world.db.main(), "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
+        const int student = world.addUser(QStringLiteral("grace"), QStringLiteral("Shared1"), 0);
+        const int administrator = world.addUser(QStringLiteral("GRACE"), QStringLiteral("Shared1"), 3);
+        QVERIFY(student > 0 && administrator > 0);
+        TfrmLogin dialog(true, world.db.main(), world.db.main(), nullptr);
+        child<QCheckBox>(dialog, "useCloud")->click();
+        {
+            MessageBoxScript boxes;
+            signIn(dialog, QStringLiteral("grace"), QStringLiteral("Shared1"));
+            QVERIFY2(boxes.texts().value(0).contains(QStringLiteral("more than one user")), qPrintable(boxes.texts().value(0)));
+        }
+        QCOMPARE(dialog.resultCode, 0);
+        QCOMPARE(dialog.userNum, 0);
+        QCOMPARE(dialog.attempts, 1);
+        VERIFY_RUN(world.db.main(), QString("UPDATE G_USER SET PASS_WORD = 'OWN' WHERE USER_NUM = %1").arg(student));
+        signIn(dialog, QStringLiteral("grace"), QStringLiteral("own"));
+        QCOMPARE(dialog.resultCode, 1);
+        QCOMPARE(dialog.userNum, student);
     }
 
     void attemptsRunOut_data()

@@ -5,6 +5,8 @@
 #include "admin/users/edituser.h"
 #include "admin/users/userimportoptionsform.h"
 #include "admin/users/userspage.h"
+#include "database/database.h"
+#include "database/dbconstants.h"
 #include "records/usercsv.h"
 #include "support/clickbutton.h"
 #include "support/dbfaults.h"
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +142,35 @@ private slots:
         QCOMPARE(world.session->userList().find(52)->loginName, QStringLiteral("BEN"));
     }
 
+    // An older database may hold login names that differ only in letter case: the page names them to
+    // the administrator until each user has a name of their own (the one being edited is refused a
+    // save until then).
+    void sharedNamesAreNamed()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        VERIFY_RUN(world.rows(), "DROP INDEX IX_G_USER_LOGIN_UNIQUE");
+        VERIFY_RUN(world.rows(), "insert into G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, USER_ACCESS, FIRST_NAME, LAST_NAME, "
+                                 "PASS_WORD) values (53, 'Tutor', 2, 0, 'TOM', 'TUTOR', 'stored')");
+        VERIFY_RUN(world.rows(), "insert into G_USER_CLASS (USER_NUM, CLASS_NUM) values (53, 2)");
+        QVERIFY(world.session->readUsers(true, 0));
+        auto page = openUsers(world);
+        QVERIFY(page->sharedNamesMessage->isVisible());
+        QVERIFY2(page->sharedNamesMessage->text().contains("TUTOR / Tutor"), qPrintable(page->sharedNamesMessage->text()));
+        velnor::test::saveShot(page.get(), QStringLiteral("users_page_shared_names.png"));
+
+        QCOMPARE(page->currentUserNum(), 50);
+        field(*page, "leLoginName")->selectAll();
+        QTest::keyClicks(field(*page, "leLoginName"), QStringLiteral("TEACHER"));
+        {
+            MessageBoxScript boxes;
+            QVERIFY(page->validateAndSave());
+            QCOMPARE(boxes.count(), 0);
+        }
+        QCOMPARE(userColumn(world, "LOGIN_NAME", 50), QStringLiteral("TEACHER"));
+        QVERIFY(!page->sharedNamesMessage->isVisible());
+    }
+
     // A refused write keeps the edit on screen and in the record for the next save.
     void failedSaveKeepsEdits()
     {
@@ -243,6 +276,91 @@ private slots:
         MessageBoxScript none;
         page->actionResClearUserSelectedTests->trigger();
         QCOMPARE(none.texts().value(0), QStringLiteral("This student has no test results!"));
+    }
+
+    // Clearing all of one kind of result of the selected users: once it reports success, their rows
+    // are gone for every connection (the clearing is committed), and the others' rows stay.
+    void clearAllRemovesTheRows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("tables");
+        QTest::newRow("practice") << "actionResClearUserAllPrac" << QStringList{"G_STATS"};
+        QTest::newRow("tests") << "actionResClearUserAllTests"
+                               << QStringList{"G_COURSE_USER:TEST_NUM", "G_COURSE_RESULT:TEST_NUM"};
+        QTest::newRow("courses") << "actionResClearUserAllCourses"
+                                 << QStringList{"G_COURSE_USER:COURSE_NUM", "G_COURSE_RESULT:COURSE_NUM"};
+    }
+    void clearAllRemovesTheRows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, tables);
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QSqlDatabase db = world.rows();
+        VERIFY_RUN(db, "insert into G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) values (1000001, 'Scales', 0, 2)");
+        VERIFY_RUN(db, "insert into G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) values (1000002, 'Keys test', 1, 2)");
+        // Each of the three users has practice, a test run and a course run, each run with a result.
+        for (int user : {50, 51, 52}) {
+            VERIFY_RUN(db, QString("insert into G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED) "
+                                   "values (157101, %1, '2026-03-02', 4)").arg(user));
+            VERIFY_RUN(db, QString("insert into G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) "
+                                   "values (%1, %2, 1000002)").arg(2000 + user).arg(user));
+            VERIFY_RUN(db, QString("insert into G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) "
+                                   "values (%1, %2, 1000001)").arg(3000 + user).arg(user));
+            for (int run : {2000 + user, 3000 + user})
+                VERIFY_RUN(db, QString("insert into G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, "
+                                       "ENTRY_ATTEMPT_NUM, DRILL_ATTEMPTED) values (%1, 1, 1, 1, 3)").arg(run));
+        }
+        // What another connection sees: only what was committed.
+        const QString other = QStringLiteral("usersPageOtherConnection");
+        {
+            QSqlDatabase reader = TDatabase::addFirebirdConnection(other, TDatabase::serverHost(), world.db.tdb.path(),
+                                                                   firebirdUser, TDatabase::serverHost().isEmpty()
+                                                                                     ? QString()
+                                                                                     : firebirdPassword());
+            QVERIFY2(reader.open(), qPrintable(reader.lastError().text()));
+        }
+        const auto rowsOf = [&](const QString &table, int user) {
+            // Each statement runs in a transaction of its own, which sees every commit made before it.
+            const QSqlDatabase reader = QSqlDatabase::database(other, false);
+            const QStringList parts = table.split(':');
+            if (parts.size() == 1)
+                return velnor::test::count(reader, QString("select count(*) from %1 where USER_NUM = %2").arg(table).arg(user));
+            const QString runs = QString("select COURSE_USER_NUM from G_COURSE_USER where USER_NUM = %1 and %2 is not null")
+                                     .arg(user)
+                                     .arg(parts.at(1));
+            return parts.at(0) == "G_COURSE_USER"
+                       ? velnor::test::count(reader, QString("select count(*) from (%1)").arg(runs))
+                       : velnor::test::count(reader, QString("select count(*) from G_COURSE_RESULT where COURSE_USER_NUM in (%1)")
+                                                         .arg(runs));
+        };
+        for (const QString &table : tables)
+            for (int user : {50, 51, 52})
+                QVERIFY2(rowsOf(table, user) == 1, qPrintable(table));
+
+        auto page = openUsers(world);
+        page->actionShowUsersAllClasses->trigger();
+        selectUsers(*page, {51, 52});
+        QSignalSpy cleared(world.session.get(), &TAppSession::someResultsCleared);
+        auto *trigger = page->findChild<QAction *>(action);
+        QVERIFY(trigger);
+        {
+            MessageBoxScript boxes({QMessageBox::Yes});
+            trigger->trigger();
+            // The question, and no failure after it.
+            QCOMPARE(boxes.texts().size(), 1);
+        }
+        QCOMPARE(cleared.count(), 1);
+        for (const QString &table : tables) {
+            QCOMPARE(rowsOf(table, 51), 0);
+            QCOMPARE(rowsOf(table, 52), 0);
+            QCOMPARE(rowsOf(table, 50), 1);
+        }
+        // The other kinds of result stay.
+        if (!tables.contains("G_STATS"))
+            QCOMPARE(rowsOf("G_STATS", 51), 1);
+        QSqlDatabase::database(other, false).close();
+        QSqlDatabase::removeDatabase(other);
     }
 
     void offerSecurityWithFirstAdministrator()

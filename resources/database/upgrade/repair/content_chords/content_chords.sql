@@ -19,7 +19,6 @@ UPDATE C_GUITAR_SYMBOL SET CHORD = 'B', E_STRING_HIGH = 'P2', B_STRING = 'P4', G
    progressions, in the chromatic group. */
 UPDATE C_CHOPRO_CHORD SET GROUP_NUM_1 = 2, STANDALONE = 1, ADVANCED = 1
   WHERE CHORD_NUM IN (100, 101) AND GROUP_NUM_1 = 0 AND STANDALONE = 0 AND ADVANCED = 0;
-COMMIT;
 
 SET TERM ^ ;
 /* The barre chord level takes the mended chords while it still holds the supplied five; the advanced
@@ -39,4 +38,3 @@ BEGIN
     DELETE FROM L_HARMONY_CHORD WHERE LEVEL_DEF_NUM = 154200 AND TONALITY = 2 AND CHORD_NUM = 102;
 END^
 SET TERM ; ^
-COMMIT;
