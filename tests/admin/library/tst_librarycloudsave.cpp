@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
@@ -39,8 +38,8 @@ struct CloudLibrary
         loaded = TTimeSigData::instance().readDB(r, db.main()) && TContentFileData::instance().load(r, db.main())
                  && TContentQuestionData::instance().load(r, db.main(), TProgramSettings::instance()->appNum(), 0);
         error = r.fullText();
-        store = std::make_unique<TLocalContentFileStore>(db.main());
-        TContentFileStore::setCurrent(store.get());
+        // Owned by the current-store slot from here.
+        TContentFileStore::setCurrent(new TLocalContentFileStore(db.main()));
         TContentImportPermissions::current() = TContentImportPermissions();
     }
     ~CloudLibrary()
@@ -52,7 +51,6 @@ struct CloudLibrary
 
     velnor::test::CloudSessionDatabase db;
     TAppSession session;
-    std::unique_ptr<TLocalContentFileStore> store;
     QTemporaryDir dir;
     bool loaded = false;
     QString error;
