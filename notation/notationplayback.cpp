@@ -5,6 +5,7 @@
 #include "core/taskresult.h"
 #include "notation/notationbar.h"
 #include "notation/notationevent.h"
+#include "notation/notationtypes.h"
 #include "sound/front/audiosystem.h"
 #include "soundmidi/playtracks.h"
 #include "soundmidi/smf.h"
@@ -387,7 +388,9 @@ void TNotationScore::extract(int firstBar, int lastBar, int firstBeat, int lastB
         return;
     }
     refresh();
-    if (lastBar > 0 || lastBeat > 0) {
+    // Bar 0 is the anacrusis: an end in it keeps the anacrusis alone. A score without one has no bar 0, and
+    // an end there sets no end (the extract editor shows such a range as the whole score).
+    if (lastBar > 0 || (lastBeat > 0 && anacrusisLength > 0)) {
         const int keep = lastBar + (anacrusisLength > 0 ? 1 : 0);
         while (barCount() > keep && barCount() > 0)
             deleteBar(barCount() - 1);
@@ -407,8 +410,20 @@ void TNotationScore::extract(int firstBar, int lastBar, int firstBeat, int lastB
             deleteBar(0);
         }
     }
-    if (firstBeat >= 2)
-        trimBarBeats(firstBeat, true);
+    if (firstBeat >= 2) {
+        if (firstBar <= 0 && anacrusisLength > 0 && barCount() > 0) {
+            // The anacrusis numbers its beats as the end of a full bar (one beat of 4/4 is beat 4), as the
+            // extract editor stores its start: only a beat after its first one cuts into it.
+            const int code = barAt(0)->effectiveTimeSigCode();
+            const int beatTicks = notation::beatLength(code);
+            const int anacrusisBeats = beatTicks > 0 ? (anacrusisLength + beatTicks - 1) / beatTicks : 0;
+            const int opening = notation::timeSigCount(code) + 1 - anacrusisBeats;
+            if (firstBeat > opening && firstBeat - opening < anacrusisBeats)
+                trimBarBeats(firstBeat - opening + 1, true);
+        } else {
+            trimBarBeats(firstBeat, true);
+        }
+    }
     refresh();
 }
 

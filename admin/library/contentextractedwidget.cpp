@@ -10,6 +10,7 @@
 #include "notation/notationscore.h"
 #include "notationview/notationwidget.h"
 #include "records/library/contentfiledata.h"
+#include "records/appsession.h"
 #include "records/library/contentquestion.h"
 #include "sound/front/audiosystem.h"
 #include "theory/timesig.h"
@@ -17,6 +18,7 @@
 #include "uidialogs/imageviewerform.h"
 #include "ui/messageroutines.h"
 #include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/transferprogress.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -186,14 +188,24 @@ void TContentExtractedWidget::refresh()
             case ctMidi:
                 playControls->setExtract(m_extract);
                 break;
-            case ctNotation:
+            case ctNotation: {
                 m_notation->clear();
                 // With the question, a new extract gets the drill's own default selection for its kind.
-                error = frameworkhooks::loadExtractNotation(m_extract, score, const_cast<TQuestionExtract *>(row),
-                                                            m_question);
-                if (error.isEmpty())
+                {
+                    TTransferProgress progress(isVisible() ? this : parentWidget(), tr("Fetching media"), 0, 100);
+                    error = frameworkhooks::loadExtractNotation(m_extract, score, const_cast<TQuestionExtract *>(row),
+                                                                m_question);
+                }
+                if (error.isEmpty()) {
+                    // Chord symbols named as the session names them (loading resets the score's own names).
+                    if (m_session) {
+                        score->chordSymbolSuffixes = m_session->chordNames();
+                        score->updateBarChordTexts();
+                    }
                     playControls->setNotation(score);
+                }
                 break;
+            }
             case ctImage:
                 break;
             default:
@@ -309,7 +321,11 @@ void TContentExtractedWidget::on_btnPreview_clicked()
     if (!m_extract)
         return;
     TTaskResult result;
-    const QByteArray bytes = m_extract->readFileData(result);
+    QByteArray bytes;
+    {
+        TTransferProgress progress(this, tr("Fetching media"), 0, 100);
+        bytes = m_extract->readFileData(result);
+    }
     if (!result.isOk()) {
         showTaskErrorBox(this, tr("Could not load image"), tr("The image could not be loaded."), result);
         return;

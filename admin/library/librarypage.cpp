@@ -303,7 +303,9 @@ bool TAdminContentFilePage::checkFileSave()
     for (const TContentFile *file : files.items)
         if (file->deleted && !file->UUID.isNull())
             droppedBytes << file->UUID;
-    const bool ok = saveCommitted(result, connection, files, [&droppedBytes](TTaskResult &r, TSqlQuery &query) {
+    // Set once every write went through: a failure after that is the commit's.
+    bool written = false;
+    const bool ok = saveCommitted(result, connection, files, [&droppedBytes, &written](TTaskResult &r, TSqlQuery &query) {
         for (const QUuid &uuid : qAsConst(droppedBytes)) {
             if (!query.prepare(r, QStringLiteral("DELETE FROM C_CONTENT_FILE_DATA WHERE UUID = :UUID")))
                 return false;
@@ -311,6 +313,7 @@ bool TAdminContentFilePage::checkFileSave()
             if (!query.exec(r))
                 return false;
         }
+        written = true;
         return true;
     });
     if (ok) {
@@ -319,7 +322,8 @@ bool TAdminContentFilePage::checkFileSave()
                 store->uncacheFile(uuid);
         return true;
     }
-    showTaskError(tr("We couldn't save file/extract details."), result);
+    showTaskError(written ? tr("We couldn't commit file/extract details.") : tr("We couldn't save file/extract details."),
+                  result);
     // A change that can never be written must not hold the page: offer to drop it.
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     tr("The library changes could not be saved. You may keep them and try again later, or "

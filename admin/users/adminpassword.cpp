@@ -21,7 +21,7 @@ TfrmAdminPassword::TfrmAdminPassword(bool drillInfo, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("windowCaption"));
-    m_caption->setProperty("heading1", true);
+    m_caption->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_caption);
     column->addItem(new QSpacerItem(20, 20));
     m_panel = new QLabel(this);

@@ -30,7 +30,7 @@ TfrmChangeDetails::TfrmChangeDetails(int userNum, QWidget *parent, const QSqlDat
     column->setObjectName(QStringLiteral("verticalLayout"));
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("windowCaption"));
-    m_caption->setProperty("heading1", true);
+    m_caption->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_caption);
     m_editUser = new TEditUser(this);
     m_editUser->setObjectName(QStringLiteral("editUser"));

@@ -115,7 +115,7 @@ void TEditUser::buildWidgets()
     m_lblChangePassword = label("lblChangePassword");
     m_btnChangePassword = named(new QPushButton(this), "btnChangePassword");
     m_btnChangePassword->setMaximumWidth(250);
-    m_btnChangePassword->setProperty("btnBlank", true);
+    m_btnChangePassword->setProperty("style", QStringLiteral("btnBlank"));
     addRow(m_lblChangePassword, m_btnChangePassword, Qt::AlignLeft);
     m_lblEmail = label("lblEmail");
     m_leEmail = upper("leEmail");

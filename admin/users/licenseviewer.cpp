@@ -104,7 +104,7 @@ TLicenseViewer::TLicenseViewer(int kind, QWidget *parent, const QUrl &address)
     auto *column = new QVBoxLayout(this);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("heading"));
-    m_heading->setProperty("heading1", true);
+    m_heading->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_heading);
     m_textView = new TTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
@@ -129,7 +129,7 @@ TLicenseViewer::TLicenseViewer(int kind, QWidget *parent, const QUrl &address)
     m_btnClose = new QPushButton(bottom);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setMinimumWidth(110);
-    m_btnClose->setProperty("btnBlankDark", true);
+    m_btnClose->setProperty("style", QStringLiteral("btnBlankDark"));
     row->addWidget(m_btnClose);
     column->addWidget(bottom);
     QMetaObject::connectSlotsByName(this);

@@ -82,7 +82,7 @@ TfrmLogin::TfrmLogin(bool enableCloud, const QSqlDatabase &main, const QSqlDatab
     auto *column = new QVBoxLayout(this);
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("windowCaption"));
-    m_caption->setProperty("heading1", true);
+    m_caption->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_caption);
     auto *grid = new QGridLayout;
     m_lblName = new QLabel(this);
@@ -126,11 +126,11 @@ TfrmLogin::TfrmLogin(bool enableCloud, const QSqlDatabase &main, const QSqlDatab
     buttonLayout->setObjectName(QStringLiteral("buttonLayout"));
     m_btnUserAdd = new QPushButton(this);
     m_btnUserAdd->setObjectName(QStringLiteral("btnUserAdd"));
-    m_btnUserAdd->setProperty("btnBlank", true);
+    m_btnUserAdd->setProperty("style", QStringLiteral("btnBlank"));
     m_btnStart = new QPushButton(this);
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
     m_btnStart->setDefault(true);
-    m_btnStart->setProperty("btnBlankDark", true);
+    m_btnStart->setProperty("style", QStringLiteral("btnBlankDark"));
     buttonLayout->addWidget(m_btnUserAdd);
     buttonLayout->addStretch(1);
     buttonLayout->addWidget(m_btnStart);

@@ -21,7 +21,7 @@ TfrmLoginNew::TfrmLoginNew(const QSqlDatabase &connection, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("windowCaption"));
-    m_caption->setProperty("heading1", true);
+    m_caption->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_caption);
     m_editUser = new TEditUser(this);
     m_editUser->setObjectName(QStringLiteral("editUser"));
@@ -31,7 +31,7 @@ TfrmLoginNew::TfrmLoginNew(const QSqlDatabase &connection, QWidget *parent)
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
     m_btnStart->setDefault(true);
     m_btnStart->setAutoDefault(false);
-    m_btnStart->setProperty("btnBlankDark", true);
+    m_btnStart->setProperty("style", QStringLiteral("btnBlankDark"));
     column->addWidget(m_btnStart, 0, Qt::AlignRight);
     QMetaObject::connectSlotsByName(this);
 

@@ -24,7 +24,7 @@ TfrmMustChangePassword::TfrmMustChangePassword(const QSqlDatabase &connection, T
     m_instructions = new QLabel(this);
     m_instructions->setObjectName(QStringLiteral("lblInstructions"));
     m_instructions->setWordWrap(true);
-    m_instructions->setProperty("heading1", true);
+    m_instructions->setProperty("style", QStringLiteral("heading1"));
     column->addWidget(m_instructions);
     m_editUser = new TEditUser(this);
     m_editUser->setObjectName(QStringLiteral("editUser"));

@@ -128,6 +128,9 @@ private slots:
             "   <L_RHYTHM_TIME LEVEL_DEF_NUM=\"1000802\" TIME_SIG_NUM=\"4\" NUMBER_BAR=\"3\" TEMPO=\"100\" TRIPLET_QUAVER=\"1\" "
             "TRIPLET_CROTCHET=\"0\" TRIPLET_MINIM=\"0\" DUPLET_QUAVER=\"1\" DUPLET_SEMIQUAVER=\"0\"/>\n"
             "  </G_LEVEL>\n"
+            "  <G_LEVEL LEVEL_DEF_NUM=\"1000807\" SYLLABUS_NUM=\"1000801\" TOPIC_NUM=\"122\" LEVEL_NAME=\"Rhythm in 5\" USER_NUM=\"0\">\n"
+            "   <L_RHYTHM_TIME LEVEL_DEF_NUM=\"1000807\" TIME_SIG_NUM=\"5\" NUMBER_BAR=\"2\" TEMPO=\"90\" TRIPLET_QUAVER=\"1\"/>\n"
+            "  </G_LEVEL>\n"
             "  <G_LEVEL LEVEL_DEF_NUM=\"1000803\" SYLLABUS_NUM=\"1000801\" TOPIC_NUM=\"9003\" LEVEL_NAME=\"Pulse\">\n"
             "   <A_PULTAP LEVEL_DEF_NUM=\"1000803\" TEMPO=\"80\" ACCURACY=\"3\"/>\n"
             "   <L_RHYTHM_TIME LEVEL_DEF_NUM=\"1000803\" TIME_SIG_NUM=\"5\"/>\n"
@@ -183,6 +186,12 @@ private slots:
         while (fragments.next())
             found.append(fragments.value(0).toString() + QLatin1Char('/') + fragments.value(1).toString());
         QCOMPARE(found, QStringList({"4/57", "4/165"}));
+        // Triplet quavers take fragment 165 below time signature 5 and 67 from 5 on.
+        QCOMPARE(scalar(db(), QStringLiteral("select list(TIME_SIG_NUM || '/' || RHYTHM_NUM) from L_RHYTHM_FRAGMENT "
+                                             "where LEVEL_DEF_NUM = %1")
+                                  .arg(level(run, 1000807)))
+                     .toString(),
+                 QStringLiteral("5/67"));
         // The pulse-tapping accuracy went to the level's rhythm settings.
         const int pulse = level(run, 1000803);
         QCOMPARE(count(db(), QStringLiteral("select ACCURACY from L_RHYTHM_TIME where LEVEL_DEF_NUM = %1").arg(pulse)), 3);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -129,9 +130,12 @@ private slots:
         QCOMPARE(selector.clefBox(TClefTypeClass::ctPercussion)->text(), QStringLiteral("Drums"));
         QVERIFY(selector.isClefChecked(TClefTypeClass::ctPercussion));
         QVERIFY(qobject_cast<QVBoxLayout *>(selector.layout()));
-        QLayout *before = selector.layout();
+        // Asking for the layout it has keeps that layout object (a guarded pointer sees it deleted, whatever
+        // address a new one would get).
+        const QPointer<QLayout> before = selector.layout();
         selector.setVerticalLayout(true);
-        QCOMPARE(selector.layout(), before);
+        QVERIFY(before);
+        QCOMPARE(selector.layout(), before.data());
         selector.setVerticalLayout(false);
         auto *grid = qobject_cast<QGridLayout *>(selector.layout());
         QVERIFY(grid);

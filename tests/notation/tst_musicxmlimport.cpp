@@ -246,6 +246,17 @@ private slots:
                          noteXml("C5", 4, "whole", "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
                          noteXml("C3", 4, "whole", "<voice>2</voice><staff>2</staff>")})
             << "[0 0 5 brace] 1C6 | [1 0 5] 1C4";
+        // Only a part of exactly two staves is braced; an organ's three staves are three parts without one.
+        QTest::newRow("three staves, no brace")
+            << partwise({"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "<staves>3</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                         "<clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                         "<clef number=\"3\"><sign>F</sign><line>4</line></clef></attributes>" +
+                         noteXml("C5", 4, "whole", "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
+                         noteXml("C3", 4, "whole", "<voice>2</voice><staff>2</staff>") +
+                         "<backup><duration>4</duration></backup>" +
+                         noteXml("C2", 4, "whole", "<voice>3</voice><staff>3</staff>")})
+            << "[0 0 5] 1C6 | [1 0 5] 1C4 | [1 0 5] 1C3";
         QTest::newRow("alto, tenor and percussion clefs")
             << partwise(
                    {firstAttributes() + "<attributes><clef><sign>C</sign><line>3</line></clef></attributes>" +

@@ -437,6 +437,52 @@ private slots:
         QCOMPARE(expected->measureCount(), 3);
     }
 
+    // Measures one part has beyond the other: each one's bar line is red, and each but the part's last
+    // counts; a short last measure of the answer shows red but does not count either.
+    void compareBarLinesLeftOver_data()
+    {
+        QTest::addColumn<QStringList>("expectedBars");
+        QTest::addColumn<QStringList>("answerBars");
+        QTest::addColumn<int>("mismatches");
+        // Bar lines of the expected part | of the answer; the shorter part is filled up with empty (black)
+        // bars afterwards.
+        QTest::addColumn<QString>("colours");
+        const QString full = QStringLiteral("4 4 4 4");
+        QTest::newRow("answer two bars short") << QStringList{full, full, full} << QStringList{full} << 1 << "krr|kkk";
+        QTest::newRow("answer two bars over") << QStringList{full} << QStringList{full, full, full} << 1 << "kkk|krr";
+        QTest::newRow("answer one bar over") << QStringList{full} << QStringList{full, full} << 0 << "kk|kr";
+        QTest::newRow("answer's last bar short")
+            << QStringList{full, full} << QStringList{full, QStringLiteral("4 4")} << 0 << "ktr|krk";
+    }
+    void compareBarLinesLeftOver()
+    {
+        QFETCH(QStringList, expectedBars);
+        QFETCH(QStringList, answerBars);
+        QFETCH(int, mismatches);
+        QFETCH(QString, colours);
+        // As the metre drill checks an answer: the two parts as they are, bars not aligned first.
+        TNotationScore score;
+        for (const QStringList &bars : {expectedBars, answerBars}) {
+            TNotationPart *part = score.addPart();
+            for (const QString &bar : bars)
+                fillVoice(*part->addMeasure(-1)->voice(0), bar);
+            part->updateEventTimes();
+        }
+        QCOMPARE(score.compareBarLines(0, 1), mismatches);
+        QStringList seen;
+        for (int p = 0; p < 2; ++p) {
+            QString lines;
+            for (int m = 0; m < score.part(p)->measureCount(); ++m) {
+                const QColor c = score.part(p)->measureAt(m)->barLineColour;
+                lines += c == QColor(Qt::black) ? QLatin1Char('k')
+                         : c == QColor(Qt::red) ? QLatin1Char('r')
+                         : c == QColor(Qt::transparent) ? QLatin1Char('t') : QLatin1Char('?');
+            }
+            seen << lines;
+        }
+        QCOMPARE(seen.join(QLatin1Char('|')), colours);
+    }
+
     void chordDrill()
     {
         TLabelChordFrames frames;

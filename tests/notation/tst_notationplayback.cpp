@@ -362,6 +362,70 @@ private slots:
         QCOMPARE(int(notes.at(1).noteName), int(TNoteNameClass::nnF));
     }
 
+    // An extract from a later bar of a score with an anacrusis starts after the anacrusis and the bars
+    // before the first one kept: all of them count in the start offset.
+    void extractFromALaterBarCountsTheAnacrusis()
+    {
+        TNotationScore score;
+        fillScale(score, 4);
+        score.extract(0, 0, 4, 0); // the first bar becomes an anacrusis of its last beat
+        QCOMPARE(score.anacrusisLength, 2400);
+        QCOMPARE(score.barCount(), 4);
+        const QString second = score.part(0)->measureAt(2)->playString(0);
+        score.extract(2, 3, 0, 0);
+        QCOMPARE(score.barCount(), 2);
+        QCOMPARE(score.anacrusisLength, 0);
+        QCOMPARE(score.extractStartOffset, 2400 + 9600);
+        QCOMPARE(firstBarNotes(score), second);
+    }
+
+    // Ranges as the extract editor writes them. Its beat list has one entry for the anacrusis, bar 0,
+    // numbered as the end of a full bar (one beat of 4/4 is beat 4); until the start is stored only the
+    // end may have been written. A score without an anacrusis has no bar 0: the editor shows an end there
+    // as the whole score.
+    void extractRangesOfTheEditor_data()
+    {
+        QTest::addColumn<int>("anacrusisBeats");
+        QTest::addColumn<QList<int>>("range"); // first bar, last bar, first beat, last beat
+        QTest::addColumn<QString>("bars");
+        QTest::addColumn<int>("anacrusis");
+        QTest::addColumn<int>("offset");
+        // The scale: C D E F | G A B C | D E F G | A B C D, its anacrusis the end of the first bar.
+        QTest::newRow("anacrusis alone, only the end written") << 1 << QList<int>{0, 0, 0, 4} << "F" << 2400 << 0;
+        QTest::newRow("anacrusis alone, both ends written") << 1 << QList<int>{0, 0, 4, 4} << "F" << 2400 << 0;
+        QTest::newRow("two-beat anacrusis alone") << 2 << QList<int>{0, 0, 3, 3} << "EF" << 4800 << 0;
+        QTest::newRow("from the anacrusis to bar 2") << 1 << QList<int>{0, 2, 4, 0} << "F|GABC|DEFG" << 2400 << 0;
+        QTest::newRow("from a two-beat anacrusis to bar 2") << 2 << QList<int>{0, 2, 3, 0} << "EF|GABC|DEFG" << 4800 << 0;
+        QTest::newRow("from the anacrusis's second beat") << 2 << QList<int>{0, 1, 4, 0} << "F|GABC" << 2400 << 2400;
+        QTest::newRow("no anacrusis, an end in bar 0") << 0 << QList<int>{0, 0, 0, 2} << "CDEF|GABC|DEFG|ABCD" << 0 << 0;
+    }
+    void extractRangesOfTheEditor()
+    {
+        QFETCH(int, anacrusisBeats);
+        QFETCH(QList<int>, range);
+        QFETCH(QString, bars);
+        QFETCH(int, anacrusis);
+        QFETCH(int, offset);
+        TNotationScore score;
+        fillScale(score, 4);
+        if (anacrusisBeats > 0)
+            score.extract(0, 0, 5 - anacrusisBeats, 0);
+        QCOMPARE(score.anacrusisLength, anacrusisBeats * 2400);
+        score.extract(range.at(0), range.at(1), range.at(2), range.at(3));
+        QStringList letters;
+        for (int b = 0; b < score.barCount(); ++b) {
+            TMidiPlayNoteList notes;
+            score.part(0)->measureAt(b)->toPlayNotes(notes, 0);
+            QString bar;
+            for (const TMidiPlayNote &n : notes)
+                bar += noteNameText(TNoteName(n.noteName));
+            letters << bar;
+        }
+        QCOMPARE(letters.join(QLatin1Char('|')), bars);
+        QCOMPARE(score.anacrusisLength, anacrusis);
+        QCOMPARE(score.extractStartOffset, offset);
+    }
+
     void extractToABeatCutsTheLastBar()
     {
         TNotationScore score;

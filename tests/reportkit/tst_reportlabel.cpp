@@ -1,11 +1,12 @@
 // Label and field items: the value formatter, conditional formatting and its assignment pass, the
-// evaluator's work on items (sources, print conditions, group break values, field references) and
-// the items' elements read and written back.
+// evaluator's work on items (sources, print conditions, group break values, variables, pictures read
+// from a column, field references) and the items' elements read and written back.
 #include "reportkit/reportconditionalformat.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportevaluator.h"
 #include "reportkit/reportgroup.h"
+#include "reportkit/reportimageitem.h"
 #include "reportkit/reportlabelitem.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportvariable.h"
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
@@ -487,6 +489,73 @@ private slots:
         v->setExpression("ds.NOPE");
         QVERIFY(!evaluator->evaluateVariable(v));
         QCOMPARE(v->value().toDouble(), 6.5);
+    }
+
+    // With "updateOnlyCurrentDataSourceVariables" on, a variable that reads another source than the one
+    // the director walks keeps its value on this row; off, it takes the row. The walked source's
+    // variable takes the row either way.
+    void variablesOfAnotherSource_data()
+    {
+        QTest::addColumn<bool>("onlyCurrent");
+        QTest::addColumn<double>("otherTotal");
+        QTest::newRow("only the current source") << true << 0.0;
+        QTest::newRow("every source") << false << 10.0;
+    }
+    void variablesOfAnotherSource()
+    {
+        QFETCH(bool, onlyCurrent);
+        QFETCH(double, otherTotal);
+        auto *other = new TableDataSource("other", {"AMOUNT"}, {{10}, {20}});
+        def->addDataSource(other);
+        other->open();
+        other->first();
+        def->options().setUpdateOnlyCurrentDataSourceVariables(onlyCurrent);
+        auto *foreign = new RKReportVariable;
+        foreign->setId("otherTotal");
+        foreign->setFuncType(RKReportVariable::Sum);
+        foreign->setExpression("other.AMOUNT");
+        def->addVariable(foreign);
+        auto *own = new RKReportVariable;
+        own->setId("total");
+        own->setFuncType(RKReportVariable::Sum);
+        own->setExpression("ds.PRICE");
+        def->addVariable(own);
+        QVERIFY(evaluator->evaluateVariable(foreign));
+        QVERIFY(evaluator->evaluateVariable(own));
+        QCOMPARE(foreign->value().toDouble(), otherTotal);
+        QCOMPARE(own->value().toDouble(), 2.5);
+    }
+
+    // A picture read from the file a column names is loaded again only when the name changes: a file
+    // changed on disk under the same name keeps the picture already loaded.
+    void imageReloadsOnlyForAnotherValue()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.png");
+        const QString b = dir.filePath("b.png");
+        const auto write = [](const QString &name, int side) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image.save(name);
+        };
+        QVERIFY(write(a, 2));
+        QVERIFY(write(b, 3));
+        auto *pictures = new TableDataSource("pictures", {"FILE"}, {{a}, {a}, {b}});
+        def->addDataSource(pictures);
+        pictures->open();
+        pictures->first();
+        RKReportImageItem item(def.get());
+        item.setText("pictures.FILE");
+        item.setResource(RKReportItem::FileFromDataSourceResource);
+        QVERIFY(evaluator->evaluateImageItem(&item));
+        QCOMPARE(item.pixmap().width(), 2);
+        QVERIFY(write(a, 5));
+        pictures->next();
+        QVERIFY(evaluator->evaluateImageItem(&item));
+        QCOMPARE(item.pixmap().width(), 2);
+        pictures->next();
+        QVERIFY(evaluator->evaluateImageItem(&item));
+        QCOMPARE(item.pixmap().width(), 3);
     }
 
     void fieldReferencesJoinTemplates()

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "theory/notename.h"
 
+#include <QMap>
 #include <QSet>
 #include <QtTest/QTest>
 
@@ -243,10 +244,38 @@ private slots:
                 }
             }
             QCOMPARE(randomEnharmonicChoice(N::nnCsh, false, false), N::nnDfl);
-            const TNoteName d = randomEnharmonicChoice(N::nnD, false, false);
-            QVERIFY(d == N::nnCshsh || d == N::nnEflfl);
         }
         QCOMPARE(randomEnharmonic(N::nnNone), N::nnNone);
+    }
+
+    // D, G and A have only double-accidental spellings besides their own: with neither kind allowed, both
+    // of them still come up, the double sharp as often as the double flat.
+    void exemptNotesKeepBothDoubleSpellings_data()
+    {
+        QTest::addColumn<int>("note");
+        QTest::addColumn<int>("doubleSharp");
+        QTest::addColumn<int>("doubleFlat");
+        QTest::newRow("D") << int(N::nnD) << int(N::nnCshsh) << int(N::nnEflfl);
+        QTest::newRow("G") << int(N::nnG) << int(N::nnFshsh) << int(N::nnAflfl);
+        QTest::newRow("A") << int(N::nnA) << int(N::nnGshsh) << int(N::nnBflfl);
+    }
+    void exemptNotesKeepBothDoubleSpellings()
+    {
+        QFETCH(int, note);
+        QFETCH(int, doubleSharp);
+        QFETCH(int, doubleFlat);
+        for (bool dblFlat : {false, true}) {
+            for (bool dblSharp : {false, true}) {
+                QMap<int, int> seen;
+                for (unsigned seed = 1; seed <= 40; ++seed) {
+                    seedRandom(seed);
+                    ++seen[int(randomEnharmonicChoice(TNoteName(note), dblFlat, dblSharp))];
+                }
+                QCOMPARE(QSet<int>(seen.keyBegin(), seen.keyEnd()), QSet<int>({doubleSharp, doubleFlat}));
+                QVERIFY2(seen.value(doubleSharp) >= 8 && seen.value(doubleFlat) >= 8,
+                         qPrintable(QStringLiteral("%1 / %2").arg(seen.value(doubleSharp)).arg(seen.value(doubleFlat))));
+            }
+        }
     }
 
     void staffLinesOfEveryClef_data()
@@ -316,6 +345,12 @@ private slots:
         QCOMPARE(TPitch(N::nnB, 4).withNoteName(N::nnC), TPitch(N::nnC, 5));
         QCOMPARE(TPitch(N::nnC, 1).withNoteName(N::nnB), TPitch(N::nnB, 1));
         QCOMPARE(TPitch(N::nnE, 5).withNoteName(N::nnG), TPitch(N::nnG, 5));
+        // At the edges: a fifth up (7 semitones) goes to the octave below, a tritone (6) stays; a fifth
+        // down (-7) goes to the octave above, a tritone down (-6) stays.
+        QCOMPARE(TPitch(N::nnC, 5).withNoteName(N::nnG), TPitch(N::nnG, 4));
+        QCOMPARE(TPitch(N::nnC, 5).withNoteName(N::nnFsh), TPitch(N::nnFsh, 5));
+        QCOMPARE(TPitch(N::nnG, 5).withNoteName(N::nnC), TPitch(N::nnC, 6));
+        QCOMPARE(TPitch(N::nnFsh, 5).withNoteName(N::nnC), TPitch(N::nnC, 5));
         for (int v = 0; v < 35; ++v) {
             const TPitch ref(N::nnFsh, 5);
             const TPitch p = TPitch::nearestOctave(ref, TNoteName(v));

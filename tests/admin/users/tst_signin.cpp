@@ -1,16 +1,18 @@
 // The sign-in dialog on the local database and on the cloud (a loopback tunnel service), the
-// enrolment of a new user, the administration and drill-information passwords, the licence viewer
-// and the hooks the shell finds installed. With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the
-// login dialog is also written there as a picture.
+// enrolment of a new user, the administration and drill-information passwords, the licence viewer,
+// the dialogs under the program's skin and the hooks the shell finds installed. With
+// $VELNOR_SCREENSHOT_DIR set (a run under Xvfb) the login dialog is also written there as a picture.
 #include "usersworld.h"
 
 #include "tests/httpibase/cloudfixture.h"
 #include "admin/settings/settingsnetworkproxy.h"
 #include "admin/users/adminpassword.h"
+#include "admin/users/changedetails.h"
 #include "admin/users/edituser.h"
 #include "admin/users/licenseviewer.h"
 #include "admin/users/loginform.h"
 #include "admin/users/loginnewform.h"
+#include "admin/users/mustchangepassword.h"
 #include "admin/users/namedefaulteditor.h"
 #include "app/programstartup.h"
 #include "app/shellregistry.h"
@@ -22,10 +24,15 @@
 #include "support/screenshots.h"
 #include "support/testmain.h"
 #include "topicsframework/drillinfopassword.h"
+#include "ui/stylesheetloader.h"
 #include "uiwidgets/ttexteditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -502,6 +509,80 @@ private slots:
         QVERIFY(boxes.texts().last().contains("You have not accepted the agreement."));
         QCOMPARE(*world.fatalBoxes, 1);
         QCOMPARE(viewer.result(), int(QDialog::Rejected));
+    }
+
+    // Under the program's skin every sign-in dialog shows its caption in the heading font and its
+    // main button in the dark ink of the skin (the style sheet selects on the property "style").
+    void dialogsWearTheSkin_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("darkButton");
+        QTest::newRow("licence viewer") << 0 << "heading" << "btnClose";
+        QTest::newRow("sign-in") << 1 << "windowCaption" << "btnStart";
+        QTest::newRow("new user") << 2 << "windowCaption" << "btnStart";
+        QTest::newRow("change details") << 3 << "windowCaption" << "";
+        QTest::newRow("administration password") << 4 << "windowCaption" << "";
+        QTest::newRow("password change") << 5 << "lblInstructions" << "";
+    }
+    void dialogsWearTheSkin()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, heading);
+        QFETCH(QString, darkButton);
+        UsersWorld world;
+        QVERIFY2(world.loaded, qPrintable(world.error));
+        TStylesheetLoader loader(2, QStringLiteral(":/styles/common_main.css"));
+        QVERIFY2(loader.lastError().isEmpty(), qPrintable(loader.lastError()));
+        TUser user;
+        const int number = kind == 3 || kind == 5 ? world.addUser(QStringLiteral("SKIN"), QStringLiteral("SKINPASS1")) : 0;
+        if (number > 0)
+            QVERIFY(world.load(user, number));
+        std::unique_ptr<QWidget> dialog;
+        switch (kind) {
+        case 0:
+            dialog = std::make_unique<TLicenseViewer>(0, nullptr, QUrl(QStringLiteral("http://127.0.0.1:1/none.html")));
+            break;
+        case 1:
+            dialog = std::make_unique<TfrmLogin>(true, world.db.main(), world.db.main(), nullptr);
+            break;
+        case 2:
+            dialog = std::make_unique<TfrmLoginNew>(world.db.main(), nullptr);
+            break;
+        case 3:
+            dialog = std::make_unique<TfrmChangeDetails>(number, nullptr, world.db.main());
+            break;
+        case 4:
+            dialog = std::make_unique<TfrmAdminPassword>(false, nullptr);
+            break;
+        default:
+            dialog = std::make_unique<TfrmMustChangePassword>(world.db.main(), user, efChangePassword, false, nullptr);
+            break;
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *caption = child<QLabel>(*dialog, heading.toLatin1().constData());
+        const QFontInfo plain(QApplication::font());
+        QString wrong;
+        if (caption->fontInfo().pixelSize() < plain.pixelSize() + 3 || !caption->fontInfo().bold())
+            wrong += QStringLiteral("caption %1 px against %2 px; ").arg(caption->fontInfo().pixelSize()).arg(plain.pixelSize());
+        if (!darkButton.isEmpty()) {
+            // The face is the colour most of the button shows; the skin's inks are blue, plain faces grey.
+            const QImage face = child<QPushButton>(*dialog, darkButton.toLatin1().constData())->grab().toImage();
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x)
+                    ++counts[face.pixel(x, y)];
+            QRgb most = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(most))
+                    most = it.key();
+            if (qBlue(most) <= qRed(most) + 25)
+                wrong += QStringLiteral("button face %1").arg(QColor(most).name());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        dialog->hide();
+        qApp->setStyleSheet(QString());
     }
 
     void hooksAreInstalled()

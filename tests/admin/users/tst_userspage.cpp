@@ -256,7 +256,8 @@ private slots:
         QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER where MUST_CHANGE_PASSWORD = 1"), 2);
     }
 
-    // Clearing every result of the selected users: one question naming the count, all or none.
+    // Clearing every result of the selected users: one question naming the count (or the one user as the
+    // list shows them), all or none.
     void clearResultsOfSeveralUsers()
     {
         ClassWorld world;
@@ -272,7 +273,19 @@ private slots:
                      QStringLiteral("Are you sure you wish to clear all of the PRACTICE results for 2 users?"));
         }
         QCOMPARE(cleared.count(), 1);
+        // No clears nothing.
         selectUsers(*page, {51});
+        const QList<QPair<QAction *, QString>> kinds{{page->actionResClearUserAllPrac, QStringLiteral("PRACTICE")},
+                                                    {page->actionResClearUserAllTests, QStringLiteral("TEST")},
+                                                    {page->actionResClearUserAllCourses, QStringLiteral("COURSE")}};
+        for (const auto &kind : kinds) {
+            MessageBoxScript boxes({QMessageBox::No});
+            kind.first->trigger();
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Are you sure you wish to clear all the %1 results for "
+                                                               "user 'ABLE, ANNA (ANNA)'?")
+                                                    .arg(kind.second)});
+        }
+        QCOMPARE(cleared.count(), 1);
         MessageBoxScript none;
         page->actionResClearUserSelectedTests->trigger();
         QCOMPARE(none.texts().value(0), QStringLiteral("This student has no test results!"));

@@ -100,7 +100,8 @@ private slots:
     }
 
     // The score box of a test that tells answers (score display 2): beside the part line, "Questions:"
-    // counts the questions answered so far, and the part line the questions left of the entry.
+    // counts the questions answered so far, right or wrong, and the part line the questions left of the
+    // entry.
     void toolBarCountsAnsweredQuestions()
     {
         writeTest(0, 0, 2, true);
@@ -112,10 +113,10 @@ private slots:
         auto line = [&bar](const char *name) { return bar.findChild<QLabel *>(QLatin1String(name))->text(); };
         QCOMPARE(line("textBox1Line1"), QString("Part 1 - 2 more questions"));
         QCOMPARE(line("textBox2Line1"), QString("Questions: 0"));
-        answer(*runner, true);
+        answer(*runner, false);
         QCOMPARE(line("textBox1Line1"), QString("Part 1 - 1 more question"));
         QCOMPARE(line("textBox2Line1"), QString("Questions: 1"));
-        QVERIFY2(line("textBox2Line2").startsWith("Score: 1 / 1"), qPrintable(line("textBox2Line2")));
+        QVERIFY2(line("textBox2Line2").startsWith("Score: 0 / 1"), qPrintable(line("textBox2Line2")));
     }
 
     void exitAndResumeAtTheSavedEntry()

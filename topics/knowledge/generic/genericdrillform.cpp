@@ -939,8 +939,9 @@ void TGenericDrillForm::playQuestion()
     ++state->playCount;
     audio->stopWavePlayback();
     m_promptPrepared = false;
-    const bool hasStart = state->startMedia || state->startSequence.eventCount() > 0;
-    if (hasStart && state->promptMedia)
+    // The prompt's media is fetched while a starting sequence plays on the MIDI player. A starting media
+    // extract would take the same media slot, so after one the prompt is fetched when it is due.
+    if (state->startSequence.eventCount() > 0 && state->promptMedia)
         m_promptPrepared = audio->fetchContentMedia(state->promptMedia, this).isEmpty();
     if (state->startSequence.eventCount() > 0) {
         playMidiSequence(state->startSequence, true, state->playCount == 1);
@@ -962,8 +963,9 @@ void TGenericDrillForm::playPrompt()
     TAudioSystem *audio = TAudioSystem::instance();
     if (!state || !audio)
         return;
+    // Not direct: the fetched media is opened and rewound first, and a MIDI prompt goes to the player.
     if (m_promptPrepared)
-        audio->playCurrentMedia(true, 1.0f);
+        audio->playCurrentMedia(false, 1.0f);
     else if (state->promptMedia)
         audio->playContentMedia(state->promptMedia, this, 1.0f);
     else if (state->promptSequence.eventCount() > 0)

@@ -30,6 +30,10 @@
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
+#include "sound/front/audiosystem.h"
+#include "sound/midiplay.h"
+#include "sound/wave/wavesource.h"
+#include "sound/wave/wavesystemnull.h"
 #include "runtime/runtimetestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
@@ -47,6 +51,7 @@
 #include "uiwidgets/tlabelwidget.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -659,6 +664,119 @@ private slots:
         QVERIFY(pages.at(1).yourAnswer);
         QCOMPARE(pages.at(1).windowSize.width(), pages.at(0).windowSize.width() + 50);
         QCOMPARE(stats(), QString("2,1"));
+    }
+
+    // The two sounds of a question: the starting sound, then, 2 s after a start that is no count-in,
+    // the prompt. Behind a starting sequence (played by the MIDI player) the prompt's media is fetched
+    // before the start sounds, so it is ready when due; a starting media extract plays through the same
+    // media slot, so its prompt is fetched when due. The media are waves of one level each, told apart
+    // in what the null output played.
+    void startSoundWaitAndPrompt_data()
+    {
+        QTest::addColumn<int>("startingType");
+        QTest::addColumn<int>("startUsage");
+        QTest::addColumn<int>("startFile");
+        QTest::addColumn<QList<int>>("fetchedBeforeTheWait");
+        QTest::addColumn<QList<int>>("fetchedAfterThePrompt");
+        QTest::newRow("starting notation") << 1 << int(euStartNotation) << int(libfix::fMelody)
+                                           << QList<int>{libfix::fAudio2} << QList<int>{libfix::fAudio2};
+        QTest::newRow("starting audio") << 2 << int(euStartAudio) << int(libfix::fAudio1)
+                                        << QList<int>{libfix::fAudio1} << QList<int>{libfix::fAudio1, libfix::fAudio2};
+    }
+    void startSoundWaitAndPrompt()
+    {
+        QFETCH(int, startingType);
+        QFETCH(int, startUsage);
+        QFETCH(int, startFile);
+        QFETCH(QList<int>, fetchedBeforeTheWait);
+        QFETCH(QList<int>, fetchedAfterThePrompt);
+        auto wave = [](float level) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            TWaveSource::writeMono16(QVector<float>(4410, level), &buffer, 44100);
+            return bytes;
+        };
+        const QByteArray startWave = wave(0.25f), promptWave = wave(0.5f);
+        TAudioSystem *audio = TAudioSystem::instance();
+        QList<int> fetched;
+        audio->setContentFetcher([&](TContentExtract *extract, QWidget *, QByteArray &bytes) {
+            fetched << extract->EXTRACT_NUM;
+            bytes = extract->EXTRACT_NUM == libfix::fAudio2 ? promptWave : startWave;
+            return QString();
+        });
+        TTaskResult result;
+        QVERIFY(audio->openWaveOutput(result));
+        auto *output = qobject_cast<TWaveOutputNull *>(audio->currentWaveOutput());
+        QVERIFY(output);
+        output->setPaced(false);
+        output->setCapture(true);
+        output->clearCapture();
+        // What the output played, as its levels in order.
+        auto levels = [output] {
+            QList<int> out;
+            for (float v : output->captured()) {
+                const int level = qRound(v * 100);
+                if (level != 0 && (out.isEmpty() || out.last() != level))
+                    out << level;
+            }
+            return out;
+        };
+        Hand hand;
+        auto runner = start();
+        VERIFY_OK(runner->result, runner->start(15, libfix::topicNumber));
+        QTRY_VERIFY2(form(*runner) && form(*runner)->answering, qPrintable(hand.boxes.join('|')));
+        // The text question gets both sounds for this test only.
+        TContentQuestion *q = libfix::Fixture::question(libfix::qTextChoices);
+        QVERIFY(q);
+        struct Restore
+        {
+            TContentQuestion *q;
+            TWaveOutputNull *output;
+            int startingType = q->STARTING_TYPE, promptType = q->PROMPT_PLAY_TYPE;
+            ~Restore()
+            {
+                TAudioSystem::instance()->setContentFetcher({});
+                output->setCapture(false);
+                q->STARTING_TYPE = startingType;
+                q->PROMPT_PLAY_TYPE = promptType;
+            }
+        } restore{q, output};
+        q->STARTING_TYPE = startingType;
+        q->setExtract(startUsage, startFile, 0, startUsage == euStartNotation ? QStringLiteral("Play 0;") : QString());
+        q->PROMPT_PLAY_TYPE = euPromptAudio;
+        q->setExtract(euPromptAudio, libfix::fAudio2, 0, QString());
+        QSignalSpy waveStops(audio, &TAudioSystem::wavePlayStopped);
+        QVERIFY(ask(*runner, libfix::qTextChoices));
+        TGenericDrillForm *f = form(*runner);
+        TGenericDrillInfo *s = state(*runner);
+        QVERIFY(s->hasSound);
+        QCOMPARE(s->hasStartSequence, false);
+        if (startUsage == euStartNotation) {
+            // The sequence plays; the prompt is already fetched. Its end is the player's signal.
+            QTRY_VERIFY(audio->midiPlay()->isPlaying());
+            QCOMPARE(fetched, fetchedBeforeTheWait);
+            QVERIFY(levels().isEmpty());
+            emit audio->midiPlay()->MidiPlayStopped(false);
+        } else {
+            QTRY_COMPARE(levels(), QList<int>{25});
+        }
+        // The start has ended: the prompt waits 2 s on the delay timer, nothing sounding.
+        QTRY_VERIFY(f->delayTimer.isActive());
+        QCOMPARE(f->delayTimer.interval(), 2000);
+        QCOMPARE(fetched, fetchedBeforeTheWait);
+        QVERIFY(!audio->isWavePlaying());
+        const QList<int> beforePrompt = levels();
+        QVERIFY(!beforePrompt.contains(50));
+        // The timer's end plays the prompt.
+        f->delayTimer.stop();
+        const int stops = waveStops.size();
+        QVERIFY(QMetaObject::invokeMethod(&f->delayTimer, "timeout"));
+        QTRY_VERIFY(waveStops.size() > stops && !audio->isWavePlaying());
+        QCOMPARE(levels(), beforePrompt + QList<int>{50});
+        QCOMPARE(fetched, fetchedAfterThePrompt);
+        QVERIFY(!f->delayTimer.isActive());
+        form(*runner)->close();
     }
 
     // Tapping during the playback: the first press starts the music and is no tap; the question ends by
