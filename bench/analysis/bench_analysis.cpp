@@ -621,6 +621,7 @@ struct KeyResult
     int key = 0;
     int ourSteps = 0, ourGross = 0;         // analysis steps inside the note; those off by more than 50 cents or without a pitch
     int theirSteps[2] = {0, 0}, theirGross[2] = {0, 0}; // aubiopitch with its defaults, and with -s -100
+    QVector<double> ourPitches, theirPitches; // the estimates in the scored part (aubio's with -s -100)
     int firstNote = 0;  // the analyser's first note-on after the key started, 0 for none
     int extraNotes = 0; // further note-ons while the key sounded or died away
     double latency = NAN;
@@ -763,6 +764,8 @@ QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, const Instrument
             continue;
         ++keys[i].ourSteps;
         keys[i].ourGross += wrong(pitchAt.value(time, 0.0), keys[i].key) ? 1 : 0;
+        if (pitchAt.value(time, 0.0) > 0.0)
+            keys[i].ourPitches << pitchAt.value(time);
     }
 
     if (aubioPitch.isEmpty() || !writeFloatWave(file, all, uint(rate)))
@@ -778,6 +781,8 @@ QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, const Instrument
                 continue;
             ++keys[i].theirSteps[a];
             keys[i].theirGross[a] += wrong(row.second, keys[i].key) ? 1 : 0;
+            if (a == 1 && row.second > 0.0)
+                keys[i].theirPitches << row.second;
         }
     }
     QFile::remove(file);
@@ -884,9 +889,10 @@ void compareSoundFonts()
                     for (const KeyResult &k : keys)
                         if (k.firstNote != k.key || k.ourGross > 0 || k.extraNotes > 0 || !(k.latency <= 0.25))
                             std::printf("    key %d: first note %d after %.0f ms, %d more, gross %d of %d (aubio %d of %d, "
-                                        "%d of %d)\n",
+                                        "%d of %d); median pitch %.2f (aubio %.2f)\n",
                                         k.key, k.firstNote, k.latency * 1000.0, k.extraNotes, k.ourGross, k.ourSteps,
-                                        k.theirGross[0], k.theirSteps[0], k.theirGross[1], k.theirSteps[1]);
+                                        k.theirGross[0], k.theirSteps[0], k.theirGross[1], k.theirSteps[1],
+                                        percentile(k.ourPitches, 0.5), percentile(k.theirPitches, 0.5));
             }
         }
         synth.close();

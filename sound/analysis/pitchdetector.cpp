@@ -126,12 +126,23 @@ int TPitchDetector::detect(const float *x, int n)
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
     computePeriod(y, n);
-    // Nothing below depends on the level, but a quiet window is only worth a note when it clearly
-    // repeats: a soft high piano key or a distant instrument does, the hum and hiss of a room do
-    // not, and stay silence so that they still end a note.
+    // Nothing below depends on the level, but a quiet window is only worth a note when it repeats at
+    // a period in the note range: a soft high piano key, a distant instrument or a soft choir does
+    // (the choir's voices only roughly), the hiss of a room never comes near, and stays silence so
+    // that it still ends a note.
     if (m_rms <= quietLevel) {
-        const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
-        if (periodic < 36 || periodic > 84 || m_aperiodicity > periodThreshold) {
+        int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+        if (periodic == 0 && m_aperiodicity <= quietPeriodThreshold) {
+            const float *D = m_normalisedDifference.data();
+            const int longest = int(m_normalisedDifference.size()) - 1;
+            int lowest = 0;
+            for (int t = std::max(m_minLag, 2); t < longest; ++t)
+                if (lowest == 0 || D[t] < D[lowest])
+                    lowest = t;
+            if (lowest > 0)
+                periodic = int(std::floor(frequencyToNote(m_sampleRate / float(lowest)) + 0.5f));
+        }
+        if (periodic < 36 || periodic > 84 || m_aperiodicity > quietPeriodThreshold) {
             m_periodNote = 0.0f;
             m_aperiodicity = 1.0f;
             m_normalisedDifference.clear();

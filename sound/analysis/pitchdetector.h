@@ -103,6 +103,9 @@ public:
     // sound only when it repeats clearly at a period in the note range, and is silence otherwise.
     float silenceLevel = 0.00003f;
     float quietLevel = 0.01f;
+    // A quiet window repeats well enough to be sound when its normalised difference at a period in
+    // the note range is at most this (noise stays far above it).
+    float quietPeriodThreshold = 0.35f;
     // A quiet window at or below this share of the loudest level of the recent windows is silence;
     // that level falls by the second factor at every window (about 6 dB a second at the usual hop).
     float relativeSilence = 0.005f;

@@ -199,12 +199,12 @@ TWaveAnalyser::Periodicity TWaveAnalyser::periodicity(int note, float refined, f
     if (aroundNote && m_refiner.periodSpread() <= maxPeriodSpread)
         return PeriodicAroundFundamental;
     // An organ's quint stop also spreads the single periods (its partial falls between the key's
-    // periods); the detector has then found the window repeating at twice the note's period. So does
-    // a fundamental fading far below its octave (a bass string): a window that repeats as exactly
-    // as a pure tone still counts, which no glide or noise does.
+    // periods); the detector has then found the window repeating at twice the note's period. So do a
+    // fundamental fading far below its octave (a bass string) and a note's release: a window that
+    // repeats all but exactly still counts, which no glide or noise does.
     float aperiodicity = 1.0f;
     const bool near = m_detector.periodNear(float(note), aperiodicity, fractionalNote);
-    if (aroundNote && !m_detector.aboveSilentPeriod() && !(near && aperiodicity <= m_detector.pureToneThreshold))
+    if (aroundNote && !m_detector.aboveSilentPeriod() && !(near && aperiodicity <= exactPeriodicity))
         return NotPeriodic;
     if (near && aperiodicity <= m_detector.periodThreshold)
         return PeriodicWindow;
@@ -361,13 +361,19 @@ void TWaveAnalyser::analysisStep()
             // Nothing to measure around a weak or missing fundamental: the period gives the fraction.
             case PeriodicWindow: p = fractional; break;
             case PeriodicAroundFundamental: {
-                // Where the window repeats clearly but the single periods around the fundamental stray from
-                // its period (the first windows of a low piano string), the period is the better measure.
+                // Where the window repeats, its period is a second measure of the pitch. Where the single
+                // periods around the fundamental stray from it (the first windows of a low piano
+                // string), the period is the better one; where the window repeats only roughly (a choir's
+                // voices beating), each measure wavers and their mean wavers less.
                 float aperiodicity = 1.0f;
                 float period = 0.0f;
                 if (m_detector.periodNear(float(note), aperiodicity, period)
-                    && aperiodicity <= quickStartLooserPeriodicity && std::fabs(p - period) > maxRefinerStray)
-                    p = period;
+                    && aperiodicity <= m_detector.periodThreshold) {
+                    if (std::fabs(p - period) > maxRefinerStray)
+                        p = period;
+                    else if (aperiodicity > roughPeriodicity)
+                        p = 0.5f * (p + period);
+                }
                 break;
             }
             }

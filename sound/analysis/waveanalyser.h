@@ -67,9 +67,14 @@ public:
     // detector's period threshold.
     float minPeriodShare = 0.4f;
     float maxPeriodSpread = 0.08f;
-    // Semitones the refined pitch may lie from the period of a window that repeats to the looser
-    // quick-start threshold below.
-    float maxRefinerStray = 0.35f;
+    // Spread single periods do not undo a window that repeats this exactly (normalised difference at
+    // the note's period at most this): no glide or noise does.
+    float exactPeriodicity = 0.03f;
+    // Semitones the refined pitch may lie from the period of a window that repeats (to the detector's
+    // period threshold).
+    float maxRefinerStray = 0.25f;
+    // A window repeats only roughly where its normalised difference at the note's period is above this.
+    float roughPeriodicity = 0.1f;
     // A window that reads the held note's octave still sounds the note when its magnitude spectrum
     // is at least this like (cosine) the note's last one.
     float heldSpectrumLikeness = 0.9f;
