@@ -40,6 +40,23 @@ int noteValueOfType(const QString &type)
     return -1;
 }
 
+// The length in ticks of a metronome's beat unit, dots aside: every MusicXML note type, the long ones a
+// mark may count in (a "long" of four whole notes) included; 0 for a text that is none.
+double beatUnitTicks(const QString &type)
+{
+    static const struct {
+        const char *name;
+        double wholes;
+    } units[] = {{"maxima", 8},          {"long", 4},           {"breve", 2},        {"whole", 1},
+                 {"half", 1.0 / 2},      {"quarter", 1.0 / 4},  {"eighth", 1.0 / 8}, {"16th", 1.0 / 16},
+                 {"32nd", 1.0 / 32},     {"64th", 1.0 / 64},    {"128th", 1.0 / 128}, {"256th", 1.0 / 256},
+                 {"512th", 1.0 / 512},   {"1024th", 1.0 / 1024}};
+    for (const auto &u : units)
+        if (type == QLatin1String(u.name))
+            return u.wholes * notationWholeTicks;
+    return 0;
+}
+
 // The semitone of the middle staff line of a clef (model octaves: middle C is 60).
 int clefMiddleLineNumber(int clef)
 {
@@ -86,6 +103,9 @@ struct TMusicXmlReader::NoteValues {
     bool printed = true;
     bool chord = false;
     bool grace = false;
+    bool graceSlash = false;
+    // A cue note is shown small and not played.
+    bool cue = false;
     bool rest = false;
     int restPosition = 0;
     int noteName = TNoteNameClass::nnNone;
@@ -333,10 +353,8 @@ void TMusicXmlReader::readPart()
     m_firstPart = m_score->parts()->indexOf(part);
     m_staves = 1;
     m_measureOrdinal = 0;
-    m_staffInterval = TIntervalNameClass::intUnison;
-    m_staffDirection = 0;
-    m_staffOctaves = 0;
-    m_staffFifths = 0;
+    m_partTransposition = Transposition();
+    m_staffTranspositions.clear();
     m_writtenKeys.clear();
     m_pendingClefs.clear();
     while (readNextStartElement()) {
@@ -403,6 +421,8 @@ void TMusicXmlReader::readMeasure()
             readBackup();
         else if (name == QLatin1String("forward"))
             readForward();
+        else if (name == QLatin1String("barline"))
+            readBarline();
         else if (name == QLatin1String("sound")) {
             double tempo = 0;
             double offset = 0;
@@ -411,6 +431,9 @@ void TMusicXmlReader::readMeasure()
         } else
             skipCurrentElement();
     }
+    if (stream.hasError())
+        return;
+    placeTrailingGraces();
     // A voice that moved to the other staff and back ends, on each staff, where its last note there ends:
     // spacers carry it to where it ends on the other staff, so both staves keep the voice's whole length.
     for (VoiceTrack &track : m_tracks) {
@@ -535,12 +558,9 @@ void TMusicXmlReader::applyKey(int staff, int fifths, int tonality, const QStrin
         if (staff == 0 || s == staff)
             m_writtenKeys.insert(s, fifths);
     applySoundingKeys(staff);
-    // The score's key is the one the music starts in; later keys are changes of their measures.
-    if (!m_scoreKeySet) {
-        m_score->setKeySignature(staffPart(staff == 0 ? 1 : staff)->measureAt(m_barIndex)->keySignature());
-        m_score->keyTonality = tonality;
-        m_scoreKeySet = true;
-    }
+    // Every key element read sets the score's key and tonality: the last one of the document stands.
+    m_score->setKeySignature(staffPart(staff == 0 ? 1 : staff)->measureAt(m_barIndex)->keySignature());
+    m_score->keyTonality = tonality;
 }
 
 void TMusicXmlReader::applySoundingKeys(int staff)
@@ -550,7 +570,7 @@ void TMusicXmlReader::applySoundingKeys(int staff)
             continue;
         // The notes are stored as they sound, so the signature is the written one moved by the part's
         // transposition along the circle of fifths (a key past seven sharps or flats by its enharmonic).
-        int fifths = m_writtenKeys.value(s, 0) + m_staffFifths;
+        int fifths = m_writtenKeys.value(s, 0) + transpositionOf(s).fifths;
         while (fifths > 7)
             fifths -= 12;
         while (fifths < -7)
@@ -737,10 +757,20 @@ void TMusicXmlReader::readClef()
 
 void TMusicXmlReader::applyClef(int staff, int type, int octaveChange)
 {
-    // A measure has one clef, drawn from its start. A clef met after the measure's start would redraw the
-    // notes before it in the new clef, so it waits for the next measure, and the notes after it keep the
-    // clef they began in (their pitches are the same either way).
+    // A measure's clef is the one it starts in. A clef met after the measure's start is a change where it
+    // stands, and the next measure starts in it.
     if (m_position > 0) {
+        TNotationClefChange change;
+        change.offset = int(m_position * notationWholeTicks / m_wholeDivisions);
+        change.clefType = type;
+        change.clefShift = octaveChange;
+        QVector<TNotationClefChange> &changes = staffPart(staff)->measureAt(m_barIndex)->clefChanges;
+        auto at = std::find_if(changes.begin(), changes.end(),
+                               [&](const TNotationClefChange &c) { return c.offset >= change.offset; });
+        if (at != changes.end() && at->offset == change.offset)
+            *at = change;
+        else
+            changes.insert(at, change);
         m_pendingClefs.insert(staff, qMakePair(type, octaveChange));
         return;
     }
@@ -769,11 +799,17 @@ void TMusicXmlReader::readStaffDetails()
     staffPart(staff)->setStaffLines(lines, m_barIndex);
 }
 
+const TMusicXmlReader::Transposition &TMusicXmlReader::transpositionOf(int staff) const
+{
+    const auto it = m_staffTranspositions.constFind(staff);
+    return it != m_staffTranspositions.constEnd() ? it.value() : m_partTransposition;
+}
+
 void TMusicXmlReader::readTranspose()
 {
-    // The staff is checked; the part's notes all take the transposition, whichever staff it names.
-    if (hasAttribute(QStringLiteral("number")))
-        staffNumberAttribute();
+    // A transposition that names a staff is that staff's, its notes' and its key's; without a number it is
+    // every staff's.
+    const int staff = hasAttribute(QStringLiteral("number")) ? staffNumberAttribute() : 0;
     if (stream.hasError())
         return;
     int diatonic = 0;
@@ -799,14 +835,60 @@ void TMusicXmlReader::readTranspose()
             musicXmlTr("Unexpected transpose diatonic %1 and chromatic %2 combination.").arg(diatonic).arg(chromatic));
         return;
     }
-    m_staffInterval = interval;
-    m_staffDirection = diatonic < 0 ? 1 : 0;
+    Transposition t;
+    t.interval = interval;
+    t.direction = diatonic < 0 ? 1 : 0;
     // The octaves come on top of the interval (a guitar sounds an octave below its written notes).
-    m_staffOctaves = octaves;
+    t.octaves = octaves;
     // The interval's steps along the circle of fifths (a major second up is two sharps more).
-    m_staffFifths = 7 * chromatic - 12 * diatonic;
-    // Every staff's notes take the transposition, so every staff's key sounds with it, from here on.
-    applySoundingKeys(0);
+    t.fifths = 7 * chromatic - 12 * diatonic;
+    if (staff == 0) {
+        m_partTransposition = t;
+        m_staffTranspositions.clear();
+    } else {
+        m_staffTranspositions.insert(staff, t);
+    }
+    // The staves whose notes take the transposition sound their keys with it, from here on.
+    applySoundingKeys(staff);
+}
+
+void TMusicXmlReader::readBarline()
+{
+    // Repeats and endings stand at a bar's start or end; the model has no place for them inside a bar.
+    const QString location = attribute(QStringLiteral("location"));
+    const bool left = location == QLatin1String("left");
+    const bool right = location.isEmpty() || location == QLatin1String("right");
+    TNotationBar *bar = m_score->barAt(m_barIndex);
+    while (readNextStartElement()) {
+        const QStringRef name = stream.name();
+        if (name == QLatin1String("repeat")) {
+            const QString direction = attribute(QStringLiteral("direction"));
+            const QString times = attribute(QStringLiteral("times"));
+            skipCurrentElement();
+            if (left && direction == QLatin1String("forward")) {
+                bar->repeatLeft = true;
+            } else if (right && direction == QLatin1String("backward")) {
+                bar->repeatRight = true;
+                bool ok = false;
+                const int count = times.trimmed().toInt(&ok);
+                bar->repeatTimes = ok && count >= 1 && count <= 100 ? count : 0;
+            }
+        } else if (name == QLatin1String("ending")) {
+            const QString number = attribute(QStringLiteral("number")).trimmed();
+            const QString type = attribute(QStringLiteral("type"));
+            skipCurrentElement();
+            if (left && type == QLatin1String("start")) {
+                bar->endingStarts = true;
+                bar->endingStartNumber = number;
+            } else if (right && (type == QLatin1String("stop") || type == QLatin1String("discontinue"))) {
+                bar->endingStops = true;
+                bar->endingStopNumber = number;
+                bar->endingOpen = type == QLatin1String("discontinue");
+            }
+        } else {
+            skipCurrentElement();
+        }
+    }
 }
 
 void TMusicXmlReader::readDirection()
@@ -852,7 +934,7 @@ void TMusicXmlReader::readDirectionType(double &metronome)
 
 double TMusicXmlReader::readMetronome()
 {
-    int unitValue = 4;
+    double unitTicks = notationWholeTicks / 4;
     int unitDots = 0;
     int perMinute = 0;
     bool unitSeen = false;
@@ -860,8 +942,9 @@ double TMusicXmlReader::readMetronome()
         const QStringRef name = stream.name();
         if (name == QLatin1String("beat-unit") && !unitSeen) {
             // The first beat unit is the one the tempo counts; a second names a metric modulation.
-            const int value = noteValueOfType(readElementText());
-            unitValue = value > 0 ? value : 4;
+            const double ticks = beatUnitTicks(readElementText().trimmed());
+            if (ticks > 0)
+                unitTicks = ticks;
             unitSeen = true;
         } else if (name == QLatin1String("beat-unit-dot") && unitSeen && perMinute == 0) {
             ++unitDots;
@@ -874,8 +957,10 @@ double TMusicXmlReader::readMetronome()
     }
     if (stream.hasError() || perMinute == 0)
         return -1;
-    const int unitTicks = durationTicks(unitValue, std::min(unitDots, 3));
-    return double(perMinute) * unitTicks / (notationWholeTicks / 4);
+    // Each dot adds half of what the last one added.
+    const int dots = std::min(unitDots, 3);
+    const double dotted = unitTicks * (2.0 - std::pow(0.5, dots));
+    return double(perMinute) * dotted / (notationWholeTicks / 4);
 }
 
 void TMusicXmlReader::readSound(double &tempo, double &offset)
@@ -1291,6 +1376,7 @@ bool TMusicXmlReader::copySpacers(VoiceTrack &track, const VoiceTrack &source, q
         TNotationEvent *spacer = source.voice->event(i)->clone();
         spacer->rest = false;
         spacer->notes.clear();
+        spacer->graces.clear();
         if (!appendEvent(track, spacer, end - source.starts.at(i)))
             return false;
     }
@@ -1438,6 +1524,10 @@ void TMusicXmlReader::readNote()
             skipCurrentElement();
         } else if (name == QLatin1String("grace")) {
             n.grace = true;
+            n.graceSlash = attribute(QStringLiteral("slash")) == QLatin1String("yes");
+            skipCurrentElement();
+        } else if (name == QLatin1String("cue")) {
+            n.cue = true;
             skipCurrentElement();
         } else if (name == QLatin1String("notations")) {
             readNotations(n);
@@ -1463,8 +1553,16 @@ void TMusicXmlReader::readNote()
         raiseError(musicXmlTr("Missing pitch."));
         return;
     }
-    if (n.grace)
+    if (n.grace) {
+        // Grace notes take no time: they wait for the event they lead into. A silent or hidden one has
+        // nothing to keep.
+        if (!n.rest && n.printed && !n.cue)
+            addGrace(n);
         return;
+    }
+    // A cue note is not played: it keeps its time as an invisible spacer, as a hidden note does.
+    if (n.cue)
+        n.printed = false;
 
     TNotationEvent *target = nullptr;
     if (n.chord) {
@@ -1491,6 +1589,7 @@ void TMusicXmlReader::readNote()
                     return;
                 target = m_lastEvent->clone();
                 target->notes.clear();
+                target->graces.clear();
                 if (!appendEvent(*track, target, m_lastEventLength))
                     return;
             }
@@ -1537,45 +1636,18 @@ void TMusicXmlReader::readNote()
             event->rest = false;
             return;
         }
+        // The grace notes read before it lead into it.
+        event->graces = m_pendingGraces.take(n.voiceNumber);
+        m_lastVoiceEvent.insert(n.voiceNumber, event);
         if (n.rest)
             return;
         target = event;
     }
 
-    TPitch pitch(TNoteName(n.noteName), n.octave + 1);
-    const TPitch written = pitch;
-    if (!staffPart(1)->measureAt(m_barIndex)->isSingleLine()) {
-        if (m_staffInterval != TIntervalNameClass::intUnison || m_staffOctaves != 0) {
-            TPitch moved = m_staffInterval == TIntervalNameClass::intUnison
-                               ? pitch
-                               : pitchPlusInterval(pitch, m_staffInterval, TDirection(m_staffDirection));
-            if (!moved.isNone())
-                moved.octave += m_staffOctaves;
-            if (moved.isNone() || moved.octave < 1 || moved.octave > 9) {
-                raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
-                return;
-            }
-            pitch = moved;
-        }
-        if (m_keyInterval != TIntervalNameClass::intUnison) {
-            const TPitch moved = pitchPlusInterval(pitch, m_keyInterval, TDirection(m_keyDirection));
-            if (moved.isNone()) {
-                raiseError(musicXmlTr("Unable to key transpose note %1.").arg(pitch.name()));
-                return;
-            }
-            pitch = moved;
-        }
-        // The part plays its notes the octaves of its instrument or of its clef (an octave clef's 8) away
-        // from where they stand, so a note stands that far from the pitch the file sounds.
-        const int shift = staffPart(n.staff)->playOctaveShift();
-        if (shift != 0) {
-            if (pitch.octave - shift < 1 || pitch.octave - shift > 9) {
-                raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
-                return;
-            }
-            pitch.octave -= shift;
-        }
-    }
+    TPitch pitch;
+    if (!soundingPitch(n, pitch))
+        return;
+    const TPitch written(TNoteName(n.noteName), n.octave + 1);
     TNotationNote *note = target->notes.addNote(pitch.noteName, pitch.octave, n.tied);
     note->dotCount = n.dots;
     // A written accidental stays one after transposition, spelled for the sounding note; the file shows it,
@@ -1584,6 +1656,81 @@ void TMusicXmlReader::readNote()
         note->accidentalType = pitch == written ? n.accidental : accidentalTypeOfNote(pitch.noteName);
         note->courtesy = true;
     }
+}
+
+bool TMusicXmlReader::soundingPitch(const NoteValues &n, TPitch &pitch)
+{
+    pitch = TPitch(TNoteName(n.noteName), n.octave + 1);
+    if (staffPart(1)->measureAt(m_barIndex)->isSingleLine())
+        return true;
+    const Transposition &t = transpositionOf(n.staff);
+    if (t.interval != TIntervalNameClass::intUnison || t.octaves != 0) {
+        TPitch moved = t.interval == TIntervalNameClass::intUnison
+                           ? pitch
+                           : pitchPlusInterval(pitch, t.interval, TDirection(t.direction));
+        if (!moved.isNone())
+            moved.octave += t.octaves;
+        if (moved.isNone() || moved.octave < 1 || moved.octave > 9)
+            return raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
+        pitch = moved;
+    }
+    if (m_keyInterval != TIntervalNameClass::intUnison) {
+        const TPitch moved = pitchPlusInterval(pitch, m_keyInterval, TDirection(m_keyDirection));
+        if (moved.isNone())
+            return raiseError(musicXmlTr("Unable to key transpose note %1.").arg(pitch.name()));
+        pitch = moved;
+    }
+    // The part plays its notes the octaves of its instrument or of its clef (an octave clef's 8) away
+    // from where they stand, so a note stands that far from the pitch the file sounds.
+    const int shift = staffPart(n.staff)->playOctaveShift();
+    if (shift != 0) {
+        if (pitch.octave - shift < 1 || pitch.octave - shift > 9)
+            return raiseError(musicXmlTr("Unable to staff transpose note %1.").arg(pitch.name()));
+        pitch.octave -= shift;
+    }
+    return true;
+}
+
+void TMusicXmlReader::addGrace(const NoteValues &n)
+{
+    TPitch pitch;
+    if (!soundingPitch(n, pitch))
+        return;
+    TNotationGrace::Note note;
+    note.noteName = pitch.noteName;
+    note.octave = pitch.octave;
+    if (n.accidental != acNone)
+        note.accidentalType = pitch == TPitch(TNoteName(n.noteName), n.octave + 1) ? n.accidental
+                                                                                  : accidentalTypeOfNote(pitch.noteName);
+    QVector<TNotationGrace> &graces = m_pendingGraces[n.voiceNumber];
+    // A chord grace joins the grace before it.
+    if (n.chord && !graces.isEmpty()) {
+        graces.last().notes << note;
+        return;
+    }
+    TNotationGrace grace;
+    // The value shown; short values the model's notes lack are still named, a missing type is an eighth.
+    const int value = n.typeText == QLatin1String("64th") ? 64 : noteValueOfType(n.typeText);
+    grace.duration = value > 0 ? value : 8;
+    grace.dotCount = std::min(n.dots, 3);
+    grace.slash = n.graceSlash;
+    grace.notes << note;
+    graces << grace;
+}
+
+void TMusicXmlReader::placeTrailingGraces()
+{
+    for (auto it = m_pendingGraces.begin(); it != m_pendingGraces.end(); ++it) {
+        TNotationEvent *event = m_lastVoiceEvent.value(it.key(), nullptr);
+        if (!event)
+            continue;
+        for (TNotationGrace &grace : it.value()) {
+            grace.after = true;
+            event->graces << grace;
+        }
+    }
+    m_pendingGraces.clear();
+    m_lastVoiceEvent.clear();
 }
 
 void TMusicXmlReader::readBackup()

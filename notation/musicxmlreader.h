@@ -1,11 +1,13 @@
 #pragma once
 // The MusicXML importer: a score-partwise document (2.0 or 3.x) into a notation score, in one forward pass
 // of a pull reader. It reads the subset the notation model can hold (parts and staves, measures with
-// notes, rests, chords, voices, backups and forwards, divisions, key, time, clef, staff lines,
-// transposition, the tempi of metronome marks and sound elements), skips everything else silently, and
-// refuses what lies inside that subset but cannot be held, naming the values. The first refusal ends the
+// notes, grace notes, rests, chords, voices, backups and forwards, divisions, key, time, clef (in the
+// middle of a measure too), staff lines, transposition, repeats and endings, the tempi of metronome marks
+// and sound elements), skips everything else silently, and refuses what lies inside that subset but cannot
+// be held, naming the values. Cue notes are kept silent, as invisible spacers. The first refusal ends the
 // import with a located text.
 #include "core/xmlstreamreader.h"
+#include "notation/notationtypes.h"
 #include "theory/key.h"
 #include "theory/notename.h"
 
@@ -75,6 +77,8 @@ private:
     void readStaffDetails();
     void readTranspose();
     void readDirection();
+    // A barline's repeat and ending, on the current bar.
+    void readBarline();
     // The quarter notes per minute of a metronome mark in the direction type (-1 for a mark without one).
     void readDirectionType(double &metronome);
     double readMetronome();
@@ -95,6 +99,12 @@ private:
 
     struct NoteValues;
     void readPitch(NoteValues &n);
+    // The pitch a note of the file sounds, as the model stores it; false with the error raised.
+    bool soundingPitch(const NoteValues &n, TPitch &pitch);
+    // A grace note of the file, held until the event it leads into is read.
+    void addGrace(const NoteValues &n);
+    // Grace notes still waiting at the end of a measure follow the last event of their voice.
+    void placeTrailingGraces();
     void readUnpitched(NoteValues &n);
     void readRest(NoteValues &n);
     void readTimeModification(NoteValues &n);
@@ -148,11 +158,19 @@ private:
     int m_measureOrdinal = 0;
     QString m_measureNumber;
     int m_barIndex = 0;
-    TIntervalName m_staffInterval = TIntervalNameClass::intUnison;
-    int m_staffDirection = 0;
-    int m_staffOctaves = 0;
-    // The transposition's change of key in fifths, and the written key of each staff that has one (fifths).
-    int m_staffFifths = 0;
+    // A transposition from written to sounding pitch: interval, direction (0 up, 1 down), octaves on top of
+    // it, and its change of key in fifths.
+    struct Transposition {
+        TIntervalName interval = TIntervalNameClass::intUnison;
+        int direction = 0;
+        int octaves = 0;
+        int fifths = 0;
+    };
+    // The part's transposition, and that of each staff a transpose element named.
+    Transposition m_partTransposition;
+    QHash<int, Transposition> m_staffTranspositions;
+    const Transposition &transpositionOf(int staff) const;
+    // The written key of each staff that has one (fifths).
     QHash<int, int> m_writtenKeys;
     // The cursor of the current measure in divisions; backup moves it back, notes and forwards on.
     qint64 m_position = 0;
@@ -169,10 +187,12 @@ private:
     // Clefs met in the middle of a measure, by staff: the model shows clefs from a measure's start, so they
     // take effect with the next measure.
     QHash<int, QPair<int, int>> m_pendingClefs;
+    // Grace notes read, by voice number, waiting for the next note or rest of that voice; and the last
+    // note or rest event of each voice number in the measure.
+    QHash<int, QVector<TNotationGrace>> m_pendingGraces;
+    QHash<int, TNotationEvent *> m_lastVoiceEvent;
     TIntervalName m_keyInterval = TIntervalNameClass::intUnison;
     int m_keyDirection = 0;
-    // Whether the score's own key was taken yet: it is the first key of the document.
-    bool m_scoreKeySet = false;
     // Every tempo of the document where the file gives it, in the order read; made the score's tempo and
     // changes once the bars' lengths are known.
     struct TempoMark {

@@ -9,9 +9,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -215,6 +217,7 @@ void TMusicXmlWriter::writeScorePart(const TNotationPart *part, int index)
 void TMusicXmlWriter::writePart(const TNotationPart *part, int index)
 {
     m_part = part;
+    m_partIndex = index;
     startElement(QStringLiteral("part"));
     attribute(QStringLiteral("id"), musicXmlPartId(index));
     if (part->measureCount() == 0) {
@@ -233,8 +236,14 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
     const bool keyChanged = !previous || previous->keyCount != measure->keyCount ||
                             (measure->keyCount > 0 && previous->keyKind != measure->keyKind);
     const bool timeChanged = !previous || previous->effectiveTimeSigCode() != timeSig;
-    const bool clefChanged =
-        !previous || previous->clefType != measure->clefType || previous->clefShift != measure->clefShift;
+    // The clef the previous measure ends in: its own, or its last change.
+    int endClef = previous ? int(previous->clefType) : -1;
+    int endShift = previous ? int(previous->clefShift) : 0;
+    if (previous && !previous->clefChanges.isEmpty()) {
+        endClef = previous->clefChanges.last().clefType;
+        endShift = previous->clefChanges.last().clefShift;
+    }
+    const bool clefChanged = !previous || endClef != measure->clefType || endShift != measure->clefShift;
     // A change of staff lines alone is a change of the staff's look and needs its own attributes.
     const bool linesChanged = !previous || previous->staffLines != measure->staffLines;
     // The octaves the part sounds away from what the clef shows (an instrument written an octave from where
@@ -266,12 +275,31 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
     }
     if (!previous)
         textElement(QStringLiteral("staves"), QStringLiteral("1"));
-    if (clefChanged) {
-        startElement(QStringLiteral("clef"));
-        attribute(QStringLiteral("number"), QStringLiteral("1"));
+    if (clefChanged)
+        writeClef(measure->clefType, measure->clefShift);
+    if (measure->staffLines != 5) {
+        startElement(QStringLiteral("staff-details"));
+        textElement(QStringLiteral("staff-lines"), QString::number(std::max(0, int(measure->staffLines))));
+        endElement(true);
+    }
+    if (octavesChanged) {
+        startElement(QStringLiteral("transpose"));
+        textElement(QStringLiteral("diatonic"), QStringLiteral("0"));
+        textElement(QStringLiteral("chromatic"), QStringLiteral("0"));
+        textElement(QStringLiteral("octave-change"), QString::number(octaves));
+        endElement(true);
+    }
+    endElement(true);
+}
+
+void TMusicXmlWriter::writeClef(int clefType, int clefShift)
+{
+    startElement(QStringLiteral("clef"));
+    attribute(QStringLiteral("number"), QStringLiteral("1"));
+    {
         QString sign = QStringLiteral("G");
         int line = 2;
-        switch (measure->clefType) {
+        switch (clefType) {
         case TClefTypeClass::ctBass:
             sign = QStringLiteral("F");
             line = 4;
@@ -294,21 +322,8 @@ void TMusicXmlWriter::writeAttributes(const TNotationMeasure *measure, const TNo
         textElement(QStringLiteral("line"), QString::number(line));
         // The octave shift of a clef (the tenor's treble clef with an 8 below) is written: without it a
         // reader takes every note of the staff for an octave higher or lower than it sounds.
-        if (measure->clefShift != 0 && measure->clefType != TClefTypeClass::ctPercussion)
-            textElement(QStringLiteral("clef-octave-change"), QString::number(measure->clefShift));
-        endElement(true);
-    }
-    if (measure->staffLines != 5) {
-        startElement(QStringLiteral("staff-details"));
-        textElement(QStringLiteral("staff-lines"), QString::number(std::max(0, int(measure->staffLines))));
-        endElement(true);
-    }
-    if (octavesChanged) {
-        startElement(QStringLiteral("transpose"));
-        textElement(QStringLiteral("diatonic"), QStringLiteral("0"));
-        textElement(QStringLiteral("chromatic"), QStringLiteral("0"));
-        textElement(QStringLiteral("octave-change"), QString::number(octaves));
-        endElement(true);
+        if (clefShift != 0 && clefType != TClefTypeClass::ctPercussion)
+            textElement(QStringLiteral("clef-octave-change"), QString::number(clefShift));
     }
     endElement(true);
 }
@@ -330,8 +345,18 @@ void TMusicXmlWriter::writeTempo(double quarterTempo, int offset, bool exact)
     startElement(QStringLiteral("direction"));
     startElement(QStringLiteral("direction-type"));
     startElement(QStringLiteral("metronome"));
-    textElement(QStringLiteral("beat-unit"), QStringLiteral("quarter"));
-    textElement(QStringLiteral("per-minute"), QString::number(std::max(1, int(std::floor(quarterTempo + 0.5)))));
+    // Quarter notes, or the shortest longer unit that counts a fast tempo in at most 300 beats a minute (a
+    // mark in longs of four whole notes).
+    static const struct {
+        const char *name;
+        int quarters;
+    } units[] = {{"quarter", 1}, {"half", 2}, {"whole", 4}, {"breve", 8}, {"long", 16}};
+    int unit = 0;
+    while (unit + 1 < int(std::size(units)) && std::floor(quarterTempo / units[unit].quarters + 0.5) > 300)
+        ++unit;
+    textElement(QStringLiteral("beat-unit"), QLatin1String(units[unit].name));
+    textElement(QStringLiteral("per-minute"),
+                QString::number(std::max(1, int(std::floor(quarterTempo / units[unit].quarters + 0.5)))));
     endElement(true);
     endElement(true);
     // The direction stands at the start of the measure; the offset moves it, and its sound, to the change.
@@ -355,6 +380,10 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
     m_measureIndex = measureIndex;
     startElement(QStringLiteral("measure"));
     attribute(QStringLiteral("number"), QString::number(measureIndex + 1));
+    const TNotationBar *bar = m_score->barOrNull(measureIndex);
+    // A barline at the left stands before everything else of the measure, one at the right after it.
+    if (bar)
+        writeBarline(*bar, true);
     writeAttributes(measure, previous);
     // The first part carries the score's tempi: the one it starts in, and the changes of each bar, which
     // the first voice writes where they fall.
@@ -362,7 +391,7 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
     if (partIndex == 0) {
         if (measureIndex == 0)
             writeOpeningTempo(measure);
-        if (const TNotationBar *bar = m_score->barOrNull(measureIndex))
+        if (bar)
             m_pendingTempi = bar->tempos;
     }
     int running = 0;
@@ -382,6 +411,65 @@ void TMusicXmlWriter::writeMeasure(int partIndex, const TNotationMeasure *measur
         textElement(QStringLiteral("voice"), QStringLiteral("1"));
         textElement(QStringLiteral("staff"), QStringLiteral("1"));
         endElement(true);
+        running = length;
+    }
+    writeClefChanges(measure, running);
+    if (bar)
+        writeBarline(*bar, false);
+    endElement(true);
+}
+
+void TMusicXmlWriter::writeClefChanges(const TNotationMeasure *measure, int cursor)
+{
+    // Each change stands where it falls: the cursor goes back to it from the end of the last voice. A
+    // forward without a voice only moves the cursor, as long as no voice ends where it starts, so a change
+    // beyond the cursor is reached from the measure's start.
+    for (const TNotationClefChange &change : measure->clefChanges) {
+        if (change.offset < cursor) {
+            startElement(QStringLiteral("backup"));
+            textElement(QStringLiteral("duration"), QString::number(cursor - change.offset));
+            endElement(true);
+        } else if (change.offset > cursor) {
+            if (cursor > 0) {
+                startElement(QStringLiteral("backup"));
+                textElement(QStringLiteral("duration"), QString::number(cursor));
+                endElement(true);
+            }
+            startElement(QStringLiteral("forward"));
+            textElement(QStringLiteral("duration"), QString::number(change.offset));
+            endElement(true);
+        }
+        cursor = change.offset;
+        startElement(QStringLiteral("attributes"));
+        writeClef(change.clefType, change.clefShift);
+        endElement(true);
+    }
+}
+
+void TMusicXmlWriter::writeBarline(const TNotationBar &bar, bool left)
+{
+    const bool repeat = left ? bar.repeatLeft : bar.repeatRight;
+    const bool ending = left ? bar.endingStarts : bar.endingStops;
+    if (!repeat && !ending)
+        return;
+    startElement(QStringLiteral("barline"));
+    attribute(QStringLiteral("location"), left ? QStringLiteral("left") : QStringLiteral("right"));
+    if (repeat)
+        textElement(QStringLiteral("bar-style"), left ? QStringLiteral("heavy-light") : QStringLiteral("light-heavy"));
+    if (ending) {
+        // The numbers as the format knows them ("1", "1, 2"); anything else is an ending of unknown numbers.
+        static const QRegularExpression numbers(QStringLiteral("^[1-9][0-9]*(, ?[1-9][0-9]*)*$"));
+        const QString number = left ? bar.endingStartNumber : bar.endingStopNumber;
+        emptyElement(QStringLiteral("ending"));
+        attribute(QStringLiteral("number"), numbers.match(number).hasMatch() ? number : QString());
+        attribute(QStringLiteral("type"), left ? QStringLiteral("start")
+                                               : (bar.endingOpen ? QStringLiteral("discontinue") : QStringLiteral("stop")));
+    }
+    if (repeat) {
+        emptyElement(QStringLiteral("repeat"));
+        attribute(QStringLiteral("direction"), left ? QStringLiteral("forward") : QStringLiteral("backward"));
+        if (!left && bar.repeatTimes > 0)
+            attribute(QStringLiteral("times"), QString::number(bar.repeatTimes));
     }
     endElement(true);
 }
@@ -469,6 +557,7 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
         return;
     }
 
+    writeGraces(measure, event, voiceText, false);
     if (event->rest) {
         startElement(QStringLiteral("note"));
         emptyElement(QStringLiteral("rest"));
@@ -480,6 +569,7 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
             emptyElement(QStringLiteral("dot"));
         textElement(QStringLiteral("staff"), QStringLiteral("1"));
         endElement(true);
+        writeGraces(measure, event, voiceText, true);
         return;
     }
 
@@ -598,6 +688,59 @@ void TMusicXmlWriter::writeEvent(int partIndex, const TNotationMeasure *measure,
             endElement(true);
         }
         endElement(true);
+    }
+    writeGraces(measure, event, voiceText, true);
+}
+
+void TMusicXmlWriter::writeGraces(const TNotationMeasure *measure, const TNotationEvent *event,
+                                  const QString &voiceText, bool after)
+{
+    const bool percussion = measure->clefType == TClefTypeClass::ctPercussion;
+    for (const TNotationGrace &grace : event->graces) {
+        if (grace.after != after)
+            continue;
+        QString type = musicXmlTypeText(grace.duration);
+        if (type.isEmpty())
+            type = QStringLiteral("eighth");
+        for (int i = 0; i < grace.notes.size(); ++i) {
+            const TNotationGrace::Note &note = grace.notes.at(i);
+            startElement(QStringLiteral("note"));
+            emptyElement(QStringLiteral("grace"));
+            if (grace.slash)
+                attribute(QStringLiteral("slash"), QStringLiteral("yes"));
+            if (i > 0)
+                emptyElement(QStringLiteral("chord"));
+            const TNoteName name = TNoteName(note.noteName);
+            const TNoteName natural = naturalNoteName(name);
+            const QString step = noteNameText(natural).left(1);
+            if (percussion) {
+                startElement(QStringLiteral("unpitched"));
+                textElement(QStringLiteral("display-step"), step);
+                textElement(QStringLiteral("display-octave"), QString::number(note.octave - 1));
+                endElement(true);
+            } else {
+                startElement(QStringLiteral("pitch"));
+                textElement(QStringLiteral("step"), step);
+                const int alter = int(name) - int(natural);
+                if (alter != 0)
+                    textElement(QStringLiteral("alter"), QString::number(alter));
+                textElement(QStringLiteral("octave"), QString::number(note.octave - 1 + writtenOctaveShift(measure)));
+                endElement(true);
+            }
+            if (percussion) {
+                emptyElement(QStringLiteral("instrument"));
+                attribute(QStringLiteral("id"), musicXmlInstrumentId(m_partIndex));
+            }
+            textElement(QStringLiteral("voice"), voiceText);
+            textElement(QStringLiteral("type"), type);
+            for (int d = 0; d < grace.dotCount; ++d)
+                emptyElement(QStringLiteral("dot"));
+            const QString accidental = musicXmlAccidental(note.accidentalType);
+            if (!accidental.isEmpty())
+                textElement(QStringLiteral("accidental"), accidental);
+            textElement(QStringLiteral("staff"), QStringLiteral("1"));
+            endElement(true);
+        }
     }
 }
 

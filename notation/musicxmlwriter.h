@@ -1,14 +1,15 @@
 #pragma once
 // The MusicXML exporter: a notation score as a MusicXML 2.0 score-partwise document, one MusicXML part of
 // one staff per model part, in the model's own time base (2400 divisions to the quarter note, so every
-// duration is the event's length in ticks). It writes notes, rests, chords, voices, ties, tuplets, beams,
-// clefs, keys, time signatures, staff lines, octave transpositions and the tempi; the rest of the model has
-// no place there.
+// duration is the event's length in ticks). It writes notes, grace notes, rests, chords, voices, ties,
+// tuplets, beams, clefs (changes inside a measure too), keys, time signatures, staff lines, octave
+// transpositions, repeats, endings and the tempi; the rest of the model has no place there.
 #include "notation/notationtypes.h"
 #include "notation/notationxml.h"
 
 #include <QVector>
 
+class TNotationBar;
 class TNotationEvent;
 class TNotationMeasure;
 class TNotationPart;
@@ -33,6 +34,14 @@ private:
     void writeMeasure(int partIndex, const TNotationMeasure *measure, int measureIndex,
                       const TNotationMeasure *previous);
     void writeAttributes(const TNotationMeasure *measure, const TNotationMeasure *previous);
+    void writeClef(int clefType, int clefShift);
+    // The measure's clef changes where they stand, with the cursor (divisions) at the end of its last voice.
+    void writeClefChanges(const TNotationMeasure *measure, int cursor);
+    // The repeat and ending of the bar's start (left) or end.
+    void writeBarline(const TNotationBar &bar, bool left);
+    // The grace notes of an event that stand before it, or after it.
+    void writeGraces(const TNotationMeasure *measure, const TNotationEvent *event, const QString &voiceText,
+                     bool after);
     // The octaves a measure's clef writes its notes away from where the model places them (its 8).
     static int writtenOctaveShift(const TNotationMeasure *measure);
     // The octaves the part sounds away from the written notes of a measure.
@@ -60,6 +69,7 @@ private:
     const TNotationScore *m_shown = nullptr;
     const TNotationPart *m_part = nullptr;
     int m_measureIndex = 0;
+    int m_partIndex = 0;
     // The tempo changes of the current bar not written yet, in offset order.
     QVector<TNotationTempo> m_pendingTempi;
 };

@@ -136,6 +136,14 @@ void TNotationBar::assign(const TNotationBar &other)
     timeSigCopyPrev = other.timeSigCopyPrev;
     timeSigCode = other.timeSigCode;
     tempos = other.tempos;
+    repeatLeft = other.repeatLeft;
+    repeatRight = other.repeatRight;
+    repeatTimes = other.repeatTimes;
+    endingStarts = other.endingStarts;
+    endingStartNumber = other.endingStartNumber;
+    endingStops = other.endingStops;
+    endingStopNumber = other.endingStopNumber;
+    endingOpen = other.endingOpen;
     for (int i = 0; i < other.chordCount(); ++i)
         chords->append(TNotationBarChord::clone(*other.chord(i)));
 }

@@ -187,6 +187,15 @@ public:
     bool keysChanged = false;
     bool repeatLeft = false;
     bool repeatRight = false;
+    // How often the passage that ends with the right repeat is played; 0 the usual twice.
+    qint32 repeatTimes = 0;
+    // An ending (a volta bracket) that starts with this bar, with its numbers ("1", "1, 2"), and one that
+    // ends with it, closed by a hook unless it is left open (the last ending).
+    bool endingStarts = false;
+    QString endingStartNumber;
+    bool endingStops = false;
+    QString endingStopNumber;
+    bool endingOpen = false;
     bool tiesOut = false;
     bool drawTimeSig = false;
     bool timeSigChanged = false;

@@ -69,6 +69,7 @@ void TNotationEvent::assign(const TNotationEvent &other, bool skipGroupLink)
     tupletPosition = other.tupletPosition;
     stemDirection = other.stemDirection;
     restTakesStemDirection = other.restTakesStemDirection;
+    graces = other.graces;
     if (!skipGroupLink) {
         tupletGroup = other.tupletGroup;
         tupletEnd = other.tupletEnd;

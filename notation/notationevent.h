@@ -248,6 +248,9 @@ public:
     TNotationEvent *tupletEnd = nullptr;
     // 0 none, 1 number over this event only, 2 number over a beamed group, 3 bracket starting here.
     qint32 tupletBracket = 0;
+    // The grace notes that lead into the event, in order, then those after it (only after a voice's
+    // last event). Kept for the files they come from; they take no time and are not drawn or played.
+    QVector<TNotationGrace> graces;
 
 private:
     void layoutRest();

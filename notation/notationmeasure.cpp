@@ -154,6 +154,7 @@ void TNotationMeasure::copySettings(const TNotationMeasure &other, bool copyVoic
     partGroup = other.partGroup;
     repeatLeft = other.repeatLeft;
     repeatRight = other.repeatRight;
+    clefChanges = other.clefChanges;
     staffLines = other.staffLines;
     rhythmOnly = other.rhythmOnly;
     rhythmOnlyStyle = other.rhythmOnlyStyle;

@@ -200,6 +200,8 @@ public:
     qint32 partGroup = 0;
     bool repeatLeft = false;
     bool repeatRight = false;
+    // Clef changes after the measure's start, in offset order (the clef fields are the clef it starts in).
+    QVector<TNotationClefChange> clefChanges;
     bool spacingCopy = true;
     qint32 staffLines = 5;
     qint32 staffWidth = 0;

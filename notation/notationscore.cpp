@@ -421,9 +421,17 @@ TNotationBar *TNotationScore::continuationBar()
     TNotationBar *previous = lastBar();
     auto *b = new TNotationBar;
     b->assign(*previous);
-    // A new bar starts without chord symbols or tempo changes of its own.
+    // A new bar starts without chord symbols, tempo changes, repeats or endings of its own.
     b->clearChords();
     b->tempos.clear();
+    b->repeatLeft = false;
+    b->repeatRight = false;
+    b->repeatTimes = 0;
+    b->endingStarts = false;
+    b->endingStartNumber.clear();
+    b->endingStops = false;
+    b->endingStopNumber.clear();
+    b->endingOpen = false;
     b->timeSigCopyPrev = previous->irregularLength == 0;
     b->irregularLength = 0;
     if (previous->barLineType == blDoubleThickRight)
@@ -464,6 +472,15 @@ void TNotationScore::insertBarAfter(int i, int offset)
     TNotationBar *original = barAt(i);
     auto *copy = new TNotationBar;
     copy->assign(*original);
+    // What stands at the bar's start stays with the first half, what stands at its end goes with the second.
+    copy->repeatLeft = false;
+    copy->endingStarts = false;
+    copy->endingStartNumber.clear();
+    original->repeatRight = false;
+    original->repeatTimes = 0;
+    original->endingStops = false;
+    original->endingStopNumber.clear();
+    original->endingOpen = false;
     // The chords go with the music they stand over: a plain copy would write every chord of the bar twice,
     // so those from the split on move to the new bar, counted from its start.
     copy->clearChords();

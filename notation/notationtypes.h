@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVector>
 
 constexpr int notationWholeTicks = 9600;
 constexpr int notationNoNoteName = 35;
@@ -45,6 +46,49 @@ struct TNotationTempo {
     bool operator!=(const TNotationTempo &o) const { return !(*this == o); }
     qint32 offset = 0;
     double quarterTempo = 0;
+};
+
+// A change of clef inside a measure, where it stands (ticks from the measure's start); the measure's own
+// clef is the one it starts in, and the next measure starts in the last change's clef.
+struct TNotationClefChange {
+    bool operator==(const TNotationClefChange &o) const
+    {
+        return offset == o.offset && clefType == o.clefType && clefShift == o.clefShift;
+    }
+    bool operator!=(const TNotationClefChange &o) const { return !(*this == o); }
+    qint32 offset = 0;
+    qint32 clefType = 0;
+    qint32 clefShift = 0;
+};
+
+// A grace note or grace chord of an event: it takes no time of the bar, so it is held by the event it
+// leads into (or, after the last event of a voice, by that event, sounding after it). Its notes are
+// sounding pitches, as the event's are.
+struct TNotationGrace {
+    struct Note {
+        bool operator==(const Note &o) const
+        {
+            return noteName == o.noteName && octave == o.octave && accidentalType == o.accidentalType;
+        }
+        qint32 noteName = 0;
+        qint32 octave = 5;
+        // The accidental the source showed (acNone for none).
+        qint32 accidentalType = 0;
+    };
+    bool operator==(const TNotationGrace &o) const
+    {
+        return duration == o.duration && dotCount == o.dotCount && slash == o.slash && after == o.after
+               && notes == o.notes;
+    }
+    bool operator!=(const TNotationGrace &o) const { return !(*this == o); }
+    // The note value shown (8 an eighth, 16 a sixteenth ...), with its dots.
+    qint32 duration = 8;
+    qint32 dotCount = 0;
+    // A slashed grace (an acciaccatura).
+    bool slash = false;
+    // After the event instead of before it.
+    bool after = false;
+    QVector<Note> notes;
 };
 
 // ---- enumerations (stored as ints) ---------------------------------------------------------------

@@ -11,7 +11,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libsass-dev libargon2-dev libquazip1-qt5-dev zlib1g-dev
   libogg-dev libvorbis-dev libopus-dev libopusfile-dev libspeexdsp-dev
-  libfluidsynth-dev timgm6mb-soundfont musescore-general-soundfont-small libasound2-dev libsndfile1-dev
+  libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm musescore-general-soundfont-small libasound2-dev libsndfile1-dev
   libbenchmark-dev iso-codes fonts-liberation fonts-noto-core fonts-open-sans
   xvfb xauth x11-utils imagemagick
   openssl

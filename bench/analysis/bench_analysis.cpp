@@ -11,10 +11,12 @@
 // (aubiopitch, aubioonset; Debian aubio-tools) on the same files: pitch gross error rate (estimates
 // more than 50 cents off), the share of steps on the note, off it and without a pitch, and real-time
 // factor; clap onsets' recall, false alarms, median and 99th-percentile timing error.
-// The instruments of two General MIDI sound fonts, rendered offline by the program's synthesizer at
-// a loud and a quiet level, go to the analyser and aubiopitch side by side: gross errors and the
-// share of steps with a pitch per instrument and level, the notes the analyser names and how soon
-// after the key starts, and the notes it makes of silence and noise.
+// The instruments of Debian's two General MIDI sound fonts, every key of each one's range rendered
+// offline by the program's synthesizer at three peak levels, go to the analyser and aubiopitch side
+// by side: gross errors (steps off the note or without a pitch) per instrument, font and level, the
+// notes the analyser names, how soon after the key starts, and the notes it makes of silence and
+// noise (BENCH_ANALYSIS_PROGRAMS=0,19 plays only those programs; BENCH_ANALYSIS_KEYS=1 lists the
+// keys with a fault).
 #include "core/programsettings.h"
 #include "sound/analysis/fftkernel.h"
 #include "sound/mididevices/midifluidsynth.h"
@@ -586,18 +588,30 @@ void compareWithAubio()
 
 // ---- Sound font instruments ------------------------------------------------------------------
 
+// The two General MIDI fonts of Debian (timgm6mb-soundfont, fluid-soundfont-gm).
+const QStringList &fontFiles()
+{
+    static const QStringList files = {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
+                                      QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2")};
+    return files;
+}
+
 struct Instrument
 {
     int program;
     const char *name;
+    int low; // the keys played, each of them, within the detector's range 36..84
+    int high;
 };
 
 const QVector<Instrument> &instruments()
 {
     static const QVector<Instrument> list = {
-        {0, "grand piano"}, {4, "electric piano"}, {19, "church organ"}, {20, "reed organ"},
-        {24, "nylon guitar"}, {33, "fingered bass"}, {40, "violin"}, {42, "cello"}, {56, "trumpet"},
-        {65, "alto sax"}, {71, "clarinet"}, {73, "flute"}, {81, "sawtooth lead"}};
+        {0, "grand piano", 36, 84},    {4, "electric piano", 36, 84}, {19, "church organ", 36, 84},
+        {20, "reed organ", 36, 84},    {24, "nylon guitar", 40, 84},  {33, "fingered bass", 36, 60},
+        {40, "violin", 55, 84},        {42, "cello", 36, 72},         {52, "choir", 48, 79},
+        {56, "trumpet", 54, 82},       {65, "alto sax", 49, 80},      {71, "clarinet", 50, 84},
+        {73, "flute", 60, 84},         {81, "sawtooth lead", 36, 84}};
     return list;
 }
 
@@ -605,92 +619,129 @@ const QVector<Instrument> &instruments()
 struct KeyResult
 {
     int key = 0;
-    PitchScore ours, theirs;
-    int ourSteps = 0;   // analysis steps in the scored part
-    int theirSteps = 0; // aubiopitch frames in the scored part
+    int ourSteps = 0, ourGross = 0;         // analysis steps inside the note; those off by more than 50 cents or without a pitch
+    int theirSteps[2] = {0, 0}, theirGross[2] = {0, 0}; // aubiopitch with its defaults, and with -s -100
+    QVector<double> ourPitches, theirPitches; // the estimates in the scored part (aubio's with -s -100)
     int firstNote = 0;  // the analyser's first note-on after the key started, 0 for none
-    int extraNotes = 0; // further note-ons while the key sounded
+    int extraNotes = 0; // further note-ons while the key sounded or died away
     double latency = NAN;
 };
 
 struct Tally
 {
-    PitchScore ours, theirs;
-    int ourSteps = 0, theirSteps = 0, keys = 0, right = 0, extra = 0;
+    int ourSteps = 0, ourGross = 0, theirSteps[2] = {0, 0}, theirGross[2] = {0, 0};
+    int keys = 0, right = 0, extra = 0, split = 0;
     QVector<double> latencies;
     void add(const KeyResult &k)
     {
-        ours.estimates += k.ours.estimates;
-        ours.gross += k.ours.gross;
-        theirs.estimates += k.theirs.estimates;
-        theirs.gross += k.theirs.gross;
         ourSteps += k.ourSteps;
-        theirSteps += k.theirSteps;
+        ourGross += k.ourGross;
+        for (int a = 0; a < 2; ++a) {
+            theirSteps[a] += k.theirSteps[a];
+            theirGross[a] += k.theirGross[a];
+        }
         ++keys;
         right += k.firstNote == k.key ? 1 : 0;
         extra += k.extraNotes;
+        split += k.extraNotes > 0 ? 1 : 0;
         if (k.firstNote == k.key)
             latencies << k.latency;
     }
+    void add(const Tally &t)
+    {
+        ourSteps += t.ourSteps;
+        ourGross += t.ourGross;
+        for (int a = 0; a < 2; ++a) {
+            theirSteps[a] += t.theirSteps[a];
+            theirGross[a] += t.theirGross[a];
+        }
+        keys += t.keys;
+        right += t.right;
+        extra += t.extra;
+        split += t.split;
+        latencies += t.latencies;
+    }
+    double ours() const { return 100.0 * ourGross / std::max(ourSteps, 1); }
+    double theirs(int a) const { return 100.0 * theirGross[a] / std::max(theirSteps[a], 1); }
+    // aubio's better setting on these keys.
+    double theirBest() const { return std::min(theirs(0), theirs(1)); }
+    int within(double seconds) const
+    {
+        return int(std::count_if(latencies.begin(), latencies.end(), [seconds](double l) { return l <= seconds; }));
+    }
     void print(const QString &label) const
     {
-        std::printf("%-28s %6.2f%% %5.1f%% %8.2f%% %5.1f%% %5d/%3d %4d %6.0f %6.0f\n", qPrintable(label),
-                    100.0 * ours.gross / std::max(ours.estimates, 1), 100.0 * ours.estimates / std::max(ourSteps, 1),
-                    100.0 * theirs.gross / std::max(theirs.estimates, 1),
-                    100.0 * theirs.estimates / std::max(theirSteps, 1), right, keys, extra,
-                    percentile(latencies, 0.5) * 1000.0, percentile(latencies, 1.0) * 1000.0);
+        const double best = theirBest();
+        std::printf("%-30s %7.2f%% %7.2f%% %c %7.2f%% %7.2f%% %4d/%3d %4d %5.0f %5.0f %5.0f %5.1f%% %5.1f%%\n",
+                    qPrintable(label), ours(), best, ours() < best ? '<' : ours() == best ? '=' : '>', theirs(0),
+                    theirs(1), right, keys, extra, percentile(latencies, 0.5) * 1000.0,
+                    percentile(latencies, 0.9) * 1000.0, percentile(latencies, 1.0) * 1000.0,
+                    100.0 * within(0.15) / std::max(int(latencies.size()), 1),
+                    100.0 * within(0.25) / std::max(int(latencies.size()), 1));
     }
 };
 
-// Every other key 36..84 of the program, each after a short silence (its length varying, so keys
-// start anywhere within an analysis step), held 0.5 s, scaled so that the held part has the given
-// RMS level; one file per instrument and level.
-QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, int program, double levelDb, const QString &file,
-                                  const QString &aubioPitch)
+// Writes 32-bit float samples, so that both detectors read exactly what was rendered, quiet keys too.
+bool writeFloatWave(const QString &path, const TWaveMono &samples, uint rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    const quint32 bytes = quint32(samples.size()) * 4;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(3) << quint16(1) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(32);
+    out.writeRawData("data", 4);
+    out << bytes;
+    for (float v : samples)
+        out << v;
+    return out.status() == QDataStream::Ok;
+}
+
+constexpr double heldSeconds = 1.0;
+// The steps scored: those whose window's middle lies from this long after the key's start to its end.
+constexpr double scoredFrom = 0.1;
+
+// Every key of the instrument's range, each after a short silence (its length varying, so keys start
+// anywhere within an analysis step), held a second, then let go; each key scaled so that its peak
+// is at the level in dBFS. One file per instrument and level for aubiopitch.
+QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, const Instrument &instrument, double peakDb,
+                                  const QString &file, const QString &aubioPitch)
 {
     const int rate = synth.sampleRate();
-    const double held = 0.5;
     TWaveMono all;
     QVector<double> onsets;
     QVector<KeyResult> keys;
-    for (int key = 36, i = 0; key <= 84; key += 2, ++i) {
+    for (int key = instrument.low, i = 0; key <= instrument.high; ++key, ++i) {
         const double lead = 0.25 + 0.0131 * (i % 8);
-        TWaveMono samples = renderKey(synth, program, key, lead, held);
-        const int from = int(lead * rate);
-        double power = 0.0;
-        for (int s = from; s < from + int(held * rate); ++s)
-            power += double(samples[s]) * samples[s];
-        const double rms = std::sqrt(power / (held * rate));
-        const float gain = rms > 0.0 ? float(std::pow(10.0, levelDb / 20.0) / rms) : 0.0f;
+        TWaveMono samples = renderKey(synth, instrument.program, key, lead, heldSeconds);
+        float peak = 0.0f;
+        for (float v : samples)
+            peak = std::max(peak, std::fabs(v));
+        const float gain = peak > 0.0f ? float(std::pow(10.0, peakDb / 20.0) / peak) : 0.0f;
         for (float &v : samples)
             v *= gain;
-        onsets << (all.size() + from) / double(rate);
+        onsets << (all.size() + lead * rate) / double(rate);
         all += samples;
         KeyResult k;
         k.key = key;
         keys << k;
     }
-    writeWave(file, all, uint(rate));
-    const double total = all.size() / double(rate);
-    auto keyAt = [&](double t) {
-        int i = int(std::upper_bound(onsets.begin(), onsets.end(), t) - onsets.begin()) - 1;
-        return i;
-    };
-    auto scored = [&](int i, double t) { return i >= 0 && t >= onsets[i] + 0.1 && t <= onsets[i] + held; };
+    auto keyAt = [&](double t) { return int(std::upper_bound(onsets.begin(), onsets.end(), t) - onsets.begin()) - 1; };
+    auto scored = [&](int i, double t) { return i >= 0 && t >= onsets[i] + scoredFrom && t <= onsets[i] + heldSeconds; };
+    auto wrong = [](double estimate, int key) { return !(estimate > 0.0) || std::fabs(estimate - key) > 0.5; };
 
     TWaveAnalyser analyser;
-    QObject::connect(&analyser, &TWaveAnalyser::pitchDetected, [&](int time, int note, float err, float) {
-        const double t = time / 1000.0;
-        const int i = keyAt(t);
-        if (scored(i, t))
-            keys[i].ours.add(note + err, keys[i].key);
-    });
-    QObject::connect(&analyser, &TWaveAnalyser::soundDetected, [&](int time, float, float) {
-        const double t = time / 1000.0;
-        const int i = keyAt(t);
-        if (scored(i, t))
-            ++keys[i].ourSteps;
-    });
+    // Every step reports its level; a step with a pitch reports that after it.
+    QMap<int, double> pitchAt;
+    QVector<int> steps;
+    QObject::connect(&analyser, &TWaveAnalyser::pitchDetected,
+                     [&](int time, int note, float err, float) { pitchAt[time] = note + err; });
+    QObject::connect(&analyser, &TWaveAnalyser::soundDetected, [&](int time, float, float) { steps << time; });
     QObject::connect(&analyser, &TWaveAnalyser::noteChanged, [&](int note, bool on) {
         if (!on)
             return;
@@ -706,17 +757,35 @@ QVector<KeyResult> playInstrument(TMidiOutputFluidsynth &synth, int program, dou
         }
     });
     runAnalyser(analyser, all, float(rate));
+    for (int time : steps) {
+        const double t = time / 1000.0;
+        const int i = keyAt(t);
+        if (!scored(i, t))
+            continue;
+        ++keys[i].ourSteps;
+        keys[i].ourGross += wrong(pitchAt.value(time, 0.0), keys[i].key) ? 1 : 0;
+        if (pitchAt.value(time, 0.0) > 0.0)
+            keys[i].ourPitches << pitchAt.value(time);
+    }
 
-    QByteArray out;
-    if (!aubioPitch.isEmpty() && runCapture(aubioPitch, {"-i", file, "-u", "midi"}, out))
+    if (aubioPitch.isEmpty() || !writeFloatWave(file, all, uint(rate)))
+        return keys;
+    const QStringList settings[2] = {{}, {"-s", "-100"}};
+    for (int a = 0; a < 2; ++a) {
+        QByteArray out;
+        if (!runCapture(aubioPitch, QStringList{"-i", file, "-u", "midi"} + settings[a], out))
+            continue;
         for (const auto &row : columns(out)) {
             const int i = keyAt(row.first);
-            if (!scored(i, row.first) || row.first > total)
+            if (!scored(i, row.first))
                 continue;
-            ++keys[i].theirSteps;
-            if (row.second > 0)
-                keys[i].theirs.add(row.second, keys[i].key);
+            ++keys[i].theirSteps[a];
+            keys[i].theirGross[a] += wrong(row.second, keys[i].key) ? 1 : 0;
+            if (a == 1 && row.second > 0.0)
+                keys[i].theirPitches << row.second;
         }
+    }
+    QFile::remove(file);
     return keys;
 }
 
@@ -746,6 +815,13 @@ void noiseNotes(const QString &aubioNotes, const std::function<QString(const cha
     }
 }
 
+// BENCH_ANALYSIS_PROGRAMS (comma-separated General MIDI programs) narrows the instruments played.
+bool instrumentChosen(int program)
+{
+    const QString chosen = qEnvironmentVariable("BENCH_ANALYSIS_PROGRAMS");
+    return chosen.isEmpty() || chosen.split(QLatin1Char(',')).contains(QString::number(program));
+}
+
 void compareSoundFonts()
 {
     const QString aubioPitch = findTool(QStringLiteral("aubiopitch"));
@@ -753,17 +829,31 @@ void compareSoundFonts()
     if (aubioPitch.isEmpty())
         std::printf("\naubiopitch is not installed (Debian aubio-tools): the analyser's figures only.\n");
     QTemporaryDir dir;
-    if (qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS")) {
-        dir.setAutoRemove(false);
-        std::printf("\nThe files stay in %s\n", qPrintable(dir.path()));
-    }
     int counter = 0;
     auto temp = [&](const char *stem) { return dir.filePath(QStringLiteral("%1_%2.wav").arg(stem).arg(++counter)); };
-    const QStringList fonts = {QString(), QStringLiteral("/usr/share/sounds/sf3/MuseScore_General_Lite.sf3")};
-    Tally lateAll;
-    for (const QString &font : fonts) {
-        if (font.isEmpty() ? !TMidiOutputFluidsynth::isAvailable() : !QFile::exists(font)) {
-            std::printf("\nSound font %s is not installed: skipped.\n", font.isEmpty() ? "(default)" : qPrintable(font));
+    const bool details = qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS");
+    // The synthesizer's reverb and chorus as the library has them by default, as a render of a
+    // MIDI file would have them.
+    TProgramSettings::instance()->fluidsynthReverb = true;
+    TProgramSettings::instance()->fluidsynthChorus = true;
+    const QVector<double> levels = {-6.0, -20.0, -45.0};
+    std::printf("\nGeneral MIDI instruments: every key of each instrument's range, held %.1f s after a short silence,\n"
+                "scaled to a peak level in dBFS, rendered offline by the program's synthesizer (reverb and\n"
+                "chorus on). Gross errors: the analysis steps whose window's middle lies %.1f..%.1f s into the key\n"
+                "that are more than 50 cents off or without a pitch, analyser against aubiopitch (yinfft; the\n"
+                "better of its defaults and -s -100, then each); the analyser's first note on each key\n"
+                "(right/keys) and the further notes it made; confirmation time of the right first note after the\n"
+                "key started (median, 90th percentile and longest in ms, share within 0.15 and 0.25 s).\n",
+                heldSeconds, scoredFrom, heldSeconds);
+    QMap<QString, Tally> byLevel;
+    QMap<QString, Tally> byInstrument;
+    Tally everything;
+    int rows = 0, rowsWon = 0, rowsEven = 0;
+    QStringList lost;
+    for (const QString &font : fontFiles()) {
+        const QString fontName = QFileInfo(font).completeBaseName();
+        if (!QFile::exists(font)) {
+            std::printf("\nSound font %s is not installed: skipped.\n", qPrintable(font));
             continue;
         }
         TProgramSettings::instance()->soundFontFilename = font;
@@ -773,41 +863,56 @@ void compareSoundFonts()
             std::printf("\nThe synthesizer did not open with %s\n", qPrintable(font));
             continue;
         }
-        std::printf("\nSound font %s: every other key 36..84, 0.5 s each; gross errors (more than 50 cents off) of\n"
-                    "the estimates 0.1..0.5 s into a key and the share of steps with an estimate; the analyser's\n"
-                    "first note on each key (right/keys), further notes, and its confirmation time after the key\n"
-                    "started (median and longest, ms).\n",
-                    font.isEmpty() ? "(default)" : qPrintable(QFileInfo(font).fileName()));
-        std::printf("%-28s %15s %15s %9s %4s %13s\n", "instrument, RMS level", "analyser", "aubiopitch", "notes",
-                    "more", "latency");
-        Tally fontAll;
-        for (const Instrument &instrument : instruments())
-            for (double level : {-20.0, -45.0}) {
-                const QVector<KeyResult> keys = playInstrument(synth, instrument.program, level, temp("keys"), aubioPitch);
-                Tally t, high;
-                for (const KeyResult &k : keys) {
+        std::printf("\n%-30s %8s %8s %9s %8s %8s %8s %4s %17s %13s\n", qPrintable(fontName + ", peak level"),
+                    "analyser", "aubio", "", "default", "-s -100", "notes", "more", "confirmed ms", "within");
+        for (const Instrument &instrument : instruments()) {
+            if (!instrumentChosen(instrument.program))
+                continue;
+            for (double level : levels) {
+                const QVector<KeyResult> keys = playInstrument(synth, instrument, level, temp("keys"), aubioPitch);
+                Tally t;
+                for (const KeyResult &k : keys)
                     t.add(k);
-                    fontAll.add(k);
-                    lateAll.add(k);
-                    if (k.key >= 71)
-                        high.add(k);
-                }
                 const QString label = QStringLiteral("%1 %2 dB").arg(QLatin1String(instrument.name)).arg(level);
                 t.print(label);
-                if (qEnvironmentVariableIsSet("BENCH_ANALYSIS_KEYS"))
+                ++rows;
+                if (t.ours() < t.theirBest())
+                    ++rowsWon;
+                else if (t.ours() == t.theirBest())
+                    ++rowsEven;
+                else
+                    lost << fontName + QLatin1Char(' ') + label;
+                byLevel[QStringLiteral("%1 %2 dB").arg(fontName).arg(level)].add(t);
+                byInstrument[QLatin1String(instrument.name)].add(t);
+                everything.add(t);
+                if (details)
                     for (const KeyResult &k : keys)
-                        if (k.firstNote != k.key || k.ours.gross > 0 || k.extraNotes > 0)
-                            std::printf("    key %d: first note %d, %d more, gross %d of %d (aubio %d of %d)\n", k.key,
-                                        k.firstNote, k.extraNotes, k.ours.gross, k.ours.estimates, k.theirs.gross,
-                                        k.theirs.estimates);
-                if (instrument.program == 0)
-                    high.print(QStringLiteral("  keys 71..84"));
+                        if (k.firstNote != k.key || k.ourGross > 0 || k.extraNotes > 0 || !(k.latency <= 0.25))
+                            std::printf("    key %d: first note %d after %.0f ms, %d more, gross %d of %d (aubio %d of %d, "
+                                        "%d of %d); median pitch %.2f (aubio %.2f)\n",
+                                        k.key, k.firstNote, k.latency * 1000.0, k.extraNotes, k.ourGross, k.ourSteps,
+                                        k.theirGross[0], k.theirSteps[0], k.theirGross[1], k.theirSteps[1],
+                                        percentile(k.ourPitches, 0.5), percentile(k.theirPitches, 0.5));
             }
-        fontAll.print(QStringLiteral("all"));
+        }
         synth.close();
     }
-    lateAll.print(QStringLiteral("both fonts"));
+    std::printf("\n%-30s %8s %8s %9s %8s %8s %8s %4s %17s %13s\n", "by font and level", "analyser", "aubio", "",
+                "default", "-s -100", "notes", "more", "confirmed ms", "within");
+    for (auto it = byLevel.constBegin(); it != byLevel.constEnd(); ++it)
+        it.value().print(it.key());
+    std::printf("\n%-30s\n", "by instrument, both fonts");
+    for (auto it = byInstrument.constBegin(); it != byInstrument.constEnd(); ++it)
+        it.value().print(it.key());
+    everything.print(QStringLiteral("all"));
+    std::printf("rows where the analyser has fewer gross errors than aubio: %d, as few: %d, more: %d of %d; keys with "
+                "more than one note: %d of %d\n",
+                rowsWon, rowsEven, int(lost.size()), rows, everything.split, everything.keys);
+    for (const QString &row : lost)
+        std::printf("    more: %s\n", qPrintable(row));
     TProgramSettings::instance()->soundFontFilename.clear();
+    TProgramSettings::instance()->fluidsynthReverb = false;
+    TProgramSettings::instance()->fluidsynthChorus = false;
     noiseNotes(aubioNotes, temp);
 }
 

@@ -15,6 +15,7 @@ TPitchDetector::TPitchDetector() : m_salience(128, 0.0f)
 void TPitchDetector::setup(int windowSize, float sampleRate)
 {
     m_rms = 0.0f;
+    m_recentLevel = 0.0f;
     m_detectedNote = 0;
     m_differenceState = 0.0f;
     m_windowSize = windowSize;
@@ -31,6 +32,7 @@ void TPitchDetector::setup(int windowSize, float sampleRate)
 void TPitchDetector::stop()
 {
     m_rms = 0.0f;
+    m_recentLevel = 0.0f;
     m_detectedNote = 0;
     m_cepstralNote = 0;
     m_periodNote = 0.0f;
@@ -111,7 +113,11 @@ int TPitchDetector::detect(const float *x, int n)
         sum += double(x[i]);
     }
     m_rms = float(std::sqrt(squares / double(n)));
-    if (m_rms <= silenceLevel)
+    // A quiet window far below the sound heard lately is silence too: the dying reverberation of a
+    // loud note is no note, while a soft note keeps its own quiet tail.
+    const float recent = m_recentLevel;
+    m_recentLevel = std::max(m_rms, m_recentLevel * recentLevelFall);
+    if (m_rms <= silenceLevel || (m_rms <= quietLevel && m_rms <= recent * relativeSilence))
         return 0;
 
     const float mean = float(sum / double(n));
@@ -120,12 +126,23 @@ int TPitchDetector::detect(const float *x, int n)
     for (int i = 0; i < n; ++i)
         y[i] = x[i] - mean;
     computePeriod(y, n);
-    // Nothing below depends on the level, but a quiet window is only worth a note when it clearly
-    // repeats: a soft high piano key or a distant instrument does, the hum and hiss of a room do
-    // not, and stay silence so that they still end a note.
+    // Nothing below depends on the level, but a quiet window is only worth a note when it repeats at
+    // a period in the note range: a soft high piano key, a distant instrument or a soft choir does
+    // (the choir's voices only roughly), the hiss of a room never comes near, and stays silence so
+    // that it still ends a note.
     if (m_rms <= quietLevel) {
-        const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
-        if (periodic < 36 || periodic > 84 || m_aperiodicity > periodThreshold) {
+        int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+        if (periodic == 0 && m_aperiodicity <= quietPeriodThreshold) {
+            const float *D = m_normalisedDifference.data();
+            const int longest = int(m_normalisedDifference.size()) - 1;
+            int lowest = 0;
+            for (int t = std::max(m_minLag, 2); t < longest; ++t)
+                if (lowest == 0 || D[t] < D[lowest])
+                    lowest = t;
+            if (lowest > 0)
+                periodic = int(std::floor(frequencyToNote(m_sampleRate / float(lowest)) + 0.5f));
+        }
+        if (periodic < 36 || periodic > 84 || m_aperiodicity > quietPeriodThreshold) {
             m_periodNote = 0.0f;
             m_aperiodicity = 1.0f;
             m_normalisedDifference.clear();
@@ -173,8 +190,34 @@ int TPitchDetector::detect(const float *x, int n)
     // silent period too, but its odd partials are as strong as its even ones. Only where the
     // cepstrum reads the octave above: a low violin or guitar string, whose fundamental is weak
     // too, is read on its period by both.
-    const int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
-    const float limit = m_detectedNote > periodic + 1 ? pureToneThreshold : periodThreshold;
+    int periodic = m_periodNote > 0.0f ? int(std::floor(m_periodNote + 0.5f)) : 0;
+    // The first clear dip of the difference can be half the true period: a tone whose second
+    // partial is far the strongest (a choir's "ah") repeats nearly at half its period. Where the
+    // cepstrum names the octave below, its fundamental sounds, and the window repeats clearly
+    // better at twice the lag, that longer period is the tone's. A window that repeats all but
+    // exactly at the first dip is left to it: a faint partial between (a reed's quint far below
+    // the key) makes it repeat as well at twice the lag.
+    if (periodic >= 48 && m_detectedNote == periodic - 12 && m_aperiodicity >= halfPeriodFloor) {
+        float below = 1.0f;
+        float belowNote = 0.0f;
+        const float f = noteToFrequency(float(m_detectedNote));
+        if (periodNear(float(m_detectedNote), below, belowNote) && below <= periodThreshold
+            && below < halfPeriodPreference * m_aperiodicity
+            && partialPower(f) >= fundamentalShare * partialPower(2.0f * f)) {
+            m_periodNote = belowNote;
+            m_aperiodicity = below;
+            periodic = m_detectedNote;
+        }
+    }
+    float limit = m_detectedNote > periodic + 1 ? pureToneThreshold : periodThreshold;
+    // A cepstral note an octave above a clear period, at whose own period the window does not repeat,
+    // cannot be the note: the period stands (a clarinet's release, whose odd partials fade first).
+    if (m_detectedNote == periodic + 12 && m_aperiodicity <= periodThreshold) {
+        float above = 1.0f;
+        float aboveNote = 0.0f;
+        if (!periodNear(float(m_detectedNote), above, aboveNote) || above > periodThreshold)
+            limit = periodThreshold;
+    }
     if (periodic >= 36 && periodic <= 84 && m_aperiodicity <= limit && m_detectedNote != periodic) {
         if (m_detectedNote == periodic + 12 && isSilentSubOctave(periodic)) {
             m_aboveSilentPeriod = true;
@@ -211,7 +254,14 @@ bool TPitchDetector::isSubOctaveStop(int note)
     partialPowers(note, first, even, odd);
     // The key an octave up sounds, not far below the sub-octave: a pure tone has no even
     // partials to speak of, and its odd ones are as faint.
-    return even >= 0.25f * first && first >= 0.01f * even && odd < subOctaveOddShare * even;
+    if (!(even >= 0.25f * first && first >= 0.01f * even && odd < subOctaveOddShare * even))
+        return false;
+    // The key's pipe has partials of its own (the 4th and 6th of the octave below). A plucked or
+    // struck string dying away keeps its first two partials and little else: that is one note,
+    // not two pipes.
+    const float f = noteToFrequency(float(note));
+    const float keyUpper = 4.0f * f < 0.5f * m_sampleRate ? partialPower(4.0f * f) + partialPower(6.0f * f) : 0.0f;
+    return keyUpper >= subOctaveKeyShare * partialPower(2.0f * f);
 }
 
 void TPitchDetector::setContrasts(int note)
@@ -235,6 +285,27 @@ float TPitchDetector::partialPower(float frequency)
     for (int k = from; k <= to; ++k)
         best = std::max(best, m_plainSpectrum[size_t(k)]);
     return best;
+}
+
+const TFloat32Vect &TPitchDetector::windowSpectrum()
+{
+    if (m_plainSpectrum.empty() && !m_plain.empty() && m_detectedNote != 0)
+        realPowerSpectrum(m_plain.data(), int(m_plain.size()), m_plainSpectrum);
+    if (m_detectedNote == 0)
+        m_plainSpectrum.clear();
+    return m_plainSpectrum;
+}
+
+bool TPitchDetector::holdsNote(int note)
+{
+    float aperiodicity = 1.0f;
+    float fractional = 0.0f;
+    if (note < 36 || note > 84 || m_plain.empty() || !periodNear(float(note), aperiodicity, fractional)
+        || aperiodicity > periodThreshold)
+        return false;
+    float first, even, odd;
+    partialPowers(note, first, even, odd);
+    return first + odd > 0.0f && first + odd >= heldNoteShare * (first + even + odd);
 }
 
 bool TPitchDetector::isSilentSubOctave(int note)

@@ -50,6 +50,13 @@ public:
     // the note's (an organ's quint stop, where nothing sounds at that period, or its sub-octave
     // stop under the key): the window repeats at twice the note's period.
     bool aboveSilentPeriod() const { return m_aboveSilentPeriod; }
+    // Whether the last window still sounds the note, for a note that is held while the detector
+    // reads its octave: the window repeats at the note's period, and the note's first and odd
+    // partials keep a share of the power, which they lose when the octave above sounds alone.
+    bool holdsNote(int note);
+    // The power spectrum of the last window (Blackman-windowed, without the first difference); empty
+    // when the window was silence.
+    const TFloat32Vect &windowSpectrum();
     // The lowest normalised difference of the last window within half a semitone of the note's
     // period, and the fractional note where it lies; false (1 and 0) when the note is out of reach.
     bool periodNear(float note, float &aperiodicity, float &fractionalNote) const;
@@ -86,13 +93,31 @@ public:
     // is as good as a pure tone below the second.
     float periodThreshold = 0.15f;
     float pureToneThreshold = 0.02f;
+    // A period twice the first clear one is taken (with the cepstrum's agreement) where the window's
+    // difference there is below this share of the difference at the first, that one is at least the
+    // floor, and the longer period's fundamental has at least the share of its second partial's power.
+    float halfPeriodPreference = 0.5f;
+    float halfPeriodFloor = 0.03f;
+    float fundamentalShare = 0.003f;
     // RMS levels: a window at or below the first is silence; one at or below the second counts as
     // sound only when it repeats clearly at a period in the note range, and is silence otherwise.
-    float silenceLevel = 0.0005f;
+    float silenceLevel = 0.00003f;
     float quietLevel = 0.01f;
+    // A quiet window repeats well enough to be sound when its normalised difference at a period in
+    // the note range is at most this (noise stays far above it).
+    float quietPeriodThreshold = 0.35f;
+    // A quiet window at or below this share of the loudest level of the recent windows is silence;
+    // that level falls by the second factor at every window (about 6 dB a second at the usual hop).
+    float relativeSilence = 0.005f;
+    float recentLevelFall = 0.966f;
     // A note whose odd partials 3, 5 and 7 together have less than this share of the power of its
     // even ones is an organ's sub-octave under the key an octave above.
     float subOctaveOddShare = 0.01f;
+    // ... and only when the key's own second and third partials (the 4th and 6th of the octave
+    // below) have at least this share of the power of its first.
+    float subOctaveKeyShare = 0.25f;
+    // The share of the first eight partials' power that a held note's first and odd partials keep.
+    float heldNoteShare = 0.02f;
 
 private:
     void computePeriod(const float *y, int n);
@@ -134,6 +159,7 @@ private:
     TFloat32Vect m_shiftIm;
     std::vector<double> m_squareSums;
     float m_rms = 0.0f;
+    float m_recentLevel = 0.0f;
     float m_peakContrast = 0.0f;
     float m_neighbourContrast = 0.0f;
     float m_bandContrast = 0.0f;

@@ -204,6 +204,17 @@ void CPitchTracker::startNote(const TFloat32Vect &pitches)
 
 void CPitchTracker::takeCandidates()
 {
+    // Pitches that strayed from the held note's mean and settled again on the same note are that
+    // note going on (a struck string settling a little flat of its attack, a wide vibrato): the note
+    // takes them, and its mean follows them, without being reported again.
+    const float candidateMean = meanOf(m_candidatePitches);
+    if (m_currentNote != 0 && candidateMean >= 1.0f
+        && int(std::floor(double(candidateMean) - double(m_tuningOffset) + 0.5)) == m_currentNote) {
+        m_currentNotePitches.insert(m_currentNotePitches.end(), m_candidatePitches.begin(), m_candidatePitches.end());
+        m_candidatePitches.clear();
+        m_currentNoteMean = candidateMean;
+        return;
+    }
     if (m_currentNote != 0) {
         m_noteHistory.push_back(m_currentNote);
         m_noteLengths.push_back(int(m_currentNotePitches.size()) + m_splitCarry);

@@ -116,6 +116,10 @@ void TWaveAnalyser::recordingStarted(uint sampleRate)
     m_refiner.setSampleRate(m_sampleRate);
     m_smoother.reset();
     m_clearPitch = 0.0f;
+    m_clearPeriod = 0.0f;
+    m_spectrum.clear();
+    m_previousSpectrum.clear();
+    m_heldSpectrum.clear();
     m_stepsSinceSilence = 0;
     m_tracker.StartRecording();
     m_tracker.setInputTiming(m_sampleRate, m_bufferStepping);
@@ -195,11 +199,14 @@ TWaveAnalyser::Periodicity TWaveAnalyser::periodicity(int note, float refined, f
     if (aroundNote && m_refiner.periodSpread() <= maxPeriodSpread)
         return PeriodicAroundFundamental;
     // An organ's quint stop also spreads the single periods (its partial falls between the key's
-    // periods); the detector has then found the window repeating at twice the note's period.
-    if (aroundNote && !m_detector.aboveSilentPeriod())
-        return NotPeriodic;
+    // periods); the detector has then found the window repeating at twice the note's period. So do a
+    // fundamental fading far below its octave (a bass string) and a note's release: a window that
+    // repeats all but exactly still counts, which no glide or noise does.
     float aperiodicity = 1.0f;
-    if (m_detector.periodNear(float(note), aperiodicity, fractionalNote) && aperiodicity <= m_detector.periodThreshold)
+    const bool near = m_detector.periodNear(float(note), aperiodicity, fractionalNote);
+    if (aroundNote && !m_detector.aboveSilentPeriod() && !(near && aperiodicity <= exactPeriodicity))
+        return NotPeriodic;
+    if (near && aperiodicity <= m_detector.periodThreshold)
         return PeriodicWindow;
     // A note the detector kept an octave above a silent period (an organ's quint stop): the window
     // repeats at twice the note's period, and that period gives the fraction.
@@ -225,31 +232,88 @@ bool TWaveAnalyser::supportsPitch(float windowPitch, float smoothedPitch) const
     return windowPitch > 0.0f && std::fabs(windowPitch - smoothedPitch) <= m_tracker.stabilityTolerance();
 }
 
+float TWaveAnalyser::keepHeldOctave(float pitch)
+{
+    // A held note whose sound goes on is not left for its octave: an organ's pipes an octave apart, or a
+    // string dying away to its octave, make the detector read the octave now and then, while the
+    // window still repeats at the note's period with its first and odd partials sounding, or its
+    // spectrum is still the one the note had. A voice leaping an octave leaves neither behind.
+    const int held = m_tracker.currentNote();
+    if (held <= 0) {
+        m_heldSpectrum.clear();
+        return pitch;
+    }
+    if (!(pitch > 0.0f))
+        return pitch;
+    const int read = int(std::floor(pitch - m_tracker.tuningOffset() + 0.5f));
+    if (std::abs(read - held) <= 1) {
+        m_heldSpectrum = m_spectrum;
+        return pitch;
+    }
+    if (std::abs(read - held) != 12)
+        return pitch;
+    float aperiodicity = 1.0f;
+    float fractional = 0.0f;
+    if (m_detector.holdsNote(held) && m_detector.periodNear(float(held), aperiodicity, fractional))
+        return fractional;
+    if (likeness(m_spectrum, m_heldSpectrum) >= heldSpectrumLikeness)
+        return pitch + float(held - read);
+    return pitch;
+}
+
+float TWaveAnalyser::likeness(const TFloat32Vect &a, const TFloat32Vect &b) const
+{
+    // The cosine of two magnitude spectra from 70 Hz to 5 kHz, where an instrument's or a voice's
+    // partials and formants lie; 0 when either is missing.
+    if (a.size() != b.size() || a.size() < 2)
+        return 0.0f;
+    const float binWidth = m_sampleRate / float(2 * (a.size() - 1));
+    const size_t from = size_t(std::max(1.0f, 70.0f / binWidth));
+    const size_t to = std::min(a.size(), size_t(5000.0f / binWidth));
+    double both = 0.0, first = 0.0, second = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        both += double(a[i]) * double(b[i]);
+        first += double(a[i]) * double(a[i]);
+        second += double(b[i]) * double(b[i]);
+    }
+    return first > 0.0 && second > 0.0 ? float(both / std::sqrt(first * second)) : 0.0f;
+}
+
 bool TWaveAnalyser::startsNoteQuickly(float pitch, bool silent)
 {
     // The smoother's run and the tracker's candidates hold a new note back for nine steps, near
     // half a second: a short note ended before it was heard. Two successive windows that both
     // repeat clearly at the same pitch are evidence enough; a transient, a consonant or a
     // gliding voice does not give that, and is still left to the longer rule.
+    // Successive windows are compared by their periods, which a note's start leaves steady; the pitch
+    // measured around the fundamental can still swing there (a low piano string).
+    // The later window must repeat as clearly as the first threshold says; one that repeats only to the
+    // looser one counts where its spectrum is all but the earlier one's: a voice's vowel moving on from
+    // its consonant repeats as well, but changes its spectrum.
     float clear = 0.0f;
+    float period = 0.0f;
+    float aperiodicity = 1.0f;
     if (pitch > 0.0f && quickStartTolerance > 0.0f) {
-        float aperiodicity = 1.0f;
-        float fractional = 0.0f;
         const float note = std::floor(pitch + 0.5f);
         const float octave = m_detector.aboveSilentPeriod() ? 12.0f : 0.0f;
-        if (m_detector.periodNear(note - octave, aperiodicity, fractional) && aperiodicity <= quickStartPeriodicity)
+        if (m_detector.periodNear(note - octave, aperiodicity, period) && aperiodicity <= quickStartLooserPeriodicity)
             clear = pitch;
     }
     const float previous = m_clearPitch;
+    const float previousPeriod = m_clearPeriod;
     m_clearPitch = clear;
+    m_clearPeriod = clear > 0.0f ? period : 0.0f;
     m_stepsSinceSilence = silent ? 0 : std::min(m_stepsSinceSilence + 1, 1000);
-    if (!(clear > 0.0f) || !(previous > 0.0f) || std::fabs(clear - previous) > quickStartTolerance)
+    if (!(clear > 0.0f) || !(previous > 0.0f) || std::fabs(period - previousPeriod) > quickStartTolerance
+        || std::floor(clear + 0.5f) != std::floor(previous + 0.5f))
         return false;
-    // Only a note that starts out of silence, within four steps of it (one or two while the note
-    // fills the window, then two clear ones): a singer moving from note to note scoops into the next one, and the
-    // scoop's first windows agree as well; a voiced syllable after a consonant can hold its pitch
-    // for two windows.
-    if (m_stepsSinceSilence > 4)
+    if (aperiodicity > quickStartPeriodicity && likeness(m_spectrum, m_previousSpectrum) < quickStartLikeness)
+        return false;
+    // Only a note that starts out of silence, within five steps of it (two or three while the note
+    // fills the window and its attack settles, then two clear ones): a singer moving from note to note
+    // scoops into the next one, and the scoop's first windows agree as well; a voiced syllable after a
+    // consonant can hold its pitch for two windows.
+    if (m_stepsSinceSilence > 5)
         return false;
     const float mean = 0.5f * (clear + previous);
     if (int(std::floor(mean - m_tracker.tuningOffset() + 0.5f)) == m_tracker.currentNote())
@@ -281,6 +345,12 @@ void TWaveAnalyser::analysisStep()
     }
     if (mode != PitchMode)
         return;
+    // The magnitude spectrum of this window and the last one, for comparing them.
+    m_previousSpectrum.swap(m_spectrum);
+    const TFloat32Vect &power = m_detector.windowSpectrum();
+    m_spectrum.resize(power.size());
+    for (size_t i = 0; i < power.size(); ++i)
+        m_spectrum[i] = std::sqrt(power[i]);
     float p = float(note);
     if (useRefiner) {
         p = m_refiner.refinePitch(window, note);
@@ -290,10 +360,26 @@ void TWaveAnalyser::analysisStep()
             case NotPeriodic: p = -1.0f; break;
             // Nothing to measure around a weak or missing fundamental: the period gives the fraction.
             case PeriodicWindow: p = fractional; break;
-            case PeriodicAroundFundamental: break;
+            case PeriodicAroundFundamental: {
+                // Where the window repeats, its period is a second measure of the pitch. Where the single
+                // periods around the fundamental stray from it (the first windows of a low piano
+                // string), the period is the better one; where the window repeats only roughly (a choir's
+                // voices beating), each measure wavers and their mean wavers less.
+                float aperiodicity = 1.0f;
+                float period = 0.0f;
+                if (m_detector.periodNear(float(note), aperiodicity, period)
+                    && aperiodicity <= m_detector.periodThreshold) {
+                    if (std::fabs(p - period) > maxRefinerStray)
+                        p = period;
+                    else if (aperiodicity > roughPeriodicity)
+                        p = 0.5f * (p + period);
+                }
+                break;
+            }
             }
         }
     }
+    p = keepHeldOctave(p);
     if (p > 0.0f) {
         const int noteNum = int(std::floor(p + 0.5f));
         emit pitchDetected(time, noteNum, p - float(noteNum),

@@ -67,12 +67,27 @@ public:
     // detector's period threshold.
     float minPeriodShare = 0.4f;
     float maxPeriodSpread = 0.08f;
+    // Spread single periods do not undo a window that repeats this exactly (normalised difference at
+    // the note's period at most this): no glide or noise does.
+    float exactPeriodicity = 0.03f;
+    // Semitones the refined pitch may lie from the period of a window that repeats (to the detector's
+    // period threshold).
+    float maxRefinerStray = 0.25f;
+    // A window repeats only roughly where its normalised difference at the note's period is above this.
+    float roughPeriodicity = 0.1f;
+    // A window that reads the held note's octave still sounds the note when its magnitude spectrum
+    // is at least this like (cosine) the note's last one.
+    float heldSpectrumLikeness = 0.9f;
     // A note starts at once when, soon after a silent step, two successive windows repeat clearly
-    // (normalised difference at the note's period at most the first) at pitches within the second,
+    // (normalised difference at the note's period at most the first) with periods within the second,
     // in semitones, of each other; a tolerance of 0 leaves every start to the smoother and the
     // tracker.
     float quickStartPeriodicity = 0.05f;
     float quickStartTolerance = 0.2f;
+    // The later window may repeat only to the looser threshold when its magnitude spectrum is at
+    // least this like (cosine) the earlier one's; the earlier window always may.
+    float quickStartLooserPeriodicity = 0.1f;
+    float quickStartLikeness = 0.97f;
 
 signals:
     void noteChanged(int note, bool pNoteOn);
@@ -95,6 +110,9 @@ private:
     Periodicity periodicity(int note, float refined, float &fractionalNote) const;
     bool supportsPitch(float windowPitch, float smoothedPitch) const;
     bool startsNoteQuickly(float pitch, bool silent);
+    // The pitch, or the held note's where the window reads its octave but still sounds it.
+    float keepHeldOctave(float pitch);
+    float likeness(const TFloat32Vect &a, const TFloat32Vect &b) const;
     void stopAnalysis();
 
     int m_bufferStepping = 2048;
@@ -108,6 +126,13 @@ private:
     float m_smoothDB = -60.0f;
     // The previous step's pitch when its window repeated clearly, else 0.
     float m_clearPitch = 0.0f;
+    // That step's period as a fractional note.
+    float m_clearPeriod = 0.0f;
+    // The magnitude spectra of this step's window, the previous step's and the last window that
+    // sounded the held note.
+    TFloat32Vect m_spectrum;
+    TFloat32Vect m_previousSpectrum;
+    TFloat32Vect m_heldSpectrum;
     // Steps since the last silent one.
     int m_stepsSinceSilence = 0;
 

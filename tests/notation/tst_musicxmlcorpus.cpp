@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest/QTest>
 
 namespace {
@@ -435,6 +436,179 @@ QString pitches(const TNotationScore &score, int partIndex)
     return out.join(QLatin1Char(' '));
 }
 
+// What a score holds, measure by measure: each part's clef and its changes inside the measure, each voice's
+// events (offset, length, then "r" a rest, "s" a spacer or the notes with their ties) with their grace notes,
+// and each bar's repeats and endings.
+QStringList holdings(const TNotationScore &score)
+{
+    QStringList out;
+    for (int b = 0; b < score.barCount(); ++b) {
+        const TNotationBar *bar = score.barAt(b);
+        QString marks;
+        if (bar->repeatLeft)
+            marks += QStringLiteral(" |:");
+        if (bar->endingStarts)
+            marks += QStringLiteral(" [%1").arg(bar->endingStartNumber);
+        if (bar->endingStops)
+            marks += QStringLiteral(" %1%2]").arg(bar->endingStopNumber, bar->endingOpen ? "_" : "");
+        if (bar->repeatRight)
+            marks += QStringLiteral(" :|%1").arg(bar->repeatTimes);
+        out << QStringLiteral("bar %1%2").arg(b).arg(marks);
+    }
+    auto graceText = [](const TNotationGrace &g) {
+        QStringList notes;
+        for (const TNotationGrace::Note &n : g.notes)
+            notes << QStringLiteral("%1/%2/%3").arg(n.noteName).arg(n.octave).arg(n.accidentalType);
+        return QStringLiteral("%1%2.%3%4(%5)")
+            .arg(g.after ? "after " : "")
+            .arg(g.duration)
+            .arg(g.dotCount)
+            .arg(g.slash ? "/" : "")
+            .arg(notes.join(QLatin1Char('+')));
+    };
+    for (int p = 0; p < score.partCount(); ++p) {
+        const TNotationPart *part = score.part(p);
+        for (int m = 0; m < part->measureCount(); ++m) {
+            const TNotationMeasure *measure = part->measureAt(m);
+            QString line = QStringLiteral("part %1 measure %2 clef %3/%4").arg(p).arg(m).arg(measure->clefType).arg(
+                measure->clefShift);
+            for (const TNotationClefChange &c : measure->clefChanges)
+                line += QStringLiteral(" @%1 clef %2/%3").arg(c.offset).arg(c.clefType).arg(c.clefShift);
+            for (int v = 0; v < measure->voiceCount(); ++v) {
+                QString events;
+                const TNotationVoice *voice = measure->voiceAt(v);
+                for (int e = 0; e < voice->eventCount(); ++e) {
+                    const TNotationEvent *event = voice->event(e);
+                    // A rest without a note value takes no time and sounds nothing: there is nothing to write.
+                    if (event->noteCount() == 0 && event->graces.isEmpty() && event->length(true) == 0)
+                        continue;
+                    QStringList what;
+                    for (const TNotationGrace &g : event->graces)
+                        what << QStringLiteral("grace ") + graceText(g);
+                    if (event->rest)
+                        what << QStringLiteral("r");
+                    else if (event->noteCount() == 0)
+                        what << QStringLiteral("s");
+                    for (int k = 0; k < event->noteCount(); ++k)
+                        what << QStringLiteral("%1/%2%3")
+                                    .arg(event->note(k)->noteName)
+                                    .arg(event->note(k)->octave)
+                                    .arg(event->note(k)->tieKind != 0 ? "~" : "");
+                    events += QStringLiteral(" %1:%2:%3").arg(event->barOffset).arg(event->length(true)).arg(what.join(
+                        QLatin1Char(',')));
+                }
+                if (!events.isEmpty())
+                    line += QStringLiteral(" ;") + events;
+            }
+            out << line;
+        }
+    }
+    return out;
+}
+
+// Counts of what a MusicXML document holds: repeats (forward at a bar's start, backward at its end) and
+// endings (starts, and stops or open ends) in its first part, where every part repeats them, and in every
+// part the grace notes the program keeps (pitched, shown, not cue notes) and the clefs that change inside a
+// measure (a clef after the measure's start, the cursor moved on by notes, forwards and backups).
+QMap<QString, int> documentCounts(const QByteArray &xml)
+{
+    QMap<QString, int> counts;
+    for (const char *key : {"forward repeats", "backward repeats", "ending starts", "ending stops", "grace notes",
+                            "clef changes"})
+        counts[QLatin1String(key)] = 0;
+    QXmlStreamReader reader(xml);
+    int partIndex = -1;
+    qint64 position = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == QLatin1String("part")) {
+            ++partIndex;
+        } else if (name == QLatin1String("measure")) {
+            position = 0;
+        } else if (name == QLatin1String("barline") && partIndex == 0) {
+            const QString location = reader.attributes().value(QStringLiteral("location")).toString();
+            const bool left = location == QLatin1String("left");
+            const bool right = location.isEmpty() || location == QLatin1String("right");
+            while (reader.readNextStartElement()) {
+                const QString direction = reader.attributes().value(QStringLiteral("direction")).toString();
+                const QString type = reader.attributes().value(QStringLiteral("type")).toString();
+                if (reader.name() == QLatin1String("repeat") && left && direction == QLatin1String("forward"))
+                    ++counts[QStringLiteral("forward repeats")];
+                else if (reader.name() == QLatin1String("repeat") && right && direction == QLatin1String("backward"))
+                    ++counts[QStringLiteral("backward repeats")];
+                else if (reader.name() == QLatin1String("ending") && left && type == QLatin1String("start"))
+                    ++counts[QStringLiteral("ending starts")];
+                else if (reader.name() == QLatin1String("ending") && right && type != QLatin1String("start"))
+                    ++counts[QStringLiteral("ending stops")];
+                reader.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("note")) {
+            const bool shown = reader.attributes().value(QStringLiteral("print-object")) != QLatin1String("no");
+            bool grace = false, cue = false, chord = false, pitched = false;
+            qint64 duration = 0;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("grace"))
+                    grace = true;
+                else if (reader.name() == QLatin1String("cue"))
+                    cue = true;
+                else if (reader.name() == QLatin1String("chord"))
+                    chord = true;
+                else if (reader.name() == QLatin1String("pitch") || reader.name() == QLatin1String("unpitched"))
+                    pitched = true;
+                if (reader.name() == QLatin1String("duration"))
+                    duration = reader.readElementText().toLongLong();
+                else
+                    reader.skipCurrentElement();
+            }
+            if (grace && shown && !cue && pitched)
+                ++counts[QStringLiteral("grace notes")];
+            if (!grace && !chord)
+                position += duration;
+        } else if (name == QLatin1String("backup") || name == QLatin1String("forward")) {
+            qint64 duration = 0;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("duration"))
+                    duration = reader.readElementText().toLongLong();
+                else
+                    reader.skipCurrentElement();
+            }
+            position += name == QLatin1String("backup") ? -duration : duration;
+        } else if (name == QLatin1String("clef") && position > 0) {
+            ++counts[QStringLiteral("clef changes")];
+        }
+    }
+    return counts;
+}
+
+// The same counts of what a score holds.
+QMap<QString, int> scoreCounts(const TNotationScore &score)
+{
+    QMap<QString, int> counts;
+    for (const char *key : {"forward repeats", "backward repeats", "ending starts", "ending stops", "grace notes",
+                            "clef changes"})
+        counts[QLatin1String(key)] = 0;
+    for (int b = 0; b < score.barCount(); ++b) {
+        const TNotationBar *bar = score.barAt(b);
+        counts[QStringLiteral("forward repeats")] += bar->repeatLeft ? 1 : 0;
+        counts[QStringLiteral("backward repeats")] += bar->repeatRight ? 1 : 0;
+        counts[QStringLiteral("ending starts")] += bar->endingStarts ? 1 : 0;
+        counts[QStringLiteral("ending stops")] += bar->endingStops ? 1 : 0;
+    }
+    for (int p = 0; p < score.partCount(); ++p)
+        for (int m = 0; m < score.part(p)->measureCount(); ++m) {
+            const TNotationMeasure *measure = score.part(p)->measureAt(m);
+            counts[QStringLiteral("clef changes")] += measure->clefChanges.size();
+            for (int v = 0; v < measure->voiceCount(); ++v)
+                for (int e = 0; e < measure->voiceAt(v)->eventCount(); ++e)
+                    for (const TNotationGrace &g : measure->voiceAt(v)->event(e)->graces)
+                        counts[QStringLiteral("grace notes")] += g.notes.size();
+        }
+    return counts;
+}
+
 // xmllint over all files at once; the files it found invalid (or every file when the checker failed).
 QStringList invalidFiles(const QString &root, const QStringList &files, bool schema, QString &output)
 {
@@ -712,6 +886,60 @@ private slots:
             const QStringList bad = invalidFiles(m_root, written, schema, output);
             QVERIFY2(bad.isEmpty(), qPrintable(output.left(2000)));
         }
+    }
+
+    // Every accepted file of the corpus, exported and read back, holds the same notes, grace notes,
+    // repeats, endings and clefs as the file it came from: the read-back score is the imported one, and
+    // both hold what the file holds.
+    void reexportHoldsWhatTheFileHolds()
+    {
+        if (m_root.isEmpty())
+            QSKIP(qPrintable(velnor::test::corpusAbsentMessage()));
+        QStringList failures;
+        QMap<QString, int> found;
+        int files = 0;
+        for (const CorpusFile &f : corpusFiles) {
+            if (QByteArray(f.expected).startsWith("line "))
+                continue;
+            ++files;
+            const QString path = m_root + QLatin1Char('/') + QLatin1String(f.path);
+            TNotationScore score;
+            QCOMPARE(score.loadFromFile(path), QString());
+            TNotationScore back;
+            const QString error = back.loadMusicXmlData(score.toMusicXml(), TKey(TTonalityClass::tonNone, 0, true));
+            if (!error.isEmpty()) {
+                failures << QLatin1String(f.path) + QStringLiteral(": ") + musicxmltest::xmlErrorMessage(error);
+                continue;
+            }
+            const QStringList before = holdings(score);
+            const QStringList after = holdings(back);
+            for (int i = 0; i < std::max(before.size(), after.size()); ++i)
+                if (before.value(i) != after.value(i)) {
+                    failures << QStringLiteral("%1: %2 became %3").arg(QLatin1String(f.path), before.value(i),
+                                                                          after.value(i));
+                    break;
+                }
+            // A compressed file holds the same score as its uncompressed twin, which is counted.
+            if (path.endsWith(QLatin1String(".mxl")))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QMap<QString, int> inFile = documentCounts(file.readAll());
+            const QMap<QString, int> held = scoreCounts(back);
+            for (auto it = inFile.constBegin(); it != inFile.constEnd(); ++it) {
+                found[it.key()] += it.value();
+                if (held.value(it.key()) != it.value())
+                    failures << QStringLiteral("%1: %2 %3 in the file, %4 read back")
+                                    .arg(QLatin1String(f.path), it.key())
+                                    .arg(it.value())
+                                    .arg(held.value(it.key()));
+            }
+        }
+        QStringList totals;
+        for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+            totals << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+        qInfo("%d files exported and read back; the files hold %s", files, qPrintable(totals.join(", ")));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
 private:

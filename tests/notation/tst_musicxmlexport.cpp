@@ -368,6 +368,97 @@ private slots:
         QCOMPARE(back->playTempo, tempo);
     }
 
+    // A tempo too fast to count in quarter notes (at most 300 a minute) is counted in a longer unit, and
+    // read back the same.
+    void fastTempoInALongerUnit()
+    {
+        TNotationScore score;
+        buildScore(score, {{"1C5", "1D5"}});
+        score.barAt(1)->setTempo(0, 1600);
+        const QByteArray xml = score.toMusicXml();
+        QVERIFY2(compact(QString::fromUtf8(xml)).contains(
+                     QStringLiteral("<metronome><beat-unit>breve</beat-unit><per-minute>200</per-minute>")),
+                 qPrintable(QString::fromUtf8(xml)));
+        QCOMPARE(validity(xml), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        QCOMPARE(back->barAt(1)->tempos, score.barAt(1)->tempos);
+    }
+
+    // Repeats, endings, grace notes (before a note and after a voice's last one) and clef changes inside a
+    // measure are written where they stand, valid, and read back the same.
+    void repeatsEndingsGracesAndClefChanges()
+    {
+        TNotationScore score;
+        buildScore(score, {{"2C5 2E5", "1D5", "1E5"}});
+        score.barAt(0)->repeatLeft = true;
+        score.barAt(1)->endingStarts = true;
+        score.barAt(1)->endingStartNumber = QStringLiteral("1");
+        score.barAt(1)->endingStops = true;
+        score.barAt(1)->endingStopNumber = QStringLiteral("1");
+        score.barAt(1)->repeatRight = true;
+        score.barAt(1)->repeatTimes = 3;
+        score.barAt(2)->endingStarts = true;
+        score.barAt(2)->endingStartNumber = QStringLiteral("2");
+        score.barAt(2)->endingStops = true;
+        score.barAt(2)->endingStopNumber = QStringLiteral("2");
+        score.barAt(2)->endingOpen = true;
+        TNotationGrace grace;
+        grace.duration = 16;
+        grace.slash = true;
+        grace.notes << TNotationGrace::Note{int(TNoteNameClass::nnD), 5, 0} << TNotationGrace::Note{int(TNoteNameClass::nnFsh), 5, int(acSharp)};
+        TNotationGrace after;
+        after.after = true;
+        after.notes << TNotationGrace::Note{int(TNoteNameClass::nnB), 4, 0};
+        TNotationVoice *voice = score.part(0)->measureAt(0)->voiceAt(0);
+        voice->event(0)->graces << grace;
+        voice->event(1)->graces << after;
+        TNotationClefChange change;
+        change.offset = notationWholeTicks / 2;
+        change.clefType = TClefTypeClass::ctBass;
+        score.part(0)->measureAt(0)->clefChanges << change;
+        // The next measures start in the clef the change leaves.
+        score.part(0)->measureAt(1)->clefType = TClefTypeClass::ctBass;
+        score.part(0)->measureAt(2)->clefType = TClefTypeClass::ctBass;
+        const QByteArray xml = score.toMusicXml();
+        const QString text = compact(QString::fromUtf8(xml));
+        QVERIFY2(text.contains(QStringLiteral("<measure number=\"1\"><barline location=\"left\"><bar-style>heavy-light"
+                                              "</bar-style><repeat direction=\"forward\"/></barline>")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<barline location=\"right\"><bar-style>light-heavy</bar-style>"
+                                              "<ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\" "
+                                              "times=\"3\"/></barline></measure>")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<ending number=\"2\" type=\"discontinue\"/>")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<note><grace slash=\"yes\"/><chord/><pitch><step>F</step><alter>1</alter>")),
+                 qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("<grace")), 3);
+        QCOMPARE(validity(xml), QString());
+        QString error;
+        std::unique_ptr<TNotationScore> back(reimported(xml, error));
+        QCOMPARE(error, QString());
+        for (int b = 0; b < 3; ++b) {
+            const TNotationBar *mine = score.barAt(b);
+            const TNotationBar *theirs = back->barAt(b);
+            QCOMPARE(theirs->repeatLeft, mine->repeatLeft);
+            QCOMPARE(theirs->repeatRight, mine->repeatRight);
+            QCOMPARE(theirs->repeatTimes, mine->repeatTimes);
+            QCOMPARE(theirs->endingStarts, mine->endingStarts);
+            QCOMPARE(theirs->endingStartNumber, mine->endingStartNumber);
+            QCOMPARE(theirs->endingStops, mine->endingStops);
+            QCOMPARE(theirs->endingStopNumber, mine->endingStopNumber);
+            QCOMPARE(theirs->endingOpen, mine->endingOpen);
+            QCOMPARE(back->part(0)->measureAt(b)->clefType, score.part(0)->measureAt(b)->clefType);
+            QCOMPARE(back->part(0)->measureAt(b)->clefChanges, score.part(0)->measureAt(b)->clefChanges);
+        }
+        const TNotationVoice *read = back->part(0)->measureAt(0)->voiceAt(0);
+        QCOMPARE(read->eventCount(), 2);
+        QCOMPARE(read->event(0)->graces, voice->event(0)->graces);
+        QCOMPARE(read->event(1)->graces, voice->event(1)->graces);
+        QCOMPARE(describe(*back), describe(score));
+    }
+
     // Every tempo change is written where it happens, with the exact tempo played, and read back the same;
     // with changes, the tempo they change from is written too, default or not.
     void tempoChanges()

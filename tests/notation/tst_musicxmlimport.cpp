@@ -512,8 +512,9 @@ private slots:
     }
 
     // Keys, clefs and tempi change where the file changes them: a key of one staff stays on that staff, a
-    // clef met in the middle of a measure shows from the next one, the score keeps the key and the tempo it
-    // starts in, and the part keeps the clef and key of its first bar.
+    // clef met in the middle of a measure is a change where it stands and the next measure starts in it,
+    // the score takes the tonality of the last key element (its signature is the first part's, as every load
+    // leaves it) and keeps the tempo it starts in, and the part keeps the clef and key of its first bar.
     void changesWhereTheyHappen()
     {
         const QString start = QStringLiteral(
@@ -550,10 +551,14 @@ private slots:
         QCOMPARE(column(1, key), QStringLiteral("-1 -1 -1 -2"));
         QCOMPARE(column(0, clef), QStringLiteral("0 0 1 0"));
         QCOMPARE(column(1, clef), QStringLiteral("1 1 1 1"));
+        QCOMPARE(score.part(0)->measureAt(1)->clefChanges.size(), 1);
+        QCOMPARE(score.part(0)->measureAt(1)->clefChanges.first().offset, notationWholeTicks / 2);
+        QCOMPARE(score.part(0)->measureAt(1)->clefChanges.first().clefType, int(TClefTypeClass::ctBass));
+        QVERIFY(score.part(0)->measureAt(2)->clefChanges.isEmpty());
         QCOMPARE(score.part(0)->keySignatureValue(), 3);
         QCOMPARE(score.part(0)->clefType, int(TClefTypeClass::ctTreble));
         QCOMPARE(score.keySignatureAccidentals(), 3);
-        QCOMPARE(score.keyTonality, int(TTonalityClass::tonMajor));
+        QCOMPARE(score.keyTonality, int(TTonalityClass::tonHarmonicMinor));
         QCOMPARE(score.playTempo, 120);
         // Laid out, the changes stay where they are.
         score.refresh();
@@ -582,6 +587,11 @@ private slots:
                                            << "<beat-unit>eighth</beat-unit><per-minute>120</per-minute>" << 120;
         QTest::newRow("no per-minute") << "4/4"
                                        << "<beat-unit>quarter</beat-unit>" << 0;
+        // The long note counts four whole notes, the breve two.
+        QTest::newRow("long 15 in 4/4") << "4/4"
+                                        << "<beat-unit>long</beat-unit><per-minute>15</per-minute>" << 240;
+        QTest::newRow("breve 20 in 2/2") << "2/2"
+                                         << "<beat-unit>breve</beat-unit><per-minute>20</per-minute>" << 80;
     }
     void tempo()
     {
@@ -764,6 +774,104 @@ private slots:
         QCOMPARE(notes, sounding);
         QCOMPARE(measureKeys(score, 0), keys);
         QCOMPARE(midiKeySignatures, midiKeys);
+    }
+
+    // A transposition that names a staff is that staff's alone: its notes and its key sound through it, the
+    // other staff's do not.
+    void transpositionOfOneStaff()
+    {
+        const QByteArray xml = partwise(
+            {"<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key>"
+             "<time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+             "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>G</sign><line>2</line></clef>"
+             "<transpose number=\"2\"><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>" +
+                 noteXml("C5", 4, "whole", "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
+                 noteXml("C5", 4, "whole", "<voice>2</voice><staff>2</staff>"),
+             "<attributes><key number=\"1\"><fifths>1</fifths></key><key number=\"2\"><fifths>1</fifths></key>"
+             "</attributes>" +
+                 noteXml("G4", 4, "whole", "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
+                 noteXml("G4", 4, "whole", "<voice>2</voice><staff>2</staff>")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        QCOMPARE(score.partCount(), 2);
+        QCOMPARE(measureKeys(score, 0), QStringLiteral("0 1"));
+        QCOMPARE(measureKeys(score, 1), QStringLiteral("-2 -1"));
+        auto firstNote = [&](int part, int measure) {
+            return score.part(part)->measureAt(measure)->voiceAt(0)->event(0)->note(0)->semitone();
+        };
+        QCOMPARE(firstNote(0, 0), 72);
+        QCOMPARE(firstNote(1, 0), 70);
+        QCOMPARE(firstNote(0, 1), 67);
+        QCOMPARE(firstNote(1, 1), 65);
+    }
+
+    // A cue note is shown in the file but never played: its time stays, as an invisible spacer, and the
+    // score's MIDI file sounds only the notes the part plays.
+    void cueNotesAreSilent()
+    {
+        const QByteArray xml = partwise({firstAttributes() + noteXml("C4", 1, "quarter") +
+                                         "<note><cue/><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration>"
+                                         "<type>quarter</type></note>"
+                                         "<note><cue/><chord/><pitch><step>G</step><octave>4</octave></pitch>"
+                                         "<duration>1</duration><type>quarter</type></note>" +
+                                         noteXml("r", 1, "quarter") + noteXml("D4", 1, "quarter")});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        // The model counts octaves from one above the file's.
+        QCOMPARE(musicxmltest::describe(score), QStringLiteral("[0 0 5] 4C5 4s 4r 4D5"));
+        QList<int> notes;
+        QStringList keys;
+        midiOf(score, notes, keys);
+        QCOMPARE(notes, (QList<int>{60, 62}));
+    }
+
+    // Grace notes lead into the next note or rest of their voice, whatever staff they stand on; a grace
+    // chord stays one; those after a voice's last note follow it. Repeats and endings stand at the bars'
+    // starts and ends.
+    void graceNotesRepeatsAndEndings()
+    {
+        const QString grace = QStringLiteral("<note><grace slash=\"yes\"/><pitch><step>D</step><octave>5</octave></pitch>"
+                                             "<voice>1</voice><type>eighth</type></note>"
+                                             "<note><grace slash=\"yes\"/><chord/><pitch><step>F</step><alter>1</alter>"
+                                             "<octave>5</octave></pitch><voice>1</voice><type>eighth</type>"
+                                             "<accidental>sharp</accidental></note>");
+        const QString after = QStringLiteral("<note><grace/><pitch><step>B</step><octave>4</octave></pitch>"
+                                             "<voice>1</voice><type>16th</type></note>");
+        const QByteArray xml = partwise(
+            {firstAttributes() + "<barline location=\"left\"><repeat direction=\"forward\"/></barline>" + grace +
+                 noteXml("C5", 4, "whole") + after,
+             "<barline location=\"left\"><ending number=\"1, 2\" type=\"start\"/></barline>" +
+                 noteXml("C5", 4, "whole") +
+                 "<barline location=\"right\"><ending number=\"1, 2\" type=\"stop\"/>"
+                 "<repeat direction=\"backward\" times=\"3\"/></barline>",
+             "<barline><ending number=\"3\" type=\"start\"/></barline>" + noteXml("C5", 4, "whole") +
+                 "<barline location=\"right\"><ending number=\"3\" type=\"discontinue\"/></barline>"});
+        TNotationScore score;
+        QCOMPARE(score.loadMusicXmlData(xml, TKey(TTonalityClass::tonNone, 0, true)), QString());
+        const TNotationEvent *event = score.part(0)->measureAt(0)->voiceAt(0)->event(0);
+        QCOMPARE(event->graces.size(), 2);
+        QCOMPARE(event->graces.at(0).after, false);
+        QCOMPARE(event->graces.at(0).slash, true);
+        QCOMPARE(event->graces.at(0).duration, 8);
+        QCOMPARE(event->graces.at(0).notes.size(), 2);
+        QCOMPARE(noteNumber(TNoteName(event->graces.at(0).notes.at(1).noteName), event->graces.at(0).notes.at(1).octave),
+                 78);
+        QCOMPARE(event->graces.at(0).notes.at(1).accidentalType, int(acSharp));
+        QCOMPARE(event->graces.at(1).after, true);
+        QCOMPARE(event->graces.at(1).duration, 16);
+        // Grace notes take no time.
+        QCOMPARE(score.part(0)->measureAt(0)->voiceAt(0)->eventCount(), 1);
+        QVERIFY(score.barAt(0)->repeatLeft);
+        QVERIFY(score.barAt(1)->endingStarts);
+        QCOMPARE(score.barAt(1)->endingStartNumber, QStringLiteral("1, 2"));
+        QVERIFY(score.barAt(1)->endingStops);
+        QVERIFY(!score.barAt(1)->endingOpen);
+        QVERIFY(score.barAt(1)->repeatRight);
+        QCOMPARE(score.barAt(1)->repeatTimes, 3);
+        // A barline without a location stands at the right: an ending cannot start there.
+        QVERIFY(!score.barAt(2)->endingStarts);
+        QVERIFY(score.barAt(2)->endingStops);
+        QVERIFY(score.barAt(2)->endingOpen);
     }
 
     void anacrusis()

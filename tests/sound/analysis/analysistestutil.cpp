@@ -1,5 +1,6 @@
 #include "analysistestutil.h"
 
+#include "core/programsettings.h"
 #include "core/taskresult.h"
 #include "sound/mididevices/midifluidsynth.h"
 #include "sound/wave/wavesystemnull.h"
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -109,6 +111,30 @@ TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, double l
     synth.sendShort(quint32(0x80 | (key << 8)));
     renderMono(1.0, mono);
     return mono;
+}
+
+const char *const kFluidR3Font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+const char *const kMuseScoreLiteFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
+
+QString openSynth(TMidiOutputFluidsynth &synth, const QString &font)
+{
+    if (font.isEmpty() ? !TMidiOutputFluidsynth::isAvailable() : !QFile::exists(font))
+        return QStringLiteral("The sound font %1 is not installed").arg(font.isEmpty() ? QStringLiteral("(default)") : font);
+    TProgramSettings::instance()->soundFontFilename = font;
+    synth.setOfflineRendering(true);
+    return synth.open();
+}
+
+void scaleToPeak(TWaveMono &samples, double peakDb)
+{
+    float peak = 0.0f;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    if (peak <= 0.0f)
+        return;
+    const float gain = float(std::pow(10.0, peakDb / 20.0)) / peak;
+    for (float &v : samples)
+        v *= gain;
 }
 
 double centsBetween(double note, double expectedNote)

@@ -32,6 +32,15 @@ TFloat32Vect sungMelody(const QVector<QPair<int, int>> &notes, double sampleRate
 // release, after which the synthesizer is silent for the next key.
 TWaveMono renderKey(TMidiOutputFluidsynth &synth, int program, int key, double leadSeconds, double heldSeconds,
                     int velocity = 100);
+// The larger General MIDI font of Debian (fluid-soundfont-gm) and a second small one
+// (musescore-general-soundfont-small), beside the program's default.
+extern const char *const kFluidR3Font;
+extern const char *const kMuseScoreLiteFont;
+// Opens the synthesizer for offline rendering on the font (empty: the program's default General MIDI
+// font), or says why not. The caller keeps the program settings in a scope.
+QString openSynth(TMidiOutputFluidsynth &synth, const QString &font);
+// Scales the samples so that their peak is at the level, in dBFS.
+void scaleToPeak(TWaveMono &samples, double peakDb);
 
 // The program on PATH, or empty.
 QString findTool(const QString &name);

@@ -1,7 +1,8 @@
 // Pitch on instrument tones no one here shaped: General MIDI instruments played by the program's own
 // synthesizer, rendered offline from the system's sound fonts, every other key 36..84 held for 0.6 s.
 // The detector names the key in the middle of the tone and the analyser hears it as one sung note,
-// soon after it starts and at any level. Without the sound font a row skips.
+// soon after it starts and at any level (levels are the peak of the rendered key, in dBFS). Without
+// the sound font a row skips.
 #include "tests/support/settingsscope.h"
 #include "tests/support/testmain.h"
 
@@ -19,30 +20,7 @@ using namespace analysis_test;
 namespace instrumenttones_test {
 
 // The font of a second General MIDI set: its church organ has a quint stop.
-const char *const kSecondFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
-
-// Opens the synthesizer on the font (empty: the program's default), or says why not.
-QString openSynth(TMidiOutputFluidsynth &synth, const QString &font)
-{
-    if (font.isEmpty() ? !TMidiOutputFluidsynth::isAvailable() : !QFileInfo::exists(font))
-        return QStringLiteral("The sound font is not installed");
-    TProgramSettings::instance()->soundFontFilename = font;
-    synth.setOfflineRendering(true);
-    return synth.open();
-}
-
-// Scales the samples so that the part from..from+count has the RMS level in dBFS.
-void scaleTo(TWaveMono &samples, int from, int count, double levelDb)
-{
-    double power = 0.0;
-    for (int i = from; i < from + count; ++i)
-        power += double(samples[i]) * samples[i];
-    const double rms = std::sqrt(power / count);
-    QVERIFY(rms > 0.0);
-    const float gain = float(std::pow(10.0, levelDb / 20.0) / rms);
-    for (float &v : samples)
-        v *= gain;
-}
+const char *const kSecondFont = kMuseScoreLiteFont;
 
 } // namespace instrumenttones_test
 using namespace instrumenttones_test;
@@ -121,8 +99,8 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 
-    // Keys as they reach a microphone, each after a little silence: soft high piano keys far
-    // below -40 dBFS, the low keys of the default font's church organ, and notes a fifth of a
+    // Keys as they reach a microphone, each after a little silence: soft high piano keys peaking
+    // far below -40 dBFS, the low keys of the default font's church organ, and notes a fifth of a
     // second long. Each is heard as its one note, confirmed within 0.15 s of the key's start;
     // an organ pipe or a trumpet takes longer to settle on its pitch.
     void keysHeardSoon_data()
@@ -130,7 +108,7 @@ private slots:
         QTest::addColumn<QString>("font");
         QTest::addColumn<int>("program");
         QTest::addColumn<QVector<int>>("keys");
-        QTest::addColumn<double>("levelDb");
+        QTest::addColumn<double>("peakDb");
         QTest::addColumn<double>("held");
         QTest::addColumn<double>("within");
         const QString system;
@@ -149,7 +127,7 @@ private slots:
         QFETCH(QString, font);
         QFETCH(int, program);
         QFETCH(QVector<int>, keys);
-        QFETCH(double, levelDb);
+        QFETCH(double, peakDb);
         QFETCH(double, held);
         QFETCH(double, within);
         velnor::test::SettingsScope settings;
@@ -163,7 +141,7 @@ private slots:
             // Leads of different lengths start the keys at different points of an analysis step.
             const double lead = 0.2 + 0.017 * i;
             TWaveMono samples = renderKey(synth, program, keys[i], lead, held);
-            scaleTo(samples, int(lead * rate), int(held * rate), levelDb);
+            scaleToPeak(samples, peakDb);
             TWaveAnalyser analyser;
             AnalyserLog log(&analyser);
             double latency = -1.0;
@@ -203,7 +181,7 @@ private slots:
         const int rate = synth.sampleRate();
         TWaveMono samples = renderKey(synth, 0, 76, 0.1, 0.5);
         synth.close();
-        scaleTo(samples, int(0.1 * rate), int(0.5 * rate), -45.0);
+        scaleToPeak(samples, -40.0);
         const TFloat32Vect noise = whiteNoise(rate * 3, std::pow(10.0, noiseDb / 20.0) * std::sqrt(3.0), 5);
         for (float v : noise)
             samples.append(v);
