@@ -306,7 +306,12 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "LEVEL_DEF_NUM in (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, "
                         "152105) and LEVEL_NAME in ('Semibreves, Minims and Crotchets', 'Quavers and Semiquavers', "
                         "'Minims, Crotchets and Quavers', 'Semibreves to Semiquavers', 'Dotted Minims and Crotchets', "
-                        "'Quavers in Simple Time', 'Semiquavers', 'Minim Beats', 'Do, Mi and So', 'So, La and Ti'))")}};
+                        "'Quavers in Simple Time', 'Semiquavers', 'Minim Beats', 'Do, Mi and So', 'So, La and Ti'))")},
+        // The supplied report definitions whose fields wrap long names and grow their rows.
+        {QStringLiteral("report_layout"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from G_REPORT_XML where LANGUAGE_CODE = "
+                        "'en_US' and REPORT_FILENAME = 'users_classes' and not (REPORT_XML containing "
+                        "'autoHeight=\"true\"'))")}};
     return repairs;
 }
 
@@ -319,7 +324,8 @@ QString TDBUpgrade::runRepairs()
         if (!needed)
             continue;
         taskFolder = QStringLiteral(":/upgrade_repair/upgrade/repair/%1/").arg(repair.folder);
-        blobFolder.clear();
+        // Blob items name the supplied files the repairs carry ("reports/NAME.xml").
+        blobFolder = QStringLiteral(":/upgrade_repair/");
         stepsRun.append(taskFolder);
         const QString text = runTaskFile();
         if (!text.isEmpty())

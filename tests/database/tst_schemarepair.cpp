@@ -319,6 +319,35 @@ private slots:
         QVERIFY2(again.isEmpty(), qPrintable(again));
         QCOMPARE(optionsColumn(db).type, 261);
     }
+
+    // Report definitions stored before their fields wrapped are stored again as supplied; a definition
+    // in another language stays, and a database already holding the present ones is left alone.
+    void olderReportDefinitionsAreStoredAgain()
+    {
+        const QString definitions = QStringLiteral("select REPORT_TYPE_NUM, REPORT_TYPE_INDEX, LANGUAGE_CODE, "
+                                                   "REPORT_FILENAME, REPORT_XML from G_REPORT_XML order by 1, 2, 3");
+        TestDatabase fresh;
+        QSqlDatabase freshDb;
+        VERIFY_OPEN(fresh, freshDb);
+        const QStringList supplied = rows(freshDb, definitions);
+        QCOMPARE(supplied.size(), 24);
+
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        VERIFY_RUN(db, "update G_REPORT_XML set REPORT_XML = '<RKReport version=\"2.19.0\" name=\"older\" "
+                       "type=\"report\"><details><detail id=\"Detail1\" height=\"4.500\"/></details></RKReport>'");
+        VERIFY_RUN(db, "insert into G_REPORT_XML (REPORT_TYPE_NUM, REPORT_TYPE_INDEX, LANGUAGE_CODE, REPORT_FILENAME, "
+                       "REPORT_XML) values (1, 0, 'de_DE', 'users_classes', '<RKReport name=\"Benutzer\"/>')");
+        QCOMPARE(repairsDue(db), QStringList{"report_layout"});
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QStringList expected = supplied;
+        expected.insert(0, QStringLiteral("1|0|de_DE|users_classes|<RKReport name=\"Benutzer\"/>"));
+        QCOMPARE(rows(db, definitions), expected);
+        QCOMPARE(repairsDue(db), QStringList());
+    }
 };
 
 VELNOR_TEST_CLASS(SchemaRepairTest);
