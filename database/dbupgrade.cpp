@@ -276,6 +276,9 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "and f.RDB$FIELD_TYPE <> 261")},
         // The detailed practice report sorts numbers only (its last procedure raises the new exception).
         {QStringLiteral("report_practice_order"), dependencyMissing("RES_PRAC_DETAILED", "E_REPORT_ORDER")},
+        // The practice rows of all selected users come from one grouped walk, no longer a walk per user
+        // (the new procedure raises the order exception itself).
+        {QStringLiteral("report_practice_rows"), dependencyMissing("REP_PRAC_ROWS", "E_REPORT_ORDER")},
         // Practice rows keep the time they last grew, and the latest activity is ordered by it. Before the
         // completion step, whose activity report reads the time: this step writes that report and the
         // completion functions it asks for, so a database without them gets all at once.
