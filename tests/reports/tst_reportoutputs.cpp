@@ -17,6 +17,8 @@
 #include "support/testmain.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -317,6 +319,14 @@ private slots:
         run.runReportToExcelHtml(sheet);
         QVERIFY2(run.succeeded(), qPrintable(run.lastErrorMsg()));
 
+        // Kept for looking at in a browser when pictures of windows are asked for.
+        const QString shots = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            for (const QString &file : {html, sheet}) {
+                const QString kept = QDir(shots).filePath(QFileInfo(file).fileName());
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
         const QJsonObject parsedHtml = parseTables(python, html);
         const QJsonObject parsedSheet = parseTables(python, sheet);
         QVERIFY2(parsedHtml.value("style").toString().contains("table.ncr{table-layout:fixed;"),
