@@ -31,7 +31,7 @@ public:
         QSizeF size;
     };
     // Bounded: a run over many different values starts again rather than growing.
-    static constexpr int kMaxEntries = 512;
+    static constexpr int kMaxEntries = 256;
 
     QFont font;
     int dpiX = 0;
