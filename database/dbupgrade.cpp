@@ -286,6 +286,9 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "and RDB$FIELD_NAME = 'OPTIONS')")},
         // The detailed practice report sorts numbers only (its last procedure raises the new exception).
         {QStringLiteral("report_practice_order"), dependencyMissing("RES_PRAC_DETAILED", "E_REPORT_ORDER")},
+        // The practice rows of all selected users come from one grouped walk, no longer a walk per user
+        // (the new procedure raises the order exception itself).
+        {QStringLiteral("report_practice_rows"), dependencyMissing("REP_PRAC_ROWS", "E_REPORT_ORDER")},
         // Practice rows keep the time they last grew, and the latest activity is ordered by it. Before the
         // completion step, whose activity report reads the time: this step writes that report and the
         // completion functions it asks for, so a database without them gets all at once.
@@ -326,7 +329,12 @@ const QVector<TSchemaRepair> &schemaRepairs()
         // A login name belongs to one user whatever its letter case (a unique index). Due, and doing
         // nothing, while two users of an older database still hold names that differ only in case.
         {QStringLiteral("login_names"),
-         rowMissing(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME = 'IX_G_USER_LOGIN_UNIQUE'"))}};
+         rowMissing(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME = 'IX_G_USER_LOGIN_UNIQUE'"))},
+        // The supplied report definitions whose fields wrap long names and grow their rows.
+        {QStringLiteral("report_layout"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from G_REPORT_XML where LANGUAGE_CODE = "
+                        "'en_US' and REPORT_FILENAME = 'users_classes' and not (REPORT_XML containing "
+                        "'autoHeight=\"true\"'))")}};
     return repairs;
 }
 
@@ -339,7 +347,8 @@ QString TDBUpgrade::runRepairs()
         if (!needed)
             continue;
         taskFolder = QStringLiteral(":/upgrade_repair/upgrade/repair/%1/").arg(repair.folder);
-        blobFolder.clear();
+        // Blob items name the supplied files the repairs carry ("reports/NAME.xml").
+        blobFolder = QStringLiteral(":/upgrade_repair/");
         stepsRun.append(taskFolder);
         repairStatements = 0;
         repairCommits = 0;

@@ -44,7 +44,9 @@ bool setNotationLength(TContentExtract &extract, const QByteArray &bytes)
         return false;
     QVector<TNotationBeatPosition> beats;
     score.barPositions(beats);
-    const int bars = beats.isEmpty() ? 0 : beats.last().bar;
+    // Bars are numbered after an anacrusis; a score whose one measure is shorter than its meter is
+    // read as an anacrusis alone, and still holds one bar.
+    const int bars = beats.isEmpty() ? 0 : qMax(1, beats.last().bar);
     if (extract.END_POS != bars) {
         extract.END_POS = bars;
         extract.modified = true;

@@ -96,7 +96,15 @@ RKReportSection *RKReportDef::addDetail()
     RKReportSection *detail = createSection();
     detail->setType(RKReportSection::Detail);
     m_details.append(detail);
-    renumberSections();
+    if (m_detailNumbersStale) {
+        renumberSections();
+        return detail;
+    }
+    // Appended last, so only the new detail takes a number: renumbering them all made reading n
+    // details cost n squared.
+    const int k = int(m_details.size()) - 1;
+    detail->setOrder(kFirstDetailOrder + kDetailOrderStep * k);
+    detail->setId(QStringLiteral("Detail%1").arg(k + 1));
     return detail;
 }
 
@@ -104,6 +112,7 @@ void RKReportDef::removeDetail(RKReportSection *detail)
 {
     if (!m_details.removeOne(detail))
         return;
+    m_detailNumbersStale = true;
     removeGroups(detail);
     delete detail;
 }
@@ -194,6 +203,7 @@ void RKReportDef::sortGroups(RKReportSection *detail)
 
 void RKReportDef::renumberSections()
 {
+    m_detailNumbersStale = false;
     for (int k = 0; k < m_details.size(); ++k) {
         RKReportSection *detail = m_details.at(k);
         const int order = kFirstDetailOrder + kDetailOrderStep * k;
@@ -335,6 +345,7 @@ void RKReportDef::clear(bool renderers, bool parameters, bool userFunctions, boo
     removeReportFooter();
     const QList<RKReportSection *> details = m_details;
     m_details.clear();
+    m_detailNumbersStale = false;
     qDeleteAll(details);
     const QList<RKReportSection *> groupSections = m_groupSections;
     m_groupSections.clear();

@@ -206,6 +206,8 @@ private:
     QHash<QString, QAbstractItemModel *> m_itemModels;
     QHash<QString, QTableView *> m_tableViews;
     QList<RKReportSection *> m_details;
+    // A detail was removed since the details were last numbered: the next one added numbers them all.
+    bool m_detailNumbersStale = false;
     QList<RKReportSection *> m_groupSections;
     QList<RKReportFieldItem *> m_fieldItems;
     QList<RKReportItem *> m_evaluatedItems;

@@ -94,14 +94,44 @@ void RKReportHtmlOutput::writeDocumentEnd()
     documentStream() << "</body>" << lineBreak() << "</html>";
 }
 
+QString RKReportHtmlOutput::columnElements(bool cssWidths) const
+{
+    const int count = columnCount();
+    if (count == 0)
+        return QString();
+    QString text;
+    if (cssWidths)
+        text += QStringLiteral("<colgroup>");
+    for (int i = 0; i < count; ++i)
+        text += cssWidths ? QStringLiteral("<col style=\"width:%1px\">").arg(columnWidth(i))
+                          : QStringLiteral("<col width=\"%1\">").arg(columnWidth(i));
+    if (cssWidths)
+        text += QStringLiteral("</colgroup>");
+    return text + lineBreak();
+}
+
+QString RKReportHtmlOutput::columnSpanAttribute(int columns)
+{
+    return columns > 1 ? QStringLiteral(" colspan=\"%1\"").arg(columns) : QString();
+}
+
 void RKReportHtmlOutput::writeSectionBegin(RKReportSection *section)
 {
     QTextStream &d = documentStream();
     const QString c = sectionClass(section);
+    // Every table has the same fixed columns, so the tables of the sections line up.
+    QTextStream tables;
+    registerCssClass(&tables, QStringLiteral("table.ncr"));
+    if (tables.string())
+        tables << "table-layout:fixed;width:" << columnWidth(0, columnCount()) << "px;";
+    QTextStream cells;
+    registerCssClass(&cells, QStringLiteral("table.ncr td"));
+    if (cells.string())
+        cells << "overflow-wrap:break-word;";
     d << "<!-- SECTION: " << c << " -->" << lineBreak();
     d << "<div class=\"" << c << "\">" << lineBreak();
     if (strategy() == 0)
-        d << "<table class=\"ncr section_" << c << "\">" << lineBreak();
+        d << "<table class=\"ncr section_" << c << "\">" << lineBreak() << columnElements(true);
     if (section && !section->htmlOpt().isEmpty())
         addCssClass(QLatin1Char('.') + c, section->htmlOpt());
 }
@@ -119,7 +149,7 @@ void RKReportHtmlOutput::writeRowBegin(RKReportSection *section)
     QTextStream &d = documentStream();
     const QString c = sectionClass(section);
     if (strategy() != 0)
-        d << "<table class=\"ncr section_" << c << "\">" << lineBreak();
+        d << "<table class=\"ncr section_" << c << "\">" << lineBreak() << columnElements(true);
     d << "<tr class=\"r_" << c << (repeatCount() % 2 == 0 ? "_odd" : "_even") << "\">";
 }
 
@@ -132,14 +162,16 @@ void RKReportHtmlOutput::writeRowEnd(RKReportSection *)
     d << lineBreak();
 }
 
-void RKReportHtmlOutput::writeSpacerCell(RKReportSection *section, int row, int width)
+void RKReportHtmlOutput::writeSpacerCell(RKReportSection *section, int row, int width, int column, int columns)
 {
-    const QString spacer = QStringLiteral("%1_spc_row%2").arg(sectionClass(section)).arg(row);
+    QString spacer = QStringLiteral("%1_spc_row%2").arg(sectionClass(section)).arg(row);
+    if (column > 0)
+        spacer += QStringLiteral("_col%1").arg(column);
     QTextStream style;
     registerCssClass(&style, QStringLiteral("td.") + spacer);
     if (style.string())
         style << "width:" << width << "px;";
-    documentStream() << "<td class=\"" << spacer << "\">&nbsp;</td>";
+    documentStream() << "<td class=\"" << spacer << "\"" << columnSpanAttribute(columns) << ">&nbsp;</td>";
 }
 
 void RKReportHtmlOutput::writeCellBegin(RKReportItem *item, QTextStream *style)
@@ -155,7 +187,7 @@ void RKReportHtmlOutput::writeCellBegin(RKReportItem *item, QTextStream *style)
         }
         *style << "width:" << num(item->itemData()->htmlRect.width()) << "px;";
     }
-    documentStream() << "<td class=\"" << k << "\">";
+    documentStream() << "<td class=\"" << k << "\"" << columnSpanAttribute(cellColumnSpan()) << ">";
 }
 
 void RKReportHtmlOutput::writeCellEnd(RKReportItem *)
@@ -378,7 +410,7 @@ void RKReportExcelHtmlOutput::writeSectionBegin(RKReportSection *section)
     const QString c = sectionClass(section);
     d << "<!-- SECTION: " << c << " -->" << lineBreak();
     if (strategy() == 0)
-        d << "<table class=\"" << c << "\">" << lineBreak();
+        d << "<table class=\"" << c << "\">" << lineBreak() << columnElements(false);
 }
 
 void RKReportExcelHtmlOutput::writeSectionEnd(RKReportSection *)
@@ -391,7 +423,7 @@ void RKReportExcelHtmlOutput::writeRowBegin(RKReportSection *section)
 {
     QTextStream &d = documentStream();
     if (strategy() != 0)
-        d << "<table class=\"" << sectionClass(section) << "\">" << lineBreak();
+        d << "<table class=\"" << sectionClass(section) << "\">" << lineBreak() << columnElements(false);
     d << "<tr>" << lineBreak();
 }
 
@@ -404,9 +436,10 @@ void RKReportExcelHtmlOutput::writeRowEnd(RKReportSection *)
     d << lineBreak();
 }
 
-void RKReportExcelHtmlOutput::writeSpacerCell(RKReportSection *, int, int width)
+void RKReportExcelHtmlOutput::writeSpacerCell(RKReportSection *, int, int width, int, int columns)
 {
-    documentStream() << "<td width=\"" << width << "\">&nbsp;</td>" << lineBreak();
+    documentStream() << "<td width=\"" << width << "\"" << columnSpanAttribute(columns) << ">&nbsp;</td>"
+                     << lineBreak();
 }
 
 QString RKReportExcelHtmlOutput::alignmentName(int alignment)
@@ -425,7 +458,7 @@ QString RKReportExcelHtmlOutput::alignmentName(int alignment)
 void RKReportExcelHtmlOutput::writeCellBegin(RKReportItem *item, QTextStream *)
 {
     QTextStream &d = documentStream();
-    d << "<td";
+    d << "<td" << columnSpanAttribute(cellColumnSpan());
     QString s;
     if (isLabelKind(item)) {
         auto *label = static_cast<RKReportLabelItem *>(item);

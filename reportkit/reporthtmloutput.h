@@ -1,6 +1,8 @@
 #pragma once
 // HTML documents of a report: sections as div blocks holding tables, each vertical position of a
-// section's items a table row, each item a cell styled through a CSS class; images embedded as PNG
+// section's items a table row, each item a cell styled through a CSS class spanning the grid columns
+// its item covers (every table carries the run's grid, fixed, so headings stand over their columns);
+// images embedded as PNG
 // data or written beside the document. The spreadsheet flavour carries its look in attributes and
 // inline styles, with number formats for numeric fields, in a head a spreadsheet program opens as
 // a worksheet.
@@ -35,7 +37,7 @@ public:
     void writeRowEnd(RKReportSection *section) override;
     void writeCellBegin(RKReportItem *item, QTextStream *style) override;
     void writeCellEnd(RKReportItem *item) override;
-    void writeSpacerCell(RKReportSection *section, int row, int width) override;
+    void writeSpacerCell(RKReportSection *section, int row, int width, int column, int columns) override;
     QString styleSheetLink(const QString &reference) const override;
     // Removes the document frame QTextDocument::toHtml writes around a rich text.
     virtual void stripHtmlFrame(QString &html);
@@ -51,6 +53,10 @@ public:
 
 protected:
     QString sectionClass(RKReportSection *section) const;
+    // The column elements of the run's grid, each with its width; empty without a grid.
+    QString columnElements(bool cssWidths) const;
+    // ' colspan="n"' for a cell spanning more than one grid column.
+    static QString columnSpanAttribute(int columns);
 
 private:
     bool m_imagesToFiles = false;
@@ -72,7 +78,7 @@ public:
     void writeRowEnd(RKReportSection *section) override;
     void writeCellBegin(RKReportItem *item, QTextStream *style) override;
     void writeCellEnd(RKReportItem *item) override;
-    void writeSpacerCell(RKReportSection *section, int row, int width) override;
+    void writeSpacerCell(RKReportSection *section, int row, int width, int column, int columns) override;
 
     void writeFontTagsOpen(RKReportItem *item);
     void writeFontTagsClose(RKReportItem *item);

@@ -10,11 +10,36 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
+#include <QSharedPointer>
+#include <QTextLayout>
 #include <QTime>
 
 #include <cmath>
+
+// The texts an item has laid out for one font, device resolution, width and flag set. A report prints
+// the same values again and again (a student's name on each of the student's rows, topics, levels,
+// small numbers): each is laid out and shaped once and drawn from the layout after that.
+class RKReportTextLayouts
+{
+public:
+    struct Entry
+    {
+        QSharedPointer<QTextLayout> layout;
+        QSizeF size;
+    };
+    // Bounded: a run over many different values starts again rather than growing.
+    static constexpr int kMaxEntries = 256;
+
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+    qreal width = -1;
+    int flags = 0;
+    QHash<QString, Entry> entries;
+};
 
 // ---- formatter
 
@@ -127,6 +152,8 @@ RKReportLabelItem::RKReportLabelItem(int objectType, RKReportDef *def, QGraphics
     setReportDef(def);
 }
 
+RKReportLabelItem::~RKReportLabelItem() = default;
+
 int RKReportLabelItem::textFlags() const
 {
     return labelData()->alignment | (labelData()->wordBreak ? int(Qt::TextWordWrap) : 0);
@@ -177,12 +204,91 @@ QRectF RKReportLabelItem::textRect() const
     return metrics.boundingRect(start, textFlags(), displayText());
 }
 
-QRectF RKReportLabelItem::outputTextRect(RKReportOutput *output) const
+const QTextLayout &RKReportLabelItem::textLayout(QPaintDevice *device, const QFont &font, qreal width,
+                                                 QSizeF *size) const
+{
+    if (!m_layouts)
+        m_layouts = std::make_unique<RKReportTextLayouts>();
+    RKReportTextLayouts &cache = *m_layouts;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    const int flags = textFlags();
+    if (cache.dpiX != dpiX || cache.dpiY != dpiY || cache.width != width || cache.flags != flags || cache.font != font) {
+        cache.entries.clear();
+        cache.font = font;
+        cache.dpiX = dpiX;
+        cache.dpiY = dpiY;
+        cache.width = width;
+        cache.flags = flags;
+    }
+    const QString text = displayText();
+    auto it = cache.entries.constFind(text);
+    if (it == cache.entries.constEnd()) {
+        if (cache.entries.size() >= RKReportTextLayouts::kMaxEntries)
+            cache.entries.clear();
+        QString shown = text;
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        auto layout = QSharedPointer<QTextLayout>::create(shown, font, device);
+        QTextOption option;
+        const bool wrap = flags & Qt::TextWordWrap;
+        option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+        layout->setTextOption(option);
+        // The shaped glyphs stay with the layout, so drawing it again shapes nothing.
+        layout->setCacheEnabled(true);
+        const qreal leading = (device ? QFontMetricsF(font, device) : QFontMetricsF(font)).leading();
+        qreal height = -leading;
+        qreal widest = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(wrap ? qMax<qreal>(0, width) : 0x01000000);
+            height += leading;
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            widest = qMax(widest, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        it = cache.entries.insert(text, {layout, QSizeF(widest, qMax<qreal>(0, height))});
+    }
+    if (size)
+        *size = it->size;
+    return *it->layout;
+}
+
+void RKReportLabelItem::drawTextLayout(QPainter *painter, QPaintDevice *device, const QFont &font,
+                                       const QRectF &rect) const
+{
+    QSizeF size;
+    const QTextLayout &layout = textLayout(device, font, rect.width(), &size);
+    const int alignment = labelData()->alignment;
+    qreal top = rect.top();
+    if (alignment & Qt::AlignBottom)
+        top = rect.bottom() - size.height();
+    else if (alignment & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - size.height()) / 2;
+    // What does not fit is cut at the rectangle, as before; what fits (to a pixel) is drawn unclipped.
+    const qreal slack = 1.0;
+    const bool overflows = size.width() > rect.width() + slack || size.height() > rect.height() + slack;
+    if (overflows) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        qreal left = rect.left();
+        if (alignment & Qt::AlignRight)
+            left = rect.right() - line.horizontalAdvance();
+        else if (alignment & Qt::AlignHCenter)
+            left = rect.left() + (rect.width() - line.horizontalAdvance()) / 2;
+        line.draw(painter, QPointF(left, top));
+    }
+    if (overflows)
+        painter->restore();
+}
+
+QRectF RKReportLabelItem::outputTextArea(RKReportOutput *output) const
 {
     const RKReportLabelData *d = labelData();
     const RKReportUnitConverter &converter = output->unitConverter();
-    QPaintDevice *device = output->paintDevice();
-    const QFontMetricsF metrics = device ? QFontMetricsF(d->font, device) : QFontMetricsF(d->font);
     QRectF rect(converter.mmToPixelPoint(d->posMM), converter.mmToPixelSize(d->sizeMM));
     if (const RKReportDef *def = reportDef()) {
         const RKReportOptions &options = def->options();
@@ -195,8 +301,16 @@ QRectF RKReportLabelItem::outputTextRect(RKReportOutput *output) const
             rect.setWidth(converter.mmToRealPixel(options.pageWidth() - options.rightMargin() - options.leftMargin()
                                                   - d->posMM.x()));
     }
-    QRectF bound = metrics.boundingRect(rect, textFlags(), displayText());
-    bound.setHeight(bound.height() + converter.mmToPixel(0.7));
+    return rect;
+}
+
+QRectF RKReportLabelItem::outputTextRect(RKReportOutput *output) const
+{
+    const QRectF area = outputTextArea(output);
+    QSizeF size;
+    textLayout(output->paintDevice(), labelData()->font, area.width(), &size);
+    QRectF bound(area.topLeft(), size);
+    bound.setHeight(bound.height() + output->unitConverter().mmToPixel(0.7));
     return bound;
 }
 
@@ -205,7 +319,10 @@ void RKReportLabelItem::updateRealSize(RKReportOutput *output)
     RKReportLabelData *d = labelData();
     if (!(d->autoHeight || d->pinToLeft || d->pinToRight) || d->realSizeComputed)
         return;
-    d->realSizeMM = output->unitConverter().pixelToMMSize(outputTextRect(output).size());
+    // The height follows the text; the width stays the item's (or its pins'), so the text keeps its
+    // alignment and wraps in the width it was laid out for.
+    const QSizeF size(outputTextArea(output).width(), outputTextRect(output).height());
+    d->realSizeMM = output->unitConverter().pixelToMMSize(size);
     if (output->outputType() != RKReportOutput::NullOutput)
         d->realSizeComputed = true;
 }
@@ -450,8 +567,8 @@ void RKReportLabelItem::paintToOutput(RKReportOutput *output, const QPointF &ori
         const RKReportLabelData *d = labelData();
         QFont font = d->font;
         adjustFont(font, output);
-        painter->setFont(font);
         if (d->rotation != 0) {
+            painter->setFont(font);
             painter->save();
             rotatePainter(painter, rect.topLeft(), outputTextRect(output).size());
         }
@@ -461,9 +578,13 @@ void RKReportLabelItem::paintToOutput(RKReportOutput *output, const QPointF &ori
             painter->drawRect(rect);
         }
         painter->setPen(d->foreColor);
-        painter->drawText(rect, textFlags(), displayText());
-        if (d->rotation != 0)
+        if (d->rotation != 0) {
+            painter->drawText(rect, textFlags(), displayText());
             painter->restore();
+        } else if (!displayText().isEmpty()) {
+            // The layout carries its font: the painter's font is not touched.
+            drawTextLayout(painter, output->paintDevice(), font, rect);
+        }
     }
     output->renderItem(this, rect);
 }

@@ -3,6 +3,11 @@
 // wrap and rotation, and an optional conditional formatting code. A label prints a fixed text (per
 // report language when translated); a field prints a value taken per row from a column, parameter,
 // variable, system value, expression or template, formatted by the field's number and date settings.
+//
+// On the painted outputs a text is laid out once per item, value, font and width and drawn from that
+// layout: wrapped at word boundaries, and inside a word only where the word alone is wider than the
+// item; clipped to the item's rectangle only when it does not fit. Measuring an autoHeight item uses
+// the same layout, so the height it grows to holds what is drawn.
 #include "reportkit/reportitem.h"
 
 #include <QChar>
@@ -13,7 +18,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class QPaintDevice;
 class QPainter;
+class QTextLayout;
+class RKReportTextLayouts;
 
 class RKReportLabelData : public RKReportItemData
 {
@@ -92,6 +102,7 @@ class RKReportLabelItem : public RKReportItem
 {
 public:
     explicit RKReportLabelItem(int objectType = LabelItem, RKReportDef *def = nullptr, QGraphicsItem *parent = nullptr);
+    ~RKReportLabelItem() override;
 
     RKReportLabelData *labelData() const { return static_cast<RKReportLabelData *>(itemData()); }
 
@@ -121,6 +132,8 @@ public:
     virtual void rotatePainter(QPainter *painter, const QPointF &topLeft, const QSizeF &size) const;
     virtual QRectF textRect() const;
     virtual QRectF outputTextRect(RKReportOutput *output) const;
+    // The rectangle the text is laid out in on the output: the item's, or its pins' (pixels).
+    QRectF outputTextArea(RKReportOutput *output) const;
 
     // The text drawn: the formatted value of a field, the text of a label.
     QString displayText() const;
@@ -144,6 +157,14 @@ public:
 
 protected:
     int textFlags() const;
+
+private:
+    // The display text laid out for the device (null: screen) in the width, with its size.
+    const QTextLayout &textLayout(QPaintDevice *device, const QFont &font, qreal width, QSizeF *size) const;
+    // Draws the laid-out text in the rectangle by the item's alignment.
+    void drawTextLayout(QPainter *painter, QPaintDevice *device, const QFont &font, const QRectF &rect) const;
+
+    mutable std::unique_ptr<RKReportTextLayouts> m_layouts;
 };
 
 class RKReportFieldItem : public RKReportLabelItem

@@ -1,5 +1,6 @@
 #include "reportkit/reportmarkupoutput.h"
 
+#include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportitem.h"
 #include "reportkit/reportlabelitem.h"
@@ -11,7 +12,38 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Kinds a markup output writes no cell for.
+bool isIgnoredKind(int type)
+{
+    switch (type) {
+    case 0x20000:
+    case RKReportItem::LineItem:
+    case RKReportItem::RectItem:
+    case RKReportItem::EllipseItem:
+    case RKReportItem::CrossTabItem:
+    case 0x2000c:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int leftEdge(const RKReportItemData *d)
+{
+    return qRound(d->posMM.x() * 100);
+}
+
+int rightEdge(const RKReportItemData *d)
+{
+    return qRound((d->posMM.x() + d->sizeMM.width()) * 100);
+}
+
+} // namespace
 
 RKReportMarkupLanguageOutput::RKReportMarkupLanguageOutput(QObject *parent) : RKReportOutput(parent)
 {
@@ -35,6 +67,8 @@ void RKReportMarkupLanguageOutput::begin()
     m_css.setString(&m_styleText, QIODevice::ReadWrite | QIODevice::Append);
     m_noSectionOpen = true;
     m_lastSectionId = QStringLiteral("#####");
+    m_columnEdges.clear();
+    m_gridBuilt = false;
     writeDocumentBegin();
 }
 
@@ -95,21 +129,36 @@ QPair<int, int> RKReportMarkupLanguageOutput::positionKey(const QPointF &mm)
     return qMakePair(int(mm.y() * 100), int(mm.x() * 100));
 }
 
+QVector<int> RKReportMarkupLanguageOutput::columnEdgesOf(const QList<RKReportSection *> &sections)
+{
+    QVector<int> edges{0};
+    for (const RKReportSection *section : sections) {
+        if (!section)
+            continue;
+        for (RKReportItem *item : section->items()) {
+            if (isIgnoredKind(item->itemType()))
+                continue;
+            const RKReportItemData *d = item->itemData();
+            edges << qMax(0, leftEdge(d)) << qMax(0, rightEdge(d));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+int RKReportMarkupLanguageOutput::columnWidth(int first, int count) const
+{
+    const int last = first + count;
+    if (first < 0 || count <= 0 || last >= m_columnEdges.size())
+        return 0;
+    return unitConverter().mmToPixel((m_columnEdges.at(last) - m_columnEdges.at(first)) / 100.0);
+}
+
 void RKReportMarkupLanguageOutput::renderItem(RKReportItem *item, const QRectF &rect)
 {
-    if (!item)
+    if (!item || isIgnoredKind(item->itemType()))
         return;
-    switch (item->itemType()) {
-    case 0x20000:
-    case RKReportItem::LineItem:
-    case RKReportItem::RectItem:
-    case RKReportItem::EllipseItem:
-    case RKReportItem::CrossTabItem:
-    case 0x2000c:
-        return;
-    default:
-        break;
-    }
     item->itemData()->htmlRect = rect;
     // Equal positions: the item rendered later is written first.
     const QPair<int, int> key = positionKey(item->itemData()->posMM);
@@ -118,6 +167,20 @@ void RKReportMarkupLanguageOutput::renderItem(RKReportItem *item, const QRectF &
 
 void RKReportMarkupLanguageOutput::sectionStarts(RKReportSection *section, RKReportEvaluator *)
 {
+    if (!m_gridBuilt && section) {
+        // Built before the first table is opened, from every section the run may print.
+        QList<RKReportSection *> sections;
+        if (const auto *def = qobject_cast<const RKReportDef *>(section->parent())) {
+            sections << def->pageHeader() << def->reportHeader() << def->details() << def->groupSections()
+                     << def->reportFooter() << def->pageFooter();
+            if (!sections.contains(section))
+                sections << section;
+        } else {
+            sections << section;
+        }
+        m_columnEdges = columnEdgesOf(sections);
+        m_gridBuilt = true;
+    }
     const QString c = classId(section ? section->id() : QString());
     if (c == m_lastSectionId) {
         ++m_repeatCount;
@@ -135,9 +198,14 @@ void RKReportMarkupLanguageOutput::sectionStarts(RKReportSection *section, RKRep
 
 void RKReportMarkupLanguageOutput::sectionEnds(RKReportSection *section, RKReportEvaluator *)
 {
+    // The grid column at or after an edge; past the last edge, the column count.
+    const auto columnAt = [this](int edge) {
+        return int(std::lower_bound(m_columnEdges.cbegin(), m_columnEdges.cend(), edge) - m_columnEdges.cbegin());
+    };
     int row = 0;
     int previousY = -32000;
     bool first = true;
+    int column = 0;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         const int y = it.key().first;
         const int x = it.key().second;
@@ -147,9 +215,23 @@ void RKReportMarkupLanguageOutput::sectionEnds(RKReportSection *section, RKRepor
             writeRowEnd(section);
             writeRowBegin(section);
         }
-        if ((first || newRow) && x > 0)
-            writeSpacerCell(section, row, unitConverter().mmToPixel(x / 100));
-        renderCell(it.value());
+        if (first || newRow)
+            column = 0;
+        RKReportItem *item = it.value();
+        const RKReportItemData *d = item->itemData();
+        // An item overlapping the one before it starts where that one ended.
+        const int left = m_columnEdges.isEmpty() ? column : qMax(column, columnAt(qMax(0, leftEdge(d))));
+        const int right = m_columnEdges.isEmpty() ? left + 1 : columnAt(rightEdge(d));
+        if (left > column)
+            writeSpacerCell(section, row,
+                            column == 0 ? unitConverter().mmToPixel(x / 100) : columnWidth(column, left - column),
+                            column, left - column);
+        else if (column == 0 && x > 0 && m_columnEdges.isEmpty())
+            writeSpacerCell(section, row, unitConverter().mmToPixel(x / 100), 0, 1);
+        m_cellColumns = qMax(1, right - left);
+        renderCell(item);
+        column = left + m_cellColumns;
+        m_cellColumns = 1;
         previousY = y;
         first = false;
     }

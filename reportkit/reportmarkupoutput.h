@@ -6,13 +6,19 @@
 // collected by selector while writing (the first occurrence of a selector supplies its declarations)
 // and go into the document or a style sheet file at the end; both texts are written once, at the end.
 // The element text of every step is the subclass's.
+//
+// Every table of a run shares one column grid: the left and right edges of all items of all sections
+// of the definition. A cell spans the grid columns its item covers (gaps get empty cells), so a
+// heading stands over the same columns as the values below it, in a browser and in a spreadsheet.
 #include "reportkit/reportoutput.h"
 
 #include <QHash>
+#include <QList>
 #include <QMultiMap>
 #include <QPair>
 #include <QString>
 #include <QTextStream>
+#include <QVector>
 
 class RKReportMarkupLanguageOutput : public RKReportOutput
 {
@@ -46,8 +52,9 @@ public:
     virtual void writeRowEnd(RKReportSection *section) = 0;
     virtual void writeCellBegin(RKReportItem *item, QTextStream *style) = 0;
     virtual void writeCellEnd(RKReportItem *item) = 0;
-    // The empty cell standing for the horizontal offset of a row's first item.
-    virtual void writeSpacerCell(RKReportSection *, int, int) {}
+    // The empty cell standing for the horizontal offset of a row's first item (column 0) or for the
+    // gap before a later item: section, row, width in pixels, first grid column, grid columns spanned.
+    virtual void writeSpacerCell(RKReportSection *, int, int, int, int) {}
     // Writes the document as an OpenDocument text and a plain text file beside the output file.
     virtual void exportDocuments();
     // Blanks become "_"; nothing else changes.
@@ -75,6 +82,16 @@ public:
     void addCssClass(const QString &selector, const QString &declarations);
     QString cssRule(const QString &selector) const { return m_cssRules.value(selector); }
     void renderCell(RKReportItem *item);
+    // The grid columns the cell being written spans (1 outside a row).
+    int cellColumnSpan() const { return m_cellColumns; }
+    // The column grid of the run: edges in hundredths of a millimetre, the first 0; one column fewer
+    // than edges. Empty before the first section.
+    const QVector<int> &columnEdges() const { return m_columnEdges; }
+    int columnCount() const { return qMax(0, int(m_columnEdges.size()) - 1); }
+    // Width of grid columns [first, first + count) in output pixels.
+    int columnWidth(int first, int count = 1) const;
+    // The grid of a definition's sections as built at the first section of a run.
+    static QVector<int> columnEdgesOf(const QList<RKReportSection *> &sections);
 
     // The sort key of an item's design position (mm): rows by vertical, cells by horizontal position,
     // in hundredths of a millimetre.
@@ -88,6 +105,9 @@ private:
     int m_strategy = 0;
     QString m_cssFile;
     QMultiMap<QPair<int, int>, RKReportItem *> m_items;
+    QVector<int> m_columnEdges;
+    bool m_gridBuilt = false;
+    int m_cellColumns = 1;
     QHash<QString, QString> m_cssRules;
     QString m_documentText;
     QString m_styleText;

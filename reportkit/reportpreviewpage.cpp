@@ -22,11 +22,14 @@ bool loadPictureData(QPicture &picture, const QByteArray &bytes)
 
 bool savePictureData(QPicture &picture, QByteArray &bytes)
 {
-    bytes.clear();
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return false;
-    return picture.save(&buffer);
+    if (picture.isNull()) {
+        bytes.clear();
+        return true;
+    }
+    // What QPicture::save writes is the picture's data as it stands: one copy of exactly its size, not
+    // a buffer grown while writing (a long report keeps thousands of pages).
+    bytes = QByteArray(picture.data(), int(picture.size()));
+    return true;
 }
 
 // ---- page

@@ -330,6 +330,14 @@ RKReportItem *RKReportXMLReader::createItem(const QString &tagName)
     return nullptr;
 }
 
+bool RKReportXMLReader::countItem()
+{
+    if (++m_itemCount <= kMaxItems)
+        return true;
+    fail(rkQObjectText("The report definition has more than %1 items.").arg(kMaxItems));
+    return false;
+}
+
 void RKReportXMLReader::readItems(RKReportSection *section)
 {
     while (readNextStartElement()) {
@@ -339,9 +347,8 @@ void RKReportXMLReader::readItems(RKReportSection *section)
             skipElement();
             continue;
         }
-        if (++m_itemCount > kMaxItems) {
+        if (!countItem()) {
             delete item;
-            fail(rkQObjectText("The report definition has more than %1 items.").arg(kMaxItems));
             return;
         }
         item->setReportDef(m_definition);
@@ -612,22 +619,26 @@ void RKReportXMLDefReader::readFixedSection(RKReportSection *section)
 
 void RKReportXMLDefReader::readPageHeader()
 {
-    readFixedSection(m_definition->addPageHeader());
+    if (countItem())
+        readFixedSection(m_definition->addPageHeader());
 }
 
 void RKReportXMLDefReader::readPageFooter()
 {
-    readFixedSection(m_definition->addPageFooter());
+    if (countItem())
+        readFixedSection(m_definition->addPageFooter());
 }
 
 void RKReportXMLDefReader::readReportHeader()
 {
-    readFixedSection(m_definition->addReportHeader());
+    if (countItem())
+        readFixedSection(m_definition->addReportHeader());
 }
 
 void RKReportXMLDefReader::readReportFooter()
 {
-    readFixedSection(m_definition->addReportFooter());
+    if (countItem())
+        readFixedSection(m_definition->addReportFooter());
 }
 
 void RKReportXMLDefReader::readDetails()
@@ -642,6 +653,8 @@ void RKReportXMLDefReader::readDetails()
 
 void RKReportXMLDefReader::readDetail()
 {
+    if (!countItem())
+        return;
     RKReportSection *detail = m_definition->addDetail();
     readSectionAttributes(detail);
     const QString dataSourceId = attribValue(QStringLiteral("datasource"));
@@ -692,6 +705,8 @@ void RKReportXMLDefReader::readGroup(RKReportSection *detail)
 
 void RKReportXMLDefReader::readGroupHeader(RKReportGroup *group)
 {
+    if (!countItem())
+        return;
     RKReportSection *section = m_definition->addGroupHeader(group);
     section->setId(QStringLiteral("GH_") + group->groupId());
     readFixedSection(section);
@@ -699,6 +714,8 @@ void RKReportXMLDefReader::readGroupHeader(RKReportGroup *group)
 
 void RKReportXMLDefReader::readGroupFooter(RKReportGroup *group)
 {
+    if (!countItem())
+        return;
     RKReportSection *section = m_definition->addGroupFooter(group);
     section->setId(QStringLiteral("GF_") + group->groupId());
     readFixedSection(section);

@@ -33,8 +33,9 @@ class RKReportSection;
 class RKReportXMLReader : public QXmlStreamReader
 {
 public:
-    // Items of all sections together. A report's run evaluates every item for every row: a definition
-    // beyond this is refused while it is read (the largest the program supplies has about 100).
+    // Items of all sections together, each section counted as one item too. A report's run evaluates
+    // every item for every row, and every section is a scene of its own: a definition beyond this is
+    // refused while it is read (the largest the program supplies has about 100).
     static constexpr int kMaxItems = 10000;
 
     RKReportXMLReader();
@@ -122,6 +123,8 @@ protected:
 
     // Raises the error unless one is raised already.
     void fail(const QString &message);
+    // Counts one more item or section; false, with the error raised, beyond kMaxItems.
+    bool countItem();
 
     QString m_rootElementName;
     int m_itemCount = 0;

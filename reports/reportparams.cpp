@@ -714,6 +714,8 @@ void TReportParams::buildInactiveStudentsSql()
     setParameters({"reportName", "dateRange", "className"});
     addCsvOmitted({"USER_NUM", "CLASS_NUM"});
     addTranslated({{"CLASS_NAME", ctxClass}, {"VOICE_NAME", ctxVoice}});
+    // Days as the heading's date range gives them.
+    columnFormats.insert(QStringLiteral("LAST_ACTIVITY"), shortDateFormat());
 }
 
 void TReportParams::buildActivitySummarySql()
@@ -759,4 +761,6 @@ void TReportParams::buildActivityByDateSql()
         setParameters({"className", "loginName"});
     }
     setParameters({"dateRange"});
+    // Days as the heading's date range gives them.
+    columnFormats.insert(QStringLiteral("STATS_DATE"), shortDateFormat());
 }

@@ -122,7 +122,11 @@ void TReportRun::afterDefinitionLoaded(RKReportDef *def)
     if (m_params && !m_params->columnFormats.isEmpty())
         for (RKReportFieldItem *field : def->fieldItems()) {
             RKReportFieldData *data = field->fieldData();
-            const QString format = m_params->columnFormats.value(field->text());
+            // A column field names its source first ("main.START_DATE"); the formats go by column.
+            QString column = field->text();
+            if (field->resource() == RKReportItem::DataSourceResource)
+                column = column.section(QLatin1Char('.'), -1);
+            const QString format = m_params->columnFormats.value(column);
             if (!format.isEmpty() && (data->dataType() == RKReportData::Date || data->dataType() == RKReportData::DateTime))
                 data->dateFormat = format;
         }

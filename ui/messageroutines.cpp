@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QUrl>
 #include <QWidget>
 
 #include "ui/buttonimages.h"
@@ -154,7 +157,32 @@ void TMessageBoxCopyButton::clicked()
 // ---------------------------------------------------------------------------------------------
 // Static routines
 
+bool openExternalAddress(QWidget *parent, const QUrl &url)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    showWarningBox(parent, QString(),
+                   QCoreApplication::translate("IMessageRoutines",
+                                               "This address could not be opened: no web browser or other program "
+                                               "for it is set up on this computer. You can open it on another "
+                                               "computer:\n\n%1")
+                       .arg(url.toString()));
+    return false;
+}
+
 namespace {
+
+// Links in a box's text open through openExternalAddress, so that a desktop that cannot open them
+// says so instead of doing nothing.
+void routeBoxLinks(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    label->setOpenExternalLinks(false);
+    QObject::connect(label, &QLabel::linkActivated, &box,
+                     [&box](const QString &link) { openExternalAddress(&box, QUrl(link)); });
+}
 
 QMessageBox::StandardButton runSimpleBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                          const QString &text, QMessageBox::StandardButtons buttons,
@@ -163,6 +191,7 @@ QMessageBox::StandardButton runSimpleBox(QWidget *parent, QMessageBox::Icon icon
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(isProgramRichText(text) ? Qt::RichText : Qt::PlainText);
     box.setDefaultButton(defaultButton);
+    routeBoxLinks(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -212,6 +241,7 @@ bool questionBoxWithDetails(QWidget *parent, const QString &title, const QString
         box.button(QMessageBox::Yes)->setText(yesText);
     if (!noText.isEmpty())
         box.button(QMessageBox::No)->setText(noText);
+    routeBoxLinks(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -253,6 +283,7 @@ void showTaskErrorBox(QWidget *parent, const QString &title, const QString &text
                                   &box);
     }
     box.setIcon(fatal ? QMessageBox::Critical : QMessageBox::Warning);
+    routeBoxLinks(box);
     box.exec();
     if (fatal) {
         if (fatalQuitHandler())

@@ -9,6 +9,7 @@
 
 #include "core/taskresult.h"
 
+class QUrl;
 class QWidget;
 
 class IMessageRoutines
@@ -49,6 +50,10 @@ void showWarningBox(QWidget *parent, const QString &title, const QString &text);
 void showErrorBox(QWidget *parent, const QString &title, const QString &text, bool fatal = false);
 void showTaskErrorBox(QWidget *parent, const QString &title, const QString &text,
                       const TTaskResult &result, bool fatal = false);
+
+// Hands a web address to the desktop; when nothing there opens it (no browser), says so over the
+// parent and gives the address to open elsewhere. False when it was not opened.
+bool openExternalAddress(QWidget *parent, const QUrl &url);
 
 // Lets a message box be resized by the user (at least 300 wide) while its buttons keep their width.
 void unfixMessageBoxWidth(QWidget *widget);

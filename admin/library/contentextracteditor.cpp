@@ -304,11 +304,14 @@ bool TContentExtractEditor::loadExtract(TContentFile *f, TContentExtract *e)
     extractName->setText(extract->EXTRACT_NAME);
     tags->setPlainText(extract->TAGS);
     const bool editable = isEditable();
+    // The school's own extract keeps its name, description and tags editable while questions use it;
+    // its range and musical content, which the questions play and show, stay as they are.
+    const bool describable = extract->EDITABLE;
     for (QWidget *w : std::initializer_list<QWidget *>{extractName, description, tags})
-        w->setEnabled(editable);
-    description->setPlainText(editable ? extract->EXTRACT_DESC
-                                       : TDuration::expandMarkup(extract->EXTRACT_DESC,
-                                                                 TProgramSettings::instance()->langRhythm));
+        w->setEnabled(describable);
+    description->setPlainText(describable ? extract->EXTRACT_DESC
+                                          : TDuration::expandMarkup(extract->EXTRACT_DESC,
+                                                                    TProgramSettings::instance()->langRhythm));
     workName->setText(file->title());
     fileType->setText(file->typeName());
     musicalContent->setContent(file, extract);
@@ -317,9 +320,9 @@ bool TContentExtractEditor::loadExtract(TContentFile *f, TContentExtract *e)
         w->setEnabled(editable);
     labelLocked->setVisible(!editable);
     if (!editable)
-        labelLocked->setText(!extract->EDITABLE
-                                 ? tr("You cannot edit this read-only extract.")
-                                 : tr("You cannot edit this extract because it is used by one or more questions."));
+        labelLocked->setText(!extract->EDITABLE ? tr("You cannot edit this read-only extract.")
+                                                : tr("This extract is used by one or more questions: its range "
+                                                     "and musical content cannot be changed."));
     if (isNotation()) {
         groupRange->setTitle(QStringLiteral("Notation"));
         windowCaption->setText(tr("Notation Extract"));
@@ -370,7 +373,7 @@ void TContentExtractEditor::storeFields()
 {
     if (!extract)
         return;
-    if (isEditable()) {
+    if (extract->EDITABLE) {
         auto assignText = [this](QString &field, const QString &value) {
             if (field != value) {
                 field = value;

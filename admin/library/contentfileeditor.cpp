@@ -303,6 +303,11 @@ bool TContentFileEditor::isItemEditable() const
     return m_file && m_file->canEdit();
 }
 
+bool TContentFileEditor::areDetailsEditable() const
+{
+    return m_file && m_file->EDITABLE;
+}
+
 void TContentFileEditor::setFile(TContentFile *file)
 {
     m_file = file;
@@ -310,22 +315,25 @@ void TContentFileEditor::setFile(TContentFile *file)
     if (!m_file || !m_extract)
         return;
     const bool editable = isItemEditable();
-    generalGroup->setEnabled(editable);
-    advancedGroup->setEnabled(editable);
+    // The school's own item keeps its names, descriptions and catalogue details editable while
+    // questions use it; what the questions play and show (its musical content) stays as it is.
+    const bool describable = areDetailsEditable();
+    generalGroup->setEnabled(describable);
+    advancedGroup->setEnabled(describable);
     musicalContent->setEnabled(editable);
     if (editable || (m_file->EDITABLE && m_file->CONTENT_TYPE == ctImage)) {
         labelLocked->hide();
     } else {
         labelLocked->show();
-        labelLocked->setText(!m_file->EDITABLE
-                                 ? tr("You cannot edit this read-only item.")
-                                 : tr("You cannot edit this item because it is used by one or more questions."));
+        labelLocked->setText(!m_file->EDITABLE ? tr("You cannot edit this read-only item.")
+                                               : tr("This item is used by one or more questions: its musical "
+                                                    "content cannot be changed."));
     }
-    labelSavesOnClose->setVisible(editable);
+    labelSavesOnClose->setVisible(describable);
     workName->setText(m_file->title());
-    description->setPlainText(editable ? m_extract->EXTRACT_DESC
-                                       : TDuration::expandMarkup(m_extract->EXTRACT_DESC,
-                                                                 TProgramSettings::instance()->langRhythm));
+    description->setPlainText(describable ? m_extract->EXTRACT_DESC
+                                          : TDuration::expandMarkup(m_extract->EXTRACT_DESC,
+                                                                    TProgramSettings::instance()->langRhythm));
     tags->setPlainText(m_extract->TAGS);
     copyright->setPlainText(m_file->COPYRIGHT);
     fileUrl->setText(m_file->URL);
@@ -383,7 +391,7 @@ void TContentFileEditor::setFile(TContentFile *file)
 
 bool TContentFileEditor::applyChanges()
 {
-    if (!m_file || !m_extract || !isItemEditable())
+    if (!m_file || !m_extract || !areDetailsEditable())
         return true;
     auto assignText = [](QString &field, const QString &value, TDataRecord &record) {
         if (field != value) {
@@ -408,7 +416,8 @@ bool TContentFileEditor::applyChanges()
     m_extract->setMetaItemInt(miEnsemble, ensemble->currentIndex() >= 0 ? ensemble->currentValue(0) : 0);
     m_extract->setMetaItemInt(miGenre, genre->currentIndex() >= 0 ? genre->currentValue(0) : 0);
     m_extract->setMetaItemInt(miPeriod, period->currentIndex() >= 0 ? period->currentValue(0) : 0);
-    musicalContent->storeContent();
+    if (isItemEditable())
+        musicalContent->storeContent();
 
     auto over = [](const QString &text, int limit) { return limit > 0 ? text.length() - limit : 0; };
     QString message;

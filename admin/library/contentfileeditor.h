@@ -29,10 +29,14 @@ public:
     ~TContentFileEditor() override;
 
     void setFile(TContentFile *file);
+    TContentFile *file() const { return m_file; }
     // Writes the shown values; false (after a warning) while a text does not fit its column.
     bool applyChanges();
     void retranslate() override;
+    // Everything may change: the school's own item that no question locks (or the settings allow it).
     bool isItemEditable() const;
+    // Names, description, tags, copyright and catalogue details may change: the school's own item.
+    bool areDetailsEditable() const;
 
     // The greatest length of each advanced text, so that every meta text fits META_INFO together.
     static int metaTextMaxLength() { return 250; }

@@ -444,7 +444,10 @@ QTreeWidgetItem *TAdminContentFilePage::addFileRow(QTreeWidgetItem *parent, TCon
     const bool locked = isFile ? !file->canEdit() : !extract->canEdit();
     if (locked) {
         item->setIcon(3, m_lockIcon);
-        item->setToolTip(3, tr("This item cannot be edited."));
+        // Questions lock what they play and show; names, descriptions and tags stay the school's to change.
+        const bool own = isFile ? file->EDITABLE : extract->EDITABLE;
+        item->setToolTip(3, own ? tr("Questions use this item: only its names, description and tags can be changed.")
+                                : tr("This item cannot be edited."));
     }
     const int questions = isFile ? m_fileQuestions.value(file->FILE_NUM).size()
                                  : m_extractQuestions.value(extract->EXTRACT_NUM).size();
@@ -753,6 +756,7 @@ bool TAdminContentFilePage::importFiles(const QStringList &paths)
     };
     bool warned = false;
     bool stopped = false;
+    int firstFileNum = 0;
     {
         TTransferProgress progress(this, tr("Importing files"), 0, 0);
         for (const QString &path : paths) {
@@ -791,7 +795,7 @@ bool TAdminContentFilePage::importFiles(const QStringList &paths)
             dropKept();
             return false;
         }
-        int firstFileNum = 0;
+        QSet<int> importedTypes;
         for (int i = 0; i < kept.size(); ++i) {
             TContentFile *file = kept.at(i).file;
             QUuid uuid = file->UUID;
@@ -816,17 +820,34 @@ bool TAdminContentFilePage::importFiles(const QStringList &paths)
             file->newRecord = true;
             data.files.append(file);
             touchedFiles.insert(file->FILE_NUM);
+            importedTypes.insert(file->CONTENT_TYPE);
             if (!firstFileNum)
                 firstFileNum = file->FILE_NUM;
         }
         kept.clear();
+        // A kind the filters hide (audio and MIDI in this edition) is shown again: what the teacher
+        // imported is in view and current, not stored out of sight.
+        showContentTypes(importedTypes);
         reloadFileList(likFile, firstFileNum);
         if (stopped)
             return false;
     }
-    if (paths.size() == 1)
-        editFileDetails(m_remembered.itemType == likFile ? m_remembered.value : fileTree->currentValue());
+    if (paths.size() == 1 && firstFileNum > 0)
+        editFileDetails(firstFileNum);
     return true;
+}
+
+void TAdminContentFilePage::showContentTypes(const QSet<int> &types)
+{
+    const bool wasUpdating = filtersUpdating;
+    filtersUpdating = true;
+    for (int type : types) {
+        if (type <= 0 || type >= m_filterActions.size() || m_shownTypes.contains(type))
+            continue;
+        m_shownTypes.insert(type);
+        m_filterActions.at(type)->setChecked(true);
+    }
+    filtersUpdating = wasUpdating;
 }
 
 bool TAdminContentFilePage::confirmPermissions(bool several, TTaskResult &result)

@@ -54,8 +54,11 @@ public:
 
     // ---- import
     // Imports the files as one batch: every file is checked before any is stored; false when the batch
-    // was refused or cancelled (the user was told why, unless cancelled).
+    // was refused or cancelled (the user was told why, unless cancelled). Kinds the filters hide are
+    // shown once imported; the properties of a single imported file open.
     bool importFiles(const QStringList &paths);
+    // Turns the filters of these content types on (without reloading).
+    void showContentTypes(const QSet<int> &types);
     bool checkBlobSize(qint64 size, TTaskResult &result, bool *warned);
     bool prepareImportFile(TTaskResult &result, TContentFile &file, QSharedPointer<QIODevice> &device,
                            const QString &path);

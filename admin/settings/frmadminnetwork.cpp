@@ -13,7 +13,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 QString networkText(const char *source)
@@ -35,15 +37,38 @@ TfrmAdminNetwork::TfrmAdminNetwork(int formId, QObject *owner, QWidget *parent)
                     QStringLiteral("/admin/network.html"))
 {
     setObjectName(QStringLiteral("frmAdminNetwork"));
+    const TProgramSettings *settings = TProgramSettings::instance();
+    // The database in use is the one chosen: the local database unless the program works on the cloud.
+    const bool cloud = settings->databaseCloud;
+    useLocalDatabase = new QRadioButton(this);
+    useLocalDatabase->setObjectName(QStringLiteral("useLocalDatabase"));
+    useLocalDatabase->setMinimumWidth(300);
+    useLocalDatabase->setChecked(!cloud);
+    // A program on the cloud service returns to its local database by signing in without a school.
+    useLocalDatabase->setEnabled(!cloud);
     useCloudDatabase = new QRadioButton(this);
     useCloudDatabase->setObjectName(QStringLiteral("useCloudDatabase"));
     useCloudDatabase->setMinimumWidth(300);
-    useCloudDatabase->setChecked(true);
+    useCloudDatabase->setChecked(cloud);
     databaseType = new QButtonGroup(this);
+    databaseType->addButton(useLocalDatabase, 0);
     databaseType->addButton(useCloudDatabase, 1);
+    body->addWidget(useLocalDatabase);
     body->addWidget(useCloudDatabase);
 
-    auto *tabs = new QTabWidget(this);
+    stackedSettings = new QStackedWidget(this);
+    stackedSettings->setObjectName(QStringLiteral("stackedSettings"));
+    auto *pageLocal = new QWidget(stackedSettings);
+    pageLocal->setObjectName(QStringLiteral("pageLocalSettings"));
+    auto *localLayout = new QVBoxLayout(pageLocal);
+    lblLocalDesc = new QLabel(pageLocal);
+    lblLocalDesc->setObjectName(QStringLiteral("lblLocalDesc"));
+    lblLocalDesc->setWordWrap(true);
+    localLayout->addWidget(lblLocalDesc);
+    localLayout->addStretch(1);
+    stackedSettings->addWidget(pageLocal);
+
+    auto *tabs = new QTabWidget(stackedSettings);
     tabs->setObjectName(QStringLiteral("tabWidgetRemoteCloud"));
     auto *tabCloud = new QWidget(tabs);
     tabCloud->setObjectName(QStringLiteral("tabCloud"));
@@ -60,15 +85,18 @@ TfrmAdminNetwork::TfrmAdminNetwork(int formId, QObject *owner, QWidget *parent)
     grid->addWidget(cloudUseProxy, 1, 0, 1, 2);
     grid->addWidget(cloudProxy, 2, 0, 1, 2);
     tabs->addTab(tabCloud, QString());
-    body->addWidget(tabs);
+    stackedSettings->addWidget(tabs);
+    body->addWidget(stackedSettings);
     connect(cloudUseProxy, &QCheckBox::clicked, this, &TfrmAdminNetwork::on_cloudUseProxy_clicked);
+    connect(databaseType, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+            &TfrmAdminNetwork::databaseType_clicked);
     retranslate();
 
-    const TProgramSettings *settings = TProgramSettings::instance();
     cloudSchoolCode->setText(settings->cloudSchool);
     cloudUseProxy->setChecked(settings->proxy.enabled);
     cloudProxy->setProxy(settings->proxy);
     on_cloudUseProxy_clicked();
+    databaseType_clicked(databaseType->checkedId());
     m_shown = std::make_unique<TProgramSettings>(snapshot());
     fitToContents(qMax(420, minimumSizeHint().width()));
 }
@@ -78,7 +106,9 @@ TfrmAdminNetwork::~TfrmAdminNetwork() = default;
 void TfrmAdminNetwork::retranslate()
 {
     TSettingsForm::retranslate();
+    useLocalDatabase->setText(networkText("Local Database"));
     useCloudDatabase->setText(networkText("Cloud Service"));
+    lblLocalDesc->setText(networkText("There are no settings required for your local database."));
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidgetRemoteCloud")))
         tabs->setTabText(0, networkText("Cloud Service Settings"));
     lblSchool->setText(networkText("School Code:"));
@@ -89,6 +119,11 @@ void TfrmAdminNetwork::retranslate()
 void TfrmAdminNetwork::on_cloudUseProxy_clicked()
 {
     cloudProxy->setEnabled(cloudUseProxy->isChecked());
+}
+
+void TfrmAdminNetwork::databaseType_clicked(int id)
+{
+    stackedSettings->setCurrentIndex(id == 1 ? 1 : 0);
 }
 
 TProgramSettings TfrmAdminNetwork::snapshot() const
@@ -107,8 +142,10 @@ TProgramSettings TfrmAdminNetwork::snapshot() const
 bool TfrmAdminNetwork::validateAndApply()
 {
     const TProgramSettings copy = snapshot();
-    // On a local database a form left as it opened changes nothing: it closes without asking for a school.
-    if (!TProgramSettings::instance()->databaseCloud && m_shown && copy.sameDatabaseSettings(*m_shown))
+    // On a local database the local database chosen, or a form left as it opened, changes nothing: it
+    // closes without asking for a school.
+    if (!TProgramSettings::instance()->databaseCloud
+        && (databaseType->checkedId() == 0 || (m_shown && copy.sameDatabaseSettings(*m_shown))))
         return true;
     if (copy.cloudSchool.isEmpty()) {
         showWarning(networkText("You must specify a school code for your cloud service!"));

@@ -1,7 +1,10 @@
 #pragma once
-// "Network Settings": the school code of the cloud service and the proxy the program goes through.
-// Nothing is stored while the form is open; a changed connection is confirmed and handed to the
-// main window, which switches, signs in again and keeps the old connection when that fails.
+// "Network Settings": which database the program works on (its local database on this computer, or
+// the school's cloud service with its school code and the proxy the program goes through). The form
+// opens on the one in use. This edition offers no database on a network server. Nothing is stored
+// while the form is open; a changed connection is confirmed and handed to the main window, which
+// switches, signs in again and keeps the old connection when that fails. A program on the cloud
+// service goes back to its local database by signing in without a school, not through this form.
 #include "admin/settings/settingsform.h"
 
 #include <functional>
@@ -11,6 +14,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QRadioButton;
+class QStackedWidget;
 class TLineEditUpper;
 class TProgramSettings;
 class TSettingsNetworkProxy;
@@ -32,7 +36,11 @@ public:
     using Switch = std::function<bool(const TProgramSettings &settings, QWidget *parent)>;
     void setConnectionSwitch(Switch change) { m_switch = std::move(change); }
 
+    QRadioButton *useLocalDatabase = nullptr;
     QRadioButton *useCloudDatabase = nullptr;
+    QLabel *lblLocalDesc = nullptr;
+    // Page 0 the local database's (no settings), page 1 the cloud service's.
+    QStackedWidget *stackedSettings = nullptr;
     QLabel *lblSchool = nullptr;
     TLineEditUpper *cloudSchoolCode = nullptr;
     QCheckBox *cloudUseProxy = nullptr;
@@ -41,6 +49,7 @@ public:
 
 public slots:
     void on_cloudUseProxy_clicked();
+    void databaseType_clicked(int id);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

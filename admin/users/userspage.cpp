@@ -316,17 +316,36 @@ void TAdminUsersPage::refreshClassList(int selectNum)
         refreshUserList(-1);
 }
 
+TIntTextList TAdminUsersPage::listedUserNames() const
+{
+    TAppSession *s = session();
+    if (!s)
+        return TIntTextList();
+    const TProgramSettings *settings = TProgramSettings::instance();
+    const bool lti = settings->ltiLaunch;
+    return s->userNames(settings->formsOnlyLoginName && !lti, lti, classFilterValue(), 0);
+}
+
+bool TAdminUsersPage::userListInOrder() const
+{
+    const TIntTextList names = listedUserNames();
+    if (names.size() != userList->rowCount())
+        return false;
+    for (int row = 0; row < names.size(); ++row)
+        if (userList->itemValue(row, 0) != names.at(row).value)
+            return false;
+    return true;
+}
+
 void TAdminUsersPage::refreshUserList(int selectNum)
 {
     TAppSession *s = session();
     if (!s)
         return;
-    const int classNum = classFilterValue();
+    const TProgramSettings *settings = TProgramSettings::instance();
     m_updating = true;
     refreshListLabel();
-    const TProgramSettings *settings = TProgramSettings::instance();
-    const bool lti = settings->ltiLaunch;
-    const TIntTextList users = s->userNames(settings->formsOnlyLoginName && !lti, lti, classNum, 0);
+    const TIntTextList users = listedUserNames();
     if (selectNum <= 0)
         selectNum = m_currentUserNum;
     int row = userList->setValueItems(users, selectNum, 0, false, 0);
@@ -528,6 +547,9 @@ bool TAdminUsersPage::saveUsers()
     if (moved && actionShowUsersCurrentClass->isChecked() && classFilterValue() > 0) {
         s->emitUsersReloaded(-1);
         reselectUserLater(m_currentUserNum);
+    } else if (!userListInOrder()) {
+        // A new or renamed user takes its place in the alphabetical list; the user chosen stays chosen.
+        refreshUserList(userList->currentValue());
     }
     return offerSecurity();
 }

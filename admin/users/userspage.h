@@ -3,6 +3,7 @@
 // several of them, new and deleted users, the student CSV export and import, and the clearing of
 // users' results. The classes page embeds one beside its class list and drives its class filter.
 #include "adminframework/adminpage.h"
+#include "core/inttext.h"
 #include "records/user.h"
 
 #include <QList>
@@ -112,6 +113,10 @@ private:
     void buildWidgets();
     void loadSelection();
     bool saveUsers();
+    // The names the list shows for the class filter, in the list's order.
+    TIntTextList listedUserNames() const;
+    // Whether the list shows those names in that order.
+    bool userListInOrder() const;
     // Saves the page this one is part of (the classes page), or this page alone.
     bool saveEnclosingPage();
     void saveAndReload(int selectNum);

@@ -406,6 +406,11 @@ QString TContentExtract::keyDescription() const
 
 QString TContentExtract::detailsText() const
 {
+    // A recording tells neither its meter nor its key: the 4/4 and C major it is stored with are only
+    // defaults, shown once the teacher sets another.
+    if (fileType() == ctAudio && START_TIME_SIG == TTimeSigClass::ts44 && START_TONALITY == TTonalityClass::tonMajor
+        && START_KEY_SIG == 0)
+        return lengthText();
     return lengthText() + QStringLiteral(", ") + TTimeSigData::instance().timeSigText(START_TIME_SIG)
            + QStringLiteral(", ") + keyDescription();
 }

@@ -399,6 +399,32 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(QString("%1 help addresses have no page").arg(missing.size())));
     }
 
+    // Pages a technician or teacher reads describe this edition: the network settings say that no
+    // database on a network server is offered, and the question editor's page names no choice the
+    // edition hides (audio and MIDI choices, imitating the playback, playback outside tapping).
+    void pagesDescribeThisEdition_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("network: no network server") << "/admin/network.html"
+                                                    << "offers no database on a network server" << true;
+        QTest::newRow("network: the local database") << "/admin/network.html" << "<b>Local Database</b>" << true;
+        QTest::newRow("question: no audio choices") << "/admin/library_question.html" << "notation, audio" << false;
+        QTest::newRow("question: no imitation") << "/admin/library_question.html" << "Imitate the" << false;
+        QTest::newRow("question: playback of tapping only")
+            << "/admin/library_question.html" << "Only a tapping question that plays" << true;
+    }
+    void pagesDescribeThisEdition()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, phrase);
+        QFETCH(bool, present);
+        const QString text = pageText(THelpSystem::documentRoot(englishHelp()->helpNamespace()) + page).simplified();
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text.contains(phrase) == present, qPrintable(phrase));
+    }
+
     void linksAndPicturesLeadSomewhere()
     {
         const QString root = THelpSystem::documentRoot(englishHelp()->helpNamespace());

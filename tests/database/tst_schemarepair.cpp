@@ -192,9 +192,9 @@ private slots:
             VERIFY_RUN(db, sql);
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
-        QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
-                                              "admin_help", "content_chords", "content_names", "report_course_tests",
-                                              "login_names"}));
+        QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_practice_rows", "practice_time",
+                                              "report_completion", "lessons", "admin_help", "content_chords",
+                                              "content_names", "report_course_tests", "login_names"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -400,6 +400,113 @@ private slots:
         const QString again = TDatabase::repairSchema(db);
         QVERIFY2(again.isEmpty(), qPrintable(again));
         QCOMPARE(optionsColumn(db).type, 261);
+    }
+
+    // Report definitions stored before their fields wrapped are stored again as supplied; a definition
+    // in another language stays, and a database already holding the present ones is left alone.
+    void olderReportDefinitionsAreStoredAgain()
+    {
+        const QString definitions = QStringLiteral("select REPORT_TYPE_NUM, REPORT_TYPE_INDEX, LANGUAGE_CODE, "
+                                                   "REPORT_FILENAME, REPORT_XML from G_REPORT_XML order by 1, 2, 3");
+        TestDatabase fresh;
+        QSqlDatabase freshDb;
+        VERIFY_OPEN(fresh, freshDb);
+        const QStringList supplied = rows(freshDb, definitions);
+        QCOMPARE(supplied.size(), 24);
+
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        VERIFY_RUN(db, "update G_REPORT_XML set REPORT_XML = '<RKReport version=\"2.19.0\" name=\"older\" "
+                       "type=\"report\"><details><detail id=\"Detail1\" height=\"4.500\"/></details></RKReport>'");
+        VERIFY_RUN(db, "insert into G_REPORT_XML (REPORT_TYPE_NUM, REPORT_TYPE_INDEX, LANGUAGE_CODE, REPORT_FILENAME, "
+                       "REPORT_XML) values (1, 0, 'de_DE', 'users_classes', '<RKReport name=\"Benutzer\"/>')");
+        QCOMPARE(repairsDue(db), QStringList{"report_layout"});
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QStringList expected = supplied;
+        expected.insert(0, QStringLiteral("1|0|de_DE|users_classes|<RKReport name=\"Benutzer\"/>"));
+        QCOMPARE(rows(db, definitions), expected);
+        QCOMPARE(repairsDue(db), QStringList());
+    }
+
+    // Practice rows read user by user (a cursor and a sort for every student) are read in one walk
+    // again, with the same rows in the same order, the school's practice kept.
+    void practiceRowsReadInOneWalk()
+    {
+        TestDatabase fresh;
+        QSqlDatabase freshDb;
+        VERIFY_OPEN(fresh, freshDb);
+        const QString source = QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+                                              "where RDB$PROCEDURE_NAME = 'REP_PRAC_ROWS'");
+        const QStringList present = rows(freshDb, source);
+
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        const QStringList school{
+            QStringLiteral("INSERT INTO G_CLASS (CLASS_NUM, CLASS_NAME, SYLLABUS_NUM) VALUES (1000005, 'Year 7', 15)"),
+            QStringLiteral("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, FIRST_NAME, LAST_NAME) "
+                           "VALUES (1000100, 'anna', 1000005, 'Anna', 'Smith')"),
+            QStringLiteral("INSERT INTO G_USER (USER_NUM, LOGIN_NAME, CLASS_NUM, LAST_NAME) "
+                           "VALUES (1000101, 'bob', 1000005, 'Able')"),
+            QStringLiteral("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+                           "VALUES (150012, 1000100, '2024-03-05', 10, 7)"),
+            QStringLiteral("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+                           "VALUES (150001, 1000100, '2024-03-06', 4, 4)"),
+            QStringLiteral("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT) "
+                           "VALUES (150013, 1000101, '2024-03-05', 5, 2)")};
+        for (const QString &sql : school)
+            VERIFY_RUN(db, sql);
+        const QString practice = QStringLiteral(
+            "select USER_ORDER, USER_NUM, USER_REPORT_NAME, LEVEL_DEF_NUM, PRAC_ATTEMPTED from "
+            "REP_PRAC_ROWS(2, null, null, 0, 1000005, 0, 0, 0, '', '')");
+        const QStringList expected = rows(db, practice);
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected.first().startsWith(QLatin1String("1|1000101|")));
+        VERIFY_RUN(db, R"sql(CREATE OR ALTER PROCEDURE REP_PRAC_ROWS (P_APP_NUM INTEGER, P_DATE_FROM DATE, P_DATE_TO DATE, P_USER_NUM INTEGER,
+                                P_CLASS_NUM INTEGER, P_TOPIC_NUM INTEGER, P_SYLLABUS_NUM INTEGER,
+                                P_SORT_BY_LOGIN INTEGER, P_FIRST_NAME VARCHAR(100), P_LAST_NAME VARCHAR(100))
+RETURNS (USER_NUM INTEGER, CLASS_NUM INTEGER, CLASS_NAME VARCHAR(60), LOGIN_NAME VARCHAR(60),
+         FIRST_NAME VARCHAR(60), LAST_NAME VARCHAR(60), USER_REPORT_NAME VARCHAR(400), USER_SORT_KEY VARCHAR(200),
+         LEVEL_DEF_NUM INTEGER, SYLLABUS_NUM INTEGER, TOPIC_NUM INTEGER, TIME_SPENT_MSECS BIGINT,
+         PRAC_ATTEMPTED INTEGER, PRAC_CORRECT INTEGER, COMPLEX_CORRECT INTEGER, COMPLEX_TOTAL INTEGER,
+         LATEST_DATE DATE, USER_ORDER INTEGER)
+AS
+BEGIN
+  USER_ORDER = 0;
+  FOR SELECT U.USER_NUM, U.CLASS_NUM, U.CLASS_NAME, U.LOGIN_NAME, U.FIRST_NAME, U.LAST_NAME, U.USER_REPORT_NAME,
+             U.USER_SORT_KEY
+      FROM REP_SELECTED_USERS(:P_USER_NUM, :P_CLASS_NUM, :P_SORT_BY_LOGIN, :P_FIRST_NAME, :P_LAST_NAME) U
+      INTO :USER_NUM, :CLASS_NUM, :CLASS_NAME, :LOGIN_NAME, :FIRST_NAME, :LAST_NAME, :USER_REPORT_NAME,
+           :USER_SORT_KEY DO
+  BEGIN
+    USER_ORDER = USER_ORDER + 1;
+    FOR SELECT S.LEVEL_DEF_NUM, L.SYLLABUS_NUM, L.TOPIC_NUM, SUM(S.TIME_SPENT_MSECS), SUM(S.PRAC_ATTEMPTED),
+               SUM(S.PRAC_CORRECT), SUM(S.COMPLEX_CORRECT), SUM(S.COMPLEX_CORRECT + S.COMPLEX_INCORRECT),
+               MAX(S.STATS_DATE)
+        FROM G_STATS S
+        JOIN G_LEVEL L ON L.LEVEL_DEF_NUM = S.LEVEL_DEF_NUM
+        WHERE S.USER_NUM = :USER_NUM
+          AND (:P_DATE_FROM IS NULL OR S.STATS_DATE >= :P_DATE_FROM)
+          AND (:P_DATE_TO IS NULL OR S.STATS_DATE <= :P_DATE_TO)
+          AND (COALESCE(:P_TOPIC_NUM, 0) <= 0 OR L.TOPIC_NUM = :P_TOPIC_NUM)
+          AND (COALESCE(:P_SYLLABUS_NUM, 0) <= 0 OR L.SYLLABUS_NUM = :P_SYLLABUS_NUM)
+          AND REP_TOPIC_IN_EDITION(L.TOPIC_NUM, :P_APP_NUM) = 1
+        GROUP BY S.LEVEL_DEF_NUM, L.SYLLABUS_NUM, L.TOPIC_NUM
+        INTO :LEVEL_DEF_NUM, :SYLLABUS_NUM, :TOPIC_NUM, :TIME_SPENT_MSECS, :PRAC_ATTEMPTED, :PRAC_CORRECT,
+             :COMPLEX_CORRECT, :COMPLEX_TOTAL, :LATEST_DATE DO
+      SUSPEND;
+  END
+END)sql");
+        QCOMPARE(repairsDue(db), QStringList{"report_practice_rows"});
+
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(rows(db, source), present);
+        QCOMPARE(rows(db, practice), expected);
+        QCOMPARE(repairsDue(db), QStringList());
     }
 };
 

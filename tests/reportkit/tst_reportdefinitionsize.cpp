@@ -52,7 +52,8 @@ private slots:
         QTest::addColumn<int>("headerItems");
         QTest::addColumn<int>("detailItems");
         QTest::addColumn<QString>("error");
-        const int limit = RKReportXMLReader::kMaxItems;
+        // The page header and the detail count as items too.
+        const int limit = RKReportXMLReader::kMaxItems - 2;
         QTest::newRow("at the limit") << 10 << limit - 10 << QString();
         QTest::newRow("one over, across sections") << 10 << limit - 9 << limitMessage();
         QTest::newRow("200,000 detail items") << 0 << 200000 << limitMessage();
@@ -84,6 +85,60 @@ private slots:
         const QString message = report.reportDef()->error().errorMessage();
         QVERIFY2(ran == error.isEmpty(), qPrintable(message));
         QVERIFY2(message.contains(error), qPrintable(message));
+    }
+
+    // Every section counts against the limit: 200,000 detail sections are refused within seconds, and
+    // as many as the limit allows are read, each numbered in constant time, in order.
+    void manyDetailSections_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("200,000 detail sections") << 200000 << limitMessage();
+        QTest::newRow("at the limit") << RKReportXMLReader::kMaxItems << QString();
+    }
+    void manyDetailSections()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, error);
+        QString xml = "<RKReport version=\"2.19.0\" name=\"r\" type=\"report\"><datasources/><details>";
+        xml.reserve(xml.size() + count * 48);
+        for (int i = 0; i < count; ++i)
+            xml += i % 2 ? QStringLiteral("<detail height=\"5\" datasource=\"ds\"/>")
+                         : QString("<detail id=\"d%1\" height=\"5\" datasource=\"ds\"/>").arg(i);
+        xml += "</details></RKReport>";
+        QElapsedTimer clock;
+        clock.start();
+        {
+            RKReportDef def;
+            RKReportXMLDefReader reader(&def);
+            QCOMPARE(reader.read(nullptr, xml), error.isEmpty());
+            QCOMPARE(reader.errorString(), error);
+            const int read = error.isEmpty() ? count : RKReportXMLReader::kMaxItems;
+            QCOMPARE(def.details().size(), read);
+            QCOMPARE(def.details().at(0)->id(), QString("d0"));
+            QCOMPARE(def.details().at(1)->id(), QString("Detail2"));
+            QCOMPARE(def.details().last()->id(), QString("Detail%1").arg(read));
+            for (int i = 0; i < read; i += 97)
+                QCOMPARE(def.details().at(i)->order(), 150 + 100 * i);
+            QCOMPARE(def.details().last()->order(), 150 + 100 * (read - 1));
+        }
+        // Read and freed again.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A detail removed, then one added: the details are numbered again from the first.
+    void detailAddedAfterARemovalNumbersAll()
+    {
+        RKReportDef def;
+        for (int i = 0; i < 3; ++i)
+            def.addDetail();
+        def.removeDetail(def.details().at(0));
+        def.addDetail();
+        QList<int> orders;
+        for (RKReportSection *detail : def.details())
+            orders << detail->order();
+        QCOMPARE(orders, (QList<int>{150, 250, 350}));
+        QCOMPARE(def.details().at(0)->id(), QString("Detail2"));
     }
 
     // Every supplied definition reads, far inside the limit.

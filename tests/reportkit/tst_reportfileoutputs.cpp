@@ -647,7 +647,12 @@ private slots:
         QCOMPARE(html.count("<tr class=\"r_Detail1_even\">"), 2);
         const int spacer = RKReportUnitConverter().mmToPixel(25);
         const QString rule = QString("td.Detail1_spc_row1{width:%1px;}").arg(spacer);
-        QVERIFY(html.contains("<td class=\"Detail1_spc_row1\">&nbsp;</td><td class=\"Detail1_item_score\">1</td>"));
+        // The grid's edges are 0, 25.5, 60 and 85.5 mm: every table has its three columns, and a cell
+        // spans the columns its item covers.
+        QCOMPARE(html.count("<colgroup><col style=\"width:"), tables);
+        QVERIFY(html.contains("<td class=\"Detail1_spc_row1\">&nbsp;</td><td class=\"Detail1_item_score\" colspan=\"2\">1</td>"));
+        QVERIFY(html.contains("<td class=\"Detail1_item_name\" colspan=\"2\">n1</td>"));
+        QVERIFY(html.contains("<td class=\"PH_item_head\" colspan=\"2\">Head</td>"));
         QVERIFY(!html.contains("<!-- ##CSS## -->"));
         if (cssWritten.isEmpty()) {
             QVERIFY(html.contains(rule));

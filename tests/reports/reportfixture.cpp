@@ -1,8 +1,12 @@
 #include "reportfixture.h"
 
+#include "core/taskresult.h"
+#include "reports/reportparams.h"
 #include "support/dbtestutil.h"
 
+#include <QDate>
 #include <QStringList>
+#include <QTest>
 
 namespace reporttest {
 
@@ -70,6 +74,89 @@ bool loadFixture(const QSqlDatabase &db, QString *error)
         if (!velnor::test::run(db, QString::fromUtf8(statement), error))
             return false;
     return true;
+}
+
+namespace {
+
+void inYear7(TReportParams &p)
+{
+    p.classNum = classYear7;
+    p.classText = QStringLiteral("Year 7");
+}
+
+void inYear7March(TReportParams &p)
+{
+    inYear7(p);
+    p.dateFrom = QDate(2024, 3, 1);
+    p.dateTo = QDate(2024, 3, 31);
+}
+
+} // namespace
+
+const QList<TypeCase> &typeCases()
+{
+    static const QList<TypeCase> cases = {
+        {1, inYear7, "Users and Classes", {"Class", "Name", "Login", "Access", "Voice"}, {}},
+        {2, inYear7, "Class Syllabus Settings", {"Class", "Syllabus", "Level Up %"}, {}},
+        {3, inYear7, "Class Levels", {"Class", "Topic", "Syllabus", "Level"}, {}},
+        {4, [](TReportParams &p) { p.testNum = testNum; }, "Test Details", {"Test", "Time Limit", "Entries"}, {}},
+        {5, [](TReportParams &p) { p.testNum = testNum; }, "Test Entries", {"Test", "Title", "Topic", "Questions"}, "QUESTIONS"},
+        {6, [](TReportParams &) {}, "Syllabi", {"Description", "Country", "Instrument"}, {}},
+        {7, inYear7March, "Practise Results Overall", {"Student", "Minutes", "Attempted", "Correct"}, "PRAC_ATTEMPTED"},
+        {8, inYear7March, "Practise Results by Syllabus", {"Student", "Syllabus", "Attempted"}, "PRAC_ATTEMPTED"},
+        {9, inYear7March, "Practise Results by Topic", {"Student", "Topic", "Attempted"}, "PRAC_ATTEMPTED"},
+        {10, inYear7March, "Practise Results in Detail", {"Student", "Topic", "Level", "Attempted"}, "PRAC_ATTEMPTED"},
+        {11,
+         [](TReportParams &p) {
+             p.userNum = userAnna;
+             p.testNum = testNum;
+             p.setTestAttemptType(TReportParams::akAll, 0, true);
+         },
+         "Test Results by Entry", {"Student", "Test", "Attempt", "Entry"}, "CORRECT"},
+        {12, inYear7, "Test Status", {"Class", "Test", "Student", "Attempts"}, "ATTEMPT_COUNT"},
+        {13,
+         [](TReportParams &p) {
+             inYear7(p);
+             p.setTestAttemptType(TReportParams::akAll, 0, true);
+         },
+         "Test Results Overall", {"Student", "Test", "Marks", "Out of"}, "CORRECT_MARKS"},
+        {14, inYear7, "Class Topics", {"Class", "Topic", "Active"}, {}},
+        {15, [](TReportParams &p) { p.courseNum = courseNum; }, "Course Details", {"Course", "Entries", "Class"}, {}},
+        {16, [](TReportParams &) {}, "Course Entries", {"Course", "Type", "Title"}, "ENTRY_QUESTIONS"},
+        {17,
+         [](TReportParams &p) {
+             p.userNum = userAnna;
+             p.setCourseAttemptType(TReportParams::akAll, 0);
+         },
+         "Course Results by Entry", {"Student", "Course", "Entry"}, "CORRECT"},
+        {18, inYear7, "Course Status", {"Class", "Course", "Student"}, "ATTEMPT_COUNT"},
+        {19, inYear7, "Course Results Overall", {"Student", "Course", "Entries Done"}, "CORRECT"},
+        {20,
+         [](TReportParams &p) {
+             inYear7(p);
+             p.inactiveKind = 4;
+         },
+         "Inactive Students", {"Class", "Student", "Login"}, {}},
+        {21,
+         [](TReportParams &p) {
+             p.syllabusLevels = true;
+             p.syllabusNum = 15;
+         },
+         "Syllabus Levels", {"Syllabus", "Topic", "Level"}, {}},
+        {23, inYear7March, "Activity Summary", {"Student", "Activity", "Attempts"}, "QUESTIONS_ATTEMPTED"},
+        {24, inYear7March, "Activity by Date", {"Student", "Date", "Activity"}, "QUESTIONS_ATTEMPTED"},
+    };
+    return cases;
+}
+
+void buildParams(const TypeCase &c, TReportParams &params)
+{
+    params.resetSelection();
+    params.reportType = c.type;
+    params.country = QStringLiteral("US");
+    c.setup(params);
+    TTaskResult result;
+    QVERIFY2(params.buildReportSql(result), qPrintable(result.fullText()));
 }
 
 } // namespace reporttest

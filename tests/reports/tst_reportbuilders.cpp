@@ -334,7 +334,8 @@ const std::vector<BuilderCase> &cases()
                      },
                      "SELECT * FROM REP_INACTIVE_STUDENTS( 2, NULL, NULL, 1000005, 0, " + names + ", 4, 0 )",
                      {{"reportName", "Students that have not logged in"}, {"dateRange", "All"}, {"className", "Year 7"}},
-                     {}, {"USER_NUM", "CLASS_NUM"}, {}, {}, {{"CLASS_NAME", 45}, {"VOICE_NAME", 72}}});
+                     {}, {"USER_NUM", "CLASS_NUM"}, {}, {{"LAST_ACTIVITY", date}},
+                     {{"CLASS_NAME", 45}, {"VOICE_NAME", 72}}});
         t.push_back({"21 levels of syllabus 3", 21,
                      [](TReportParams &p) {
                          p.syllabusLevels = true;
@@ -381,11 +382,11 @@ const std::vector<BuilderCase> &cases()
                      },
                      "SELECT * FROM RES_CLASS_ACTIVITY_BY_DATE( 1000005, 2, '2024-03-01', '2024-03-31', 0, " + names
                          + " ) ORDER BY USER_REPORT_NAME ASC, STATS_DATE DESC, ACTIVITY_TYPE ASC",
-                     {{"className", "Year 7"}, {"loginName", "All"}, {"dateRange", marchRange()}}, {}, {}, {}, {}, {}});
+                     {{"className", "Year 7"}, {"loginName", "All"}, {"dateRange", marchRange()}}, {}, {}, {}, {{"STATS_DATE", date}}, {}});
         t.push_back({"24 activity of a user by date", 24, [](TReportParams &p) { p.userNum = userCarl; },
                      "SELECT * FROM RES_USER_ACTIVITY_BY_DATE( 1000102, 2, NULL, NULL, 0, " + names
                          + " ) ORDER BY USER_REPORT_NAME ASC, STATS_DATE DESC, ACTIVITY_TYPE ASC",
-                     {{"loginName", "All"}, {"className", "All"}, {"dateRange", "All"}}, {}, {}, {}, {}, {}});
+                     {{"loginName", "All"}, {"className", "All"}, {"dateRange", "All"}}, {}, {}, {}, {{"STATS_DATE", date}}, {}});
         t.push_back({"25 the student home page's latest activity", 25,
                      [](TReportParams &p) {
                          p.userNum = userAnna;

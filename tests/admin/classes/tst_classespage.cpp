@@ -374,6 +374,45 @@ private slots:
         QCOMPARE(refused.texts().value(0), QStringLiteral("Each user must have a password!"));
     }
 
+    // New users, once saved by choosing another user of the class, take their places in the users
+    // list's alphabetical order, and the user chosen stays chosen.
+    void savedNewUsersTakeTheirPlaces()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->securityLevel = 2;
+        auto page = openPage(world);
+        TAdminUsersPage *users = usersOf(*page);
+        QVERIFY(users);
+        selectRows(*page, {2});
+        const auto texts = [&] {
+            QStringList list;
+            for (int row = 0; row < users->userList->rowCount(); ++row)
+                list << users->userList->cellText(row, 0);
+            return list;
+        };
+        const auto sorted = [](QStringList list) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            return list;
+        };
+        for (const char *login : {"aaronson", "carter"}) {
+            const int created = newUserOnPage(*users, QString::fromLatin1(login));
+            QVERIFY(setPasswordThroughDialog(*users, QStringLiteral("Str0ng&Long!pass")));
+            MessageBoxScript boxes;
+            users->userList->setCurrentCell(users->userList->rowOfValue(52, 0), 0);
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(velnor::test::count(world.rows(), QStringLiteral("select count(*) from G_USER where USER_NUM = %1")
+                                                           .arg(created)),
+                     1);
+            QCOMPARE(texts(), sorted(texts()));
+            QCOMPARE(users->userList->currentValue(), 52);
+            QCOMPARE(editorField<QLineEdit>(*users, "leLoginName")->text(), QStringLiteral("BEN"));
+        }
+        QCOMPARE(users->userList->rowCount(), 4);
+    }
+
     // A user made a teacher on the People page is offered as a class's teacher at once, and the class
     // takes that teacher.
     void newTeacherIsChoosable()

@@ -2,6 +2,7 @@
 // ranges edited by beat and by time and written into the extract, the waveform's envelope computed once
 // per file content, and playing a notation extract through the recording MIDI output.
 #include "admin/library/contentextracteditor.h"
+#include "admin/library/contentmusicalwidget.h"
 #include "admin/library/librarypage.h"
 #include "mediaworld.h"
 #include "sound/front/audiosystem.h"
@@ -13,6 +14,7 @@
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "uiwidgets/tplaycontrols.h"
+#include "uiwidgets/ttexteditor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,21 +265,27 @@ private slots:
         }
     }
 
+    // A read-only extract changes nothing; one that questions use keeps its range and musical content
+    // but takes a new name, description and tags.
     void lockedExtractsShowWhy_data()
     {
         QTest::addColumn<bool>("editable");
         QTest::addColumn<bool>("used");
         QTest::addColumn<QString>("text");
-        QTest::newRow("read-only") << false << false << "You cannot edit this read-only extract.";
+        QTest::addColumn<bool>("named");
+        QTest::newRow("read-only") << false << false << "You cannot edit this read-only extract." << false;
         QTest::newRow("used by a question")
-            << true << true << "You cannot edit this extract because it is used by one or more questions.";
-        QTest::newRow("free") << true << false << "";
+            << true << true
+            << "This extract is used by one or more questions: its range and musical content cannot be changed."
+            << true;
+        QTest::newRow("free") << true << false << "" << true;
     }
     void lockedExtractsShowWhy()
     {
         QFETCH(bool, editable);
         QFETCH(bool, used);
         QFETCH(QString, text);
+        QFETCH(bool, named);
         MediaWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         TContentFile *file = importOne(world, world.makeNotation(QStringLiteral("l.velml"), 2));
@@ -291,14 +299,17 @@ private slots:
         QCOMPARE(editor.labelLocked->isVisibleTo(&editor), !text.isEmpty());
         if (!text.isEmpty())
             QCOMPARE(editor.labelLocked->text(), text);
-        QCOMPARE(editor.extractName->isEnabled(), text.isEmpty());
+        QCOMPARE(editor.extractName->isEnabled(), named);
+        QCOMPARE(editor.description->isEnabled(), named);
+        QCOMPARE(editor.musicalContent->isEnabled(), text.isEmpty());
+        QCOMPARE(editor.startTime->isEnabled(), text.isEmpty());
         editor.extractName->setText(QStringLiteral("changed"));
         // Escape does not close the editor.
         editor.show();
         QTest::keyClick(&editor, Qt::Key_Escape);
         QVERIFY(editor.isVisible());
         editor.close();
-        QCOMPARE(extract->EXTRACT_NAME, text.isEmpty() ? QStringLiteral("changed") : name);
+        QCOMPARE(extract->EXTRACT_NAME, named ? QStringLiteral("changed") : name);
     }
 };
 

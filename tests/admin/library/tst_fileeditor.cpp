@@ -7,6 +7,7 @@
 #include "mediaworld.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
+#include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "uiwidgets/tcombobox.h"
 #include "uiwidgets/ttempowidgets.h"
@@ -170,6 +171,37 @@ private slots:
         editor.workName->setText(QStringLiteral("other"));
         editor.close();
         QVERIFY(!file->isChanged());
+    }
+
+    // An item that questions use keeps its musical content, which the questions play and show, but
+    // takes a new name, description and tags.
+    void usedItemsKeepTheirDescriptionsEditable()
+    {
+        velnor::test::SettingsScope settings;
+        settings->mediaAllowEditingWithQuestions = false;
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TContentFile *file = importOne(world, world.makeNotation(QStringLiteral("used.velml"), 2));
+        QVERIFY(file && file->defaultExtract());
+        file->usedByQuestions = true;
+        const int tonality = file->defaultExtract()->START_TONALITY;
+        TContentFileEditor editor(&world.session, nullptr);
+        editor.setFile(file);
+        QVERIFY(editor.labelLocked->isVisibleTo(&editor));
+        QCOMPARE(editor.labelLocked->text(),
+                 QStringLiteral("This item is used by one or more questions: its musical content cannot be changed."));
+        QVERIFY(editor.generalGroup->isEnabled());
+        QVERIFY(editor.advancedGroup->isEnabled());
+        QVERIFY(!editor.musicalContent->isEnabled());
+        editor.workName->setText(QStringLiteral("Sonatina"));
+        editor.description->setPlainText(QStringLiteral("Second movement, for sight-reading"));
+        editor.tags->setPlainText(QStringLiteral("sonatina"));
+        editor.musicalContent->tonality->setCurrentIndex(editor.musicalContent->tonality->count() - 1);
+        editor.close();
+        QCOMPARE(file->title(), QStringLiteral("Sonatina"));
+        QCOMPARE(file->defaultExtract()->EXTRACT_DESC, QStringLiteral("Second movement, for sight-reading"));
+        QCOMPARE(file->defaultExtract()->TAGS, QStringLiteral("sonatina"));
+        QCOMPARE(file->defaultExtract()->START_TONALITY, tonality);
     }
 
     void tonicFollowsTonalityAndKey_data()

@@ -550,20 +550,95 @@ private slots:
                 texts << page->fileTree->topLevelItem(i)->text(0);
             return texts;
         };
-        // The audio file is stored but not shown until its filter is on.
+        // The imported audio file is shown: its filter was turned on with the import.
         QVERIFY(fileNamed(QStringLiteral("t.wav")));
+        QVERIFY(page->actionShowAudio->isChecked());
         QVERIFY(topTexts().contains(QStringLiteral("Images")));
         QVERIFY(topTexts().contains(QStringLiteral("No composer set")));
         QTreeWidgetItem *noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
+        QCOMPARE(noComposer->childCount(), 2);
+        page->actionShowAudio->setChecked(false);
+        noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
         QCOMPARE(noComposer->childCount(), 1);
         page->actionShowAudio->setChecked(true);
-        noComposer = page->fileTree->topLevelItem(topTexts().indexOf(QStringLiteral("No composer set")));
-        QCOMPARE(noComposer->childCount(), 2);
         page->fileTree->expandAll();
         page->resize(1100, 520);
         velnor::test::saveShot(page.get(), QStringLiteral("library-page.png"));
         page->actionShowImage->setChecked(false);
         QVERIFY(!topTexts().contains(QStringLiteral("Images")));
+    }
+
+    // A kind the edition hides at first (audio) is shown once imported: the imported file is current,
+    // its properties open, and the tree tells what it holds.
+    void importedAudioIsShownAndItsPropertiesOpen()
+    {
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QString wav = world.makeAudio(QStringLiteral("tone.wav"), 2.0);
+        if (wav.isEmpty())
+            QSKIP("sox is not installed");
+        auto page = std::make_unique<TAdminContentFilePage>(ADMIN_CONTENT_FILE, &world.session, nullptr);
+        QVERIFY(!page->shownContentTypes().contains(ctAudio));
+        QList<int> editedFiles;
+        connect(page.get(), &TAdminContentFilePage::editorOpened, page.get(), [&](QWidget *editor) {
+            if (auto *files = qobject_cast<TContentFileEditor *>(editor))
+                editedFiles << (files->file() ? files->file()->FILE_NUM : 0);
+            QTimer::singleShot(0, editor, &QWidget::close);
+        });
+        {
+            velnor::test::MessageBoxScript boxes({QMessageBox::Yes});
+            QVERIFY(page->importFiles({wav}));
+        }
+        TContentFile *file = fileNamed(QStringLiteral("tone.wav"));
+        QVERIFY(file);
+        QVERIFY(page->shownContentTypes().contains(ctAudio));
+        QVERIFY(page->actionShowAudio->isChecked());
+        QCOMPARE(page->fileTree->currentItemKey(), TTreeItemKey(likFile, file->FILE_NUM));
+        QCOMPARE(editedFiles, QList<int>{file->FILE_NUM});
+        // A recording's meter and key are not known: the details give its length alone.
+        QCOMPARE(page->fileTree->currentItem()->text(1), QStringLiteral("0:02"));
+    }
+
+    // The details column: a one-measure MusicXML score holds one bar, whether or not its measure fills
+    // the meter; a recording gives its length alone until its meter or key is set.
+    void detailsTellWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QByteArray>("measure");
+        QTest::newRow("a full measure")
+            << QByteArray("<note><pitch><step>G</step><octave>4</octave></pitch><duration>3</duration><type>half</type>"
+                          "<dot/></note>");
+        QTest::newRow("a measure shorter than its meter")
+            << QByteArray("<note><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration><type>half</type>"
+                          "</note>");
+    }
+    void detailsTellWhatTheFileHolds()
+    {
+        QFETCH(QByteArray, measure);
+        MediaWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QString xml = world.makeText(
+            QStringLiteral("one.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
+            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+            "<measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>1</fifths></key><time>"
+            "<beats>3</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+            + measure + "</measure></part></score-partwise>\n");
+        const TContentFile *score = media_test::importOne(world, xml);
+        QVERIFY(score && score->defaultExtract());
+        QCOMPARE(score->length(), 1);
+        QCOMPARE(score->defaultExtract()->detailsText(), QStringLiteral("1 bar, 3/4, G Major"));
+        const QString wav = world.makeAudio(QStringLiteral("air.wav"), 1.5);
+        if (wav.isEmpty())
+            QSKIP("sox is not installed");
+        TContentFile *audio = media_test::importOne(world, wav);
+        QVERIFY(audio && audio->defaultExtract());
+        TContentExtract *extract = audio->defaultExtract();
+        QCOMPARE(extract->detailsText(), QStringLiteral("0:02"));
+        // Set by the teacher, they are given.
+        extract->START_TONALITY = 1;
+        extract->START_KEY_SIG = 2;
+        extract->START_TONIC_NOTE = int(TKey::fromSignedCount(2, TTonality(1)).tonic());
+        QCOMPARE(extract->detailsText(), QStringLiteral("0:02, 4/4, D Major"));
     }
 
     // An item that a library question uses cannot be edited, and the tree says so, unless the
@@ -591,7 +666,8 @@ private slots:
         auto row = [&](int fileNum) { return page->fileTree->findItemByKey(TTreeItemKey(likFile, fileNum)); };
         QVERIFY(row(usedNum) && row(unusedNum));
         QVERIFY(!row(usedNum)->icon(3).isNull());
-        QCOMPARE(row(usedNum)->toolTip(3), QStringLiteral("This item cannot be edited."));
+        QCOMPARE(row(usedNum)->toolTip(3),
+                 QStringLiteral("Questions use this item: only its names, description and tags can be changed."));
         QCOMPARE(row(usedNum)->text(4), QStringLiteral("1"));
         QVERIFY(row(unusedNum)->icon(3).isNull());
         QCOMPARE(row(unusedNum)->toolTip(3), QString());

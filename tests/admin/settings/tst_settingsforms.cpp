@@ -594,12 +594,51 @@ private slots:
             QCOMPARE(boxes.count(), 0);
         }
         form.show();
+        form.useCloudDatabase->click();
+        QVERIFY(form.cloudSchoolCode->isVisible());
         QTest::keyClicks(form.cloudSchoolCode, QStringLiteral("abc"));
         MessageBoxScript boxes({QMessageBox::No});
         QVERIFY(!form.close());
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(switches, 0);
         QVERIFY(!settings->databaseCloud);
+        // Back to the local database: nothing to switch, nothing asked.
+        form.useLocalDatabase->click();
+        QVERIFY(!form.cloudSchoolCode->isVisible());
+        MessageBoxScript none;
+        QVERIFY(form.close());
+        QCOMPARE(none.count(), 0);
+        QCOMPARE(switches, 0);
+    }
+
+    // The form opens on the database the program works on: the local database (with no settings to
+    // make) when it runs locally, the cloud service with its school when it runs there.
+    void showsTheDatabaseInUse_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("local database") << false;
+        QTest::newRow("cloud service") << true;
+    }
+    void showsTheDatabaseInUse()
+    {
+        QFETCH(bool, cloud);
+        velnor::test::SettingsScope settings;
+        settings->databaseCloud = cloud;
+        settings->cloudSchool = cloud ? QStringLiteral("ABC") : QString();
+        settings->cloudUserCanChangeSettings = false;
+        settings->proxy = TProxySettings();
+        TfrmAdminNetwork form(ADMIN_NETWORK, nullptr, nullptr);
+        form.show();
+        QCOMPARE(form.useLocalDatabase->isChecked(), !cloud);
+        QCOMPARE(form.useCloudDatabase->isChecked(), cloud);
+        QCOMPARE(form.useLocalDatabase->isEnabled(), !cloud);
+        QCOMPARE(form.cloudSchoolCode->isVisible(), cloud);
+        QCOMPARE(form.lblLocalDesc->isVisible(), !cloud);
+        QCOMPARE(form.useLocalDatabase->text(), QStringLiteral("Local Database"));
+        velnor::test::saveShot(&form, QStringLiteral("network_form_%1.png").arg(cloud ? "cloud" : "local"));
+        MessageBoxScript none;
+        QVERIFY(form.close());
+        QVERIFY2(none.count() == 0, qPrintable(none.texts().join(" | ")));
     }
 
     // Without a main window (and no switch put in) nothing is applied and the form closes.

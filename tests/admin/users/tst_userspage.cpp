@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSignalSpy>
@@ -509,6 +510,40 @@ private slots:
         QCOMPARE(TAdminUsersPage::importColumns(true).size(), 10);
         QVERIFY(TAdminUsersPage::importExplanation(false).contains(QStringLiteral("import_students_sample_full.csv")));
         QVERIFY(TAdminUsersPage::importExplanation(true).contains(QStringLiteral("import_students_sample_cloud.csv")));
+    }
+
+    // The explanation's "Download sample" link on a desktop that opens no web address (the offscreen
+    // platform here, a machine without a browser there): a warning gives the address; the import is
+    // still asked about.
+    void sampleLinkThatCannotOpenSaysSo()
+    {
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        auto page = openUsers(world);
+        QVERIFY(page);
+        QString address;
+        QString warning;
+        bool warned = false;
+        velnor::test::MessageBoxAnswerer question([&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            QVERIFY(box);
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            const QRegularExpressionMatch link = QRegularExpression("<a href=\"([^\"]+)\">Download sample</a>")
+                                                     .match(label->text());
+            QVERIFY(link.hasMatch());
+            address = link.captured(1);
+            velnor::test::MessageBoxAnswerer failure(QMessageBox::Ok);
+            emit label->linkActivated(address);
+            warned = failure.answered();
+            warning = failure.text();
+            box->button(QMessageBox::No)->click();
+        });
+        page->actionImport->trigger();
+        QVERIFY(question.answered());
+        QVERIFY(warned);
+        QVERIFY2(warning.startsWith(QStringLiteral("This address could not be opened")), qPrintable(warning));
+        QVERIFY2(warning.endsWith(address), qPrintable(warning));
     }
 
     void namesLockedAfterSevenDays_data()
