@@ -129,6 +129,9 @@ void setJustification(TNotationScore *score, int justification)
     score->justified = justification;
 }
 
+// The room above the bass staff of a grand staff, beyond the treble's notes.
+constexpr int grandStaffGap = 22;
+
 void prepareTwoScore(TNotation *notation)
 {
     resetScore(notation);
@@ -831,6 +834,9 @@ void TResultPageMobile::setScoreTwoNotesTwoStaves(const TMidiPlayNoteList &upper
         scores[i]->clear();
         TNotationPart *treble = score->addPart(-1);
         TNotationPart *bass = score->addPart(-1);
+        // A grand staff: braced, the bass staff a staff's height below the treble and its lowest note.
+        treble->hasBrace = true;
+        score->measureMarginTop = grandStaffGap;
         score->addBar(-1);
         score->alignBarsAndParts();
         treble->setClefType(TClefTypeClass::ctTreble);
