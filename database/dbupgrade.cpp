@@ -320,7 +320,11 @@ const QVector<TSchemaRepair> &schemaRepairs()
                         "quarter notes.', 'Beam quavers in 2/4, 3/4 and 4/4.')) or exists (select 1 from C_SYMBOL "
                         "where SYMBOL_NUM = 2 and ANSWER_1 = 'Four crotchet (quarter-note) beats in a bar') or exists "
                         "(select 1 from C_CONCEPT where CONCEPT_NUM = 9 and ANSWER_1 = 'Numbers showing the beats in a "
-                        "bar and the kind of beat')")}};
+                        "bar and the kind of beat')")},
+        // The ornament pictures drawn larger: the former written trill was 146 pixels wide (its PNG header).
+        {QStringLiteral("ornament_pictures"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from C_ORNAMENT where ORNAMENT_NUM = 1 and "
+                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")}};
     return repairs;
 }
 

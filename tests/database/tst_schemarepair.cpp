@@ -93,6 +93,7 @@ const QStringList &mendedContent()
         QStringLiteral("select LEVEL_DEF_NUM, LEVEL_NAME, LEVEL_DESC from G_LEVEL order by 1"),
         QStringLiteral("select * from C_SYMBOL order by 1"),
         QStringLiteral("select * from C_CONCEPT order by 1"),
+        QStringLiteral("select * from C_ORNAMENT order by 1"),
         QStringLiteral("select * from C_INSTRUMENT_KEY_RANGE order by 1"),
         QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "order by 1"),
@@ -194,7 +195,8 @@ private slots:
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "practice_time", "report_completion", "lessons",
-                                              "admin_help", "content_chords", "content_names", "content_terms"}));
+                                              "admin_help", "content_chords", "content_names", "content_terms",
+                                              "ornament_pictures"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 

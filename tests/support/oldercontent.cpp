@@ -587,6 +587,11 @@ END)sql",
                    "how they compare.' WHERE LESSON_NUM = 301"),
     QStringLiteral("UPDATE G_LESSON SET LESSON_DESC = 'Reading time signatures: beats in a bar, the beat note, duple, "
                    "triple and quadruple time.' WHERE LESSON_NUM = 303"),
+    // Ornament pictures of the former, smaller drawing: the written trill's PNG header gave a width of 146.
+    QStringLiteral("UPDATE C_ORNAMENT SET QUESTION = x'89504E470D0A1A0A0000000D49484452000000920000008808030000003BE84241' "
+                   "WHERE ORNAMENT_NUM = 1"),
+    QStringLiteral("UPDATE C_ORNAMENT SET ANSWER = QUESTION_ACC WHERE ORNAMENT_NUM = 2"),
+    QStringLiteral("UPDATE C_ORNAMENT SET ANSWER_TURN = null WHERE ORNAMENT_NUM = 8"),
     // Practice rows without their time (the activity procedure above no longer reads it).
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME")};
