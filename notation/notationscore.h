@@ -78,6 +78,8 @@ struct TNotationScoreSettings {
     int systemIndent = 0;
     int baseZoom = 100;
     bool fitToViewport = false;
+    // A result page keeps the systems of such a score (it otherwise shows the music on one line).
+    bool keepSystems = false;
     int loadedMouseMode = mmNothing;
     int anacrusisLength = 0;
     bool anacrusisCompensating = false;

@@ -499,8 +499,10 @@ void TChordGridNotation::showResult(const THar_Generator &generator, bool showKe
     if (lower)
         height = int(height + heights[1] + 100 * scale);
     // On a screen too low for them the scores zoom out to the height the page gives them.
-    for (TNotation *n : scores)
+    for (TNotation *n : scores) {
         n->score()->fitToViewport = true;
+        n->score()->keepSystems = true;
+    }
     const int least = int(int(300 * scale) + 150 * scale + (lower ? 100 * scale : 0));
     page->windowSize = QSize(int(width + 100 * scale), std::max(least, std::min(height, tallest)));
 }

@@ -1,7 +1,7 @@
 // The chord-progression windows and result pages as they are laid out, over many progressions of every
 // supplied level: no answer box, roman numeral or row label lies over anything the score draws (note,
 // stem, accidental, staff or ledger line: the score's own drawing, as rectangles); the two numeral rows
-// of a result are named; the windows fit a 1366 x 768 screen without scrolling their music.
+// of a result are named; the windows and result pages fit a 1366 x 768 screen without scrolling their music.
 #include "database/topiclevelbatch.h"
 #include "generators/harmonydata.h"
 #include "instruments/chordpads/choprobuttons.h"
@@ -219,8 +219,16 @@ private slots:
             page->resize(holder.size());
             holder.show();
             page->show();
+            // As the question runner shows it.
+            page->prepareToShow();
             QCoreApplication::processEvents();
             ++pages;
+            // A long progression continues on further systems: the page never scrolls its music sideways.
+            for (TNotation *n : {page->scoreOne(), page->scoreTwoTop(), page->scoreTwoBottom()})
+                if (n && n->isVisibleTo(page))
+                    QVERIFY2(!n->horizontalScrollBar()->isVisible() && n->canvasWidget()->width() <= n->viewport()->width(),
+                             qPrintable(QStringLiteral("%1 result %2: score %3 wide in %4").arg(level).arg(i)
+                                            .arg(n->canvasWidget()->width()).arg(n->viewport()->width())));
             for (TNotation *n : {page->scoreOne(), page->scoreTwoTop(), page->scoreTwoBottom()})
                 if (n && n->isVisibleTo(page))
                     found << collisions(n, QStringLiteral("%1 result %2").arg(level).arg(i));
