@@ -555,8 +555,9 @@ void TResultPageMobile::prepareToShow()
 
     if (currentPage) {
         for (TNotation *n : currentPage->findChildren<TNotation *>()) {
-            if (!n->isHidden() && n->score()->justified == TNotationScore::jMulti && !n->score()->keepSystems) {
-                n->score()->justified = TNotationScore::jSingle;
+            if (!n->isHidden() && n->score()->justified == TNotationScore::jMulti) {
+                if (!n->score()->keepSystems)
+                    n->score()->justified = TNotationScore::jSingle;
                 n->refresh();
             }
         }
