@@ -334,7 +334,25 @@ const QVector<TSchemaRepair> &schemaRepairs()
         {QStringLiteral("report_layout"),
          QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from G_REPORT_XML where LANGUAGE_CODE = "
                         "'en_US' and REPORT_FILENAME = 'users_classes' and not (REPORT_XML containing "
-                        "'autoHeight=\"true\"'))")}};
+                        "'autoHeight=\"true\"'))")},
+        // Names, descriptions and answers name note values and bars through markup (after the names
+        // above, whose plain names they replace); no metronome for meter recognition and beats; the D
+        // trumpet an octave lower.
+        {QStringLiteral("content_terms"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from G_TOPICS where TOPIC_NUM in (122, 155) "
+                        "and METRONOME_NEEDED = 1) or exists (select 1 from C_INSTRUMENT_KEY_RANGE where "
+                        "INSTRUMENT_KEY_RANGE_NUM = 15 and OCTAVE = 0) or exists (select 1 from G_LEVEL where "
+                        "LEVEL_DEF_NUM in (156001, 157101, 157401) and LEVEL_NAME in ('Quarter and Half Notes', "
+                        "'Whole, Half and Quarter Notes', 'Eighth Notes in Simple Time')) or exists (select 1 from "
+                        "G_LEVEL where LEVEL_DEF_NUM in (157101, 157401) and LEVEL_DESC in ('Name whole, half and "
+                        "quarter notes.', 'Beam quavers in 2/4, 3/4 and 4/4.')) or exists (select 1 from C_SYMBOL "
+                        "where SYMBOL_NUM = 2 and ANSWER_1 = 'Four crotchet (quarter-note) beats in a bar') or exists "
+                        "(select 1 from C_CONCEPT where CONCEPT_NUM = 9 and ANSWER_1 = 'Numbers showing the beats in a "
+                        "bar and the kind of beat')")},
+        // The ornament pictures drawn larger: the former written trill was 146 pixels wide (its PNG header).
+        {QStringLiteral("ornament_pictures"),
+         QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from C_ORNAMENT where ORNAMENT_NUM = 1 and "
+                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")}};
     return repairs;
 }
 

@@ -413,13 +413,15 @@ void TNotationBar::shiftTrailing(int dx)
 
 void TNotationBar::spreadEvents(int dx)
 {
-    bool seenEvents = false;
+    // A bar with no events yet (one the student is to write in) widens all the same: its bar line
+    // moves, so the staff spans the width before the first note as after it.
+    bool seenEvents = eventColumnCount() == 0;
     for (int i = 0; i < columnCount(); ++i) {
         TNotationDivision *c = column(i);
         if (c->kind == dkEvent) {
             seenEvents = true;
             c->shift(dx / 2);
-        } else if (seenEvents) {
+        } else if (seenEvents && !c->isLeading()) {
             c->shift(dx);
         }
     }

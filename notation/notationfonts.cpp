@@ -22,11 +22,15 @@ TNotationTextStyle::TNotationTextStyle(const QFont &f, const QColor &c, int h, i
     : font(f), colour(c), horizontalAnchor(h), verticalAnchor(v), alignmentFlags(flags), tight(t),
       screenFont(f), metrics(f)
 {
+    // The family list is the font's own: a painter would otherwise take the family list of the widget
+    // it paints (a style sheet's), draw in that family and overrun the width measured here.
+    if (font.families().isEmpty())
+        font.setFamilies({font.family()});
+    screenFont.setFamilies(font.families());
     const double scale = notation::notationFontScale();
-    if (scale != 1.0 && font.pointSizeF() > 0) {
+    if (scale != 1.0 && font.pointSizeF() > 0)
         screenFont.setPointSizeF(font.pointSizeF() * scale);
-        metrics = QFontMetrics(screenFont);
-    }
+    metrics = QFontMetrics(screenFont);
 }
 
 bool TNotationTextStyle::operator==(const TNotationTextStyle &o) const

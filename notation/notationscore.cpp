@@ -991,9 +991,16 @@ void TNotationScore::layout(int &heightOut, int &widthOut)
     if (fitToViewport && m_zoom <= 99)
         m_zoom = 100;
     alignBarsAndParts();
+    beforeLayoutPass();
     applyBarDefaults();
     prepareParts();
     for (;;) {
+        // Margins the view changed for this pass reach the measures afresh (the last pass fixed their
+        // extents).
+        if (beforeLayoutPass()) {
+            applyBarDefaults();
+            prepareParts();
+        }
         layoutSystems(toUnits(m_viewportWidth));
         widthOut = toPixels(m_systems->position.x + m_systems->bounds.right);
         if (m_zoom <= 99 && widthOut == m_viewportWidth - 1)
@@ -1155,7 +1162,8 @@ void TNotationScore::layoutSystems(int width)
         m_firstLeft += partNameMargin;
         showNames = true;
     }
-    m_firstLeft += leftIndent;
+    m_firstLeft += leftIndent + systemIndent;
+    m_laterLeft += systemIndent;
     if (tapScale > 0)
         m_laterLeft = m_firstLeft;
     spaceTappedBars(width);

@@ -74,8 +74,12 @@ struct TNotationCrossMarker {
 struct TNotationScoreSettings {
     int margin = 10;
     int leftIndent = 0;
+    // Room kept left of every system (leftIndent is the first system's alone), for texts placed there.
+    int systemIndent = 0;
     int baseZoom = 100;
     bool fitToViewport = false;
+    // A result page keeps the systems of such a score (it otherwise shows the music on one line).
+    bool keepSystems = false;
     int loadedMouseMode = mmNothing;
     int anacrusisLength = 0;
     bool anacrusisCompensating = false;
@@ -179,6 +183,9 @@ public:
         Q_UNUSED(y)
     }
     virtual void laidOut() {}
+    // Called before each layout pass at the pass's zoom (fitting to the viewport tries several); true
+    // when the view changed the score's margins, which the bars then take again.
+    virtual bool beforeLayoutPass() { return false; }
     virtual void barChordCreated(TNotationBarChord *chord) { Q_UNUSED(chord) }
     virtual void barChordsChanged() {}
     virtual void notesEntered() {}

@@ -92,6 +92,33 @@ void TNotation::removeEventWidgets()
         for (QWidget *w : row)
             dropWidget(w);
     m_options.grid.clear();
+    for (QLabel *label : qAsConst(m_rowLabels))
+        dropWidget(label);
+    m_rowLabels.clear();
+}
+
+bool TNotation::syncAnswerBand()
+{
+    if (m_bandAdded == 0)
+        return false;
+    // The widgets keep their size in pixels at any zoom: the room they need in score units grows as the
+    // zoom shrinks (rounded up, so that it never falls short of them).
+    const int zoom = std::max(1, score()->zoom());
+    auto units = [zoom](int pixels) { return (pixels * 100 + zoom - 1) / zoom; };
+    if (m_options.roomRight > 0) {
+        const int partIndex = m_options.part >= 0 && m_options.part < score()->partCount() ? m_options.part
+                                                                                          : score()->partCount() - 1;
+        score()->TNotationScore::setEventMinWidths(units(m_options.roomRight), false, true, partIndex, m_options.voice);
+    }
+    if (m_rowLabelRoom > 0)
+        score()->systemIndent = units(m_rowLabelRoom);
+    const int wanted = units(m_options.bandHeight());
+    if (wanted == m_bandAdded)
+        return false;
+    int &margin = m_bandBelow ? score()->systemMarginBottom : score()->systemMarginTop;
+    margin += wanted - m_bandAdded;
+    m_bandAdded = wanted;
+    return true;
 }
 
 QList<QWidget *> TNotation::createEventWidgets(const TNotationEventWidgetOptions &options)
@@ -118,8 +145,20 @@ QList<QList<QWidget *>> TNotation::createEventWidgetGrid(const TNotationEventWid
     }
     m_bandBelow = m_options.position != 0;
     int &margin = m_bandBelow ? score()->systemMarginBottom : score()->systemMarginTop;
-    m_bandAdded = m_options.bandHeight();
+    const int zoom = std::max(1, score()->zoom());
+    m_bandAdded = (m_options.bandHeight() * 100 + zoom - 1) / zoom;
     margin += m_bandAdded;
+    // Row names need room left of the systems: as wide as the widest name, and a gap.
+    m_rowLabelRoom = 0;
+    if (!m_options.rowLabels.isEmpty()) {
+        QLabel probe(m_canvas);
+        probe.ensurePolished();
+        int widest = 0;
+        for (const QString &text : qAsConst(m_options.rowLabels))
+            widest = std::max(widest, probe.fontMetrics().horizontalAdvance(text));
+        m_rowLabelRoom = widest + 12;
+        score()->systemIndent = (m_rowLabelRoom * 100 + zoom - 1) / zoom;
+    }
 
     const int partCount = score()->partCount();
     if (partCount == 0 || rows == 0) {
@@ -160,11 +199,42 @@ QList<QList<QWidget *>> TNotation::createEventWidgetGrid(const TNotationEventWid
     return m_options.grid;
 }
 
+void TNotation::placeRowLabels()
+{
+    const TNotationEventWidgetOptions &o = m_options;
+    const int wanted = o.rowLabels.isEmpty() ? 0 : score()->systemCount() * o.answerRows;
+    while (m_rowLabels.size() > wanted)
+        dropWidget(m_rowLabels.takeLast());
+    while (m_rowLabels.size() < wanted) {
+        auto *label = new QLabel(m_canvas);
+        label->setObjectName(QStringLiteral("answerRowLabel"));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->show();
+        m_rowLabels.append(label);
+    }
+    const int step = o.height + o.spacing;
+    for (int s = 0; s < score()->systemCount() && wanted > 0; ++s) {
+        const TNotationSystem *system = score()->system(s);
+        // Between the system's left edge and where its staves begin.
+        const int left = score()->toPixels(system->position.x) + 2;
+        const int right = score()->toPixels(system->position.x + (system->barCount() ? system->bar(0)->position.x : 0))
+                          - score()->toPixels(score()->systemLineDraw ? 1 : 0) - 6;
+        const int y = o.position != 0 ? score()->systemBottom(s) - o.answerRows * step : score()->systemTop(s) + o.spacing;
+        for (int r = 0; r < o.answerRows; ++r) {
+            QLabel *label = m_rowLabels.at(s * o.answerRows + r);
+            label->setText(o.rowLabels.value(r));
+            label->setGeometry(left, y + r * step, std::max(0, right - left), o.height);
+        }
+    }
+}
+
 void TNotation::layoutEventWidgets()
 {
     const TNotationEventWidgetOptions &o = m_options;
     if (o.grid.isEmpty() || o.grid.size() != o.answerRows)
         return;
+    placeRowLabels();
     const int partCount = score()->partCount();
     if (partCount == 0)
         return;

@@ -45,6 +45,8 @@ public:
         return qApp->devicePixelRatio();
     }
 
+    bool beforeLayoutPass() override { return m_view->syncAnswerBand(); }
+
     void layout(int &heightOut, int &widthOut) override
     {
         setViewportSize(m_view->viewport()->width(), m_view->viewport()->height());
@@ -135,6 +137,9 @@ public:
     void reset() override
     {
         TNotationScore::reset();
+        // The settings, the system margins with them, are back to their defaults: the answer widgets'
+        // band is no longer in them, and the next widgets add theirs afresh.
+        m_view->m_bandAdded = 0;
         m_view->m_tapLabel = nullptr;
         m_view->setPlayIndicatorVisible(true);
     }

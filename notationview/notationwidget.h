@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStringList>
 
 class QKeyEvent;
 class TCanvas;
@@ -51,12 +52,17 @@ struct TNotationEventWidgetOptions {
     // 0 label, 1 one-letter line edit, 2 LED, 3 chord-symbol frame, 4 jazz chord-symbol label.
     int kind = 0;
     int answerRows = 1;
+    // A name per row, shown left of the row on every system, in room the score keeps there.
+    QStringList rowLabels;
+    // Pixels each event of the voice keeps free on its right for its widget (0: no room kept).
+    int roomRight = 0;
     // Rows of widgets, columns in score order (Qt children of the canvas widget).
     QList<QList<QWidget *>> grid;
     // Outside the parts: the last part; outside a measure's voices: its last voice.
     int part = -1;
     int voice = 0;
 
+    // In pixels, whatever the zoom.
     int bandHeight() const { return spacing + (height + spacing) * answerRows; }
 };
 
@@ -152,6 +158,11 @@ private:
     void placeBarChordWidgets();
     void stickyShowBarChordRows(bool jazzShown, bool figuredShown, bool keepOne, bool keepJazz);
     QWidget *answerParent() const { return m_canvas; }
+    // The band of the answer widgets and the room right of their events in score units at the zoom in
+    // effect (the widgets keep their size in pixels), the band put into the system margin in place of
+    // the band there before; true when the margin changed.
+    bool syncAnswerBand();
+    void placeRowLabels();
 
     Document *m_document;
     TNotationEventWidgetOptions m_options;
@@ -169,4 +180,8 @@ private:
     // The band height added to the system margin by the answer widgets, so a second creation adds it once.
     int m_bandAdded = 0;
     bool m_bandBelow = true;
+    // The row labels, row by row for each system in turn, and the room they take left of the systems
+    // in pixels.
+    QList<QLabel *> m_rowLabels;
+    int m_rowLabelRoom = 0;
 };

@@ -189,12 +189,12 @@ QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
     const QVariant raw = RKReportSQLDataSource::value(position, ok, role);
     if (!raw.isValid() || raw.isNull())
         return raw;
+    // Level names name their note values and bars through markup, in the syllabus's terms.
+    const bool rhythm = m_rhythmColumns.contains(position) || (position == m_levelName && m_levelName >= 0);
     if (m_translatedColumns.contains(position)) {
         const QVariant text = translated(position, raw);
-        return m_rhythmColumns.contains(position) ? rhythmExpanded(text) : text;
+        return rhythm ? rhythmExpanded(text) : text;
     }
-    if (m_rhythmColumns.contains(position))
-        return rhythmExpanded(raw);
     // Names of supplied syllabi and their levels are shown translated.
     if ((position == m_syllabusName || position == m_levelName) && m_syllabusNum >= 0) {
         const QVariant number = RKReportSQLDataSource::value(m_syllabusNum);
@@ -202,11 +202,13 @@ QVariant RKReportSQLDataSourceVN::value(int column, bool *ok, int role) const
             static const int syllabusContext = translationContextIndex("g_syllabus.syllabus_name");
             static const int levelContext = translationContextIndex("g_level.level_name");
             const int context = position == m_syllabusName ? syllabusContext : levelContext;
-            if (context >= 0)
-                return translateDatabaseText(context, raw.toString());
+            if (context >= 0) {
+                const QVariant text = translateDatabaseText(context, raw.toString());
+                return rhythm ? rhythmExpanded(text) : text;
+            }
         }
     }
-    return raw;
+    return rhythm ? rhythmExpanded(raw) : raw;
 }
 
 QVariant RKReportSQLDataSourceVN::translated(int column, const QVariant &raw) const

@@ -230,10 +230,19 @@ QString TDuration::valueName(int value, bool isRest, int dots, int terminology)
     return base;
 }
 
+QString TDuration::barName(int terminology)
+{
+    // Like the note names: the American word only with a US English interface.
+    if (terminology != British && theoryUsEnglishLanguage())
+        return QStringLiteral("measure");
+    return durationTr(QT_TRANSLATE_NOOP("TDuration", "bar"));
+}
+
 QString TDuration::markupText(const QString &body, int terminology)
 {
     enum { caseNone, caseUpper, caseSentence, caseHeading };
     int value = 0;
+    bool bar = false;
     bool isRest = false;
     bool plural = false;
     bool article = false;
@@ -246,6 +255,8 @@ QString TDuration::markupText(const QString &body, int terminology)
             value = word.mid(9).toInt(&ok);
             if (!ok)
                 value = 0;
+        } else if (word == QLatin1String("bar")) {
+            bar = true;
         } else if (word == QLatin1String("plural")) {
             plural = true;
         } else if (word == QLatin1String("rest")) {
@@ -263,7 +274,7 @@ QString TDuration::markupText(const QString &body, int terminology)
             article = true;
         }
     }
-    QString text = valueName(value, isRest, 0, terminology);
+    QString text = bar ? barName(terminology) : valueName(value, isRest, 0, terminology);
     if (article) {
         if (text.startsWith(QLatin1Char('e')))
             text = durationTr(QT_TRANSLATE_NOOP("TDuration", "an %1")).arg(text);
@@ -289,6 +300,14 @@ QString TDuration::markupText(const QString &body, int terminology)
     return text;
 }
 
+bool TDuration::isNameMarkup(const QString &body)
+{
+    if (body.startsWith(QLatin1String("duration")))
+        return true;
+    // "bar" alone or followed by its options; not a longer word such as "barline".
+    return body.startsWith(QLatin1String("bar")) && (body.size() == 3 || body.at(3).isSpace());
+}
+
 QString TDuration::expandMarkup(const QString &source, int terminology)
 {
     // Written out piece by piece: replacing each markup in place would move the rest of the text
@@ -305,7 +324,7 @@ QString TDuration::expandMarkup(const QString &source, int terminology)
             break;
         const QString body = source.mid(open + 2, close - open - 2).trimmed();
         text.append(source.midRef(from, open - from));
-        text.append(body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body);
+        text.append(isNameMarkup(body) ? markupText(body, terminology) : body);
         from = close + 2;
     }
     text.append(source.midRef(from));
@@ -331,7 +350,7 @@ QByteArray TDuration::expandMarkup(const QByteArray &utf8, int terminology)
         if (zero >= 0)
             bodyBytes.truncate(zero);
         const QString body = QString::fromUtf8(bodyBytes).trimmed();
-        const QString replacement = body.startsWith(QLatin1String("duration")) ? markupText(body, terminology) : body;
+        const QString replacement = isNameMarkup(body) ? markupText(body, terminology) : body;
         text.append(utf8.constData() + from, open - from);
         text.append(replacement.toUtf8());
         from = close + 2;

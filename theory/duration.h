@@ -1,7 +1,7 @@
 #pragma once
 // Length of a note or rest: note value, dots, rest flag and an optional tuplet, counted in ticks of
-// 1024 to a whole note; with its names in British, American and fraction terms and the duration
-// markup ("[[duration=8 plural]]") that texts use to name note values.
+// 1024 to a whole note; with its names in British, American and fraction terms and the markup that texts
+// use to name note values and bars in the reader's terms ("[[duration=8 plural]]", "[[bar plural]]").
 #include "theory/timesigtype.h"
 
 #include <QByteArray>
@@ -44,6 +44,10 @@ public:
 
     static QString valueName(int value, bool isRest, int dots, int terminology);
     QString name(int terminology) const { return valueName(duration, rest, dotted, terminology); }
+    // The word for a bar: "bar", or "measure" in American terms.
+    static QString barName(int terminology);
+    // The body of a markup that names a note value ("duration=8 plural") or a bar ("bar plural").
+    static bool isNameMarkup(const QString &body);
     static QString markupText(const QString &body, int terminology);
     static QString expandMarkup(const QString &text, int terminology);
     static QByteArray expandMarkup(const QByteArray &utf8, int terminology);

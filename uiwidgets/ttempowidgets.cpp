@@ -8,6 +8,7 @@
 #include "uiwidgets/tcombobox.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -126,7 +127,6 @@ TToolBarTempo::TToolBarTempo(QWidget *parent) : QWidget(parent)
     QMetaObject::connectSlotsByName(this);
 
     m_beatSymbol = new TNotationDuration(this, 0, 0, 40, 4, false);
-    m_beatSymbol->setColor(Qt::white);
     m_slider->setRange(20, 360);
     m_layout->insertWidget(m_layout->indexOf(m_tempoText), m_beatSymbol);
     connect(TAudioSystem::instance()->midiPlay(), &TMidiPlay::TempoChanged, this, &TToolBarTempo::midi_tempoChanged);
@@ -134,6 +134,26 @@ TToolBarTempo::TToolBarTempo(QWidget *parent) : QWidget(parent)
 }
 
 TToolBarTempo::~TToolBarTempo() = default;
+
+void TToolBarTempo::showBeatInTextColour()
+{
+    // The beat note reads as part of "= 90": it takes that text's colour, whatever the style sheet gives.
+    m_tempoText->ensurePolished();
+    m_beatSymbol->setColour(m_tempoText->palette().color(m_tempoText->foregroundRole()));
+}
+
+void TToolBarTempo::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        showBeatInTextColour();
+}
+
+void TToolBarTempo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showBeatInTextColour();
+}
 
 bool TToolBarTempo::beatVisible() const
 {

@@ -66,11 +66,17 @@ public:
 signals:
     void userSetTempo(int tempo);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void on_tempoSlider_valueChanged(int value);
     void midi_tempoChanged(int tempo, int duration, int dotCount);
 
 private:
+    void showBeatInTextColour();
+
     bool m_updating = false;
     TNotationDuration *m_beatSymbol = nullptr;
     QHBoxLayout *m_layout = nullptr;

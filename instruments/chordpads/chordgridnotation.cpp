@@ -11,8 +11,13 @@
 #include "generators/harmony/hargenerator.h"
 #include "ui/uiutils.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +56,7 @@ void prepareResultScore(TNotation *notation, int timeSignature, const TKeySignat
 {
     TNotationScore *s = notation->score();
     s->defaultTimeSig = timeSignature;
-    s->justified = TNotationScore::jSingle;
+    s->justified = TNotationScore::jMulti;
     s->measureMarginBottom = s->measureMarginTop = 0;
     s->systemMarginBottom = s->systemMarginTop = 0;
     for (int clef : {int(TClefTypeClass::ctTreble), int(TClefTypeClass::ctBass)}) {
@@ -61,14 +66,23 @@ void prepareResultScore(TNotation *notation, int timeSignature, const TKeySignat
     }
 }
 
-// Chord frames below the events of one voice, 65 by 32 pixels.
+// A chord frame's size in pixels, at any zoom, and the gap the score leaves between two of them.
+constexpr int kCellWidth = 65;
+constexpr int kCellHeight = 32;
+constexpr int kCellGap = 8;
+
+// Chord frames below the events of one voice, each event keeping room on its right for its frame
+// (which starts at the event's left edge).
 TNotationEventWidgetOptions chordCellOptions(int part, int voice, bool rests)
 {
     TNotationEventWidgetOptions options;
     options.kind = 3;
     options.position = 1;
-    options.width = 65;
-    options.height = 32;
+    options.width = kCellWidth;
+    options.height = kCellHeight;
+    options.roomRight = kCellWidth + kCellGap;
+    // A few pixels clear above each row, whatever the rounding at a zoom.
+    options.spacing = 4;
     options.notes = true;
     options.rests = rests;
     options.part = part;
@@ -76,14 +90,13 @@ TNotationEventWidgetOptions chordCellOptions(int part, int voice, bool rests)
     return options;
 }
 
-// Rows of chord frames under the notes of the bass staff's first voice, the cells as wide as the events.
-QList<QList<QWidget *>> resultChordRows(TNotation *notation, int rows)
+// Rows of chord frames under the notes of the bass staff's first voice, each row named.
+QList<QList<QWidget *>> resultChordRows(TNotation *notation, const QStringList &names)
 {
     TNotationEventWidgetOptions options = chordCellOptions(notation->score()->partCount() - 1, 0, false);
-    options.answerRows = rows;
-    const QList<QList<QWidget *>> grid = notation->createEventWidgetGrid(options);
-    notation->score()->setEventMinWidths(65, true, true, 0, 0);
-    return grid;
+    options.answerRows = names.size();
+    options.rowLabels = names;
+    return notation->createEventWidgetGrid(options);
 }
 
 // A result cell: the chord's symbol, left-aligned without a frame, passing clicks to the score.
@@ -135,7 +148,10 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
     TNotationScore *s = score();
     removeEventWidgets();
     s->reset();
-    s->justified = TNotationScore::jSingle;
+    // A long progression continues on further systems rather than past the window's edge, the score
+    // zooming out where the window is too low for them all.
+    s->justified = TNotationScore::jMulti;
+    s->fitToViewport = true;
     s->promptFollowsDurations = true;
     s->systemsVAlign = vpMiddle;
     s->defaultTimeSig = generator.timeSig();
@@ -224,7 +240,6 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
 
     if (!rowAsked && !rowShown)
         return;
-    s->setEventMinWidths(65, true, true, m_answerPart, m_answerSlot);
     const TNotationEventWidgetOptions options = chordCellOptions(m_answerPart, m_answerSlot, true);
     const QList<QWidget *> widgets = createEventWidgets(options);
     QList<THar_ProgChord *> chords;
@@ -263,6 +278,20 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     s->refresh();
+}
+
+int TChordGridNotation::singleLineWidth()
+{
+    TNotationScore *s = score();
+    const int justified = s->justified;
+    const bool fit = s->fitToViewport;
+    s->justified = TNotationScore::jSingleNone;
+    s->setZoom(100);
+    const int width = requiredWidth(false);
+    s->justified = justified;
+    s->fitToViewport = fit;
+    s->refresh();
+    return width;
 }
 
 void TChordGridNotation::selectFirstOpen()
@@ -414,12 +443,15 @@ void TChordGridNotation::showResult(const THar_Generator &generator, bool showKe
     generator.chordList(chords);
     QList<QWidget *> correctRow;
     QList<QWidget *> answerRow;
+    const QString rightName = tr("Answer");
+    const QString studentName = tr("Your Answer");
     if (lower) {
-        correctRow = resultChordRows(upper, 1).value(0);
+        correctRow = resultChordRows(upper, {rightName}).value(0);
         if (chordErrors)
-            answerRow = resultChordRows(lower, 1).value(0);
+            answerRow = resultChordRows(lower, {studentName}).value(0);
     } else {
-        const QList<QList<QWidget *>> rows = resultChordRows(upper, chordErrors ? 2 : 1);
+        const QList<QList<QWidget *>> rows =
+            resultChordRows(upper, chordErrors ? QStringList{rightName, studentName} : QStringList{rightName});
         correctRow = rows.value(0);
         answerRow = rows.value(1);
     }
@@ -439,17 +471,38 @@ void TChordGridNotation::showResult(const THar_Generator &generator, bool showKe
                 cell->setHighlighted();
     }
 
-    // The page fits the scores: at least 800 by 300 (scaled), with room for the page around them.
+    // The page fits the scores: as wide as the progression on one line, within the screen (a longer one
+    // continues on further systems), and at least 800 by 300 (scaled), with room around them; as tall as
+    // they are, within the screen.
     const double scale = notationScale();
+    const QScreen *screen = page->screen() ? page->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() - int(140 * scale) : int(1000 * scale);
+    QList<TNotation *> scores{upper};
     if (lower)
-        lower->score()->refresh();
-    upper->score()->refresh();
-    int width = qMax(int(800 * scale), upper->requiredWidth(true));
+        scores << lower;
+    int natural = int(800 * scale);
+    for (TNotation *n : scores) {
+        n->score()->justified = TNotationScore::jSingleNone;
+        n->refresh();
+        natural = std::max(natural, n->requiredWidth(true));
+        n->score()->justified = TNotationScore::jMulti;
+    }
+    const int width = std::max(int(800 * scale), std::min(natural, widest));
+    const int tallest = screen ? screen->availableGeometry().height() - int(40 * scale) : int(700 * scale);
+    int heights[2] = {0, 0};
+    for (int i = 0; i < scores.size(); ++i) {
+        scores.at(i)->resize(width, scores.at(i)->height());
+        scores.at(i)->refresh();
+        heights[i] = scores.at(i)->requiredHeight(false);
+    }
+    int height = int(std::max(int(300 * scale), heights[0]) + 150 * scale);
     if (lower)
-        width = qMax(width, lower->requiredWidth(true));
-    width = int(width + 100 * scale);
-    int height = int(qMax(int(300 * scale), upper->requiredHeight(true)) + 150 * scale);
-    if (lower)
-        height = int(height + lower->requiredHeight(true) + 100 * scale);
-    page->windowSize = QSize(width, height);
+        height = int(height + heights[1] + 100 * scale);
+    // On a screen too low for them the scores zoom out to the height the page gives them.
+    for (TNotation *n : scores) {
+        n->score()->fitToViewport = true;
+        n->score()->keepSystems = true;
+    }
+    const int least = int(int(300 * scale) + 150 * scale + (lower ? 100 * scale : 0));
+    page->windowSize = QSize(int(width + 100 * scale), std::max(least, std::min(height, tallest)));
 }

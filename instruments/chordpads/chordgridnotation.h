@@ -33,6 +33,9 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     const QList<TChordFrame *> &cells() const { return m_cells; }
     int answerPart() const { return m_answerPart; }
+    // The width the score takes on one line at full size, in pixels (the widget shows longer ones on
+    // further systems).
+    int singleLineWidth();
 
     // The result display of a progression question on the result page: the progression with its chord
     // symbols, and under it (two scores when a voice has errors) the student's voices, their wrong notes
@@ -44,6 +47,7 @@ public:
 
 signals:
     void answerClicked(int index, int chordNum);
+
 
 private slots:
     void answerClicked();

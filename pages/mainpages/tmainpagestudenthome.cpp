@@ -6,7 +6,9 @@
 #include "pages/lesson/tlessonwidget.h"
 #include "records/appsession.h"
 #include "records/curriculum/coursetimeslot.h"
+#include "records/curriculum/syllabus.h"
 #include "records/curriculum/syllabuslist.h"
+#include "theory/duration.h"
 #include "reportkit/reporterror.h"
 #include "reports/reportparams.h"
 #include "reports/reportsqldatasourcevn.h"
@@ -868,6 +870,11 @@ void TMainPageStudentHome::setupPractice()
     const QSharedPointer<TSyllabusList> syllabi = s ? s->syllabusList() : nullptr;
     if (syllabi) {
         syllabi->translatedSyllabusNumbers(pracLevels->translatedSyllabi);
+        pracLevels->syllabusTerminology.clear();
+        for (const TSyllabus *syllabus : *syllabi)
+            pracLevels->syllabusTerminology.insert(syllabus->SYLLABUS_NUM, syllabus->drillOptions.rhythmUS()
+                                                                               ? TDuration::American
+                                                                               : TDuration::British);
         selectSyllabusPractise->comboBox1()->setValueItems(
             syllabi->availableSyllabi(settings().cloudProgram, s->countryCode(), 0, 0, true), 0, 0);
     }

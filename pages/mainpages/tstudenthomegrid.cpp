@@ -581,7 +581,9 @@ void TStudentHomeGrid::showPracticeLevels()
         reportBody->setRowCount(row + 1);
         const bool translate = translatedSyllabi.contains(intAt(cSyllabus));
         setTextCell(row, 0, translatedIf(translate, "g_syllabus.syllabus_name", textAt(cSyllabusName)));
-        setTextCell(row, 1, translatedIf(translate, "g_level.level_name", textAt(cLevelName)));
+        const int terminology = syllabusTerminology.value(intAt(cSyllabus), TProgramSettings::instance()->langRhythm);
+        setTextCell(row, 1, TDuration::expandMarkup(translatedIf(translate, "g_level.level_name", textAt(cLevelName)),
+                                                    terminology));
         const int m = intAt(cMinutes);
         TScoreSums s;
         s.correct = intAt(cCorrect);

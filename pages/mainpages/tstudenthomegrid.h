@@ -5,6 +5,7 @@
 #include "reports/widgets/treportgrid.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -51,6 +52,9 @@ public:
 
     // Syllabi whose names (and their levels' names) are translated in the level breakdown.
     QList<int> translatedSyllabi;
+    // The rhythm terminology of each syllabus (TDuration's), in which level names name note values and
+    // bars; a syllabus not listed takes the program's.
+    QHash<int, int> syllabusTerminology;
 
     // Role offset of the topic number in practice topic rows.
     static constexpr int TopicNumberOffset = 0;

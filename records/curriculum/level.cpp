@@ -1,10 +1,12 @@
 #include "records/curriculum/level.h"
 
+#include "core/programsettings.h"
 #include "core/texthelpers.h"
 #include "database/columntable.h"
 #include "database/translationcontext.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
+#include "theory/duration.h"
 
 #include <QSqlRecord>
 
@@ -53,9 +55,18 @@ void TLevel::readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positio
 
 void TLevel::translate()
 {
+    translate(TProgramSettings::instance()->langRhythm == TDuration::American ? TDuration::American
+                                                                                : TDuration::British);
+}
+
+void TLevel::translate(int terminology)
+{
     static const int nameIndex = translationContextIndex(kLevelNameContext);
     static const int descIndex = translationContextIndex(kLevelDescContext);
-    LEVEL_NAME = nameIndex >= 0 ? translateDatabaseText(nameIndex, storedName) : storedName;
+    const QString name = nameIndex >= 0 ? translateDatabaseText(nameIndex, storedName) : storedName;
+    // Supplied names name note values and bars through markup, as descriptions do; descriptions keep
+    // theirs, which their callers expand in the terminology of the syllabus they show.
+    LEVEL_NAME = TDuration::expandMarkup(name, terminology);
     LEVEL_DESC = descIndex >= 0 ? translateDatabaseText(descIndex, storedDescription) : storedDescription;
 }
 
@@ -282,6 +293,12 @@ void TLevelList::translate()
 {
     for (TLevel *level : qAsConst(items))
         level->translate();
+}
+
+void TLevelList::translate(int terminology)
+{
+    for (TLevel *level : qAsConst(items))
+        level->translate(terminology);
 }
 
 TLevel *TLevelList::find(int levelNumber) const

@@ -25,7 +25,10 @@ public:
 
     static const TColumnTable<TLevel> &columns();
     void readRow(const TSqlQuery &query, const TColumnTable<TLevel>::Positions &positions, bool translateTexts);
+    // The shown texts from the stored ones: translated, and the note values and bars the name's markup
+    // names in the rhythm terminology given (TDuration's); without one, in the program's setting.
     void translate();
+    void translate(int terminology);
     [[nodiscard]] bool readByNumber(TTaskResult &result, const QSqlDatabase &connection, int levelNumber, bool translateTexts);
 
     QString validate(const QSqlDatabase &connection) const;
@@ -75,6 +78,7 @@ public:
                             bool translateTexts);
     [[nodiscard]] bool loadUserLevels(TTaskResult &result, const QSqlDatabase &connection, int userNumber);
     void translate();
+    void translate(int terminology);
 
     TLevel *find(int levelNumber) const;
     int indexOfLevel(int levelNumber) const;

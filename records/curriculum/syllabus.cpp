@@ -8,6 +8,7 @@
 #include "database/schemacache.h"
 #include "core/cloudprograminfo.h"
 #include "records/curriculum/topicdirectory.h"
+#include "theory/duration.h"
 
 #include <QTranslator>
 
@@ -119,13 +120,21 @@ bool TSyllabus::isTranslated() const
 
 void TSyllabus::translate()
 {
-    if (!isTranslated())
+    // Level names in the syllabus's own rhythm terminology, as its level descriptions are shown.
+    const int terminology = drillOptions.rhythmUS() ? TDuration::American : TDuration::British;
+    if (!isTranslated()) {
+        // A school's copy of a supplied syllabus keeps the supplied names' markup.
+        for (TSyllabusTopic *topic : topics)
+            for (TLevel *level : *topic)
+                if (level->LEVEL_NAME.contains(QLatin1String("[[")))
+                    level->LEVEL_NAME = TDuration::expandMarkup(level->LEVEL_NAME, terminology);
         return;
+    }
     SYLLABUS_NAME = translateInNamedContext("g_syllabus.syllabus_name", storedName);
     SYLLABUS_DESC = translateInNamedContext("g_syllabus.syllabus_desc", storedDescription);
     COPYRIGHT_MESSAGE = translateInNamedContext("g_syllabus.copyright_message", storedCopyright);
     for (TSyllabusTopic *topic : topics)
-        topic->translate();
+        topic->translate(terminology);
     Ti18nSystem *i18n = Ti18nSystem::instance();
     if (!i18n->programTranslator()) {
         untranslated = false;

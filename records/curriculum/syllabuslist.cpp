@@ -475,6 +475,8 @@ bool TSyllabusList::setTerminology(TTaskResult &result, const QSqlDatabase &conn
             continue;
         s->drillOptions.rhythmUSFlag = us;
         s->drillOptions.rhythmUKFlag = rhythmTerminology == 0;
+        // Its level names name their note values and bars in the new terms.
+        s->translate();
     }
     return true;
 }

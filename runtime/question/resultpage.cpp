@@ -129,6 +129,9 @@ void setJustification(TNotationScore *score, int justification)
     score->justified = justification;
 }
 
+// The room above the bass staff of a grand staff, beyond the treble's notes.
+constexpr int grandStaffGap = 22;
+
 void prepareTwoScore(TNotation *notation)
 {
     resetScore(notation);
@@ -553,7 +556,8 @@ void TResultPageMobile::prepareToShow()
     if (currentPage) {
         for (TNotation *n : currentPage->findChildren<TNotation *>()) {
             if (!n->isHidden() && n->score()->justified == TNotationScore::jMulti) {
-                n->score()->justified = TNotationScore::jSingle;
+                if (!n->score()->keepSystems)
+                    n->score()->justified = TNotationScore::jSingle;
                 n->refresh();
             }
         }
@@ -831,6 +835,9 @@ void TResultPageMobile::setScoreTwoNotesTwoStaves(const TMidiPlayNoteList &upper
         scores[i]->clear();
         TNotationPart *treble = score->addPart(-1);
         TNotationPart *bass = score->addPart(-1);
+        // A grand staff: braced, the bass staff a staff's height below the treble and its lowest note.
+        treble->hasBrace = true;
+        score->measureMarginTop = grandStaffGap;
         score->addBar(-1);
         score->alignBarsAndParts();
         treble->setClefType(TClefTypeClass::ctTreble);

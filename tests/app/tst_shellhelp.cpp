@@ -463,6 +463,18 @@ private slots:
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 references lead nowhere").arg(faults.size())));
     }
+
+    // The Beats drill's page says what the drill judges right: in simple beaming as in advanced, every
+    // grouping the syllabus allows for the time signature.
+    void beatsPageSaysEveryGroupingIsRight()
+    {
+        const QString root = THelpSystem::documentRoot(englishHelp()->helpNamespace());
+        const QString text = pageText(root + THelpSystem::drillPage("M_BEA")).simplified();
+        QVERIFY2(text.contains("<h1>Beats drill</h1>"), qPrintable(text.left(300)));
+        QVERIFY2(!text.contains("first grouping"), qPrintable(text));
+        QVERIFY2(text.contains("in simple and in advanced beaming, every grouping those options allow is right"),
+                 qPrintable(text));
+    }
 };
 
 VELNOR_TEST_CLASS(HelpCollectionTest);

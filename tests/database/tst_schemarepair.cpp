@@ -90,7 +90,11 @@ const QStringList &mendedContent()
         QStringLiteral("select RDB$RELATION_NAME, RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$VIEW_SOURCE is not null "
                        "order by 1"),
         QStringLiteral("select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS order by 1"),
-        QStringLiteral("select LEVEL_DEF_NUM, LEVEL_NAME from G_LEVEL order by 1"),
+        QStringLiteral("select LEVEL_DEF_NUM, LEVEL_NAME, LEVEL_DESC from G_LEVEL order by 1"),
+        QStringLiteral("select * from C_SYMBOL order by 1"),
+        QStringLiteral("select * from C_CONCEPT order by 1"),
+        QStringLiteral("select * from C_ORNAMENT order by 1"),
+        QStringLiteral("select * from C_INSTRUMENT_KEY_RANGE order by 1"),
         QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "order by 1"),
         QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1"),
@@ -194,7 +198,8 @@ private slots:
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_practice_rows", "practice_time",
                                               "report_completion", "lessons", "admin_help", "content_chords",
-                                              "content_names", "report_course_tests", "login_names"}));
+                                              "content_names", "report_course_tests", "login_names", "content_terms",
+                                              "ornament_pictures"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -233,7 +238,9 @@ private slots:
             QStringLiteral("INSERT INTO G_LESSON (LESSON_NUM, LESSON_NAME, LESSON_FILENAME) "
                            "VALUES (101, 'Intervals as we teach them', 'our-intervals.html')"),
             QStringLiteral("UPDATE G_TOPICS SET TOPIC_NAME_FORMATTED = 'Modes' WHERE TOPIC_NUM = 117"),
-            QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = 'Our Crotchets' WHERE LEVEL_DEF_NUM = 157101")};
+            QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = 'Our Crotchets' WHERE LEVEL_DEF_NUM = 157101"),
+            QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Four crotchets in every bar' WHERE SYMBOL_NUM = 2"),
+            QStringLiteral("UPDATE G_LEVEL SET LEVEL_DESC = 'Tap our own rhythms.' WHERE LEVEL_DEF_NUM = 156001")};
         for (const QString &sql : changes)
             VERIFY_RUN(db, sql);
 
@@ -260,7 +267,13 @@ private slots:
                  (QStringList{"Meter^Recognition", "Modes"}));
         QCOMPARE(rows(db, QStringLiteral("select LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM in (157101, 157102) "
                                          "order by LEVEL_DEF_NUM")),
-                 (QStringList{"Our Crotchets", "Eighth and Sixteenth Notes"}));
+                 (QStringList{"Our Crotchets", "[[duration=8 plural heading]] and [[duration=16 plural heading]]"}));
+        QCOMPARE(rows(db, QStringLiteral("select SYMBOL_NUM, ANSWER_1 from C_SYMBOL where SYMBOL_NUM in (2, 6) order by 1")),
+                 (QStringList{"2|Four crotchets in every bar", "6|Soft"}));
+        QCOMPARE(rows(db, QStringLiteral("select ANSWER_4 from C_SYMBOL where SYMBOL_NUM = 6")),
+                 QStringList{"Four [[duration=4]] beats in a [[bar]]"});
+        QCOMPARE(rows(db, QStringLiteral("select LEVEL_NAME, LEVEL_DESC from G_LEVEL where LEVEL_DEF_NUM = 156001")),
+                 QStringList{"[[duration=4 plural heading]] and [[duration=2 plural heading]]|Tap our own rhythms."});
         QCOMPARE(repairsDue(db), QStringList());
     }
 

@@ -442,6 +442,35 @@ private slots:
         QCOMPARE(eventXs(score.barAt(1)) != eventXs(plain.barAt(1)), eventsMoved);
     }
 
+    // A bar to write in, still empty, spans the width as it will once its first note is in: a single
+    // system centred or stretched does not squash it to the clef.
+    void emptyBarTakesTheWidth_data()
+    {
+        QTest::addColumn<int>("justified");
+        QTest::newRow("left") << int(TNotationScore::jSingleLeft);
+        QTest::newRow("middle") << int(TNotationScore::jSingleMiddle);
+        QTest::newRow("full") << int(TNotationScore::jSingle);
+    }
+    void emptyBarTakesTheWidth()
+    {
+        QFETCH(int, justified);
+        TNotationScore score;
+        score.justified = justified;
+        TNotationPart *part = score.addPart();
+        part->editable = true;
+        part->addMeasure(-1);
+        score.setViewportSize(600, 400);
+        score.refresh();
+        QCOMPARE(score.systemCount(), 1);
+        const TNotationBar *bar = score.barAt(0);
+        QCOMPARE(bar->eventColumnCount(), 0);
+        QCOMPARE(bar->position.x + bar->barLineX() + bar->barLineWidth(), 600);
+        // Its first note keeps the width.
+        fillVoice(*part->measure(0)->voice(0), QStringLiteral("1B5"));
+        score.refresh();
+        QCOMPARE(score.barAt(0)->position.x + score.barAt(0)->barLineX() + score.barAt(0)->barLineWidth(), 600);
+    }
+
     void emptyScore()
     {
         TNotationScore score;

@@ -1,8 +1,9 @@
 // A database as an installation made before the latest supplied-content mends keeps it: the report
 // procedures before completion followed the course runner and before the detailed practice report sorted
 // numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
-// the topic and level names as they were, practice rows without their time, and login names that need
-// not differ in more than letter case. Built from the present database by putting the earlier
+// the topic and level names as they were, practice rows without their time, login names that need not
+// differ in more than letter case, and the texts that name note values and bars in plain words, with the
+// metronome flags and the D trumpet as they were. Built from the present database by putting the earlier
 // definitions and rows back.
 #include "support/dbtestutil.h"
 
@@ -353,6 +354,245 @@ END)sql",
                    "WHEN 157401 THEN 'Quavers in Simple Time' WHEN 157402 THEN 'Semiquavers' WHEN 157405 THEN 'Minim Beats' "
                    "WHEN 152101 THEN 'Do, Mi and So' ELSE 'So, La and Ti' END "
                    "WHERE LEVEL_DEF_NUM IN (157101, 157102, 157201, 157202, 157203, 157401, 157402, 157405, 152101, 152105)"),
+    // Metronome switches for meter recognition and beats, the D trumpet's octave, and the names,
+    // descriptions and answers in plain words (the rhythm descriptions as first supplied) instead of
+    // their note-value and bar markup.
+    QStringLiteral("UPDATE G_TOPICS SET METRONOME_NEEDED = 1 WHERE TOPIC_NUM IN (122, 155)"),
+    QStringLiteral("UPDATE C_INSTRUMENT_KEY_RANGE SET OCTAVE = 0 WHERE INSTRUMENT_KEY_RANGE_NUM = 15"),
+    QStringLiteral("UPDATE G_LEVEL SET LEVEL_NAME = CASE LEVEL_DEF_NUM WHEN 152002 THEN 'Two-Bar Melodies' WHEN 152003 "
+                   "THEN 'Four-Bar Melodies in Minor Keys' WHEN 156001 THEN 'Quarter and Half Notes' WHEN 156003 THEN "
+                   "'Eighth Notes' WHEN 156004 THEN 'Dotted Quarter Notes' WHEN 156006 THEN 'Sixteenth Notes' WHEN "
+                   "156103 THEN 'Eighth Note Triplets' WHEN 156104 THEN 'Sixteenth Notes' WHEN 156105 THEN 'Sixteenth "
+                   "Note Triplets' WHEN 156106 THEN 'Two-Bar Stickings' END WHERE LEVEL_DEF_NUM IN (152002, 152003, "
+                   "156001, 156003, 156004, 156006, 156103, 156104, 156105, 156106)"),
+    QStringLiteral("UPDATE G_LEVEL SET LEVEL_DESC = CASE LEVEL_DEF_NUM WHEN 152001 THEN 'Write the scale degree under "
+                   "every note of a one-bar melody on the tonic triad.' WHEN 152002 THEN 'Write the scale degrees of "
+                   "two-bar melodies on the first five degrees of major keys.' WHEN 152003 THEN 'Write the scale "
+                   "degrees of four-bar melodies in harmonic minor keys.' WHEN 154100 THEN 'Name the tonic and dominant "
+                   "chords of four-bar progressions in major keys.' WHEN 154104 THEN 'Name the chords of eight-bar "
+                   "progressions with a half cadence in the middle.' WHEN 154202 THEN 'Name the chords of six-bar "
+                   "major-key progressions with a half cadence in the middle.' WHEN 156001 THEN 'Tap rhythms of "
+                   "quarter, half and whole notes in 4/4.' WHEN 156002 THEN 'Tap rhythms of quarter, half and dotted "
+                   "half notes in 3/4 and 4/4.' WHEN 156003 THEN 'Tap rhythms with pairs of eighth notes in 2/4 and "
+                   "4/4.' WHEN 156004 THEN 'Tap rhythms with dotted quarter notes in 3/4 and 4/4.' WHEN 156005 THEN "
+                   "'Tap rhythms in 6/8, two dotted quarter beats in a bar, and in 2/4.' WHEN 156006 THEN 'Tap rhythms "
+                   "with sixteenth notes in 2/4 and 4/4.' WHEN 156007 THEN 'Tap syncopated rhythms of eighth, quarter "
+                   "and half notes in 4/4.' WHEN 156101 THEN 'Tap single and double strokes in eighth notes, four times "
+                   "each.' WHEN 156102 THEN 'Tap paradiddles and their inversions in eighth notes, alone or joined into "
+                   "a bar.' WHEN 156103 THEN 'Tap stickings in eighth note triplets, alone or joined into a bar.' WHEN "
+                   "156104 THEN 'Tap singles, doubles and paradiddles in sixteenth notes, alone or joined into a bar.' "
+                   "WHEN 156105 THEN 'Tap stickings in sixteenth note triplets.' WHEN 156106 THEN 'Tap two bars of "
+                   "joined stickings in eighth or sixteenth notes.' WHEN 157101 THEN 'Name whole, half and quarter "
+                   "notes.' WHEN 157102 THEN 'Name notes from the whole note to the sixteenth note.' WHEN 157103 THEN "
+                   "'Name whole to eighth notes and their rests.' WHEN 157104 THEN 'Tell dotted half, quarter and "
+                   "eighth notes from plain ones.' WHEN 157105 THEN 'Name sixteenth and thirty-second values and dotted "
+                   "notes and rests.' WHEN 157106 THEN 'Name every note and rest value from the whole note to the "
+                   "thirty-second.' WHEN 157201 THEN 'Count the quarter and eighth notes that fill a half or quarter "
+                   "note.' WHEN 157202 THEN 'Count how many shorter notes fill a whole, half, quarter or eighth note.' "
+                   "WHEN 157203 THEN 'Count the notes that fill dotted half and dotted quarter notes.' WHEN 157204 THEN "
+                   "'Count the notes that fill dotted values down to the dotted eighth.' WHEN 157205 THEN 'Count notes "
+                   "and rests that fill each other, from the whole note to the thirty-second.' WHEN 157301 THEN 'Tell "
+                   "2/4, 3/4 and 4/4 rhythms apart.' WHEN 157302 THEN 'Name the meter type of simple and compound time "
+                   "signatures.' WHEN 157303 THEN 'Click the barlines into rhythms in 2/4, 3/4 and 4/4.' WHEN 157304 "
+                   "THEN 'Name compound time signatures and click in their barlines.' WHEN 157305 THEN 'All three "
+                   "question types on simple and compound time signatures.' WHEN 157401 THEN 'Beam quavers in 2/4, 3/4 "
+                   "and 4/4.' WHEN 157402 THEN 'Beam quavers and semiquavers in simple time.' WHEN 157403 THEN 'Beam "
+                   "dotted quavers with semiquavers in simple time.' WHEN 157404 THEN 'Beam quavers in 6/8, 9/8 and "
+                   "12/8.' WHEN 157405 THEN 'Beam quavers in 2/2 and 3/2.' WHEN 157406 THEN 'Enter every beam, "
+                   "secondary beams included, where several beamings may be right.' WHEN 158201 THEN 'Rewrite a one-bar "
+                   "treble clef melody in the bass clef.' WHEN 158202 THEN 'Rewrite a one-bar bass clef melody in the "
+                   "treble clef, or pick the right rewriting.' WHEN 158203 THEN 'Move two-bar melodies between the "
+                   "treble and alto clefs at the same pitch.' WHEN 158204 THEN 'Move two-bar melodies into and out of "
+                   "the tenor clef.' WHEN 158206 THEN 'Rewrite four-bar melodies between any two clefs, keeping their "
+                   "pitch where asked.' END WHERE LEVEL_DEF_NUM IN (152001, 152002, 152003, 154100, 154104, 154202, "
+                   "156001, 156002, 156003, 156004, 156005, 156006, 156007, 156101, 156102, 156103, 156104, 156105, "
+                   "156106, 157101, 157102, 157103, 157104, 157105, 157106, 157201, 157202, 157203, 157204, 157205, "
+                   "157301, 157302, 157303, 157304, 157305, 157401, 157402, 157403, 157404, 157405, 157406, 158201, "
+                   "158202, 158203, 158204, 158206)"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_2 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_1 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A quarter note, one beat in 4/4 time' WHERE ANSWER_3 = "
+                   "'[[duration=4 an_prefix sentence]], one beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'A half note, two beats in 4/4 time' WHERE ANSWER_5 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A half note, two beats in 4/4 time' WHERE ANSWER_4 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'A quarter note, one beat in 4/4 time' WHERE ANSWER_6 = "
+                   "'[[duration=4 an_prefix sentence]], one beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_4 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'A whole note, four beats in 4/4 time' WHERE ANSWER_5 = "
+                   "'[[duration=1 an_prefix sentence]], four beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A quarter note, one beat in 4/4 time' WHERE ANSWER_4 = "
+                   "'[[duration=4 an_prefix sentence]], one beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_6 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'A half note, two beats in 4/4 time' WHERE ANSWER_6 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Crotchet' WHERE QUESTION_TEXT = '[[duration=4 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A quarter note, one beat in 4/4 time' WHERE ANSWER_1 = "
+                   "'[[duration=4 an_prefix sentence]], one beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A half note, two beats in 4/4 time' WHERE ANSWER_2 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A whole note, four beats in 4/4 time' WHERE ANSWER_3 = "
+                   "'[[duration=1 an_prefix sentence]], four beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Minim' WHERE QUESTION_TEXT = '[[duration=2 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A half note, two beats in 4/4 time' WHERE ANSWER_1 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A quarter note, one beat in 4/4 time' WHERE ANSWER_2 = "
+                   "'[[duration=4 an_prefix sentence]], one beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Semibreve' WHERE QUESTION_TEXT = '[[duration=1 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A whole note, four beats in 4/4 time' WHERE ANSWER_1 = "
+                   "'[[duration=1 an_prefix sentence]], four beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A half note, two beats in 4/4 time' WHERE ANSWER_3 = '[[duration=2 "
+                   "an_prefix sentence]], two beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Two minim (half-note) beats in a bar' WHERE ANSWER_1 = 'Two "
+                   "[[duration=2]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'Three crotchet (quarter-note) beats in a bar' WHERE ANSWER_3 = "
+                   "'Three [[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Three crotchet (quarter-note) beats in a bar' WHERE ANSWER_1 = "
+                   "'Three [[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'Two crotchet (quarter-note) beats in a bar' WHERE ANSWER_2 = 'Two "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'Two dotted-crotchet beats in a bar, six quavers in all' WHERE "
+                   "ANSWER_3 = 'Two dotted [[duration=4]] beats in a [[bar]], six [[duration=8 plural]] in all'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Two dotted-crotchet beats in a bar, six quavers in all' WHERE "
+                   "ANSWER_1 = 'Two dotted [[duration=4]] beats in a [[bar]], six [[duration=8 plural]] in all'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'Three crotchet (quarter-note) beats in a bar' WHERE ANSWER_2 = "
+                   "'Three [[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'Six crotchet (quarter-note) beats in a bar' WHERE ANSWER_3 = 'Six "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Two crotchet (quarter-note) beats in a bar' WHERE ANSWER_1 = 'Two "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'Two minim (half-note) beats in a bar' WHERE ANSWER_2 = 'Two "
+                   "[[duration=2]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_3 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'Sixty crotchet beats per minute' WHERE ANSWER_1 = 'Sixty "
+                   "[[duration=4]] beats per minute'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A crotchet lasts sixty seconds' WHERE ANSWER_2 = '[[duration=4 "
+                   "an_prefix sentence]] lasts sixty seconds'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'Sixty bars per minute' WHERE ANSWER_3 = 'Sixty [[bar plural]] per "
+                   "minute'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'A dotted quarter note, one and a half beats in 4/4 time' WHERE "
+                   "ANSWER_6 = 'A dotted [[duration=4]], one and a half beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A whole-note rest: a whole bar of silence' WHERE ANSWER_4 = "
+                   "'[[duration=1 rest an_prefix sentence]]: a whole [[bar]] of silence'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'An eighth note, half a beat in 4/4 time' WHERE ANSWER_4 = "
+                   "'[[duration=8 an_prefix sentence]], half a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'Two minim (half-note) beats in a bar' WHERE ANSWER_6 = 'Two "
+                   "[[duration=2]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A whole note, four beats in 4/4 time' WHERE ANSWER_4 = "
+                   "'[[duration=1 an_prefix sentence]], four beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'An eighth note, half a beat in 4/4 time' WHERE ANSWER_6 = "
+                   "'[[duration=8 an_prefix sentence]], half a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'Three crotchet (quarter-note) beats in a bar' WHERE ANSWER_4 = "
+                   "'Three [[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'A whole-note rest: a whole bar of silence' WHERE ANSWER_5 = "
+                   "'[[duration=1 rest an_prefix sentence]]: a whole [[bar]] of silence'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'A quarter-note rest: one beat of silence in 4/4 time' WHERE "
+                   "ANSWER_6 = '[[duration=4 rest an_prefix sentence]]: one beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A quarter-note rest: one beat of silence in 4/4 time' WHERE "
+                   "ANSWER_4 = '[[duration=4 rest an_prefix sentence]]: one beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'A sixteenth note, a quarter of a beat in 4/4 time' WHERE ANSWER_4 = "
+                   "'[[duration=16 an_prefix sentence]], a quarter of a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'Two crotchet (quarter-note) beats in a bar' WHERE ANSWER_5 = 'Two "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'A half-note rest: two beats of silence in 4/4 time' WHERE ANSWER_5 "
+                   "= '[[duration=2 rest an_prefix sentence]]: two beats of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Quaver' WHERE QUESTION_TEXT = '[[duration=8 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'An eighth note, half a beat in 4/4 time' WHERE ANSWER_1 = "
+                   "'[[duration=8 an_prefix sentence]], half a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A sixteenth note, a quarter of a beat in 4/4 time' WHERE ANSWER_2 = "
+                   "'[[duration=16 an_prefix sentence]], a quarter of a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Semiquaver' WHERE QUESTION_TEXT = '[[duration=16 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A sixteenth note, a quarter of a beat in 4/4 time' WHERE ANSWER_1 = "
+                   "'[[duration=16 an_prefix sentence]], a quarter of a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'An eighth note, half a beat in 4/4 time' WHERE ANSWER_2 = "
+                   "'[[duration=8 an_prefix sentence]], half a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'Two minim (half-note) beats in a bar' WHERE ANSWER_5 = 'Two "
+                   "[[duration=2]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Dotted crotchet' WHERE QUESTION_TEXT = 'Dotted [[duration=4]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A dotted quarter note, one and a half beats in 4/4 time' WHERE "
+                   "ANSWER_1 = 'A dotted [[duration=4]], one and a half beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Breve' WHERE QUESTION_TEXT = '[[duration=5 sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A double whole note, eight beats in 4/4 time' WHERE ANSWER_1 = "
+                   "'[[duration=5 an_prefix sentence]], eight beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A whole note, four beats in 4/4 time' WHERE ANSWER_2 = "
+                   "'[[duration=1 an_prefix sentence]], four beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A whole-note rest: a whole bar of silence' WHERE ANSWER_3 = "
+                   "'[[duration=1 rest an_prefix sentence]]: a whole [[bar]] of silence'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'Sixty crotchet beats per minute' WHERE ANSWER_6 = 'Sixty "
+                   "[[duration=4]] beats per minute'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Crotchet rest' WHERE QUESTION_TEXT = '[[duration=4 rest "
+                   "sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A quarter-note rest: one beat of silence in 4/4 time' WHERE "
+                   "ANSWER_1 = '[[duration=4 rest an_prefix sentence]]: one beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'An eighth-note rest: half a beat of silence in 4/4 time' WHERE "
+                   "ANSWER_2 = '[[duration=8 rest an_prefix sentence]]: half a beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A half-note rest: two beats of silence in 4/4 time' WHERE ANSWER_3 "
+                   "= '[[duration=2 rest an_prefix sentence]]: two beats of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Minim rest' WHERE QUESTION_TEXT = '[[duration=2 rest "
+                   "sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A half-note rest: two beats of silence in 4/4 time' WHERE ANSWER_1 "
+                   "= '[[duration=2 rest an_prefix sentence]]: two beats of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A whole-note rest: a whole bar of silence' WHERE ANSWER_2 = "
+                   "'[[duration=1 rest an_prefix sentence]]: a whole [[bar]] of silence'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A quarter-note rest: one beat of silence in 4/4 time' WHERE "
+                   "ANSWER_3 = '[[duration=4 rest an_prefix sentence]]: one beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Semibreve rest' WHERE QUESTION_TEXT = '[[duration=1 rest "
+                   "sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'A whole-note rest: a whole bar of silence' WHERE ANSWER_1 = "
+                   "'[[duration=1 rest an_prefix sentence]]: a whole [[bar]] of silence'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A half-note rest: two beats of silence in 4/4 time' WHERE ANSWER_2 "
+                   "= '[[duration=2 rest an_prefix sentence]]: two beats of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'A double whole note, eight beats in 4/4 time' WHERE ANSWER_3 = "
+                   "'[[duration=5 an_prefix sentence]], eight beats in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_4 = 'Two dotted-crotchet beats in a bar, six quavers in all' WHERE "
+                   "ANSWER_4 = 'Two dotted [[duration=4]] beats in a [[bar]], six [[duration=8 plural]] in all'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'Quaver rest' WHERE QUESTION_TEXT = '[[duration=8 rest "
+                   "sentence]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_1 = 'An eighth-note rest: half a beat of silence in 4/4 time' WHERE "
+                   "ANSWER_1 = '[[duration=8 rest an_prefix sentence]]: half a beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_2 = 'A quarter-note rest: one beat of silence in 4/4 time' WHERE "
+                   "ANSWER_2 = '[[duration=4 rest an_prefix sentence]]: one beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_3 = 'An eighth note, half a beat in 4/4 time' WHERE ANSWER_3 = "
+                   "'[[duration=8 an_prefix sentence]], half a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'Sixty crotchet beats per minute' WHERE ANSWER_5 = 'Sixty "
+                   "[[duration=4]] beats per minute'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'Three crotchet (quarter-note) beats in a bar' WHERE ANSWER_6 = "
+                   "'Three [[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET QUESTION_TEXT = 'First and second time bars' WHERE QUESTION_TEXT = 'First and "
+                   "second endings'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'A sixteenth note, a quarter of a beat in 4/4 time' WHERE ANSWER_5 = "
+                   "'[[duration=16 an_prefix sentence]], a quarter of a beat in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_5 = 'Four crotchet (quarter-note) beats in a bar' WHERE ANSWER_5 = 'Four "
+                   "[[duration=4]] beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'An eighth-note rest: half a beat of silence in 4/4 time' WHERE "
+                   "ANSWER_6 = '[[duration=8 rest an_prefix sentence]]: half a beat of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_SYMBOL SET ANSWER_6 = 'A half-note rest: two beats of silence in 4/4 time' WHERE ANSWER_6 "
+                   "= '[[duration=2 rest an_prefix sentence]]: two beats of silence in 4/4 time'"),
+    QStringLiteral("UPDATE C_CONCEPT SET ANSWER_2 = 'The number of beats in a bar' WHERE ANSWER_2 = 'The number of "
+                   "beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_CONCEPT SET ANSWER_2 = 'The number of beats in each bar' WHERE ANSWER_2 = 'The number of "
+                   "beats in each [[bar]]'"),
+    QStringLiteral("UPDATE C_CONCEPT SET ANSWER_5 = 'The last note of every bar' WHERE ANSWER_5 = 'The last note of "
+                   "every [[bar]]'"),
+    QStringLiteral("UPDATE C_CONCEPT SET ANSWER_3 = 'The pattern of beats in a bar' WHERE ANSWER_3 = 'The pattern of "
+                   "beats in a [[bar]]'"),
+    QStringLiteral("UPDATE C_CONCEPT SET ANSWER_1 = 'Numbers showing the beats in a bar and the kind of beat' WHERE "
+                   "ANSWER_1 = 'Numbers showing the beats in a [[bar]] and the kind of beat'"),
+    QStringLiteral("UPDATE G_LESSON SET LESSON_DESC = 'Whole, half, quarter, eighth and shorter notes and rests, and "
+                   "how they compare.' WHERE LESSON_NUM = 301"),
+    QStringLiteral("UPDATE G_LESSON SET LESSON_DESC = 'Reading time signatures: beats in a bar, the beat note, duple, "
+                   "triple and quadruple time.' WHERE LESSON_NUM = 303"),
+    // Ornament pictures of the former, smaller drawing: the written trill's PNG header gave a width of 146.
+    QStringLiteral("UPDATE C_ORNAMENT SET QUESTION = x'89504E470D0A1A0A0000000D49484452000000920000008808030000003BE84241' "
+                   "WHERE ORNAMENT_NUM = 1"),
+    QStringLiteral("UPDATE C_ORNAMENT SET ANSWER = QUESTION_ACC WHERE ORNAMENT_NUM = 2"),
+    QStringLiteral("UPDATE C_ORNAMENT SET ANSWER_TURN = null WHERE ORNAMENT_NUM = 8"),
     // Practice rows without their time (the activity procedure above no longer reads it).
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),

@@ -168,6 +168,13 @@ private slots:
         QTest::newRow("other markup") << "[[ bold ]] and [[duration=1]]" << 0 << "bold and semibreve";
         QTest::newRow("unclosed") << "a [[duration=4 b" << 0 << "a [[duration=4 b";
         QTest::newRow("text around") << "Tap the [[duration=4 plural]] now." << 1 << "Tap the quarter notes now.";
+        // Bars are named in the same terms: a bar in British, a measure in American.
+        QTest::newRow("bar british") << "a whole [[bar]] of silence" << 0 << "a whole bar of silence";
+        QTest::newRow("bar american") << "a whole [[bar]] of silence" << 1 << "a whole measure of silence";
+        QTest::newRow("bars heading") << "Two-[[bar heading]] Melodies" << 1 << "Two-Measure Melodies";
+        QTest::newRow("bars plural") << "Sixty [[bar plural]] per minute" << 0 << "Sixty bars per minute";
+        QTest::newRow("bar article") << "[[ bar an_prefix ]]" << 1 << "a measure";
+        QTest::newRow("barline is no bar") << "[[barline]] [[bars]]" << 1 << "barline bars";
     }
     void markup()
     {

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <thread>
@@ -521,6 +522,7 @@ private slots:
     void playerClamps_data();
     void playerClamps();
     void toolBarVisibilityProperties();
+    void toolBarBeatInTheTextColour();
 };
 
 void TestTempoWidgets::initTestCase()
@@ -653,7 +655,6 @@ void TestTempoWidgets::toolBarFollowsPlayerWithoutEcho()
     QCOMPARE(bar.slider()->value(), 75);
     QCOMPARE(bar.tempoText()->text(), QStringLiteral("= 75"));
     QCOMPARE(bar.beatSymbol()->dots(), 1);
-    QCOMPARE(bar.beatSymbol()->color(), QColor(Qt::white));
     QCOMPARE(user.count(), 0);
     QCOMPARE(player->beatGrouping(), QStringLiteral("S"));
 }
@@ -693,6 +694,25 @@ void TestTempoWidgets::toolBarVisibilityProperties()
     bar.setProperty("beatVisible", false);
     QVERIFY(!bar.beatVisible());
     QVERIFY(bar.beatSymbol()->isHidden());
+}
+
+// The beat note before "= 90" stands out as the text does: drawn in the text's colour on the tool bar's
+// light ground, under the tool bar's style sheet.
+void TestTempoWidgets::toolBarBeatInTheTextColour()
+{
+    QWidget toolBar;
+    toolBar.setStyleSheet(QStringLiteral("QWidget { background: #f4f6f8; } QLabel { color: #333333; }"));
+    auto *bar = new TToolBarTempo(&toolBar);
+    toolBar.resize(300, 40);
+    toolBar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolBar));
+    QCOMPARE(bar->beatSymbol()->color(), QColor(0x33, 0x33, 0x33));
+    const QImage drawn = bar->beatSymbol()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ink += qGray(drawn.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(ink >= 10, qPrintable(QString::number(ink)));
 }
 
 VELNOR_TEST_CLASS(TestTempoWidgets);

@@ -28,8 +28,9 @@ struct PictureSources {
     QString metadataFile;  // its SMuFL metadata (glyph boxes), used to check every code point drawn
     QString handSignFolder;
 };
-// C_SYMBOL, C_ORNAMENT and C_SOLFEGE pictures; false with a message when a source is unusable.
-bool writePictures(SqlScript &sql, const PictureSources &sources, QString &error);
+// C_SYMBOL and C_SOLFEGE pictures into sql, C_ORNAMENT pictures into ornamentSql (a script of its own,
+// which also brings older databases the current pictures); false with a message when a source is unusable.
+bool writePictures(SqlScript &sql, SqlScript &ornamentSql, const PictureSources &sources, QString &error);
 
 // Renders the instrument and drum samples as Ogg Vorbis files into the folder and writes the
 // resource collection file listing them; false with a message on failure.

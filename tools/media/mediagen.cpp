@@ -1,6 +1,6 @@
 // Build-time generator of the supplied catalogue media.
 //   velnor_mediagen midi <script.sql>
-//   velnor_mediagen pictures <script.sql> <Bravura.otf> <bravura_metadata.json> <hand-sign folder>
+//   velnor_mediagen pictures <script.sql> <ornament script.sql> <Bravura.otf> <bravura_metadata.json> <hand-sign folder>
 //   velnor_mediagen samples <sound font> <sample folder> <collection.qrc>
 // Outputs are rewritten only when their content changes.
 #include "media.h"
@@ -49,13 +49,16 @@ int run(const QStringList &args)
         writeRhythmStyles(sql);
         return writeIfChanged(args[2], sql.bytes()) ? 0 : fail(QStringLiteral("cannot write ") + args[2]);
     }
-    if (command == QLatin1String("pictures") && args.size() == 6) {
-        SqlScript sql;
-        sql.comment(QStringLiteral("Generated at build time by velnor_mediagen: do not edit."));
+    if (command == QLatin1String("pictures") && args.size() == 7) {
+        SqlScript sql, ornamentSql;
+        for (SqlScript *script : {&sql, &ornamentSql})
+            script->comment(QStringLiteral("Generated at build time by velnor_mediagen: do not edit."));
         QString error;
-        if (!writePictures(sql, {args[3], args[4], args[5]}, error))
+        if (!writePictures(sql, ornamentSql, {args[4], args[5], args[6]}, error))
             return fail(error);
-        return writeIfChanged(args[2], sql.bytes()) ? 0 : fail(QStringLiteral("cannot write ") + args[2]);
+        if (!writeIfChanged(args[2], sql.bytes()))
+            return fail(QStringLiteral("cannot write ") + args[2]);
+        return writeIfChanged(args[3], ornamentSql.bytes()) ? 0 : fail(QStringLiteral("cannot write ") + args[3]);
     }
     if (command == QLatin1String("samples") && args.size() == 5) {
         QString error;

@@ -21,8 +21,10 @@ namespace media {
 
 namespace {
 
-// Display size: eight pixels to the staff space.
+// Display size: eight pixels to the staff space for the symbols; the ornaments, whose signs and small
+// accidentals must read at a glance, twelve (a staff 48 pixels high, larger than the drills' notation).
 const double displaySpace = 8.0;
+const double ornamentSpace = 12.0;
 const int symbolScale = 4;
 const int ornamentScale = 2;
 
@@ -281,7 +283,7 @@ QByteArray writtenPicture(const MusicFont &font, const Ornament &o, int accident
             e.glyphCentred(QString::fromLatin1(accidentalGlyph(accidental)), centre, base - box.bottom() * accScale, accScale);
         }
     }
-    return e.png(displaySpace * ornamentScale, ornamentScale);
+    return e.png(ornamentSpace * ornamentScale, ornamentScale);
 }
 
 // How it is played, in the time of the written quarter note.
@@ -335,7 +337,7 @@ QByteArray playedPicture(const MusicFont &font, const Ornament &o, int upperAcc,
     default: throw std::runtime_error("unknown ornament type");
     }
     e.staff(0, x + 1.2);
-    return e.png(displaySpace * ornamentScale, ornamentScale);
+    return e.png(ornamentSpace * ornamentScale, ornamentScale);
 }
 
 // Group 1 on E (the semitone above, the tone below), group 2 on A (the tone above and below); the
@@ -374,7 +376,7 @@ QByteArray handSign(const QString &file)
 
 } // namespace
 
-bool writePictures(SqlScript &sql, const PictureSources &sources, QString &error)
+bool writePictures(SqlScript &sql, SqlScript &ornamentSql, const PictureSources &sources, QString &error)
 {
     MusicFont font;
     if (!font.load(sources.fontFile, sources.metadataFile, error))
@@ -389,24 +391,24 @@ bool writePictures(SqlScript &sql, const PictureSources &sources, QString &error
     }
     sql.commit();
 
-    sql.comment(QStringLiteral("Ornament pictures, drawn at twice their display size: as written and as played, with "
-                               "accidental variants and, for trills, the ending with a turn."));
+    ornamentSql.comment(QStringLiteral("Ornament pictures, drawn at twice their display size: as written and as played, "
+                                       "with accidental variants and, for trills, the ending with a turn."));
     for (const Ornament &o : ornaments()) {
         const QString key = QStringLiteral("ORNAMENT_NUM = %1").arg(o.number);
-        sql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("QUESTION"), writtenPicture(font, o, 0, false), key);
-        sql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER"), playedPicture(font, o, 0, 0, false), key);
+        ornamentSql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("QUESTION"), writtenPicture(font, o, 0, false), key);
+        ornamentSql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER"), playedPicture(font, o, 0, 0, false), key);
         if (o.upperAccidental != 0) {
             // Trills, upper mordents and inverted turns alter the note above; turns and lower
             // mordents the note below.
             const bool lower = o.type == 1 || o.type == 6;
             const int accidental = lower ? o.lowerAccidental : o.upperAccidental;
-            sql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("QUESTION_ACC"), writtenPicture(font, o, accidental, lower), key);
-            sql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER_ACC"), playedPicture(font, o, lower ? 0 : accidental, lower ? accidental : 0, false), key);
+            ornamentSql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("QUESTION_ACC"), writtenPicture(font, o, accidental, lower), key);
+            ornamentSql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER_ACC"), playedPicture(font, o, lower ? 0 : accidental, lower ? accidental : 0, false), key);
         }
         if (o.type == 0)
-            sql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER_TURN"), playedPicture(font, o, 0, 0, true), key);
+            ornamentSql.updateBlob(QStringLiteral("C_ORNAMENT"), QStringLiteral("ANSWER_TURN"), playedPicture(font, o, 0, 0, true), key);
     }
-    sql.commit();
+    ornamentSql.commit();
 
     sql.comment(QStringLiteral("Solfege hand signs."));
     const QStringList signs{QStringLiteral("do"), QStringLiteral("re"), QStringLiteral("mi"), QStringLiteral("fa"),

@@ -125,9 +125,9 @@ set(SCADEG_LEVELS
   "150009|-|||1|1|TN|TB|1 4 5|M0 M+1 M-1 M+2 M-2"
   "150010|-|||1|1|TN|TB|1 2 3 4 5 6 7|M0 M+1 M-1 M+2 M-2 M+3 M-3"
   "150011|-|||1|1|TN|TB|1 2 3 4 5 6 7|m0 m+1 m-1 m+2 m-2"
-  "152001|15.4|Melodies on the Tonic Triad|Write the scale degree under every note of a one-bar melody on the tonic triad.|2|1|N|T|1 3 5|M0 M+1 M-1"
-  "152002|15.5|Two-Bar Melodies|Write the scale degrees of two-bar melodies on the first five degrees of major keys.|2|2|N|TB|1 2 3 4 5|M0 M+1 M-1 M+2 M-2"
-  "152003|15.6|Four-Bar Melodies in Minor Keys|Write the scale degrees of four-bar melodies in harmonic minor keys.|2|4|N|TB|1 2 3 4 5 6 7|m0 m+1 m-1 m+2 m-2"
+  "152001|15.4|Melodies on the Tonic Triad|Write the scale degree under every note of a one-[[bar]] melody on the tonic triad.|2|1|N|T|1 3 5|M0 M+1 M-1"
+  "152002|15.5|Two-[[bar heading]] Melodies|Write the scale degrees of two-[[bar]] melodies on the first five degrees of major keys.|2|2|N|TB|1 2 3 4 5|M0 M+1 M-1 M+2 M-2"
+  "152003|15.6|Four-[[bar heading]] Melodies in Minor Keys|Write the scale degrees of four-[[bar]] melodies in harmonic minor keys.|2|4|N|TB|1 2 3 4 5 6 7|m0 m+1 m-1 m+2 m-2"
   "152004|15.7|Scale Degrees in Solfege|Name single notes and melodies with their solfege syllables, picked on the ladder.|12|2|S|T|1 2 3 4 5 6 7|M0 M+1 M-1"
   "152005|15.8|Scale Degrees in the Alto and Tenor Clefs|Name the degrees of major and minor keys in the C clefs.|1|1|TN|AN|1 2 3 4 5 6 7|M0 M+1 M-1 m0 m+1 m-1"
 )

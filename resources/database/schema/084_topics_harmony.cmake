@@ -35,17 +35,17 @@ set(DIATONIC
 # are those of their editor's chromatic list that progressions can hold (the leading-note sevenths),
 # which the answer pad adds.
 set(PROGRESSIONS
-  "154100|157|1|Tonic and Dominant|Name the tonic and dominant chords of four-bar progressions in major keys.|S,S,S,S,E|CK|B4|4|1|0,+1,-1|1=1 13 30/10002/1 2/"
+  "154100|157|1|Tonic and Dominant|Name the tonic and dominant chords of four-[[bar]] progressions in major keys.|S,S,S,S,E|CK|B4|4|1|0,+1,-1|1=1 13 30/10002/1 2/"
   "154101|157|2|Primary Triads|Name the primary triads of progressions in major and minor keys.|S,S,S,S,E|K|B4|4|1|0,+1,-1|1=1 10 13 30/10005/1 2 5/~2=1 10 13 30/20005/1 2 5/"
   "154102|157|3|Primary Triads in Triple Time|Name the primary triads of progressions in 3/4.|S,S,S,S,E|K|B4|3|1|0,+1,-1,+2,-2|1=1 10 13 30/10005/1 2 5/~2=1 10 13 30/20005/1 2 5/"
   "154103|157|4|First Inversions|Name the primary triads and their first inversions.|S,S,S,S,E|K|B4|4|1|0,+1,-1,+2,-2|1=1 2 4 5 10 11 13 14 16 20 30/10011/1 2 5/~2=1 2 5 10 11 13 14 16 20 30/20011/1 2 5/"
-  "154104|157|5|Two Phrases|Name the chords of eight-bar progressions with a half cadence in the middle.|S,S,S,S,E|K|B8|4|2|0,+1,-1|1=1 2 4 5 10 11 13 14 16 20 30/10011/1 2 5/9 10 11 12"
+  "154104|157|5|Two Phrases|Name the chords of eight-[[bar]] progressions with a half cadence in the middle.|S,S,S,S,E|K|B8|4|2|0,+1,-1|1=1 2 4 5 10 11 13 14 16 20 30/10011/1 2 5/9 10 11 12"
   "154105|157|6|Writing the Bass|Write the bass under the given upper voices and name the chords.|E,S,S,S,E|NK|B4|4|1|0,+1,-1|1=1 10 13 30/10005/1 2 5/"
   "154106|157|7|Writing the Soprano|Write the soprano over the given lower voices under the named chords.|S,S,S,E,S|NPK|B4|4|1|0,+1,-1|1=1 13 30/10002/1 2/~2=1 13 30/20002/1 2/"
   "154107|157|8|Writing the Inner Voices|Write the alto and tenor between the given outer voices.|S,E,E,S,S|NPK|B4|4|1|0,+1,-1|1=1 10 13 30/10005/1 2 5/"
   "154200|158|1|Seventh Chords in Progressions|Name the chords of progressions that use seventh chords.|S,S,S,S,E|K|B4|4|1|0,+1,-1|1=34 35//1 2 3 4 5 6/~2=100 101//1 2 3 4 5 6/"
   "154201|158|2|Sevenths in Major Keys|Name the chords of major-key progressions with supertonic, subdominant, dominant and leading-note sevenths.|S,S,S,S,E|K|B4|4|1|0,+1,-1,+2,-2|1=34 35//1 2 3 4 5 6/"
-  "154202|158|3|Longer Progressions|Name the chords of six-bar major-key progressions with a half cadence in the middle.|S,S,S,S,E|K|B6|4|2|0,+1,-1|1=34 35//1 2 3 4 5 6/9 10 11 12"
+  "154202|158|3|Longer Progressions|Name the chords of six-[[bar]] major-key progressions with a half cadence in the middle.|S,S,S,S,E|K|B6|4|2|0,+1,-1|1=34 35//1 2 3 4 5 6/9 10 11 12"
 )
 
 set(KEY_COLUMNS "")

@@ -84,13 +84,13 @@ COMMIT;
 # sixteenth, 4 an eighth). Notes: w whole, h half, q quarter, e eighth, s sixteenth; a trailing "." dots.
 #  level | seq | entries | name | description
 set(_rhytap_levels
-  "156001|1|8@2-2@70-80@4@P@0@q,h,w|Quarter and Half Notes|Tap rhythms of quarter, half and whole notes in 4/4."
-  "156002|2|7@2-2@70-80@4@P@0@q,h,h.+8@2-2@70-80@4@P@0@q,h,h.,w|Three and Four Beats|Tap rhythms of quarter, half and dotted half notes in 3/4 and 4/4."
-  "156003|3|8@2-2@70-80@3@P@0@e,q,h+6@2-3@70-80@3@P@0@e,q,h|Eighth Notes|Tap rhythms with pairs of eighth notes in 2/4 and 4/4."
-  "156004|4|7@2-2@70-80@3@P@0@e,q,q.,h+8@2-2@70-80@3@P@0@e,q,q.,h|Dotted Quarter Notes|Tap rhythms with dotted quarter notes in 3/4 and 4/4."
-  "156005|5|20@2-3@50-60@3@P@0@e,q,q.+6@2-2@70-80@3@P@0@e,q,h|Six-Eight Time|Tap rhythms in 6/8, two dotted quarter beats in a bar, and in 2/4."
-  "156006|6|6@2-2@60-70@2@P@0@s,e,q+8@2-2@60-70@2@P@0@s,e,q,h|Sixteenth Notes|Tap rhythms with sixteenth notes in 2/4 and 4/4."
-  "156007|7|8@2-2@70-80@2@P@1@e,q,h|Syncopation|Tap syncopated rhythms of eighth, quarter and half notes in 4/4."
+  "156001|1|8@2-2@70-80@4@P@0@q,h,w|[[duration=4 plural heading]] and [[duration=2 plural heading]]|Tap rhythms of [[duration=4 plural]], [[duration=2 plural]] and [[duration=1 plural]] in 4/4."
+  "156002|2|7@2-2@70-80@4@P@0@q,h,h.+8@2-2@70-80@4@P@0@q,h,h.,w|Three and Four Beats|Tap rhythms of [[duration=4 plural]], [[duration=2 plural]] and dotted [[duration=2 plural]] in 3/4 and 4/4."
+  "156003|3|8@2-2@70-80@3@P@0@e,q,h+6@2-3@70-80@3@P@0@e,q,h|[[duration=8 plural heading]]|Tap rhythms with pairs of [[duration=8 plural]] in 2/4 and 4/4."
+  "156004|4|7@2-2@70-80@3@P@0@e,q,q.,h+8@2-2@70-80@3@P@0@e,q,q.,h|Dotted [[duration=4 plural heading]]|Tap rhythms with dotted [[duration=4 plural]] in 3/4 and 4/4."
+  "156005|5|20@2-3@50-60@3@P@0@e,q,q.+6@2-2@70-80@3@P@0@e,q,h|Six-Eight Time|Tap rhythms in 6/8, two dotted [[duration=4]] beats in a [[bar]], and in 2/4."
+  "156006|6|6@2-2@60-70@2@P@0@s,e,q+8@2-2@60-70@2@P@0@s,e,q,h|[[duration=16 plural heading]]|Tap rhythms with [[duration=16 plural]] in 2/4 and 4/4."
+  "156007|7|8@2-2@70-80@2@P@1@e,q,h|Syncopation|Tap syncopated rhythms of [[duration=8 plural]], [[duration=4 plural]] and [[duration=2 plural]] in 4/4."
   "156008|8|8@2-2@70-80@3@M@0@e,q,h+7@2-2@70-80@3@M@0@e,q,h,h.|Melodic Rhythms|Tap the rhythm of short melodies in 3/4 and 4/4."
 )
 
@@ -174,12 +174,12 @@ string(APPEND _sql "COMMIT;\n")
 # triplets); the catalogue patterns chosen (C_DRUSTI_PATTERN numbers, "," between them).
 #  level | seq | use | bars | repetitions | accuracy | tempos | patterns | name | description
 set(_drusti_levels
-  "156101|1|S|1|4|3|60,60,60,60|1,2,3,4|Single and Double Strokes|Tap single and double strokes in eighth notes, four times each."
-  "156102|2|SC|1|2|3|66,60,60,60|3,4,5,6,7,8|Paradiddles|Tap paradiddles and their inversions in eighth notes, alone or joined into a bar."
-  "156103|3|SC|1|2|3|60,60,60,60|9,10,11,12,13,16|Eighth Note Triplets|Tap stickings in eighth note triplets, alone or joined into a bar."
-  "156104|4|SC|1|2|2|60,60,60,60|17,18,19,20,21|Sixteenth Notes|Tap singles, doubles and paradiddles in sixteenth notes, alone or joined into a bar."
-  "156105|5|S|1|2|2|60,60,50,50|25,26,27,28,29|Sixteenth Note Triplets|Tap stickings in sixteenth note triplets."
-  "156106|6|C|2|2|2|72,60,60,60|1,2,3,4,5,6,7,8,17,18,19,20,21,22,23,24|Two-Bar Stickings|Tap two bars of joined stickings in eighth or sixteenth notes."
+  "156101|1|S|1|4|3|60,60,60,60|1,2,3,4|Single and Double Strokes|Tap single and double strokes in [[duration=8 plural]], four times each."
+  "156102|2|SC|1|2|3|66,60,60,60|3,4,5,6,7,8|Paradiddles|Tap paradiddles and their inversions in [[duration=8 plural]], alone or joined into a [[bar]]."
+  "156103|3|SC|1|2|3|60,60,60,60|9,10,11,12,13,16|[[duration=8 heading]] Triplets|Tap stickings in [[duration=8]] triplets, alone or joined into a [[bar]]."
+  "156104|4|SC|1|2|2|60,60,60,60|17,18,19,20,21|[[duration=16 plural heading]]|Tap singles, doubles and paradiddles in [[duration=16 plural]], alone or joined into a [[bar]]."
+  "156105|5|S|1|2|2|60,60,50,50|25,26,27,28,29|[[duration=16 heading]] Triplets|Tap stickings in [[duration=16]] triplets."
+  "156106|6|C|2|2|2|72,60,60,60|1,2,3,4,5,6,7,8,17,18,19,20,21,22,23,24|Two-[[bar heading]] Stickings|Tap two [[bar plural]] of joined stickings in [[duration=8 plural]] or [[duration=16 plural]]."
 )
 
 string(APPEND _sql "\n")

@@ -47,15 +47,15 @@ endfunction()
 # "." for a dot, an "r" for a rest: "4.r" is a dotted crotchet rest.
 #  level  | topic | seq | values | name | description
 set(_levels
-  "157101|121|1|1 2 4|Whole, Half and Quarter Notes|Name [[duration=1 plural]], [[duration=2 plural]] and [[duration=4 plural]]."
-  "157102|121|2|1 2 4 8 16|Eighth and Sixteenth Notes|Name notes from the [[duration=1]] to the [[duration=16]]."
+  "157101|121|1|1 2 4|[[duration=1 plural heading]], [[duration=2 plural heading]] and [[duration=4 plural heading]]|Name [[duration=1 plural]], [[duration=2 plural]] and [[duration=4 plural]]."
+  "157102|121|2|1 2 4 8 16|[[duration=8 plural heading]] and [[duration=16 plural heading]]|Name notes from the [[duration=1]] to the [[duration=16]]."
   "157103|121|3|1 2 4 8 1r 2r 4r 8r|Notes and Rests|Name [[duration=1 plural]] to [[duration=8 plural]] and their rests."
   "157104|121|4|2 4 8 2. 4. 8.|Dotted Notes|Tell dotted [[duration=2 plural]], [[duration=4 plural]] and [[duration=8 plural]] from plain ones."
   "157105|121|5|16 32 16r 32r 2. 4. 8. 16. 2.r 4.r 8.r 16.r|Short Values and Dotted Rests|Name [[duration=16 plural]], [[duration=32 plural]] and their rests, and dotted notes and rests."
   "157106|121|6|1 2 4 8 16 32 2. 4. 8. 16. 1r 2r 4r 8r 16r 32r 2.r 4.r 8.r 16.r|All Note and Rest Values|Name every note and rest value from the [[duration=1]] to the [[duration=32]]."
-  "157201|129|1|2 4 8|Half, Quarter and Eighth Notes|Count the [[duration=4 plural]] and [[duration=8 plural]] that fill a [[duration=2]] or a [[duration=4]]."
-  "157202|129|2|1 2 4 8 16|Whole to Sixteenth Notes|Count how many shorter notes fill a [[duration=1]], a [[duration=2]], a [[duration=4]] or [[duration=8 an_prefix]]."
-  "157203|129|3|2. 4. 4 8 16|Dotted Half and Quarter Notes|Count the notes that fill dotted [[duration=2 plural]] and dotted [[duration=4 plural]]."
+  "157201|129|1|2 4 8|[[duration=2 plural heading]], [[duration=4 plural heading]] and [[duration=8 plural heading]]|Count the [[duration=4 plural]] and [[duration=8 plural]] that fill a [[duration=2]] or a [[duration=4]]."
+  "157202|129|2|1 2 4 8 16|[[duration=1 plural heading]] to [[duration=16 plural heading]]|Count how many shorter notes fill a [[duration=1]], a [[duration=2]], a [[duration=4]] or [[duration=8 an_prefix]]."
+  "157203|129|3|2. 4. 4 8 16|Dotted [[duration=2 plural heading]] and [[duration=4 plural heading]]|Count the notes that fill dotted [[duration=2 plural]] and dotted [[duration=4 plural]]."
   "157204|129|4|2. 4. 8. 4 8 16 32|Dotted Values|Count the notes that fill dotted values down to the dotted [[duration=8]]."
   "157205|129|5|1 2 4 8 16 32 1r 4r 8r|Notes and Rests|Count notes and rests that fill each other, from the [[duration=1]] to the [[duration=32]]."
 )
@@ -174,11 +174,11 @@ string(APPEND _sql "\nCREATE TABLE M_BEA (\n"
 
 #  level  | seq | advanced | entries | name | description
 set(_beaming_levels
-  "157401|1|0|2/4 1-2 90-90 4 8,3/4 1-2 90-90 4 8,4/4 1-2 90-90 4 8|Eighth Notes in Simple Time|Beam [[duration=8 plural]] in 2/4, 3/4 and 4/4."
-  "157402|2|0|2/4 1-2 90-90 4 8 16,3/4 1-2 90-90 4 8 16,4/4 1-2 90-90 4 8 16|Sixteenth Notes|Beam [[duration=8 plural]] and [[duration=16 plural]] in simple time."
+  "157401|1|0|2/4 1-2 90-90 4 8,3/4 1-2 90-90 4 8,4/4 1-2 90-90 4 8|[[duration=8 plural heading]] in Simple Time|Beam [[duration=8 plural]] in 2/4, 3/4 and 4/4."
+  "157402|2|0|2/4 1-2 90-90 4 8 16,3/4 1-2 90-90 4 8 16,4/4 1-2 90-90 4 8 16|[[duration=16 plural heading]]|Beam [[duration=8 plural]] and [[duration=16 plural]] in simple time."
   "157403|3|0|2/4 1-2 80-80 4 8 8. 16,3/4 1-2 80-80 4 8 8. 16,4/4 1-2 80-80 4 8 8. 16|Dotted Rhythms|Beam dotted [[duration=8 plural]] with [[duration=16 plural]] in simple time."
   "157404|4|0|6/8 1-2 60-60 4. 4 8,9/8 1-2 60-60 4. 4 8,12/8 1-2 60-60 4. 4 8|Compound Time|Beam [[duration=8 plural]] in 6/8, 9/8 and 12/8."
-  "157405|5|0|2/2 1-2 60-60 2 4 8,3/2 1-2 60-60 2 4 8|Half-Note Beats|Beam [[duration=8 plural]] in 2/2 and 3/2."
+  "157405|5|0|2/2 1-2 60-60 2 4 8,3/2 1-2 60-60 2 4 8|[[duration=2 heading]] Beats|Beam [[duration=8 plural]] in 2/2 and 3/2."
   "157406|6|1|3/4 1-2 80-80 4 8 16,4/4 1-2 80-80 4 8 16,6/8 1-2 60-60 4. 4 8 16|Advanced Beaming|Enter every beam, secondary beams included, where several beamings may be right."
 )
 

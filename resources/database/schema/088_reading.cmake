@@ -135,12 +135,12 @@ string(APPEND _sql "\nCREATE TABLE M_CLETRA (\n"
 # 2 harmonic minor; note sets of C_MELODY_NOTESET), with the largest interval in semitones after "@".
 #  level  | seq | questions | pairs | octave pairs | bars | keys | melodies | name | description
 set(_cletra_levels
-  "158201|1|T|2|-|1|0|1:3@4|Treble to Bass Clef|Rewrite a one-bar treble clef melody in the bass clef."
-  "158202|2|TW|9|-|1|0|1:3@4|Bass to Treble Clef|Rewrite a one-bar bass clef melody in the treble clef, or pick the right rewriting."
-  "158203|3|TW|0,3|0,3|2|0,1,-1|1:4@5|Treble and Alto Clefs|Move two-bar melodies between the treble and alto clefs at the same pitch."
-  "158204|4|TW|1,6,7,10|7|2|0,1,-1|1:4@5|Tenor Clef|Move two-bar melodies into and out of the tenor clef."
+  "158201|1|T|2|-|1|0|1:3@4|Treble to Bass Clef|Rewrite a one-[[bar]] treble clef melody in the bass clef."
+  "158202|2|TW|9|-|1|0|1:3@4|Bass to Treble Clef|Rewrite a one-[[bar]] bass clef melody in the treble clef, or pick the right rewriting."
+  "158203|3|TW|0,3|0,3|2|0,1,-1|1:4@5|Treble and Alto Clefs|Move two-[[bar]] melodies between the treble and alto clefs at the same pitch."
+  "158204|4|TW|1,6,7,10|7|2|0,1,-1|1:4@5|Tenor Clef|Move two-[[bar]] melodies into and out of the tenor clef."
   "158205|5|TW|0,1,2,3,4,5,6,7,8,9,10,11|0,4,7|2|0,1,-1,2,-2|1:5@7/2:24@5|All Clefs|Rewrite major and minor melodies between any two of the four clefs."
-  "158206|6|TW|0,1,2,3,4,5,6,7,8,9,10,11|0,1,3,4,5,6,7,8,10,11|4|0,1,-1,2,-2,3,-3|1:5@7/2:25@7|Longer Melodies|Rewrite four-bar melodies between any two clefs, keeping their pitch where asked."
+  "158206|6|TW|0,1,2,3,4,5,6,7,8,9,10,11|0,1,3,4,5,6,7,8,10,11|4|0,1,-1,2,-2,3,-3|1:5@7/2:25@7|Longer Melodies|Rewrite four-[[bar]] melodies between any two clefs, keeping their pitch where asked."
 )
 
 foreach(_row ${_cletra_levels})

@@ -4,10 +4,6 @@
 -- sounding notes) lie in the middle of the written general range; a range too narrow for a triad
 -- sounds the tonic alone.
 
--- The D trumpet sounds a major second above its written notes: with the written transposition taken
--- from the key's tonic up to C (a minor seventh from D), its written notes lie an octave lower.
-UPDATE C_INSTRUMENT_KEY_RANGE SET OCTAVE = -1 WHERE INSTRUMENT_KEY_RANGE_NUM = 15;
-
 UPDATE C_INSTRUMENT_KEY_RANGE SET LESSON_SOUNDS_NOTE = 'O6CEG' WHERE INSTRUMENT_KEY_RANGE_NUM = 1; -- Violin, C
 UPDATE C_INSTRUMENT_KEY_RANGE SET LESSON_SOUNDS_NOTE = 'O5CEG' WHERE INSTRUMENT_KEY_RANGE_NUM = 2; -- Viola, C
 UPDATE C_INSTRUMENT_KEY_RANGE SET LESSON_SOUNDS_NOTE = 'O4CEG' WHERE INSTRUMENT_KEY_RANGE_NUM = 3; -- Cello, C

@@ -395,33 +395,40 @@ private slots:
         QVERIFY(topics >= 38);
     }
 
-    // Level names use the note-value names of the default syllabus's rhythm terminology, never the
-    // other one's (its descriptions follow the student's setting through their markup).
-    void levelNamesKeepOneRhythmTerminology()
+    // Every key range of a transposing instrument sounds where the instrument does: how far its written
+    // notes lie above the sounding ones (the key's transposition and the octave shift together), from
+    // what every orchestration table gives.
+    void keyRangesSoundWhereTheInstrumentSounds()
     {
-        const bool american = velnor::test::count(db, "select RHYTHM_US from G_DRILL_OPTIONS where DRILL_OPTIONS_NUM = 15") == 1;
-        const int own = american ? TDuration::American : TDuration::British;
-        const int other = american ? TDuration::British : TDuration::American;
-        QStringList foreign;
-        for (int value : {1, 2, 4, 8, 16, 32, 64}) {
-            const QString mine = TDuration::valueName(value, false, 0, own);
-            const QString theirs = TDuration::valueName(value, false, 0, other);
-            if (!theirs.isEmpty() && mine.compare(theirs, Qt::CaseInsensitive) != 0)
-                foreign << QRegularExpression::escape(theirs);
-        }
-        QVERIFY(foreign.size() >= 5);
-        const QRegularExpression foreignName("\\b(" + foreign.join('|') + ")s?\\b",
-                                             QRegularExpression::CaseInsensitiveOption);
-        QSqlQuery q(db);
-        QVERIFY(q.exec("select LEVEL_DEF_NUM, LEVEL_NAME from G_LEVEL where LEVEL_DEF_NUM < 1000000"));
-        int named = 0;
-        while (q.next()) {
-            const QString name = q.value(1).toString();
-            QVERIFY2(!foreignName.match(name).hasMatch(), qPrintable(q.value(0).toString() + ": " + name));
-            if (name.contains(TDuration::valueName(4, false, 0, own), Qt::CaseInsensitive))
-                ++named;
-        }
-        QVERIFY(named > 0);
+        // Instrument and key (tonic pitch class) -> semitones the written notes lie above the sounding.
+        static const QMap<QPair<QString, int>, int> written{
+            {{"Violin", 0}, 0}, {{"Viola", 0}, 0}, {{"Cello", 0}, 0}, {{"Double Bass", 0}, 12}, {{"Flute", 0}, 0},
+            {{"Piccolo", 0}, -12}, {{"Oboe", 0}, 0}, {{"Clarinet", 10}, 2}, {{"Clarinet", 9}, 3}, {{"Bassoon", 0}, 0},
+            {{"Alto Saxophone", 3}, 9}, {{"Tenor Saxophone", 10}, 14}, {{"Trumpet", 10}, 2}, {{"Trumpet", 0}, 0},
+            {{"Trumpet", 2}, -2}, {{"French Horn", 5}, 7}, {{"Trombone", 0}, 0}, {{"Tuba", 0}, 0},
+            {{"Classical Guitar", 0}, 12}, {{"Harp", 0}, 0}, {{"Timpani", 0}, 0}, {{"Xylophone", 0}, -12},
+            {{"Glockenspiel", 0}, -24}, {{"Marimba", 0}, 0}, {{"Organ", 0}, 0}, {{"Harpsichord", 0}, 0},
+            {{"Electric Guitar", 0}, 12}, {{"Bass Guitar", 0}, 12}, {{"Celesta", 0}, -12}, {{"Cor Anglais", 5}, 7},
+            {{"Bass Clarinet", 10}, 14}, {{"Soprano Saxophone", 10}, 2}, {{"Baritone Saxophone", 3}, 21},
+            {{"Piano", 0}, 0}};
+        TTaskResult result;
+        TInstrumentData &data = TInstrumentData::instance();
+        VERIFY_OK(result, data.load(result, db));
+        int ranges = 0;
+        for (const TInstrument *instrument : data.instruments)
+            for (const TInstrumentKeyRange *keyRange : instrument->keyRanges) {
+                const QPair<QString, int> key(instrument->storedName, keyRange->key.tonicPitchClass());
+                QVERIFY2(written.contains(key), qPrintable(QStringLiteral("%1 in %2").arg(key.first).arg(key.second)));
+                const int semitones = (keyRange->transpositionInterval == TIntervalNameClass::intUnison
+                                           ? 0
+                                           : intervalSemitones(keyRange->transpositionInterval))
+                                      + 12 * keyRange->OCTAVE;
+                QVERIFY2(semitones == written.value(key),
+                         qPrintable(QStringLiteral("%1 in %2: written %3 semitones above the sounding notes, not %4")
+                                        .arg(key.first).arg(key.second).arg(semitones).arg(written.value(key))));
+                ++ranges;
+            }
+        QCOMPARE(ranges, written.size());
     }
 
     // A solfege level that names syllables names those of its degrees, spelt as the answers spell

@@ -14,9 +14,11 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -61,7 +63,7 @@ void TChoProDrillForm::setupUi()
 
     progression = new TChordGridNotation(this);
     progression->setObjectName(QStringLiteral("progression"));
-    progression->setMinimumHeight(300);
+    progression->setMinimumHeight(150);
     progression->setFrameShape(QFrame::Box);
     progression->setFrameShadow(QFrame::Sunken);
     column->addWidget(progression, 1);
@@ -125,13 +127,17 @@ void TChoProDrillForm::showDrill()
     if (QPushButton *play = drillButtons->button(TDrillButtonBox::PlayAnswer))
         play->setVisible(d->answerPlayback);
 
+    // As wide as the progression on one line, within the screen: a longer one continues on further
+    // systems, and the score zooms out where the screen is too low for them all.
     int margin = 40;
     if (devicePixelRatioF() > 1)
         margin = int(margin * devicePixelRatioF());
-    int width = qMax(720, progression->requiredWidth(true) + margin);
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1366, 768);
+    int width = qMax(720, progression->singleLineWidth() + margin);
     if (d->chordsToEnter)
         width = qMax(width, margin + chordButtons->contentWidth());
-    setPreferredSize(width, 700);
+    setPreferredSize(qMin(width, area.width() - margin), qMin(700, area.height() - 2 * margin));
     setPlayTempoFromMidi(d->questionSequence, QStringLiteral("S"));
     resetAnswer();
 }

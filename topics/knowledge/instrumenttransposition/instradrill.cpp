@@ -238,17 +238,17 @@ IDrillResultPage *TMInsTraDrill::buildResultForm(QWidget *parent)
     const QString concertCaption = tr("Concert pitch");
     auto signature = [this](const TKey &key, bool show) { return show ? key.keySignature : TKeySignature(); };
     if (writtenQuestion)
-        page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, showQuestionKeySig), 5);
+        page->addScoreOnePart(instrumentTitle, writtenNotes, questionClef(), signature(writtenKey, showQuestionKeySig), 5);
     else
-        page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, showQuestionKeySig), 5);
+        page->addScoreOnePart(concertCaption, concertNotes, questionClef(), signature(concertKey, showQuestionKeySig), 5);
     page->setQuestionNotation(page->scoreOne(), 0);
     int answerIndex = 1;
     const TMidiPlayNoteList &right = answerChoices[qMax(0, correctAnswer)];
     if (!correct) {
         if (writtenQuestion)
-            page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, true), 5);
+            page->addScoreOnePart(concertCaption, concertNotes, answerClef(-1), signature(concertKey, true), 5);
         else
-            page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, true), 5);
+            page->addScoreOnePart(instrumentTitle, writtenNotes, answerClef(-1), signature(writtenKey, true), 5);
         page->setCorrectAnswerNotation(page->scoreOne(), 1);
         answerIndex = 2;
     }
@@ -264,4 +264,26 @@ IDrillResultPage *TMInsTraDrill::buildResultForm(QWidget *parent)
     const TMidiPlayNoteList &question = writtenQuestion ? writtenNotes : concertNotes;
     page->setPlaybackNotes(&yours, &question, correct ? nullptr : &right);
     return page;
+}
+
+int TMInsTraDrill::clefFor(const TMidiPlayNoteList &notes) const
+{
+    const int fallback = exampleClef == TClefTypeClass::ctNone ? TClefTypeClass::ctTreble : exampleClef;
+    if (!keyRange || notes.isEmpty())
+        return fallback;
+    const int clef = bestClefForNotes(notes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
+                                      keyRange->CLEF_TREBLE);
+    return clef == TClefTypeClass::ctNone ? fallback : clef;
+}
+
+int TMInsTraDrill::questionClef() const
+{
+    return clefFor(answerIsWritten() ? concertNotes : writtenNotes);
+}
+
+int TMInsTraDrill::answerClef(int choice) const
+{
+    if (choice >= 0 && choice < choiceCount && !answerChoices[choice].isEmpty())
+        return clefFor(answerChoices[choice]);
+    return clefFor(answerIsWritten() ? writtenNotes : concertNotes);
 }

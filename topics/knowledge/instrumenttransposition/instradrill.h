@@ -58,6 +58,11 @@ public:
     bool answerIsWritten() const { return questionType == ChooseWritten || questionType == WriteWritten; }
     // The instrument as the window names it.
     QString instrumentName() const;
+    // The clefs of the question's staff and of an answer staff (choice i, or for a written answer -1):
+    // each the best of the key range's clefs for the notes that staff shows, so a horn's part, a fifth
+    // above its sounds, is not written above a bass staff that suits the concert pitch.
+    int questionClef() const;
+    int answerClef(int choice) const;
 
     int exampleClef = TClefTypeClass::ctNone;
     TInstrument *instrument = nullptr;
@@ -83,4 +88,5 @@ public:
 
 private:
     QString makeDistractors(const TMInsTraLevel &level);
+    int clefFor(const TMidiPlayNoteList &notes) const;
 };

@@ -86,7 +86,8 @@ void TMInsTraDrillForm::showDrill()
     notation->clear();
     TNotationScore *score = notation->score();
     score->reset();
-    score->defaultClefType = d->exampleClef == TClefTypeClass::ctNone ? TClefTypeClass::ctTreble : d->exampleClef;
+    // Concert and written staves each take the clef that suits their notes.
+    score->defaultClefType = d->answerClef(-1);
     score->snapToEvents = true;
     score->defaultTimeSig = TTimeSigClass::ts44;
     score->defaultBeamGrouping = d->groupingPair.beam;
@@ -94,7 +95,7 @@ void TMInsTraDrillForm::showDrill()
     score->justified = d->melody ? bkMulti : bkSingleMiddle;
     const bool concertQuestion = d->answerIsWritten();
     TNotationPart *question = score->addPart();
-    question->setClefType(score->defaultClefType);
+    question->setClefType(d->questionClef());
     question->nameLabel.text = question->partName = concertQuestion ? tr("Concert Pitch") : name;
     if (d->showQuestionKeySig)
         question->setKeySignature(concertQuestion ? d->concertKey.keySignature : d->writtenKey.keySignature);
@@ -107,7 +108,7 @@ void TMInsTraDrillForm::showDrill()
         score->measureMinimumBelow = 30;
         for (int i = 0; i < TMInsTraDrill::choiceCount; ++i) {
             TNotationPart *part = score->addPart();
-            part->setClefType(score->defaultClefType);
+            part->setClefType(d->answerClef(i));
             part->nameLabel.text = part->partName = tr("Answer %1").arg(i + 1);
             if (d->showKeyInName)
                 part->setKeySignature(answerKey);
@@ -125,7 +126,7 @@ void TMInsTraDrillForm::showDrill()
         score->measureMinimumAbove = 50;
         score->measureMinimumBelow = 50;
         TNotationPart *answer = score->addPart();
-        answer->setClefType(score->defaultClefType);
+        answer->setClefType(d->answerClef(-1));
         answer->editable = true;
         if (d->showAnswerKeySig)
             answer->setKeySignature(answerKey);

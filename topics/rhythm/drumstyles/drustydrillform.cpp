@@ -119,7 +119,10 @@ void TMDruStyDrillForm::showDrill()
     fitNotationLater(notation);
     instructions->setText(stylesDrill->questionText);
     tappingInstructions1->setText(TDrill::tapSpacebarText());
-    tappingInstructions2->setText(tr("Tap once to start and a count-in will play for one measure."));
+    // A measure is a bar in British terms.
+    tappingInstructions2->setText(stylesDrill->options.rhythmUS()
+                                      ? tr("Tap once to start and a count-in will play for one measure.")
+                                      : tr("Tap once to start and a count-in will play for one bar."));
     setPlayTempoFromMidi(stylesDrill->playedSequence, QStringLiteral("S"));
     resetAnswer();
 }

@@ -10,7 +10,9 @@
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "soundmidi/chordpatterns.h"
+#include "core/random.h"
 #include "support/dbtestutil.h"
+#include "support/drawnrects.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "topicsframework/drillrecords.h"
@@ -665,6 +667,56 @@ private slots:
         // Clear leaves the given note only.
         form->clearAnswer();
         QCOMPARE(form->isAnswerComplete(), QStringLiteral("You have not entered any notes!"));
+    }
+
+    // A voiced chord's result shows each score as a grand staff whose bass staff stands at least a staff's
+    // height below the treble staff, whatever the notes: both scores, right and wrong answers, every
+    // supplied jazz chord level.
+    void resultGrandStaffStandsApart()
+    {
+        QString error;
+        QWidget parent;
+        int grandStaves = 0;
+        for (int number : suppliedLevels(127)) {
+            TMChoDrill *drill = drillOn(127, number, &error);
+            QVERIFY2(drill, qPrintable(error));
+            for (int i = 0; i < 12; ++i) {
+                seedRandom(velnor::test::testSeed() + unsigned(number) * 17u + unsigned(i));
+                // Notate-only levels write on one staff.
+                const bool identify = generateOfType(drill, 0, &error);
+                QVERIFY2(identify || error.startsWith(QLatin1String("no question of type")), qPrintable(error));
+                if (!identify || !drill->voiced)
+                    break;
+                drill->chosenIndex = (drill->correctIndex + i % 2) % drill->drawnChords.size();
+                drill->checkAnswer();
+                auto *page = static_cast<TResultPageMobile *>(drill->createResultForm(&parent)->pageObject());
+                for (TNotation *notation : {page->scoreTwoTop(), page->scoreTwoBottom()}) {
+                    if (notation->isHidden() || notation->score()->partCount() != 2)
+                        continue;
+                    ++grandStaves;
+                    QVERIFY(notation->score()->part(0)->hasBrace);
+                    // The staff lines: the long level lines, five a staff.
+                    const QList<velnor::test::DrawnRect> drawn = velnor::test::drawnRects(notation);
+                    int longest = 0;
+                    for (const velnor::test::DrawnRect &d : drawn)
+                        if (d.kind == QLatin1String("line") && d.rect.height() == 1)
+                            longest = qMax(longest, d.rect.width());
+                    QList<int> lines;
+                    for (const velnor::test::DrawnRect &d : drawn)
+                        if (d.kind == QLatin1String("line") && d.rect.height() == 1 && d.rect.width() > longest / 2
+                            && !lines.contains(d.rect.y()))
+                            lines << d.rect.y();
+                    std::sort(lines.begin(), lines.end());
+                    QCOMPARE(lines.size(), 10);
+                    const int staffHeight = lines.at(4) - lines.at(0);
+                    QVERIFY2(lines.at(5) - lines.at(4) >= staffHeight,
+                             qPrintable(QStringLiteral("level %1, question %2: the bass staff's top line is %3 below "
+                                                       "the treble's bottom line, a staff is %4 high")
+                                            .arg(number).arg(i).arg(lines.at(5) - lines.at(4)).arg(staffHeight)));
+                }
+            }
+        }
+        QVERIFY(grandStaves > 0);
     }
 
     // A level goes through the database with its sub-tables; keys only while the keys rule is on.

@@ -14,6 +14,8 @@
 #include "notation/notationbar.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationsystem.h"
+#include "notation/notationvoice.h"
+#include "core/random.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
 #include "notationview/notationwidget.h"
@@ -662,6 +664,84 @@ private slots:
                                            : d->resultText + "  You chose " + d->answeredInstrument->name + ".";
             QVERIFY2(texts.contains(expected), qPrintable(texts.join('|')));
         }
+    }
+
+    // A horn's part, written a fifth above its sounds, stands on a staff that suits it: on every horn
+    // question of every supplied transposition level, in the window and on the result page, a staff whose
+    // notes the treble or the bass clef keeps within two ledger lines of the staff shows them so, and none
+    // floats further out towards the staff above or below.
+    void hornNotesStayOnTheirStaves()
+    {
+        // Staff positions count 10 a line from the middle line; the staff reaches 20 either way.
+        const int furthest = 20 + 2 * 10 + 5;
+        auto reach = [](const QList<const TNotationNote *> &notes, int clef) {
+            int most = 0;
+            for (const TNotationNote *note : notes)
+                most = qMax(most, qAbs(notation::staffPositionOf(note->noteName, note->octave, clef)));
+            return most;
+        };
+        auto farStaves = [&](TNotationScore *score) {
+            QStringList found;
+            for (int p = 0; p < score->partCount(); ++p) {
+                QList<const TNotationNote *> notes;
+                int shown = 0;
+                int clef = -1;
+                for (int b = 0; b < score->part(p)->measureCount(); ++b) {
+                    TNotationMeasure *m = score->part(p)->measureOrNull(b);
+                    clef = m->clefType;
+                    for (int v = 0; v < m->voiceCount(); ++v)
+                        for (int e = 0; e < m->voiceOrNull(v)->eventCount(); ++e) {
+                            const TNotationEvent *event = m->voiceOrNull(v)->event(e);
+                            for (int n = 0; n < event->notes.count(); ++n) {
+                                notes << event->notes.note(n);
+                                shown = qMax(shown, qAbs(event->notes.note(n)->staffPosition));
+                            }
+                        }
+                }
+                const int best = qMin(reach(notes, TClefTypeClass::ctTreble), reach(notes, TClefTypeClass::ctBass));
+                if (shown > furthest && best <= furthest)
+                    found << QStringLiteral("%1 (clef %2) reaches %3, its notes fit within %4")
+                                 .arg(score->part(p)->partName)
+                                 .arg(clef)
+                                 .arg(shown)
+                                 .arg(best);
+            }
+            return found;
+        };
+        int horns = 0;
+        for (int number : suppliedLevels(db, 143)) {
+            Run run;
+            QVERIFY(open(run, 143, number));
+            TDrillForm *form = run.form();
+            auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            seedRandom(velnor::test::testSeed() + unsigned(number));
+            int asked = 0;
+            for (int i = 0; i < 600 && asked < 12; ++i) {
+                TTaskResult result;
+                VERIFY_OK(result, form->startQuestion(result));
+                if (!d->instrument->name.contains(QLatin1String("Horn")))
+                    continue;
+                ++asked;
+                const QString question =
+                    QStringLiteral("level %1, %2, type %3").arg(number).arg(d->instrumentName()).arg(d->questionType);
+                QStringList found = farStaves(static_cast<TMInsTraDrillForm *>(form)->notation->score());
+                QVERIFY2(found.isEmpty(), qPrintable(question + QStringLiteral(": ") + found.join(QStringLiteral("; "))));
+                // A wrong choice; a written answer is left empty (the result shows the right one).
+                if (d->isChoice())
+                    QVERIFY2(chooseAnswer(form, false), qPrintable(question));
+                form->storeAnswer();
+                run.drill->checkAnswer();
+                auto *page = static_cast<TResultForm *>(run.drill->buildResultForm(nullptr));
+                QVERIFY(page);
+                found = farStaves(page->scoreOne()->score());
+                QVERIFY2(found.isEmpty(),
+                         qPrintable(question + QStringLiteral(", result: ") + found.join(QStringLiteral("; "))));
+            }
+            horns += asked;
+        }
+        QVERIFY(horns > 0);
     }
 
     // Each window with a question and its result page after a wrong answer, written as PNG files for a

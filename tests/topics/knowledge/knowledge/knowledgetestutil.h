@@ -73,7 +73,7 @@ inline QString folded(const QString &text)
 }
 
 // What a musician would give as the core of each supplied item's meaning: words its correct answer must
-// hold (all of them, case ignored).
+// hold (all of them, case ignored), note values named in British terms.
 struct Meaning {
     const char *item;
     QStringList words;
@@ -101,17 +101,17 @@ inline const QList<Meaning> &symbolMeanings()
         {"Fermata", {"hold", "longer"}}, {"Common time", {"four", "crotchet"}}, {"Crescendo", {"louder"}},
         {"Forte", {"loud"}}, {"Diminuendo", {"softer"}}, {"Piano", {"soft"}}, {"Staccato", {"short", "detached"}},
         {"Accent", {"emphasis"}}, {"Tenuto", {"full value"}}, {"Sharp", {"raise", "a semitone"}},
-        {"Flat", {"lower", "a semitone"}}, {"Natural", {"cancel"}}, {"Crotchet", {"quarter", "one beat"}},
-        {"Minim", {"half", "two beats"}}, {"Semibreve", {"whole", "four beats"}}, {"Coda", {"closing"}},
+        {"Flat", {"lower", "a semitone"}}, {"Natural", {"cancel"}}, {"Crotchet", {"crotchet", "one beat"}},
+        {"Minim", {"minim", "two beats"}}, {"Semibreve", {"semibreve", "four beats"}}, {"Coda", {"closing"}},
         {"Treble clef", {"g above middle c", "second line"}}, {"Bass clef", {"f below middle c", "fourth line"}},
         {"Alla breve", {"two minim"}}, {"Three-four time", {"three crotchet"}}, {"Six-eight time", {"six quavers"}},
         {"Two-four time", {"two crotchet"}}, {"Fortissimo", {"very loud"}}, {"Pianissimo", {"very soft"}},
         {"Mezzo forte", {"moderately loud"}}, {"Mezzo piano", {"moderately soft"}},
         {"Double sharp", {"raise", "two semitones"}}, {"Double flat", {"lower", "two semitones"}},
-        {"Quaver", {"eighth", "half a beat"}}, {"Semiquaver", {"sixteenth", "quarter of a beat"}},
-        {"Dotted crotchet", {"one and a half"}}, {"Breve", {"double whole", "eight beats"}},
-        {"Crotchet rest", {"one beat of silence"}}, {"Minim rest", {"two beats of silence"}},
-        {"Quaver rest", {"half a beat of silence"}}, {"Da capo", {"beginning"}}, {"Dal segno", {"sign"}},
+        {"Quaver", {"quaver", "half a beat"}}, {"Semiquaver", {"semiquaver", "quarter of a beat"}},
+        {"Dotted crotchet", {"dotted crotchet", "one and a half"}}, {"Breve", {"breve", "eight beats"}},
+        {"Crotchet rest", {"crotchet rest", "one beat of silence"}}, {"Minim rest", {"minim rest", "two beats of silence"}},
+        {"Quaver rest", {"quaver rest", "half a beat of silence"}}, {"Da capo", {"beginning"}}, {"Dal segno", {"sign"}},
         {"Final bar line", {"end of the piece"}}, {"Alto clef", {"middle c", "middle line"}},
         {"Tenor clef", {"middle c", "fourth line"}}, {"Down bow", {"downward"}}, {"Up bow", {"upward"}}};
     return m;

@@ -21,27 +21,46 @@ using namespace knowledgetest;
 
 namespace {
 
-// The eight answers and ratings of a catalogue item of the five-choice topics.
+// The eight answers and ratings of a catalogue item of the five-choice topics, their note values and
+// bars named in British terms.
 struct Row {
     QString item;
-    const QString *answers;
+    QString answers[8];
     const int *ratings;
 };
+
+Row rowOf(const QString &item, const QString (&answers)[8], const int *ratings)
+{
+    Row row{TDuration::expandMarkup(item, TDuration::British), {}, ratings};
+    for (int i = 0; i < 8; ++i)
+        row.answers[i] = TDuration::expandMarkup(answers[i], TDuration::British);
+    return row;
+}
 
 QList<Row> rowsOf(int topic)
 {
     QList<Row> rows;
     if (topic == 131)
         for (TSymbol *s : TSymbolList::instance())
-            rows << Row{s->text, s->answers, s->ratings};
+            rows << rowOf(s->text, s->answers, s->ratings);
     if (topic == 132)
         for (TTerm *t : *TTermList::instance())
-            rows << Row{t->QUESTION, t->answers, t->ratings};
+            rows << rowOf(t->QUESTION, t->answers, t->ratings);
     if (topic == 133)
         for (TConcept *c : *TConceptList::instance())
-            rows << Row{c->question, c->answers, c->ratings};
+            rows << rowOf(c->question, c->answers, c->ratings);
     return rows;
 }
+
+// The answers as a drill with the default options (American names) offers them.
+struct American {
+    QString answers[8];
+    explicit American(const QString (&stored)[8])
+    {
+        for (int i = 0; i < 8; ++i)
+            answers[i] = TDuration::expandMarkup(stored[i], TDuration::American);
+    }
+};
 
 // Empty when the five choices are the item's right answer once, in the correct place, and four of its
 // other answers, all different; else what is wrong.
@@ -205,15 +224,15 @@ private slots:
             QVERIFY(!drill->questionDescription.isEmpty());
             if (auto *d = qobject_cast<TMSymDrill *>(drill.get())) {
                 QVERIFY(d->symbol && level.get());
-                const QString problem = checkChoices(d->choices, d->correctIndex, d->symbol->answers, d->symbol->ratings);
+                const QString problem = checkChoices(d->choices, d->correctIndex, American(d->symbol->answers).answers, d->symbol->ratings);
                 QVERIFY2(problem.isEmpty(), qPrintable(d->symbol->text + ": " + problem));
                 places << d->correctIndex;
             } else if (auto *d = qobject_cast<TMTerDrill *>(drill.get())) {
-                const QString problem = checkChoices(d->choices, d->correctIndex, d->term->answers, d->term->ratings);
+                const QString problem = checkChoices(d->choices, d->correctIndex, American(d->term->answers).answers, d->term->ratings);
                 QVERIFY2(problem.isEmpty(), qPrintable(d->term->QUESTION + ": " + problem));
                 places << d->correctIndex;
             } else if (auto *d = qobject_cast<TMConDrill *>(drill.get())) {
-                const QString problem = checkChoices(d->choices, d->correctIndex, d->concept->answers, d->concept->ratings);
+                const QString problem = checkChoices(d->choices, d->correctIndex, American(d->concept->answers).answers, d->concept->ratings);
                 QVERIFY2(problem.isEmpty(), qPrintable(d->concept->question + ": " + problem));
                 QCOMPARE(d->questionText, d->concept->question);
                 places << d->correctIndex;

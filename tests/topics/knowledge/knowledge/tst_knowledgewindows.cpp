@@ -356,6 +356,75 @@ private slots:
         QVERIFY(!grid->itemAtPosition(3, 1));
     }
 
+    // Every ornament picture, as a screen of ratio 1 shows it, holds a staff at least 44 pixels high (the
+    // signs and their small accidentals read at a glance) and keeps clear of its edges, so no clef or sign
+    // is cut; the window shows the question's picture whole.
+    void ornamentStavesReadAtDrillSize()
+    {
+        const TOrnamentList &ornaments = TOrnamentList::instance();
+        QVERIFY(ornaments.count() > 0);
+        auto check = [](const QPixmap &pixmap, const QString &name) -> QString {
+            if (pixmap.isNull())
+                return QString();
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            // Staff lines: the inked runs of a column right of the music, where the staff runs on alone
+            // (the rightmost such column within the last dozen).
+            QList<double> lines;
+            for (int x = image.width() - 2; x >= qMax(0, image.width() - 14) && lines.size() != 5; --x) {
+                lines.clear();
+                int runStart = -1;
+                for (int y = 0; y <= image.height(); ++y) {
+                    const bool ink = y < image.height() && qAlpha(image.pixel(x, y)) >= 128;
+                    if (ink && runStart < 0)
+                        runStart = y;
+                    if (!ink && runStart >= 0) {
+                        lines << (runStart + y - 1) / 2.0;
+                        runStart = -1;
+                    }
+                }
+            }
+            if (lines.size() != 5)
+                return QStringLiteral("%1: %2 staff lines").arg(name).arg(lines.size());
+            if (lines.last() - lines.first() < 44)
+                return QStringLiteral("%1: a staff %2 pixels high").arg(name).arg(lines.last() - lines.first());
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, 0)) >= 128 || qAlpha(image.pixel(x, image.height() - 1)) >= 128)
+                    return QStringLiteral("%1: ink on the top or bottom edge at x %2").arg(name).arg(x);
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(0, y)) >= 128 || qAlpha(image.pixel(image.width() - 1, y)) >= 128)
+                    return QStringLiteral("%1: ink on the left or right edge at y %2").arg(name).arg(y);
+            return QString();
+        };
+        for (const TOrnament *o : ornaments) {
+            const QString name = QStringLiteral("ornament %1").arg(o->ORNAMENT_NUM);
+            for (const auto &[pixmap, kind] :
+                 {std::make_pair(o->questionPixmap(false, 1.0), "written"), std::make_pair(o->questionPixmap(true, 1.0), "written, accidentals"),
+                  std::make_pair(o->answerPixmap(false, false, 1.0), "played"),
+                  std::make_pair(o->answerPixmap(true, false, 1.0), "played, accidentals"),
+                  std::make_pair(o->answerPixmap(false, true, 1.0), "played, turn")}) {
+                const QString fault = check(pixmap, name + QStringLiteral(", ") + QLatin1String(kind));
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            }
+        }
+
+        Run run;
+        QVERIFY(open(run, 152, 160302));
+        auto *form = static_cast<TMOrnDrillForm *>(run.form());
+        auto *d = static_cast<TMOrnDrill *>(run.drill.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TTaskResult result;
+        for (int i = 0; i < 12; ++i) {
+            VERIFY_OK(result, form->startQuestion(result));
+            QApplication::processEvents();
+            const QPixmap shown = d->ornament->questionPixmap(d->useAccidentals, 1.0);
+            QVERIFY2(form->ornament->contentsRect().height() >= shown.height()
+                         && form->ornament->contentsRect().width() >= shown.width(),
+                     qPrintable(QStringLiteral("a %1x%2 picture in a %3x%4 label").arg(shown.width()).arg(shown.height())
+                                    .arg(form->ornament->contentsRect().width()).arg(form->ornament->contentsRect().height())));
+        }
+    }
+
     // A wrong type answer shows the picture of the first catalogue ornament of the chosen type.
     void ornamentResultPage()
     {

@@ -291,6 +291,9 @@ private slots:
         QVERIFY(f->answerBox->isHidden());
         QVERIFY(f->instructions->text().startsWith("Enter a"));
         QCOMPARE(f->notation->score()->part(0)->countEventSlots(true, 0), 0);
+        // The empty staff to write on spans the window's score from the first, not only its clef.
+        QTRY_VERIFY(f->notation->isVisible());
+        QTRY_COMPARE(f->notation->canvasWidget()->width(), f->notation->viewport()->width());
 
         // An empty staff is not an answer.
         hand.boxes.clear();

@@ -318,9 +318,10 @@ private slots:
         QCOMPARE(stats(level), QString("2,1"));
     }
 
-    // Note values, subdivision and beaming play nothing, so no metronome is offered for them, not even
-    // to a class that lets its students switch the metronome. Note values and subdivision keep the tempo
-    // box, where the switch would show for a drill that needs it; beaming hides the tempo box.
+    // Note values, subdivision, beaming and meter recognition play nothing in their windows, so no
+    // metronome is offered for them, not even to a class that lets its students switch the metronome.
+    // Note values and subdivision keep the tempo box, where the switch would show for a drill that needs
+    // it; beaming and meter recognition hide the tempo box.
     void noMetronomeWhereNothingPlays_data()
     {
         QTest::addColumn<int>("topicNum");
@@ -329,6 +330,7 @@ private slots:
         QTest::newRow("note values") << noteValuesTopic << 157101 << true;
         QTest::newRow("subdivision") << subdivisionTopic << 157201 << true;
         QTest::newRow("beaming") << beamingTopic << 157401 << false;
+        QTest::newRow("meter recognition") << meterTopic << 157301 << false;
     }
     void noMetronomeWhereNothingPlays()
     {
@@ -361,9 +363,9 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
     }
 
-    // The level choice form shows each level's description in the rhythm terminology the program was
-    // set to (carried into the syllabus as the setup wizard and the language settings do); every
-    // description of these topics names its values in that terminology only.
+    // The level choice form shows each level's name and description in the rhythm terminology the program
+    // was set to (carried into the syllabus as the setup wizard and the language settings do); every name
+    // and description of these topics names its values in that terminology only.
     void levelDescriptionsFollowTheTerminology_data()
     {
         QTest::addColumn<int>("terminology");
@@ -407,7 +409,8 @@ private slots:
         const QStringList us{"whole note", "half note", "quarter", "eighth", "sixteenth", "thirty-second"};
         for (int r = 0; r < chooser->levelList()->count(); ++r) {
             chooser->levelList()->setCurrentRow(r);
-            const QString text = chooser->levelInfo()->toPlainText();
+            // The level's name and its description.
+            const QString text = chooser->levelList()->item(r)->text() + QLatin1Char('\n') + chooser->levelInfo()->toPlainText();
             QVERIFY2(!text.contains("[["), qPrintable(text));
             for (const QString &word : terminology == 1 ? uk : us)
                 QVERIFY2(!text.contains(word, Qt::CaseInsensitive), qPrintable(text));

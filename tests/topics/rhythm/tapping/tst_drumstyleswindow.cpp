@@ -188,6 +188,33 @@ private slots:
         QCOMPARE(stats(level), QString("2,1"));
         QCOMPARE(hand.pages.size(), 2);
     }
+
+    // The count-in is one bar, named as the syllabus names bars: a measure in American terms.
+    void countInNamesTheBarInTheSyllabusTerms_data()
+    {
+        QTest::addColumn<bool>("american");
+        QTest::addColumn<QString>("instruction");
+        QTest::newRow("American") << true << "Tap once to start and a count-in will play for one measure.";
+        QTest::newRow("British") << false << "Tap once to start and a count-in will play for one bar.";
+    }
+    void countInNamesTheBarInTheSyllabusTerms()
+    {
+        QFETCH(bool, american);
+        QFETCH(QString, instruction);
+        TSyllabus *syllabus = session->syllabi->find(15);
+        QVERIFY(syllabus);
+        syllabus->drillOptions.rhythmUSFlag = american;
+        syllabus->drillOptions.rhythmUKFlag = !american;
+        auto runner = start(156301);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, drumstyles::topicNumber));
+        QTRY_VERIFY(runner->questionRunner()->currentForm() || runner->finished());
+        TMDruStyDrillForm *f = form(*runner);
+        QVERIFY(f);
+        QCOMPARE(f->tappingInstructions2->text(), instruction);
+        f->close();
+        QTRY_COMPARE(finished.count(), 1);
+    }
 };
 
 VELNOR_TEST_CLASS(DrumStylesWindowTest);
