@@ -81,6 +81,15 @@ public:
     bool showAnswerKeySig = false;
     QString instrumentTitle;
 
+    // The written part of a concert part for a key range, and the concert part of a written one.
+    static TMidiPlayNoteList writtenFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &concert);
+    static TMidiPlayNoteList concertFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &written);
+    // While the window names the instrument without its key: the answers that would be right for each of
+    // its other keys.
+    QList<TMidiPlayNoteList> otherKeyAnswers() const;
+    // The same notes, the whole list moved by whole octaves or not at all.
+    static bool sameApartFromOctaves(const TMidiPlayNoteList &a, const TMidiPlayNoteList &b);
+
 private:
     QString makeDistractors(const TMInsTraLevel &level);
 };
