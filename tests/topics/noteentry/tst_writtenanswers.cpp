@@ -620,17 +620,30 @@ private slots:
 
     void cleanupTestCase() { content.reset(); }
 
-    // Every supplied level of every topic that takes written notes.
+    // Every supplied level of every topic that takes written notes; the transposition levels once for each
+    // of their instruments, whose ranges and transpositions set the notes an answer needs.
     void rightAnswersCanBeEntered_data()
     {
         QTest::addColumn<int>("topic");
         QTest::addColumn<int>("level");
+        QTest::addColumn<int>("instrument");
         for (const Topic &t : topics()) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where TOPIC_NUM = %1 and SYLLABUS_NUM = 15 "
                                   "order by LEVEL_SEQ_NUM").arg(t.number));
-            while (q.next())
-                QTest::addRow("%d-%d", t.number, q.value(0).toInt()) << t.number << q.value(0).toInt();
+            while (q.next()) {
+                const int level = q.value(0).toInt();
+                if (t.number != 143) {
+                    QTest::addRow("%d-%d", t.number, level) << t.number << level << 0;
+                    continue;
+                }
+                QSqlQuery instruments(db);
+                instruments.exec(QStringLiteral("select INSTRUMENT_NUM from L_INSTRUMENT where LEVEL_DEF_NUM = %1 "
+                                                "order by INSTRUMENT_NUM").arg(level));
+                while (instruments.next())
+                    QTest::addRow("%d-%d-%d", t.number, level, instruments.value(0).toInt())
+                        << t.number << level << instruments.value(0).toInt();
+            }
         }
     }
 
@@ -638,10 +651,18 @@ private slots:
     {
         QFETCH(int, topic);
         QFETCH(int, level);
+        QFETCH(int, instrument);
         const Topic *t = topicNumbered(topic);
         QString error;
         std::unique_ptr<TTopicLevel> l = readLevel(topic, level, &error);
         QVERIFY2(l, qPrintable(error));
+        if (auto *transposition = qobject_cast<TMInsTraLevel *>(l.get())) {
+            QList<TInstrument *> &items = transposition->instruments.items;
+            for (int i = items.size() - 1; i >= 0; --i)
+                if (items.at(i)->INSTRUMENT_NUM != instrument)
+                    items.removeAt(i);
+            QCOMPARE(items.size(), 1);
+        }
         auto *registered = dynamic_cast<TRegisteredTopic *>(findTopicInList(TRegisteredTopic::registry(), topic).data());
         std::unique_ptr<TDrill> drill(registered->createDrill(nullptr));
         drill->useTopicLevel(l.get(), {});
@@ -664,7 +685,7 @@ private slots:
         int written = 0;
         // What the right answers needed: note values with their dots, rests, ties and accidentals.
         QSet<QString> needed;
-        for (int attempt = 0; attempt < 400 && written < 8; ++attempt) {
+        for (int attempt = 0; attempt < 4000 && written < (qEnvironmentVariableIntValue("NOTEENTRY_MANY") ? 150 : instrument ? 12 : 24); ++attempt) {
             TTaskResult result;
             QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
             if (!t->writes(drill.get()))
@@ -689,8 +710,9 @@ private slots:
             QStringList got;
             for (int p : parts)
                 got << partText(notation->score()->partOrNull(p), p);
-            const QString report = QStringLiteral("\n  wanted: %1\n  entered: %2")
-                                       .arg(wanted.join(QStringLiteral("; ")), got.join(QStringLiteral("; ")));
+            const QString report = QStringLiteral("\n  question: %1\n  wanted: %2\n  entered: %3")
+                                       .arg(drill->questionDescription, wanted.join(QStringLiteral("; ")),
+                                            got.join(QStringLiteral("; ")));
             QVERIFY2(entered, qPrintable(problem + report));
             QCOMPARE(form->isAnswerComplete(), QString());
             form->storeAnswer();

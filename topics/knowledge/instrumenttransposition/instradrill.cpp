@@ -63,7 +63,7 @@ TMInsTraDrill::TMInsTraDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(
 
 void TMInsTraDrill::resetQuestion()
 {
-    exampleClef = TClefTypeClass::ctNone;
+    exampleClef = writtenClef = concertClef = TClefTypeClass::ctNone;
     instrument = nullptr;
     keyRange = nullptr;
     writtenKey = concertKey = TKey::defaultMajor();
@@ -148,8 +148,12 @@ QString TMInsTraDrill::generateQuestion()
     shiftOctaves(concertNotes,
                  fitToRange(writtenNotes, keyRange->rangeNoteNumber(false, true), keyRange->rangeNoteNumber(false, false)));
     writtenNotes = writtenFor(*keyRange, concertNotes);
-    exampleClef = bestClefForNotes(concertNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
+    writtenClef = bestClefForNotes(writtenNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
                                    keyRange->CLEF_TREBLE);
+    if (writtenClef == TClefTypeClass::ctNone)
+        writtenClef = TClefTypeClass::ctTreble;
+    concertClef = bestClefForNotes(concertNotes, true, false, false, true);
+    exampleClef = answerIsWritten() ? concertClef : writtenClef;
     correctAnswer = randomInt(choiceCount);
     answerChoices[correctAnswer] = answerIsWritten() ? writtenNotes : concertNotes;
     if (isChoice()) {
@@ -269,6 +273,7 @@ QString TMInsTraDrill::isAnswerCorrect()
         if (chosenAnswer < 0 || chosenAnswer >= choiceCount)
             return tr("Answer not selected.");
         answerPart.clearMeasures();
+        answerPart.setClefType(answerClef());
         answerPart.addPlayNotesWithTimeSig(answerChoices[chosenAnswer], timeSignature, 0, sdEither, true);
         return chosenAnswer == correctAnswer ? QString() : QStringLiteral("Incorrect.");
     }
@@ -292,17 +297,17 @@ IDrillResultPage *TMInsTraDrill::buildResultForm(QWidget *parent)
     const QString concertCaption = tr("Concert pitch");
     auto signature = [this](const TKey &key, bool show) { return show ? key.keySignature : TKeySignature(); };
     if (writtenQuestion)
-        page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, showQuestionKeySig), 5);
+        page->addScoreOnePart(instrumentTitle, writtenNotes, writtenClef, signature(writtenKey, showQuestionKeySig), 5);
     else
-        page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, showQuestionKeySig), 5);
+        page->addScoreOnePart(concertCaption, concertNotes, concertClef, signature(concertKey, showQuestionKeySig), 5);
     page->setQuestionNotation(page->scoreOne(), 0);
     int answerIndex = 1;
     const TMidiPlayNoteList &right = answerChoices[qMax(0, correctAnswer)];
     if (!correct) {
         if (writtenQuestion)
-            page->addScoreOnePart(concertCaption, concertNotes, exampleClef, signature(concertKey, true), 5);
+            page->addScoreOnePart(concertCaption, concertNotes, concertClef, signature(concertKey, true), 5);
         else
-            page->addScoreOnePart(instrumentTitle, writtenNotes, exampleClef, signature(writtenKey, true), 5);
+            page->addScoreOnePart(instrumentTitle, writtenNotes, writtenClef, signature(writtenKey, true), 5);
         page->setCorrectAnswerNotation(page->scoreOne(), 1);
         answerIndex = 2;
     }

@@ -59,7 +59,13 @@ public:
     // The instrument as the window names it.
     QString instrumentName() const;
 
+    // The clef of the example; the written part takes one of the instrument's clefs and the concert part
+    // the treble or the bass clef, each the one its notes sit in best (a transposition of a ninth or more
+    // leaves one clef for both parts far off the staff).
     int exampleClef = TClefTypeClass::ctNone;
+    int writtenClef = TClefTypeClass::ctNone;
+    int concertClef = TClefTypeClass::ctNone;
+    int answerClef() const { return answerIsWritten() ? writtenClef : concertClef; }
     TInstrument *instrument = nullptr;
     TInstrumentKeyRange *keyRange = nullptr;
     TKey writtenKey = TKey::defaultMajor();

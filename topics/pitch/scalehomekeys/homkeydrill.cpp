@@ -1,8 +1,8 @@
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
 
 #include "core/random.h"
-#include "soundmidi/midiplaynote.h"
 #include "runtime/question/resultpage.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/interval.h"
 #include "theory/scadeg.h"
 #include "topics/pitch/scalehomekeys/homkeylevel.h"
