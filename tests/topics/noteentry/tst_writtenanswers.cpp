@@ -13,6 +13,7 @@
 #include "notation/notationdivision.h"
 #include "notation/notationmeasure.h"
 #include "notation/notationpart.h"
+#include "notation/notationpitch.h"
 #include "notation/notationscore.h"
 #include "notation/notationsystem.h"
 #include "notation/notationvoice.h"
@@ -284,17 +285,28 @@ private:
             return hit.part == score()->partOrNull(w.part) && hit.measure && hit.barIndex == w.measure
                    && hit.noteName != notationNoNoteName && (want < 0 || hit.octave * 7 + hit.noteName / 5 == want);
         };
-        for (int y = qMax(1, systemTop); y < qMin(canvas()->height(), systemBottom); y += 2) {
-            if (!matches(y))
-                continue;
+        auto middleOfRun = [&](int y) {
             int first = y;
-            while (first > 1 && matches(first - 1))
+            while (first > systemTop && matches(first - 1))
                 --first;
             int last = y;
             while (last + 1 < systemBottom && matches(last + 1))
                 ++last;
             return (first + last) / 2;
+        };
+        // Where the staff puts the note, then outwards from there; the whole system when it is not there.
+        const TNotationMeasure *measure = w.part < bar->measureCount() ? bar->measure(w.part) : nullptr;
+        if (measure) {
+            const int position = pitch ? notation::staffPositionOf(pitch->noteName, pitch->octave, measure->clefType) : 0;
+            const int guess = score()->toPixels(system->position.y + bar->position.y + measure->position.y + position);
+            for (int d = 0; d <= 12; ++d)
+                for (int y : {guess + d, guess - d})
+                    if (y > systemTop && y < systemBottom && matches(y))
+                        return middleOfRun(y);
         }
+        for (int y = qMax(1, systemTop); y < qMin(canvas()->height(), systemBottom); y += 2)
+            if (matches(y))
+                return middleOfRun(y);
         return -1;
     }
 
@@ -714,6 +726,9 @@ private slots:
                                        .arg(drill->questionDescription, wanted.join(QStringLiteral("; ")),
                                             got.join(QStringLiteral("; ")));
             QVERIFY2(entered, qPrintable(problem + report));
+            const QByteArray shots = qgetenv("VELNOR_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && written == 1)
+                form->grab().save(QStringLiteral("%1/written_%2.png").arg(QString::fromLocal8Bit(shots), QTest::currentDataTag()));
             QCOMPARE(form->isAnswerComplete(), QString());
             form->storeAnswer();
             const QString judged = drill->isAnswerCorrect();
