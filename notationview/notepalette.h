@@ -58,8 +58,9 @@ public:
         OneVoiceMask = 0xfff4f,
         // Chord progression: as OneVoiceMask without the thirty-second; its grid adds the voices per question.
         ChordProgressionMask = 0x7ff4f,
-        // Instrument transposition with melodies: breve to sixteenth, rest, voice 1, tuplet, accidentals.
-        MelodyMask = 0x7ff49,
+        // Instrument transposition with melodies: breve to sixteenth, the single dot (the melodies' rhythms
+        // hold dotted notes), rest, voice 1, tuplet, accidentals.
+        MelodyMask = 0x7ff4b,
         // Library questions and the administrators' notation editor: every button but zoom.
         AllButZoomMask = 0xfff7f,
         // The content authors' notation editor.

@@ -1,5 +1,11 @@
-// Run entries: grades, statuses, the after-entry dialog texts, plans and page locations.
+// Run entries: grades, statuses, the after-entry dialog texts, plans (a library plan never asks a question
+// twice in a row) and page locations.
+#include "core/random.h"
+#include "database/topiclevelbatch.h"
 #include "records/curriculum/courseentry.h"
+#include "records/curriculum/syllabuslist.h"
+#include "records/library/contentquestion.h"
+#include "topicsframework/topic.h"
 #include "runtime/course/courserunnerentry.h"
 #include "support/testmain.h"
 
@@ -169,6 +175,45 @@ private slots:
         QCOMPARE(current, QSet<int>({12, 13}));
         e.collectQuestions(current, later, false);
         QCOMPARE(later, QSet<int>({11, 12, 13}));
+    }
+
+    // A library-question entry asks more questions than it lists, in random order: its plan passes over
+    // the list again and again and never asks one question twice in a row, across the passes too.
+    void libraryPlanNeverAsksAQuestionTwiceInARow()
+    {
+        TContentQuestionList &library = TContentQuestionList::instance();
+        const QList<int> listed{7101, 7102, 7103};
+        for (int number : listed) {
+            auto *question = new TContentQuestion;
+            question->QUESTION_NUM = number;
+            library.append(question);
+        }
+        struct Forget {
+            TContentQuestionList &library;
+            ~Forget()
+            {
+                for (int i = library.size() - 1; i >= 0; --i)
+                    if (library.at(i)->QUESTION_NUM > 7100 && library.at(i)->QUESTION_NUM < 7200)
+                        delete library.takeAt(i);
+            }
+        } forget{library};
+        for (unsigned seed = 0; seed < 20; ++seed) {
+            seedRandom(velnor::test::testSeed() + seed);
+            auto ce = drillEntry(200, false);
+            ce->drill()->questions = listed;
+            ce->drill()->CONTENT_QUESTIONS_RANDOM = true;
+            TCourseRunnerEntry e(ce.get());
+            TTaskResult result;
+            TTopicLevelBatch batch(QSqlDatabase{});
+            bool singing = false;
+            QVERIFY2(e.build(result, batch, TTopicList(), TSyllabusList(), nullptr, singing), qPrintable(result.fullText()));
+            QCOMPARE(e.questionPlan.size(), 200);
+            for (int i = 0; i < e.questionPlan.size(); ++i) {
+                QVERIFY(listed.contains(e.questionPlan.at(i)));
+                if (i > 0)
+                    QVERIFY2(e.questionPlan.at(i) != e.questionPlan.at(i - 1), qPrintable(QString::number(i)));
+            }
+        }
     }
 
     void displayPages_data()

@@ -1,11 +1,13 @@
 // The scale home key topic: the catalogue's home keys checked against the parent scales' step patterns,
-// level checks and storage, both question types and the drill window answered with its buttons.
+// level checks and storage, both question types (no wrong answer holding the mode's notes) and the drill
+// window answered with its buttons.
 #include "pitchtestutil.h"
 
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include "core/random.h"
 #include "runtime/question/resultpage.h"
 #include "theory/interval.h"
 #include "topics/pitch/scalehomekeys/homkeydrill.h"
@@ -132,6 +134,46 @@ private slots:
                     QVERIFY(!(drill->choiceTonics[c] == drill->choiceTonics[right]
                               && drill->choiceScales[c] == drill->choiceScales[right]));
             }
+        }
+    }
+
+    // Every supplied level, 500 seeded home scale questions: the right answer holds the mode's notes, and
+    // no wrong answer holds them too (the relative minor of a major home scale, the mode under its other
+    // name, the home scale spelt on an enharmonic tonic), each set worked out from the step patterns here.
+    void suppliedLevelsOfferOneScaleWithTheModesNotes_data()
+    {
+        QTest::addColumn<int>("level");
+        for (int number : suppliedLevels(db, 117))
+            QTest::addRow("%d", number) << number;
+    }
+
+    void suppliedLevelsOfferOneScaleWithTheModesNotes()
+    {
+        QFETCH(int, level);
+        TTaskResult result;
+        auto l = readLevel<TMScaHomKeyLevel>(db, level, 117, "M_SCAHOMKEY", result);
+        QVERIFY2(l, qPrintable(result.fullText()));
+        // The home scale question asks about the level's modes whatever types the level asks.
+        l->questions[0] = true;
+        l->questions[1] = false;
+        auto drill = drillOn(l.get());
+        auto notesOf = [](int scaleNumber, int tonicName) {
+            QSet<int> classes;
+            for (int step : scalePattern(scaleNumber))
+                classes << (semitone(tonicName, 5) + step) % 12;
+            return classes;
+        };
+        seedRandom(velnor::test::testSeed() + unsigned(level));
+        for (int i = 0; i < 500; ++i) {
+            QCOMPARE(drill->generateQuestion(), QString());
+            const int right = drill->correctChoice;
+            const QSet<int> mode = notesOf(drill->homeKey->scale->SCALE_NUM, drill->modeTonic);
+            QVERIFY(!mode.isEmpty());
+            QCOMPARE(notesOf(drill->choiceScales[right]->SCALE_NUM, drill->choiceTonics[right]), mode);
+            for (int c = 0; c < TMScaHomKeyDrill::choiceCount; ++c)
+                QVERIFY2(c == right || notesOf(drill->choiceScales[c]->SCALE_NUM, drill->choiceTonics[c]) != mode,
+                         qPrintable(QStringLiteral("%1: %2 offered beside %3")
+                                        .arg(drill->questionText, drill->choiceTexts[c], drill->choiceTexts[right])));
         }
     }
 

@@ -72,9 +72,9 @@ QString TMCadDrill::generateQuestion()
     secondCadence = -1;
     if (playMode == 2)
         secondCadence = randomInt(useNames && level->terminology == 1 ? 3 : 2);
-    firstCorrect = TMCadLevel::choiceList(*level, firstChoices, firstCadence, useNames, false);
+    firstCorrect = TMCadLevel::choiceList(*level, firstChoices, firstCadence, useNames, false, major);
     if (playMode == 2)
-        secondCorrect = TMCadLevel::choiceList(*level, secondChoices, secondCadence, useNames, true);
+        secondCorrect = TMCadLevel::choiceList(*level, secondChoices, secondCadence, useNames, true, major);
     instructions = playMode == 2 ? tr("Identify both cadences.") : tr("Identify the cadence.");
 
     cadenceFilter.cadType1 = firstCadence;

@@ -53,7 +53,7 @@ QStringList TMCadLevel::cadenceNames(bool useNamesFlag, int term)
 }
 
 int TMCadLevel::choiceList(const TMCadLevel &level, QList<TIntText> &choices, int wanted, bool useNamesFlag,
-                           bool withFinals)
+                           bool withFinals, bool major)
 {
     QList<int> values = useNamesFlag ? level.names : level.numbers;
     if (withFinals) {
@@ -68,6 +68,8 @@ int TMCadLevel::choiceList(const TMCadLevel &level, QList<TIntText> &choices, in
     choices.clear();
     int result = -1;
     for (int v : qAsConst(values)) {
+        if (major && !useNamesFlag && !allowedInMajor(v))
+            continue;
         if (v == wanted && result < 0)
             result = choices.size();
         choices.append(TIntText(v, cadenceName(v, useNamesFlag, level.terminology)));

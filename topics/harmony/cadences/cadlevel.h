@@ -28,8 +28,10 @@ public:
     static QStringList cadenceNames(bool useNames, int terminology);
     static bool allowedInMajor(int value) { return value != 7; }
     // The answer choices for a question and the index of the wanted value, -1 when absent; with finals the
-    // cadences a two-cadence passage may end on are always offered.
-    static int choiceList(const TMCadLevel &level, QList<TIntText> &choices, int wanted, bool useNames, bool withFinals);
+    // cadences a two-cadence passage may end on are always offered. A major key offers only the cadences a
+    // major key has.
+    static int choiceList(const TMCadLevel &level, QList<TIntText> &choices, int wanted, bool useNames, bool withFinals,
+                          bool major);
 
     bool major = false;
     bool minor = false;

@@ -73,13 +73,21 @@ QString TChoProDrill::generateQuestion()
         return QStringLiteral("TChoProDrill.generateQuestion: There is no chord progression level");
 
     const TWaitCursor waiting;
-    generator.reset();
-    level->harmony.setupGenerator(generator, true, advanced, false);
     THar_ProgressLog log;
     log.enabled = true;
     log.traceFramework = false;
     log.keepLines = true;
-    if (!generator.generate(log)) {
+    // The generator draws at random and now and then runs into a dead end, mostly with long progressions
+    // and the advanced vocabulary: a few fresh attempts give the student a question, and only a level that
+    // fails every time reports why (the last attempt's messages).
+    bool made = false;
+    for (int attempt = 0; attempt < maxGenerationAttempts && !made; ++attempt) {
+        log.lines.clear();
+        generator.reset();
+        level->harmony.setupGenerator(generator, true, advanced, false);
+        made = generator.generate(log);
+    }
+    if (!made) {
         QStringList lines = log.lines;
         while (lines.size() > 10)
             lines.removeFirst();

@@ -19,6 +19,8 @@ class TChoProDrill : public TDrill
     Q_OBJECT
 public:
     enum Mode { Enter = 0, Show = 1, Hide = 2 };
+    // Runs of the generator for one question before generation gives up.
+    static constexpr int maxGenerationAttempts = 5;
 
     TChoProDrill(TRegisteredTopic *topic, QObject *parent);
 

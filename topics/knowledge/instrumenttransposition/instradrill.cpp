@@ -63,7 +63,7 @@ TMInsTraDrill::TMInsTraDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(
 
 void TMInsTraDrill::resetQuestion()
 {
-    exampleClef = TClefTypeClass::ctNone;
+    exampleClef = writtenClef = concertClef = TClefTypeClass::ctNone;
     instrument = nullptr;
     keyRange = nullptr;
     writtenKey = concertKey = TKey::defaultMajor();
@@ -142,12 +142,18 @@ QString TMInsTraDrill::generateQuestion()
     } else {
         concertNotes << TMidiPlayNote(concertKey.degreeNote(randomBetween(1, 7)), 5, 1, false, 0);
     }
-    fitToRange(concertNotes, keyRange->rangeNoteNumber(false, true), keyRange->rangeNoteNumber(false, false));
-    exampleClef = bestClefForNotes(concertNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
+    // The catalogue's ranges are written ranges: the written part is fitted into the range, and the
+    // example moves with it, so that both lie where the instrument plays.
+    writtenNotes = writtenFor(*keyRange, concertNotes);
+    shiftOctaves(concertNotes,
+                 fitToRange(writtenNotes, keyRange->rangeNoteNumber(false, true), keyRange->rangeNoteNumber(false, false)));
+    writtenNotes = writtenFor(*keyRange, concertNotes);
+    writtenClef = bestClefForNotes(writtenNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
                                    keyRange->CLEF_TREBLE);
-    writtenNotes = concertNotes;
-    transposeByInterval(writtenNotes, keyRange->transpositionInterval, TDirectionClass::dirUp);
-    shiftOctaves(writtenNotes, keyRange->OCTAVE);
+    if (writtenClef == TClefTypeClass::ctNone)
+        writtenClef = TClefTypeClass::ctTreble;
+    concertClef = bestClefForNotes(concertNotes, true, false, false, true);
+    exampleClef = answerIsWritten() ? concertClef : writtenClef;
     correctAnswer = randomInt(choiceCount);
     answerChoices[correctAnswer] = answerIsWritten() ? writtenNotes : concertNotes;
     if (isChoice()) {
@@ -159,9 +165,59 @@ QString TMInsTraDrill::generateQuestion()
     return QString();
 }
 
+TMidiPlayNoteList TMInsTraDrill::writtenFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &concert)
+{
+    TMidiPlayNoteList written = concert;
+    transposeByInterval(written, range.transpositionInterval, TDirectionClass::dirUp);
+    shiftOctaves(written, range.OCTAVE);
+    return written;
+}
+
+TMidiPlayNoteList TMInsTraDrill::concertFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &written)
+{
+    TMidiPlayNoteList concert = written;
+    transposeByInterval(concert, range.transpositionInterval, TDirectionClass::dirDown);
+    shiftOctaves(concert, -range.OCTAVE);
+    return concert;
+}
+
+bool TMInsTraDrill::sameApartFromOctaves(const TMidiPlayNoteList &a, const TMidiPlayNoteList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    int shift = 0;
+    bool shiftKnown = false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).isRest() != b.at(i).isRest())
+            return false;
+        if (a.at(i).isRest())
+            continue;
+        const int difference = a.at(i).noteNum - b.at(i).noteNum;
+        if (difference % 12 != 0 || (shiftKnown && difference != shift))
+            return false;
+        shift = difference;
+        shiftKnown = true;
+    }
+    return true;
+}
+
+QList<TMidiPlayNoteList> TMInsTraDrill::otherKeyAnswers() const
+{
+    QList<TMidiPlayNoteList> answers;
+    if (showKeyInName || !instrument || !keyRange)
+        return answers;
+    for (const TInstrumentKeyRange *range : instrument->keyRanges)
+        if (range && range != keyRange)
+            answers << (answerIsWritten() ? writtenFor(*range, concertNotes) : concertFor(*range, writtenNotes));
+    return answers;
+}
+
 QString TMInsTraDrill::makeDistractors(const TMInsTraLevel &level)
 {
     const TInstrumentKeyRange *other = level.instruments.randomOtherKeyRange(*keyRange);
+    // Named without its key, the instrument may be any of its keys to the student: no wrong answer may be
+    // the right one for another key of it.
+    const QList<TMidiPlayNoteList> otherKeys = otherKeyAnswers();
     QList<int> pool{3};
     if (keyRange->transpositionInterval != TIntervalNameClass::intUnison)
         pool << 0;
@@ -192,6 +248,8 @@ QString TMInsTraDrill::makeDistractors(const TMInsTraLevel &level)
             shiftOctaves(answer, octave);
             accepted = !notesEqual(answer, answerChoices[correctAnswer], true)
                        && (earlier < 0 || !notesEqual(answer, answerChoices[earlier], true));
+            for (int k = 0; k < otherKeys.size() && accepted; ++k)
+                accepted = !sameApartFromOctaves(answer, otherKeys.at(k));
             if (accepted)
                 answerChoices[index] = answer;
         }
@@ -215,6 +273,7 @@ QString TMInsTraDrill::isAnswerCorrect()
         if (chosenAnswer < 0 || chosenAnswer >= choiceCount)
             return tr("Answer not selected.");
         answerPart.clearMeasures();
+        answerPart.setClefType(answerClef(chosenAnswer));
         answerPart.addPlayNotesWithTimeSig(answerChoices[chosenAnswer], timeSignature, 0, sdEither, true);
         return chosenAnswer == correctAnswer ? QString() : QStringLiteral("Incorrect.");
     }
@@ -278,12 +337,19 @@ int TMInsTraDrill::clefFor(const TMidiPlayNoteList &notes) const
 
 int TMInsTraDrill::questionClef() const
 {
-    return clefFor(answerIsWritten() ? concertNotes : writtenNotes);
+    const int clef = answerIsWritten() ? concertClef : writtenClef;
+    return clef == TClefTypeClass::ctNone ? clefFor(answerIsWritten() ? concertNotes : writtenNotes) : clef;
 }
 
 int TMInsTraDrill::answerClef(int choice) const
 {
-    if (choice >= 0 && choice < choiceCount && !answerChoices[choice].isEmpty())
-        return clefFor(answerChoices[choice]);
-    return clefFor(answerIsWritten() ? writtenNotes : concertNotes);
+    if (choice >= 0 && choice < choiceCount && !answerChoices[choice].isEmpty()) {
+        if (answerIsWritten())
+            return clefFor(answerChoices[choice]);
+        // Concert pitch reads in the treble or the bass clef, whatever clefs the instrument's part uses.
+        const int clef = bestClefForNotes(answerChoices[choice], true, false, false, true);
+        return clef == TClefTypeClass::ctNone ? TClefTypeClass::ctTreble : clef;
+    }
+    const int clef = answerIsWritten() ? writtenClef : concertClef;
+    return clef == TClefTypeClass::ctNone ? clefFor(answerIsWritten() ? writtenNotes : concertNotes) : clef;
 }

@@ -59,12 +59,18 @@ public:
     // The instrument as the window names it.
     QString instrumentName() const;
     // The clefs of the question's staff and of an answer staff (choice i, or for a written answer -1):
-    // each the best of the key range's clefs for the notes that staff shows, so a horn's part, a fifth
-    // above its sounds, is not written above a bass staff that suits the concert pitch.
+    // a written part takes the best of the key range's clefs for its notes, so a horn's part, a fifth
+    // above its sounds, is not written above a bass staff that suits the concert pitch; a concert part
+    // takes the treble or the bass clef.
     int questionClef() const;
     int answerClef(int choice) const;
 
+    // The clef of the example; the written part takes one of the instrument's clefs and the concert part
+    // the treble or the bass clef, each the one its notes sit in best (a transposition of a ninth or more
+    // leaves one clef for both parts far off the staff).
     int exampleClef = TClefTypeClass::ctNone;
+    int writtenClef = TClefTypeClass::ctNone;
+    int concertClef = TClefTypeClass::ctNone;
     TInstrument *instrument = nullptr;
     TInstrumentKeyRange *keyRange = nullptr;
     TKey writtenKey = TKey::defaultMajor();
@@ -85,6 +91,15 @@ public:
     TNotationPart answerPart;
     bool showAnswerKeySig = false;
     QString instrumentTitle;
+
+    // The written part of a concert part for a key range, and the concert part of a written one.
+    static TMidiPlayNoteList writtenFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &concert);
+    static TMidiPlayNoteList concertFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &written);
+    // While the window names the instrument without its key: the answers that would be right for each of
+    // its other keys.
+    QList<TMidiPlayNoteList> otherKeyAnswers() const;
+    // The same notes, the whole list moved by whole octaves or not at all.
+    static bool sameApartFromOctaves(const TMidiPlayNoteList &a, const TMidiPlayNoteList &b);
 
 private:
     QString makeDistractors(const TMInsTraLevel &level);

@@ -2,9 +2,11 @@
 
 #include "notation/notationhit.h"
 #include "notation/notationpart.h"
+#include "notation/notationpitch.h"
 #include "notation/notationscore.h"
 #include "notationview/notationwidget.h"
 #include "notationview/notepalette.h"
+#include "soundmidi/midiplaynote.h"
 #include "topics/knowledge/instrumenttransposition/instradrill.h"
 #include "uiwidgets/tdrillbuttonbox.h"
 
@@ -16,6 +18,29 @@
 
 namespace {
 const QColor kChosenPart(109, 189, 69);
+
+// The staff positions (units from the middle line, negative above) of the highest and lowest note the
+// answer staff may have to take: the instrument's range, written or sounding as the answer is, and the
+// answer itself where it goes beyond.
+void answerReach(const TMInsTraDrill &d, int &highest, int &lowest)
+{
+    TMidiPlayNoteList notes = d.answerChoices[qMax(0, d.correctAnswer)];
+    if (d.keyRange) {
+        TMidiPlayNoteList range;
+        appendPitch(range, d.keyRange->rangePitch(false, true), 1, 0);
+        appendPitch(range, d.keyRange->rangePitch(false, false), 1, 0);
+        notes << (d.answerIsWritten() ? range : TMInsTraDrill::concertFor(*d.keyRange, range));
+    }
+    highest = 0;
+    lowest = 0;
+    for (const TMidiPlayNote &n : qAsConst(notes)) {
+        if (!n.isSounding())
+            continue;
+        const int position = notation::staffPositionOf(n.noteName, n.octave, d.answerClef(-1));
+        highest = qMin(highest, position);
+        lowest = qMax(lowest, position);
+    }
+}
 } // namespace
 
 TMInsTraDrillForm::TMInsTraDrillForm(TDrill *drill, QWidget *parent)
@@ -123,8 +148,14 @@ void TMInsTraDrillForm::showDrill()
         drillButtons->button(TDrillButtonBox::ClearAnswer)->hide();
     } else {
         score->measureMarginTop = 10;
-        score->measureMinimumAbove = 50;
-        score->measureMinimumBelow = 50;
+        // The staff leaves room for the notes an instrument of a wide compass or a large transposition
+        // reaches on its ledger lines (a piccolo's sounding part, a bass clarinet's written one), so that
+        // each can be clicked in.
+        int highest = 0;
+        int lowest = 0;
+        answerReach(*d, highest, lowest);
+        score->measureMinimumAbove = qMax(50, 10 - highest);
+        score->measureMinimumBelow = qMax(50, lowest + 10);
         TNotationPart *answer = score->addPart();
         answer->setClefType(d->answerClef(-1));
         answer->editable = true;

@@ -2,9 +2,33 @@
 
 #include "core/random.h"
 #include "runtime/question/resultpage.h"
+#include "soundmidi/midiplaynote.h"
 #include "theory/interval.h"
 #include "theory/scadeg.h"
 #include "topics/pitch/scalehomekeys/homkeylevel.h"
+
+#include <QSet>
+
+namespace {
+
+// The pitch classes of a scale built on a tonic, as it goes up.
+QSet<int> pitchClassesOf(const TScale *scale, TNoteName tonic)
+{
+    QSet<int> classes;
+    if (!scale)
+        return classes;
+    TMidiPlayNoteList notes;
+    scale->playNotes(notes, TDirectionClass::dirUp);
+    if (notes.isEmpty())
+        return classes;
+    const int first = notes.first().noteNum;
+    const int tonicClass = noteNumber(tonic, 5) % 12;
+    for (const TMidiPlayNote &note : notes)
+        classes.insert(((tonicClass + note.noteNum - first) % 12 + 12) % 12);
+    return classes;
+}
+
+} // namespace
 
 TMScaHomKeyDrill::TMScaHomKeyDrill(TRegisteredTopic *topic, QObject *parent) : TDrill(topic, parent)
 {
@@ -85,6 +109,9 @@ void TMScaHomKeyDrill::makeHomeScaleQuestion()
     choiceTexts[correctChoice] = TNoteDesc::name(key.tonic()) + QLatin1Char(' ') + homeKey->sourceScale->displayName();
     questionText = tr("What scale does the %1 scale originate from?")
                        .arg(TNoteDesc::name(modeTonic) + QLatin1Char(' ') + homeKey->scale->displayName());
+    // A wrong answer never holds the right one's notes: the relative minor of a major home scale, the same
+    // scale spelt on an enharmonic tonic, or the mode itself under another name would be right as well.
+    const QSet<int> rightNotes = pitchClassesOf(homeKey->sourceScale, key.tonic());
     for (int i = 0; i < choiceCount; ++i) {
         if (i == correctChoice)
             continue;
@@ -96,7 +123,8 @@ void TMScaHomKeyDrill::makeHomeScaleQuestion()
             other.setRandom();
             other.keyTonality = scale->SCALE_NUM == 1 ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor;
             tonic = other.tonic();
-            bool clash = tonic == key.tonic() && scale == homeKey->sourceScale;
+            bool clash = (tonic == key.tonic() && scale == homeKey->sourceScale)
+                         || pitchClassesOf(scale, tonic) == rightNotes;
             for (int j = 0; j < choiceCount && !clash; ++j)
                 clash = choiceScales[j] == scale && choiceTonics[j] == tonic;
             if (!clash)

@@ -53,6 +53,14 @@ void TMEnhNotDrill::reset()
     enteredPitch = TPitch::none();
 }
 
+bool TMEnhNotDrill::isEquivalent(const TPitch &entered, const TPitch &question)
+{
+    if (entered.isNone() || question.isNone() || entered.noteNumber() == 0)
+        return false;
+    // The question's own spelling sounds the same but is no other name for it, in any octave.
+    return entered.noteName != question.noteName && entered.noteNumber() % 12 == question.noteNumber() % 12;
+}
+
 bool TMEnhNotDrill::takesAn(const QString &text)
 {
     static const QString vowelSounds = QStringLiteral("AEFH");
@@ -134,9 +142,7 @@ QString TMEnhNotDrill::isAnswerCorrect()
     if (questionType == eqNameEquivalent) {
         right = chosenChoice >= 0 && chosenChoice < choiceCount && answerNotes[chosenChoice] == correctAnswer;
     } else if (questionType == eqEnterEquivalent) {
-        const int entered = enteredPitch.isNone() ? 0 : enteredPitch.noteNumber();
-        const int question = questionNotes.isEmpty() ? -1 : questionNotes.first().noteNum;
-        right = entered != 0 && question >= 0 && entered % 12 == question % 12;
+        right = isEquivalent(enteredPitch, questionPitchOf(questionNotes));
     }
     return right ? QString() : QStringLiteral("Incorrect.");
 }
@@ -266,7 +272,7 @@ bool TMEnhNotAssessor::assess(const TDrillUserAnswer &answer, TDrillFeedback &fe
             return true;
         }
         entered = notes.first().pitch();
-        feedback.correct = entered.noteNumber() % 12 == questionNote.noteNumber() % 12;
+        feedback.correct = TMEnhNotDrill::isEquivalent(entered, questionNote);
     } else if (questionType == eqNameEquivalent) {
         if (answer.choice < 0 || answer.choice >= values.size() || choice < 0 || choice >= values.size())
             return result.set(text("Invalid user answer"), 6);

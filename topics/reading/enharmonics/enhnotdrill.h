@@ -45,6 +45,9 @@ public:
     static void buildResultScore(int type, const TPitch &questionPitch, bool allowDoubleFlats, bool allowDoubleSharps,
                                  bool correct, TNoteName rightNote, TNoteName chosenNote, const TPitch &enteredPitch,
                                  TNotationScore *score);
+    // Whether an entered note is an enharmonic equivalent of the question's note: the same pitch class
+    // under another spelling.
+    static bool isEquivalent(const TPitch &entered, const TPitch &question);
     // "an" before a name in words that starts with a vowel sound (A, E, F, H), else "a".
     static bool takesAn(const QString &text);
 

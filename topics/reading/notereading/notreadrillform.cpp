@@ -107,6 +107,13 @@ void TMNotReaDrillForm::showDrill()
     part->editable = enter;
     part->setClefType(noteDrill->clef);
     if (enter) {
+        // Room above and below the staff for the ledger lines the level asks (at most four), so that a
+        // note on any of them can be clicked in, whichever note this question asks.
+        const auto *level = qobject_cast<const TMNotReaLevel *>(noteDrill->currentLevel());
+        const int above = level && level->ledgerAbove ? qBound(0, level->lineAbove, 4) : 0;
+        const int below = level && level->ledgerBelow ? qBound(0, level->lineBelow, 4) : 0;
+        score->measureMinimumAbove = qMax(40, 35 + 10 * above);
+        score->measureMinimumBelow = qMax(40, 35 + 10 * below);
         notation->setMouseMode(mmEditingNotes, true);
         notePalette->selectDuration(1);
         // An empty measure to click the note into.

@@ -2,11 +2,12 @@
 // keeps the rules of four-part writing (checked by the independent checker of the test support) and ends
 // in the cadence its id columns name, worked out here from the last two chords' roots, qualities and bass
 // notes and the soprano's last note; every supplied level makes questions whose correct choice names the
-// cadence the passage holds; the drill window takes right and wrong answers through its radio buttons
+// cadence the passage holds and whose choices are cadences the question's key has, each one showable; the drill window takes right and wrong answers through its radio buttons
 // and builds the result page; a level goes through the database with its sub-tables, and the editor
 // saves a supplied level unchanged and an edit that a reload shows. A recorded question is judged by the
 // cadence assessor as the drill judges it, and the chord track of a passage is brought forward by the
 // chord-emphasis setting.
+#include "core/random.h"
 #include "database/topiclevelbatch.h"
 #include "notation/notationpart.h"
 #include "notation/notationscore.h"
@@ -314,16 +315,22 @@ private slots:
         QTest::addColumn<QList<int>>("list");
         QTest::addColumn<bool>("finals");
         QTest::addColumn<int>("wanted");
+        QTest::addColumn<bool>("major");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("index");
-        QTest::newRow("UK inner") << true << 0 << QList<int>{3, 2} << false << 3 << QStringList{"Imperfect", "Interrupted"} << 1;
-        QTest::newRow("UK finals") << true << 0 << QList<int>{3, 2} << true << 1
+        QTest::newRow("UK inner") << true << 0 << QList<int>{3, 2} << false << 3 << false
+                                  << QStringList{"Imperfect", "Interrupted"} << 1;
+        QTest::newRow("UK finals") << true << 0 << QList<int>{3, 2} << true << 1 << true
                                    << QStringList{"Perfect", "Plagal", "Imperfect", "Interrupted"} << 1;
-        QTest::newRow("US finals") << true << 1 << QList<int>{4} << true << 2
+        QTest::newRow("US finals") << true << 1 << QList<int>{4} << true << 2 << false
                                    << QStringList{"Perfect Authentic", "Imperfect Authentic", "Plagal", "Deceptive"} << 2;
-        QTest::newRow("numbers finals") << false << 1 << QList<int>{7, 5} << true << 0
+        QTest::newRow("numbers finals") << false << 1 << QList<int>{7, 5} << true << 0 << false
                                         << QStringList{"V - I", "IV - I", "IV - V", "IV6 - V"} << 0;
-        QTest::newRow("absent") << true << 2 << QList<int>{0, 2} << false << 3 << QStringList{"Authentic", "Half"} << -1;
+        // A major key has no IV6 - V to offer.
+        QTest::newRow("numbers in major") << false << 1 << QList<int>{7, 5, 6} << false << 5 << true
+                                          << QStringList{"IV - V", "VI - V"} << 0;
+        QTest::newRow("absent") << true << 2 << QList<int>{0, 2} << false << 3 << false
+                                << QStringList{"Authentic", "Half"} << -1;
     }
 
     void choiceList()
@@ -339,7 +346,8 @@ private slots:
         level.terminology = terminology;
         (useNames ? level.names : level.numbers) = list;
         QList<TIntText> choices{TIntText(9, QStringLiteral("stale"))};
-        QCOMPARE(TMCadLevel::choiceList(level, choices, wanted, useNames, finals), index);
+        QFETCH(bool, major);
+        QCOMPARE(TMCadLevel::choiceList(level, choices, wanted, useNames, finals, major), index);
         QStringList got;
         for (const TIntText &c : choices)
             got << c.text;
@@ -512,6 +520,53 @@ private slots:
             for (bool p : level->play)
                 allowed += p ? 1 : 0;
             QCOMPARE(modes.size(), allowed);
+        }
+    }
+
+    // Every supplied level, 500 seeded questions: each offered cadence is one the question's key has (the
+    // Phrygian half cadence, iv6 - V with the bass falling a semitone from the minor sixth degree, exists in
+    // minor keys only), and each one chosen as a wrong answer is shown in the question's key.
+    void suppliedLevelsOfferCadencesTheKeyHas_data()
+    {
+        QTest::addColumn<int>("level");
+        for (int number : suppliedLevels())
+            QTest::addRow("%d", number) << number;
+    }
+
+    void suppliedLevelsOfferCadencesTheKeyHas()
+    {
+        QFETCH(int, level);
+        static const QStringList minorOnly{QStringLiteral("IV6 - V")};
+        QString error;
+        TMCadDrill *drill = drillOn(level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        seedRandom(velnor::test::testSeed() + unsigned(level));
+        // Each chosen answer is prepared once per presentation, mode and names or numbers.
+        QSet<QString> shown;
+        for (int i = 0; i < 500; ++i) {
+            error = drill->generateQuestion();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            const bool major = drill->key.keyTonality == TTonalityClass::tonMajor;
+            const QString where = QStringLiteral("%1 in %2").arg(drill->drillInfo(), drill->key.name());
+            for (const QList<TIntText> *list : {&drill->firstChoices, &drill->secondChoices})
+                for (const TIntText &choice : *list)
+                    QVERIFY2(!major || !minorOnly.contains(choice.text),
+                             qPrintable(QStringLiteral("%1 offers %2").arg(where, choice.text)));
+            for (int c = 0; c < drill->firstChoices.size(); ++c) {
+                if (c == drill->firstCorrect)
+                    continue;
+                const QString combination = QStringLiteral("%1 %2 %3 %4")
+                                                .arg(drill->playMode).arg(major).arg(drill->cadenceFilter.useNames)
+                                                .arg(drill->firstChoices.at(c).text);
+                if (shown.contains(combination))
+                    continue;
+                shown << combination;
+                drill->firstAnswer = c;
+                drill->secondAnswer = drill->secondCorrect;
+                QCOMPARE(drill->isAnswerCorrect(), QStringLiteral("Incorrect."));
+                QVERIFY2(drill->answerSequence.endTick() > 0 && drill->answerScore.partCount() > 0,
+                         qPrintable(QStringLiteral("%1: %2 cannot be shown").arg(where, drill->firstChoices.at(c).text)));
+            }
         }
     }
 

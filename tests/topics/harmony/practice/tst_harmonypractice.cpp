@@ -2,6 +2,7 @@
 // chord, jazz chord symbol, chord-scale, chord progression, cadence and modulation topics: a question
 // answered right and one answered wrong with the window's own answer controls, the result page shown
 // each time and the day's practice row written.
+#include "core/random.h"
 #include "instruments/chordpads/choprobuttons.h"
 #include "instruments/chordpads/chordgridnotation.h"
 #include "instruments/chordpads/chordpadhooks.h"
@@ -18,6 +19,7 @@
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
 #include "runtime/runtimetestutil.h"
+#include "support/dbtestutil.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
@@ -321,6 +323,79 @@ private slots:
                      }
                  },
                  [&frames] { return QStringLiteral("%1 / %2").arg(frames - 1).arg(frames); });
+    }
+
+    // Long progressions of the advanced vocabulary: the generator now and then runs into a dead end, and
+    // the student still gets question after question (each named right on the pad), never an error that
+    // ends the practice.
+    void longProgressionsKeepComing()
+    {
+        const int level = 154200;
+        velnor::test::run(db, "update M_ADVCHOPRO set LENGTH_BAR = 1, NUMBER_BAR = 8 where LEVEL_DEF_NUM = 154200");
+        struct Restore {
+            QSqlDatabase db;
+            ~Restore() { velnor::test::run(db, "update M_ADVCHOPRO set NUMBER_BAR = 4 where LEVEL_DEF_NUM = 154200"); }
+        } restore{db};
+        QCOMPARE(velnor::test::scalar(db, "select NUMBER_BAR from M_ADVCHOPRO where LEVEL_DEF_NUM = 154200").toInt(), 8);
+        topicpractice::ModalHand hand;
+        topicpractice::chooseLevel(level);
+        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
+        runner->setParent(nullptr);
+        runner->setClock(&clock);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        seedRandom(velnor::test::testSeed() + 8u);
+        VERIFY_OK(runner->result, runner->start(15, 158));
+        const int questions = 12;
+        for (int q = 0; q < questions; ++q) {
+            QTRY_VERIFY2(finished.count() == 0 && runner->questionRunner()->currentForm()
+                             && runner->questionRunner()->currentForm()->answering,
+                         qPrintable(QStringLiteral("question %1: %2").arg(q + 1).arg(hand.boxes.join('\n'))));
+            auto *f = qobject_cast<TChoProDrillForm *>(runner->questionRunner()->currentForm());
+            QVERIFY(f);
+            auto *d = qobject_cast<TChoProDrill *>(f->drill);
+            QCOMPARE(d->generator.bars.count(), 8);
+            for (int i = d->displayFirstChord ? 1 : 0; i < d->chordCount(); ++i) {
+                QTest::mouseClick(f->progression->cells().at(i), Qt::LeftButton);
+                const TChoProButtons::ChordEntry &entry = f->chordButtons->entry(d->chords.at(i)->dbChord->chordNum);
+                if (entry.button && entry.button->isVisibleTo(f->chordButtons))
+                    entry.button->click();
+                else
+                    f->chordClicked(d->chords.at(i)->dbChord->chordNum);
+            }
+            const int pages = hand.resultPages;
+            QTest::mouseClick(f->findChild<TDrillButtonBox *>()->button(TDrillButtonBox::Submit), Qt::LeftButton);
+            QTRY_COMPARE(hand.resultPages, pages + 1);
+        }
+        QTRY_VERIFY(runner->questionRunner()->currentForm());
+        runner->questionRunner()->currentForm()->close();
+        QTRY_COMPARE(finished.count(), 1);
+        // The only message is the closing score summary.
+        QCOMPARE(hand.boxes.size(), 1);
+        QCOMPARE(stats(level), QStringLiteral("%1,%1").arg(questions));
+    }
+
+    // A level the generator can never fulfil (two cadences with no inner cadence to choose) tells the
+    // student why in a message and ends the practice: no empty or stuck drill window stays.
+    void impossibleProgressionsSaySo()
+    {
+        velnor::test::run(db, "update M_CHOPRO set NUMBER_CADENCES = 2 where LEVEL_DEF_NUM = 154100");
+        struct Restore {
+            QSqlDatabase db;
+            ~Restore() { velnor::test::run(db, "update M_CHOPRO set NUMBER_CADENCES = 1 where LEVEL_DEF_NUM = 154100"); }
+        } restore{db};
+        topicpractice::ModalHand hand;
+        topicpractice::chooseLevel(154100);
+        auto runner = std::make_unique<TPractiseRunner>(session.get(), &mainWindow, &mainWindow, nullptr, nullptr);
+        runner->setParent(nullptr);
+        runner->setClock(&clock);
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        VERIFY_OK(runner->result, runner->start(15, 157));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY2(hand.boxes.first().contains(QStringLiteral("Unable to generate progression")), qPrintable(hand.boxes.first()));
+        TDrillForm *form = runner->questionRunner()->currentForm();
+        QVERIFY(!form || !form->isVisible());
+        QCOMPARE(stats(154100), QStringLiteral("<none>"));
     }
 };
 VELNOR_TEST_CLASS(HarmonyPracticeTest);

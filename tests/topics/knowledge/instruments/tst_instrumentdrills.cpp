@@ -1,13 +1,15 @@
 // The instrument topics' drills on the supplied content: the catalogue numbers the drills rely on, every
 // supplied level checked and drawn from (every question type it allows, bounded by steps) with each
-// question checked against music facts computed or written out here, the level checks, and the levels
-// that leave nothing to draw ending with an error text.
+// question checked against music facts computed or written out here (the transposition's written notes in
+// the instrument's written compass, and no wrong choice right for another key of an instrument named
+// without its key), the level checks, and the levels that leave nothing to draw ending with an error text.
 #include "instrumenttestutil.h"
 
 #include "support/testdatabase.h"
 #include "generators/generatorfixture.h"
 #include "support/testmain.h"
 
+#include "core/random.h"
 #include "theory/notename.h"
 #include "topicsframework/cataloguenumbers.h"
 #include "topics/knowledge/instrumentkeys/inskeydrill.h"
@@ -18,6 +20,7 @@
 #include "soundmidi/notelistcompare.h"
 #include "soundmidi/playstring.h"
 
+#include <QHash>
 #include <QSet>
 
 using namespace instrumenttest;
@@ -189,6 +192,91 @@ private slots:
                 return;
         }
         QCOMPARE(typesSeen, typesAllowed);
+    }
+
+    // Every supplied transposition level, 500 seeded questions: each written note lies in the written range
+    // of the instrument (its full compass, written out here), the concert example is the written part moved
+    // by the key's distance, and while the window names the instrument without its key no wrong choice is
+    // the right answer for another key of it.
+    void suppliedTranspositionLevelsWriteForTheInstrument_data()
+    {
+        QTest::addColumn<int>("level");
+        for (int number : instrumenttest::suppliedLevels(db, 143))
+            QTest::addRow("%d", number) << number;
+    }
+
+    void suppliedTranspositionLevelsWriteForTheInstrument()
+    {
+        QFETCH(int, level);
+        // Written compass of each transposing instrument, lowest and highest written note.
+        static const QHash<QString, QPair<QString, QString>> written{
+            {"Piccolo", {"D4", "C7"}},         {"Double Bass", {"E2", "G5"}},     {"Clarinet", {"E3", "C7"}},
+            {"Alto Saxophone", {"Bb3", "F#6"}}, {"Tenor Saxophone", {"Bb3", "F#6"}}, {"Trumpet", {"F#3", "D6"}},
+            {"French Horn", {"F#2", "C6"}},    {"Classical Guitar", {"E3", "B5"}}, {"Cor Anglais", {"B3", "G6"}},
+            {"Bass Clarinet", {"Eb3", "G6"}},  {"Soprano Saxophone", {"Bb3", "F#6"}},
+            {"Baritone Saxophone", {"Bb3", "F#6"}}};
+        // Semitones each key of an instrument sounds below its written notes (negative: above).
+        static const QHash<QString, QHash<QString, int>> below{
+            {"Piccolo", {{"C", -12}}},       {"Double Bass", {{"C", 12}}},     {"Clarinet", {{"Bb", 2}, {"A", 3}}},
+            {"Alto Saxophone", {{"Eb", 9}}}, {"Tenor Saxophone", {{"Bb", 14}}}, {"Trumpet", {{"Bb", 2}, {"C", 0}, {"D", -2}}},
+            {"French Horn", {{"F", 7}}},     {"Classical Guitar", {{"C", 12}}}, {"Cor Anglais", {{"F", 7}}},
+            {"Bass Clarinet", {{"Bb", 14}}}, {"Soprano Saxophone", {{"Bb", 2}}}, {"Baritone Saxophone", {{"Eb", 21}}}};
+        auto moved = [](const TMidiPlayNoteList &notes, int semitones) {
+            QList<int> out;
+            for (const TMidiPlayNote &n : notes)
+                out << (n.isRest() ? -1 : n.pitch().noteNumber() + semitones);
+            return out;
+        };
+        // The same notes apart from whole octaves (a student hears the same tune).
+        auto alike = [&](const TMidiPlayNoteList &notes, const QList<int> &other) {
+            const QList<int> mine = moved(notes, 0);
+            if (mine.size() != other.size())
+                return false;
+            for (int i = 0; i < mine.size(); ++i)
+                if ((mine.at(i) < 0) != (other.at(i) < 0) || (mine.at(i) - other.at(i)) % 12 != 0
+                    || mine.at(i) - other.at(i) != mine.first() - other.first())
+                    return false;
+            return true;
+        };
+        Run run;
+        QVERIFY(open(run, 143, level));
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        seedRandom(velnor::test::testSeed() + unsigned(level));
+        int unnamedChoices = 0;
+        for (int q = 0; q < 500; ++q) {
+            QCOMPARE(d->generateQuestion(), QString());
+            const QString name = d->instrument->name;
+            const QString key = noteNameText(d->keyRange->key.tonic());
+            QVERIFY2(written.contains(name) && below.value(name).contains(key), qPrintable(name + ' ' + key));
+            const int low = semitonesOf(written.value(name).first);
+            const int high = semitonesOf(written.value(name).second);
+            const QString where = QStringLiteral("%1 in %2: written %3").arg(name, key, notesToPlayString(d->writtenNotes, false));
+            for (int i = 0; i < d->writtenNotes.size(); ++i) {
+                const TMidiPlayNote &w = d->writtenNotes.at(i);
+                if (w.isRest())
+                    continue;
+                const int n = w.pitch().noteNumber();
+                QVERIFY2(n >= low && n <= high, qPrintable(where));
+                // The written key's distance, leaving whole octaves to the catalogue's own check.
+                const int distance = n - d->concertNotes.at(i).pitch().noteNumber();
+                QVERIFY2((distance - below.value(name).value(key)) % 12 == 0, qPrintable(where));
+            }
+            if (!d->isChoice() || d->showKeyInName)
+                continue;
+            ++unnamedChoices;
+            const QHash<QString, int> keys = below.value(name);
+            for (auto k = keys.begin(); k != keys.end(); ++k) {
+                if (k.key() == key)
+                    continue;
+                const QList<int> otherRight = d->answerIsWritten() ? moved(d->concertNotes, k.value())
+                                                                   : moved(d->writtenNotes, -k.value());
+                for (int c = 0; c < TMInsTraDrill::choiceCount; ++c)
+                    QVERIFY2(c == d->correctAnswer || !alike(d->answerChoices[c], otherRight),
+                             qPrintable(QStringLiteral("%1: answer %2 is right for the %3 in %4")
+                                            .arg(where).arg(c + 1).arg(name, k.key())));
+            }
+        }
+        qInfo("level %d: %d choices named without the key", level, unnamedChoices);
     }
 
     // The level checks, each rule with a level that breaks only it.

@@ -1,6 +1,6 @@
 // Enharmonic notes: the level's checks and its 35 note columns, every supplied level's questions
-// checked against pitch classes computed here, the drill window answered right and wrong, the result
-// page, and the level editor.
+// checked against pitch classes computed here, written answers judged on their spelling by the drill and
+// the assessor, the drill window answered right and wrong, the result page, and the level editor.
 #include "tests/topics/reading/readingtestutil.h"
 #include "leveledit/selectors/tselectclefs.h"
 #include "notation/notationpart.h"
@@ -173,6 +173,61 @@ private slots:
         }
     }
 
+    // Writing the answer: every note of every supplied level, judged by the drill and by the assessor from
+    // the stored answer alone. The question's own spelling is no equivalent in any octave; every other
+    // spelling of its pitch class (worked out here from letters) is one, in any octave.
+    void writtenAnswersJudgedOnTheirSpelling()
+    {
+        for (int number : suppliedLevels(db)) {
+            TTaskResult result;
+            std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, number);
+            QVERIFY2(level, qPrintable(result.fullText()));
+            level->askName = false;
+            level->askEnter = true;
+            auto drill = drillOn(level.get());
+            QSet<int> asked;
+            for (int i = 0; i < 500 && asked.size() < level->levelNotes.size(); ++i) {
+                QCOMPARE(drill->generateQuestion(), QString());
+                QCOMPARE(drill->questionType, int(eqEnterEquivalent));
+                if (asked.contains(int(drill->questionNoteName)))
+                    continue;
+                asked << int(drill->questionNoteName);
+                TMEnhNotAssessor assessor;
+                TDrillQuestion question;
+                QVERIFY(drill->prepareAssessment(question, &assessor));
+                const TPitch asked5 = drill->questionNotes.first().pitch();
+                for (int name = 0; name < 35; ++name) {
+                    const TNoteName spelling = TNoteName(name);
+                    if (pitchClass(spelling) != pitchClass(drill->questionNoteName))
+                        continue;
+                    const bool right = spelling != drill->questionNoteName;
+                    for (int shift : {-1, 0, 1}) {
+                        // The spelling's note nearest the question's, moved by whole octaves.
+                        TPitch pitch = TPitch::nearestOctave(asked5, spelling);
+                        pitch.octave += shift;
+                        const QString what = QStringLiteral("level %1: %2 for %3")
+                                                 .arg(number).arg(noteLongName(spelling, false), drill->questionNoteText);
+                        drill->enteredPitch = pitch;
+                        QVERIFY2(drill->isAnswerCorrect().isEmpty() == right, qPrintable(what));
+                        TDrillUserAnswer answer;
+                        answer.notation = QSharedPointer<TNotationScore>::create();
+                        TNotationPart *part = answer.notation->addPart();
+                        TMidiPlayNoteList notes;
+                        appendNote(notes, pitch.noteName, pitch.octave, 1, false, 0);
+                        part->addPlayNotes(notes, answer.notation.data(), 0, sdEither, true);
+                        TDrillFeedback feedback;
+                        QVERIFY(assessor.assess(answer, feedback, result));
+                        QVERIFY2(feedback.correct == right, qPrintable(what));
+                    }
+                }
+            }
+            QSet<int> listed;
+            for (TNoteName n : level->levelNotes)
+                listed << int(n);
+            QCOMPARE(asked, listed);
+        }
+    }
+
     void windowAnswersRightAndWrong()
     {
         TTaskResult result;
@@ -287,7 +342,10 @@ private slots:
                 QCOMPARE(empty.message, QStringLiteral("You did not enter a note!"));
                 const int number = drill->questionNotes.first().noteNum;
                 TMidiPlayNoteList notes;
-                const TNoteName other = enharmonicSpellings(number).last();
+                TNoteName other = TNoteNameClass::nnNone;
+                for (TNoteName spelling : enharmonicSpellings(number))
+                    if (spelling != drill->questionNoteName)
+                        other = spelling;
                 appendNote(notes, other, octaveFor(number, other), 1, false, 0);
                 part->addPlayNotes(notes, answer.notation.data(), 0, sdEither, true);
                 TDrillFeedback feedback;
