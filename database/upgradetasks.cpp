@@ -136,6 +136,7 @@ QString TDBUpgrade::runBlobTask()
         if (!langCode.isEmpty())
             engineStatement->setString(4, langCode);
         engineStatement->execute();
+        statementRan();
     }
     return QString();
 }

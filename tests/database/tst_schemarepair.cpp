@@ -198,8 +198,8 @@ private slots:
         // The older shape as each step sees it, and the earlier completion rule.
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_practice_rows", "practice_time",
                                               "report_completion", "lessons", "admin_help", "content_chords",
-                                              "content_names", "report_course_tests", "login_names", "content_terms",
-                                              "ornament_pictures"}));
+                                              "content_names", "report_course_tests", "login_names", "report_layout",
+                                              "content_terms", "ornament_pictures"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 

@@ -2,9 +2,9 @@
 // procedures before completion followed the course runner and before the detailed practice report sorted
 // numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
 // the topic and level names as they were, practice rows without their time, login names that need not
-// differ in more than letter case, and the texts that name note values and bars in plain words, with the
-// metronome flags and the D trumpet as they were. Built from the present database by putting the earlier
-// definitions and rows back.
+// differ in more than letter case, a report definition whose fields did not grow, and the texts that
+// name note values and bars in plain words, with the metronome flags and the D trumpet as they were.
+// Built from the present database by putting the earlier definitions and rows back.
 #include "support/dbtestutil.h"
 
 namespace velnor::test {
@@ -593,6 +593,9 @@ END)sql",
                    "WHERE ORNAMENT_NUM = 1"),
     QStringLiteral("UPDATE C_ORNAMENT SET ANSWER = QUESTION_ACC WHERE ORNAMENT_NUM = 2"),
     QStringLiteral("UPDATE C_ORNAMENT SET ANSWER_TURN = null WHERE ORNAMENT_NUM = 8"),
+    // A supplied report definition as it was before its fields grew with their text.
+    QStringLiteral("UPDATE G_REPORT_XML SET REPORT_XML = REPLACE(REPORT_XML, 'autoHeight=\"true\"', "
+                   "'autoHeight=\"false\"') WHERE REPORT_FILENAME = 'users_classes'"),
     // Practice rows without their time (the activity procedure above no longer reads it).
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),
