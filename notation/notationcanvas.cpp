@@ -20,6 +20,38 @@ QPen solidPen(const QColor &colour, qreal width, Qt::PenCapStyle cap)
 
 } // namespace
 
+void TCanvas::drawFlags(int x, int y, int glyph, int count, int spacing, bool stemUp, const QColor &colour)
+{
+    for (int i = 0; i < count; ++i)
+        drawGlyph(x, y + (stemUp ? i : -i) * spacing, glyph, colour);
+}
+
+// Stacked flags run parallel into their tails, where even a staff space apart they close up at ten pixels a
+// space. Each flag is drawn as its outline less a margin around the flags nearer the head, so it stops short
+// of them and a white gap parts every two flags at any size.
+void TCanvasQt::drawFlags(int x, int y, int glyph, int count, int spacing, bool stemUp, const QColor &colour)
+{
+    const TMusicGlyph *r = musicGlyph(glyph);
+    if (!r)
+        return;
+    constexpr qreal gap = 1.5; // score units: a pixel and a half at full size
+    QPainterPath flag;
+    flag.addText(QPointF(x + r->box.left + r->offsetX - r->inkLeft, y + r->offsetY), r->font,
+                 QString(QChar(r->character)));
+    QPainterPathStroker widen;
+    widen.setWidth(2 * gap);
+    widen.setJoinStyle(Qt::RoundJoin);
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath nearer;
+    for (int i = count - 1; i >= 0; --i) {
+        const QPainterPath f = flag.translated(0, (stemUp ? i : -i) * spacing);
+        m_painter->fillPath(nearer.isEmpty() ? f : f.subtracted(nearer), colour);
+        nearer = nearer.united(f).united(widen.createStroke(f));
+    }
+    m_painter->restore();
+}
+
 void TCanvasQt::drawGlyph(int x, int y, int glyph, const QColor &colour)
 {
     const TMusicGlyph *r = musicGlyph(glyph);

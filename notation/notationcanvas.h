@@ -18,6 +18,9 @@ public:
 
     // A music-font glyph (glyph number of the glyph table) anchored at the point.
     virtual void drawGlyph(int x, int y, int glyph, const QColor &colour) = 0;
+    // A note's flags: count copies of a flag glyph, the first anchored at the point, each further one a
+    // spacing nearer the note head (downward for an upward stem). By default the glyph drawn count times.
+    virtual void drawFlags(int x, int y, int glyph, int count, int spacing, bool stemUp, const QColor &colour);
     // An HTML document with its top left at the point, unclipped.
     virtual void drawDocument(int x, int y, QTextDocument *document) = 0;
     virtual void drawRect(int x, int y, int width, int height, int penWidth, const QColor &penColour,
@@ -53,6 +56,7 @@ public:
     explicit TCanvasQt(QPainter *painter) : m_painter(painter) {}
 
     void drawGlyph(int x, int y, int glyph, const QColor &colour) override;
+    void drawFlags(int x, int y, int glyph, int count, int spacing, bool stemUp, const QColor &colour) override;
     void drawDocument(int x, int y, QTextDocument *document) override;
     void drawRect(int x, int y, int width, int height, int penWidth, const QColor &penColour,
                   const QColor &fillColour) override;

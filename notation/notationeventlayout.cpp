@@ -29,6 +29,18 @@ int ceilTo5(int v)
     return -floorTo5(-v);
 }
 
+// The font's own semiquaver flags lie three quarters of a staff space apart, and at the drill's size
+// (ten pixels a space) their hooks run into one another. Every flag of a note is therefore the single
+// quaver flag, the further ones stacked a whole staff space apart on a stem lengthened to carry them (the
+// canvas parts them with white).
+constexpr int flagSpacing = 10;
+
+int flagCountOf(int duration)
+{
+    return 1 + int(valueShorterOrEqual(duration, 16)) + int(valueShorterOrEqual(duration, 32))
+           + int(valueShorterOrEqual(duration, 64));
+}
+
 int headGlyphOf(int duration)
 {
     switch (duration) {
@@ -276,18 +288,17 @@ void TNotationEvent::layoutStemUp()
     stem.y2 = low->staffPosition - 2;
     stem.width = 1;
     stemOffset = TNotationPoint(stemX, stem.y1);
-    const bool thirtySecond = valueShorterOrEqual(duration, 32);
     flagShift = 0;
     if (hasFlag) {
-        flagShift = 2 + (thirtySecond ? 7 : 0);
-        const int glyph = duration == 8 ? 25 : 26;
+        const int further = (flagCountOf(duration) - 1) * flagSpacing;
+        flagShift = 2 + further;
+        const int glyph = 25;
         const TNotationRect box = musicGlyphBounds(glyph);
         flagGlyph.glyph = glyph;
         flagGlyph.x = stemX - box.left + 1;
         flagGlyph.y = stem.y1 - flagShift;
         flagGlyph.bounds = glyphRecordBounds(flagGlyph);
-        if (thirtySecond)
-            flagGlyph.bounds.bottom += 7;
+        flagGlyph.bounds.bottom += further;
         if (tupletBracket == 1)
             placeTupletTextAt(flagGlyph.bounds.right + 2, high->staffPosition - 25);
     } else if (tupletBracket == 1) {
@@ -306,17 +317,15 @@ void TNotationEvent::layoutStemDown()
     stem.y2 = high->staffPosition + stemLength;
     stem.width = 1;
     stemOffset = TNotationPoint(stemX, stem.y2);
-    const bool thirtySecond = valueShorterOrEqual(duration, 32);
-    flagShift = hasFlag && thirtySecond ? 7 : 0;
+    flagShift = hasFlag ? (flagCountOf(duration) - 1) * flagSpacing : 0;
     if (hasFlag) {
-        const int glyph = duration == 8 ? 28 : 29;
+        const int glyph = 28;
         const TNotationRect box = musicGlyphBounds(glyph);
         flagGlyph.glyph = glyph;
         flagGlyph.x = stemX - box.left;
         flagGlyph.y = stem.y2 + flagShift - box.bottom;
         flagGlyph.bounds = glyphRecordBounds(flagGlyph);
-        if (thirtySecond)
-            flagGlyph.bounds.top -= 7;
+        flagGlyph.bounds.top -= flagShift;
         if (tupletBracket == 1)
             placeTupletTextAt(high->head.bounds.right + 2, low->staffPosition + 10);
     } else if (tupletBracket == 1) {
@@ -656,11 +665,7 @@ void TNotationEvent::draw(TCanvas *canvas, int x, int y)
             TNotationGlyph g = flagGlyph;
             if (up)
                 g.x -= 1;
-            drawGlyphRecord(canvas, ox, oy, g, flagColour);
-            if (valueShorterOrEqual(duration, 32)) {
-                g.y += up ? 7 : -7;
-                drawGlyphRecord(canvas, ox, oy, g, flagColour);
-            }
+            canvas->drawFlags(ox + g.x, oy + g.y, g.glyph, flagCountOf(duration), flagSpacing, up, flagColour);
         }
         for (int i = 0; i < notes.count(); ++i) {
             const TNotationNote *n = notes.note(i);

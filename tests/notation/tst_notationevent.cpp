@@ -535,18 +535,18 @@ private slots:
     void flagsAndBeamPoints()
     {
         auto up = laidOut("32B5");
-        QCOMPARE(up->flagShift, 9);
-        QCOMPARE(up->flagGlyph.glyph, 26);
+        // Three quaver flags a staff space apart: the stem grows by two spaces and the bounds hold all three.
+        QCOMPARE(up->flagShift, 22);
+        QCOMPARE(up->flagGlyph.glyph, 25);
         QCOMPARE(up->flagGlyph.x, 11);
-        QCOMPARE(up->flagGlyph.y, -43);
-        // Drawn twice: its bounds reach 7 further down.
-        QCOMPARE(up->flagGlyph.bounds, TNotationRect(6, -43, 17, -3));
+        QCOMPARE(up->flagGlyph.y, -56);
+        QCOMPARE(up->flagGlyph.bounds, TNotationRect(6, -56, 17, -4));
         QCOMPARE(up->beamPoint(0, 0, 0), TNotationPoint(5, -32));
         QCOMPARE(up->beamPoint(10, 20, 2), TNotationPoint(15, 2));
 
         auto down = laidOut("32F6");
-        QCOMPARE(down->flagShift, 7);
-        QCOMPARE(down->flagGlyph.glyph, 29);
+        QCOMPARE(down->flagShift, 20);
+        QCOMPARE(down->flagGlyph.glyph, 28);
         QCOMPARE(down->stemOffset, TNotationPoint(-6, 14));
         QCOMPARE(down->beamPoint(0, 0, 1), TNotationPoint(-6, 5));
 
@@ -604,15 +604,17 @@ private slots:
 
     // ---- drawing --------------------------------------------------------------------------------
 
-    void drawThirtySecondFlagTwice()
+    void drawThirtySecondFlagThrice()
     {
         auto e = laidOut("32B5");
-        QCOMPARE(drawn(*e), (QStringList{"line(105,7,105,48,1,#000000)", "glyph(110,7,26,#000000)",
-                                         "glyph(110,14,26,#000000)", "glyph(100,49,24,#000000)"}));
+        QCOMPARE(drawn(*e), (QStringList{"line(105,-6,105,48,1,#000000)", "glyph(110,-6,25,#000000)",
+                                         "glyph(110,4,25,#000000)", "glyph(110,14,25,#000000)",
+                                         "glyph(100,49,24,#000000)"}));
         auto down = laidOut("32F6");
-        // The stem is 7 longer at its flag end; the second flag sits 7 higher.
-        QCOMPARE(drawn(*down), (QStringList{"line(94,31,94,71,1,#000000)", "glyph(100,71,29,#000000)",
-                                            "glyph(100,64,29,#000000)", "glyph(100,29,24,#000000)"}));
+        // The stem is two spaces longer at its flag end; each further flag sits a space higher.
+        QCOMPARE(drawn(*down), (QStringList{"line(94,31,94,84,1,#000000)", "glyph(100,83,28,#000000)",
+                                            "glyph(100,73,28,#000000)", "glyph(100,63,28,#000000)",
+                                            "glyph(100,29,24,#000000)"}));
     }
 
     void noFlagWhileLinkedToPrompt()
