@@ -157,17 +157,7 @@ std::map<QString, QStringList> shape(const QSqlDatabase &db)
     return all;
 }
 
-// The repairs due on a database, by their own checks.
-QStringList repairsDue(const QSqlDatabase &db)
-{
-    QStringList due;
-    for (const TSchemaRepair &repair : schemaRepairs()) {
-        QSqlQuery q(db);
-        if (!q.exec(repair.check) || q.next())
-            due << repair.folder;
-    }
-    return due;
-}
+using velnor::test::repairsDue;
 
 QStringList repairFolders()
 {

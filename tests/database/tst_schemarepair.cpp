@@ -103,17 +103,7 @@ const QStringList &mendedContent()
     return queries;
 }
 
-// The repairs whose check finds the older shape in this database.
-QStringList repairsDue(const QSqlDatabase &db)
-{
-    QStringList due;
-    for (const TSchemaRepair &repair : schemaRepairs()) {
-        QSqlQuery q(db);
-        if (!q.exec(repair.check) || q.next())
-            due << repair.folder;
-    }
-    return due;
-}
+using velnor::test::repairsDue;
 
 // A school's own rows: a student who ran a one-page course to its end (the runner stores the page as
 // read and the state 4 with it), a lesson and a lesson set of its own.

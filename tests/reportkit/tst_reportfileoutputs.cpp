@@ -10,6 +10,7 @@
 #include "reportkit/reporttextoutput.h"
 #include "reportkit/reportunitconverter.h"
 #include "support/testmain.h"
+#include "support/html5lib.h"
 #include "reportfixture.h"
 #include "tabledatasource.h"
 
@@ -38,23 +39,7 @@ using namespace ReportFixture;
 
 namespace {
 
-// Debian's interpreter carries the packaged HTML5 parser; another python3 on the path may not.
-// Looked up once per process: every row of the HTML tests asks.
-QString pythonWithHtml5lib()
-{
-    static const QString found = [] {
-        for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
-            if (candidate.isEmpty() || !QFileInfo::exists(candidate))
-                continue;
-            QProcess process;
-            process.start(candidate, {"-c", "import html5lib"});
-            if (process.waitForFinished(30000) && process.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
-}
+using velnor::test::pythonWithHtml5lib;
 
 // Every td and th in document order (text, class, style, align, nowrap, inside another cell), every
 // element name, the

@@ -12,6 +12,7 @@
 #include "reports/reporttypes.h"
 
 #include "reportfixture.h"
+#include "support/html5lib.h"
 #include "support/dbtestutil.h"
 #include "support/sessiondatabase.h"
 #include "support/testmain.h"
@@ -39,22 +40,7 @@ using namespace reporttest;
 
 namespace {
 
-// Debian's interpreter carries the packaged HTML5 parser; another python3 on the path may not.
-QString pythonWithHtml5lib()
-{
-    static const QString found = [] {
-        for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
-            if (candidate.isEmpty() || !QFileInfo::exists(candidate))
-                continue;
-            QProcess process;
-            process.start(candidate, {"-c", "import html5lib"});
-            if (process.waitForFinished(30000) && process.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
-}
+using velnor::test::pythonWithHtml5lib;
 
 // The tables of the document that are not inside a cell, as html5lib reads them: the widths of their
 // column elements and, row by row, each cell's class, text and the columns it covers (counted with

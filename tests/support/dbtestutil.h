@@ -27,6 +27,8 @@ QStringList shortQuestionExtractOptions();
 QStringList olderContentShape();
 // The course report procedure before it read a test entry's figures from the test's run.
 QStringList courseReportsBeforeTestRuns();
+// The repair steps whose check finds an older shape in this database, in the order they run.
+QStringList repairsDue(const QSqlDatabase &db);
 
 } // namespace velnor::test
 

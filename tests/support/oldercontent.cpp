@@ -7,6 +7,10 @@
 // Built from the present database by putting the earlier definitions and rows back.
 #include "support/dbtestutil.h"
 
+#include "database/dbupgrade.h"
+
+#include <QSqlQuery>
+
 namespace velnor::test {
 
 QStringList olderContentShape()
@@ -652,6 +656,17 @@ BEGIN
     SUSPEND;
   END
 END)sql"};
+}
+
+QStringList repairsDue(const QSqlDatabase &db)
+{
+    QStringList due;
+    for (const TSchemaRepair &repair : schemaRepairs()) {
+        QSqlQuery q(db);
+        if (!q.exec(repair.check) || q.next())
+            due << repair.folder;
+    }
+    return due;
 }
 
 } // namespace velnor::test

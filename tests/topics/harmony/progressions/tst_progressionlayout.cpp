@@ -15,6 +15,7 @@
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
+#include "writevoice.h"
 #include "support/drawnrects.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -78,25 +79,6 @@ class ProgressionLayoutTest : public QObject
         drill->useTopicLevel(topicLevel.get(), {});
         m_levels.push_back(std::move(topicLevel));
         return drill;
-    }
-
-    // The student's voice written over the rests the grid left for it.
-    static void writeVoice(TChoProDrillForm *form, int voice, const TMidiPlayNoteList &notes)
-    {
-        TNotationScore *score = form->progression->score();
-        const bool upper = voice >= 2;
-        const int slot = voice == 3 || voice == 1 ? 0 : 1;
-        for (int p = 0; p < score->partCount(); ++p) {
-            TNotationPart *part = score->part(p);
-            if ((part->clefType == TClefTypeClass::ctTreble) != upper)
-                continue;
-            for (int m = 0; m < part->measureCount(); ++m)
-                if (TNotationVoice *v = part->measure(m)->voiceOrNull(slot))
-                    v->clearEvents();
-            part->addPlayNotes(notes, score, slot, voice % 2 ? sdUp : sdDown, false);
-            break;
-        }
-        form->progression->refresh();
     }
 
     // What the widgets placed over a notation's score overlap of its drawing.

@@ -22,6 +22,7 @@
 #include "records/curriculum/level.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
+#include "writevoice.h"
 #include "support/modalanswerer.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -231,25 +232,6 @@ class ChordProgressionTest : public QObject
             entry.button->click();
         else
             form->chordClicked(chordNum);
-    }
-
-    // The student's notes of a voice written over the rests the grid left for it.
-    static void writeVoice(TChoProDrillForm *form, int voice, const TMidiPlayNoteList &notes)
-    {
-        TNotationScore *score = form->progression->score();
-        const bool upper = voice >= 2;
-        const int slot = voice == 3 || voice == 1 ? 0 : 1;
-        for (int p = 0; p < score->partCount(); ++p) {
-            TNotationPart *part = score->part(p);
-            if ((part->clefType == TClefTypeClass::ctTreble) != upper)
-                continue;
-            for (int m = 0; m < part->measureCount(); ++m)
-                if (TNotationVoice *v = part->measure(m)->voiceOrNull(slot))
-                    v->clearEvents();
-            part->addPlayNotes(notes, score, slot, voice % 2 ? sdUp : sdDown, false);
-            break;
-        }
-        form->progression->refresh();
     }
 
 private slots:
