@@ -10,6 +10,8 @@
 #include "database/resourcefiles.h"
 #include "pages/mainpages/tmainpages.h"
 #include "pages/mainpages/tmainpagesettingsmenu.h"
+#include "reportspage/reportspage.h"
+#include "uiwidgets/ttreewidget.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
@@ -27,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 using velnor::test::ShellFixture;
 
@@ -126,6 +129,17 @@ QStringList examine(QWidget *window, const QString &name)
     return out;
 }
 
+// The main window cannot be made smaller than the small screen less a window manager's title bar.
+QStringList mainWindowFits(QMainWindow *window, const QString &name)
+{
+    const int titleBar = 32;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > kSmallScreen.width() || least.height() > kSmallScreen.height() - titleBar)
+        return {QStringLiteral("%1: the main window needs %2x%3, more than a %4x%5 screen")
+                    .arg(name).arg(least.width()).arg(least.height()).arg(kSmallScreen.width()).arg(kSmallScreen.height())};
+    return {};
+}
+
 } // namespace
 
 class AdminFitTest : public QObject
@@ -161,7 +175,19 @@ private slots:
             if (!pages->showPage(id) || !pages->page(id))
                 continue;
             QTest::qWait(100);
-            faults << examine(&window, QStringLiteral("page %1").arg(pages->pageAction(id)->text()));
+            const QString name = QStringLiteral("page %1").arg(pages->pageAction(id)->text());
+            faults << mainWindowFits(&window, name) << examine(&window, name);
+            // Each report's options fit beside the list of reports.
+            if (auto *reports = window.findChild<TAdminReportsPage *>(); reports && reports->isVisible()) {
+                for (QTreeWidgetItemIterator it(reports->reportTree); *it; ++it) {
+                    if ((*it)->type() != TAdminReportsPage::itReport)
+                        continue;
+                    reports->reportTree->setCurrentItem(*it);
+                    const QString report = name + QStringLiteral(" report ") + (*it)->text(0);
+                    faults << mainWindowFits(&window, report);
+                    keepPicture(&window, report);
+                }
+            }
             ++seen;
         }
 
