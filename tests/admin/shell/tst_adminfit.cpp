@@ -13,6 +13,10 @@
 #include "pages/mainpages/tmainpagestudenthome.h"
 #include "app/shellregistry.h"
 #include "reportspage/reportspage.h"
+#include "runtime/activitytoolbar.h"
+#include "runtime/course/courseinfohome.h"
+#include "runtime/course/courserunner.h"
+#include "runtime/course/lessonviewer.h"
 #include "uiwidgets/ttreewidget.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
@@ -27,6 +31,7 @@
 #include <QLayout>
 #include <QDialog>
 #include <QDate>
+#include <QPushButton>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -322,6 +327,19 @@ private slots:
             const QString name = QStringLiteral("home %1").arg((*it)->text(0).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
             faults << mainWindowFits(&window, name) << examine(&window, name);
         }
+        // The course's lesson, started from its panel.
+        QTreeWidgetItem *course = home->taskItem(TMainPageStudentHome::kPriorityCourses)->child(0);
+        QVERIFY(course);
+        home->tree()->setCurrentItem(course);
+        home->courseInfoPanel()->btnStart->click();
+        auto *runner = window.findChild<TCourseRunner *>();
+        QVERIFY(runner);
+        auto *lesson = window.findChild<TLessonViewer *>();
+        QVERIFY(lesson);
+        QTRY_VERIFY(lesson->isVisible());
+        faults << examine(lesson, QStringLiteral("lesson"));
+        runner->lessonNext();
+        QTRY_VERIFY(!window.courseRunner());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         window.close();
     }
