@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -203,8 +204,14 @@ void TAdminReportsPage::buildForm()
     settingsPaperSize = named<TSettingsPaperSize>(this, "settingsPaperSize");
     grid->addWidget(settingsPaperSize, 3, 0);
 
-    params = named<QWidget>(this, "params");
-    grid->addWidget(params, 1, 1, 3, 2);
+    // On a small screen the longest options (a test's attempts and details) scroll instead of making
+    // the main window taller than the screen.
+    auto *paramsScroll = named<QScrollArea>(this, "paramsScroll");
+    paramsScroll->setWidgetResizable(true);
+    paramsScroll->setFrameShape(QFrame::NoFrame);
+    grid->addWidget(paramsScroll, 1, 1, 3, 2);
+    params = named<QWidget>(paramsScroll, "params");
+    paramsScroll->setWidget(params);
     auto *paramsLayout = new QHBoxLayout(params);
     paramsLayout->setContentsMargins(0, 0, 0, 0);
 

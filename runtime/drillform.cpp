@@ -549,11 +549,12 @@ bool TDrillForm::event(QEvent *e)
             submit->setDefault(true);
         if (auto *help = findChild<QAbstractButton *>(QStringLiteral("btnHelp"))) {
             help->setFocusPolicy(Qt::TabFocus);
-            help->setShortcut(QKeySequence(QKeySequence::HelpContents));
             help->setProperty("style", QStringLiteral("btnTool"));
             help->setIconSize(QSize(20, 20));
             help->setToolTip(tr("Help"));
+            // Setting a button's text resets its shortcut, so F1 comes after the text is gone.
             help->setText(QString());
+            help->setShortcut(QKeySequence(QKeySequence::HelpContents));
             const bool ownTopic = drill && drill->topic && !drill->topic->CUSTOM_TOPIC;
             help->setVisible(runtimehooks::helpAvailable() && ownTopic);
         }

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
@@ -225,7 +226,30 @@ void TVelnorForm::keyPressEvent(QKeyEvent *e)
 
 void TVelnorForm::showEvent(QShowEvent *e)
 {
+    if (!e->spontaneous()) {
+        QWidget *active = QApplication::activeWindow();
+        m_activeBeforeShow = active != this ? active : nullptr;
+    }
     QDialog::showEvent(e);
+}
+
+void TVelnorForm::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    // Not every window manager gives the keyboard back when a dialog goes; without it the window
+    // below shows a caret that no key reaches. Once the hide is done, a window left without the
+    // keyboard is given it again, unless another window has taken it meanwhile.
+    QPointer<QWidget> back = m_activeBeforeShow ? m_activeBeforeShow.data() : parentWidget() ? parentWidget()->window() : nullptr;
+    m_activeBeforeShow = nullptr;
+    if (!back)
+        return;
+    QTimer::singleShot(0, back, [back] {
+        QWidget *active = QApplication::activeWindow();
+        if (back && back->isVisible() && !back->isMinimized() && (!active || !active->isVisible()))
+            back->activateWindow();
+    });
 }
 
 void TVelnorForm::changeEvent(QEvent *e)

@@ -4,6 +4,7 @@
 // images, adjust their size, retranslate on a language change and never close on Escape.
 #include <QDialog>
 #include <QFrame>
+#include <QPointer>
 #include <QSize>
 
 #include "ui/messageroutines.h"
@@ -38,10 +39,14 @@ protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
     QSize m_preferredSize{-1, -1};
+    // The window that had the keyboard when this one showed; it gets it back if nothing else has it
+    // once this one hides.
+    QPointer<QWidget> m_activeBeforeShow;
 };
 
 class TVelnorShowForm : public QFrame, public IMessageRoutines

@@ -728,7 +728,10 @@ void TAdminCoursesPage::loadCourseDetails()
         courseName->setText(shown->COURSE_NAME);
     if (groupName->text() != shown->GROUP_NAME)
         groupName->setText(shown->GROUP_NAME);
-    courseDesc->setText(shown->COURSE_DESC);
+    // The name's delayed save reloads the details while the user may be typing in the description:
+    // an unchanged text keeps its cursor.
+    if (courseDesc->toPlainText() != shown->COURSE_DESC)
+        courseDesc->setText(shown->COURSE_DESC);
     if (QAbstractButton *b = courseTypeGroup->button(shown->COURSE_TYPE)) {
         b->setChecked(true);
     } else if (QAbstractButton *checked = courseTypeGroup->checkedButton()) {

@@ -169,10 +169,13 @@ TfrmAdminSoundPic::TfrmAdminSoundPic(int formId, int tab, QObject *owner, QWidge
     settingsMIDIOut->setDeviceList(midi->outputNames());
     settingsMIDIOut->setEnabled(settings->midiOutput);
     settingsMIDIOut->setVolume(settings->midiDefaultVolume);
-    settingsMIDIOut->selectDevice(settings->midiOutputDevice);
-    settingsMIDIOut->setGMReset(settings->midiGmReset);
+    // The output opens first so that, where the user never chose one, the list shows the output the
+    // program plays on (the null output where the default synthesizer cannot open).
     if (settingsMIDIOut->deviceCount() > 0)
         audio->openMidiOutput(this);
+    settingsMIDIOut->selectDevice(settings->midiOutputDevice,
+                                  midi->outputs().indexOf(audio->midiPlay() ? audio->midiPlay()->output() : nullptr));
+    settingsMIDIOut->setGMReset(settings->midiGmReset);
 
     settingsMIDIIn->setDeviceList(midi->inputNames());
     hasMidiInputDevices = settingsMIDIIn->deviceCount() > 0;

@@ -143,23 +143,20 @@ void TSettingsMIDIOut::showVolumeFor(int index)
     volumeLabel->setVisible(shown);
 }
 
-int TSettingsMIDIOut::selectDevice(const QString &name)
+int TSettingsMIDIOut::selectDevice(const QString &name, int inUse)
 {
     if (deviceCount() == 0)
         return -1;
     m_updating = true;
     int index = indexIgnoringCase(midiOutputDeviceList, name);
-    if (index < 0)
-        index = 0;
-    midiOutputDeviceList->setCurrentIndex(index);
     TProgramSettings *settings = TProgramSettings::instance();
+    if (index >= 0)
+        settings->midiOutputDevice = midiOutputDeviceList->itemText(index);
+    else
+        index = inUse >= 0 && inUse < deviceCount() ? inUse : 0;
+    midiOutputDeviceList->setCurrentIndex(index);
     const QString chosen = midiOutputDeviceList->itemText(index);
-    const bool other = chosen.compare(name, Qt::CaseInsensitive) != 0;
-    settings->midiOutputDevice = chosen;
     showVolumeFor(index);
-    if (other)
-        if (const TMidiOutput *output = TMidiSystem::instance()->output(index))
-            settings->setMidiEmphasis(output->isSoftwareSynth());
     if (settings->midiMasterVolumes.contains(chosen))
         volume->setValue(settings->midiMasterVolumes.value(chosen));
     m_updating = false;

@@ -27,9 +27,11 @@ public:
 
     void setDeviceList(const QStringList &names);
     int deviceCount() const;
-    // Selects the named device (ignoring case; the first when missing), stores it and shows its
-    // remembered volume; -1 when there is no device.
-    int selectDevice(const QString &name);
+    // Shows the named device (ignoring case) with its remembered volume and stores its spelling; a
+    // name not in the list (none chosen, or a device not plugged in) shows `inUse` (the first when out
+    // of range) and stores nothing, so the user's choice stays until the user picks another. -1 when
+    // there is no device.
+    int selectDevice(const QString &name, int inUse = 0);
     void setVolume(int value);
     void setGMReset(bool on);
     bool gmResetVisible() const;

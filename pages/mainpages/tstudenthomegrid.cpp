@@ -21,6 +21,9 @@
 #include <QStyle>
 #include <QTableWidgetItem>
 
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QMap>
 #include <algorithm>
 
 namespace {
@@ -175,7 +178,8 @@ void TStudentHomeGrid::fitFixedColumns()
                 needed = std::max(needed, widestLine(bodyMetrics, item->text()) + padding);
         if (!reportSummary->isHidden() && column < reportSummary->columnCount())
             if (const QTableWidgetItem *total = reportSummary->horizontalHeaderItem(column))
-                needed = std::max(needed, widestLine(totalMetrics, total->text()) + padding);
+                needed = std::max({needed, widestLine(totalMetrics, total->text()) + padding,
+                                   headerTextWidth(totals, column)});
         if (header->sectionSize(column) < needed)
             header->resizeSection(column, needed);
     }
@@ -198,9 +202,82 @@ void TStudentHomeGrid::fitFixedColumns()
         // pushing the main window past the screen's edge.
         const int wanted = fixedWidth + 120 + 2 * reportBody->frameWidth() + 2 * frameWidth()
                            + reportBody->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, reportBody);
-        const QScreen *desk = screen() ? screen() : QGuiApplication::primaryScreen();
-        setMinimumWidth(desk ? std::min(wanted, desk->availableGeometry().width() * 3 / 4) : wanted);
+        setMinimumWidth(std::min(wanted, widthOnScreen()));
     }
+}
+
+namespace {
+
+bool holds(QLayoutItem *item, const QWidget *child)
+{
+    if (item->widget())
+        return item->widget() == child;
+    if (QLayout *inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            if (holds(inner->itemAt(i), child))
+                return true;
+    return false;
+}
+
+// The least width that `layout` gives to what sits in the same row as `child` (one of its items or
+// inside one), with its margins and spacing: the room the child cannot have.
+int widthBeside(QLayout *layout, const QWidget *child)
+{
+    const QMargins margins = layout->contentsMargins();
+    int beside = margins.left() + margins.right();
+    int at = -1;
+    for (int i = 0; i < layout->count() && at < 0; ++i)
+        if (holds(layout->itemAt(i), child))
+            at = i;
+    if (at < 0)
+        return 0;
+    QLayoutItem *own = layout->itemAt(at);
+    if (QLayout *inner = own->layout())
+        beside += widthBeside(inner, child);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row, column, rows, columns;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        // The widest item of each other column in the child's rows.
+        QMap<int, int> widest;
+        for (int i = 0; i < grid->count(); ++i) {
+            int r, c, rs, cs;
+            grid->getItemPosition(i, &r, &c, &rs, &cs);
+            QLayoutItem *item = grid->itemAt(i);
+            if (i == at || item->isEmpty() || r + rs <= row || r >= row + rows || (c < column + columns && c + cs > column))
+                continue;
+            widest[c] = std::max(widest.value(c), item->minimumSize().width());
+        }
+        for (int width : widest)
+            beside += width + std::max(grid->horizontalSpacing(), 0);
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        if (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)
+            for (int i = 0; i < box->count(); ++i)
+                if (i != at && !box->itemAt(i)->isEmpty())
+                    beside += box->itemAt(i)->minimumSize().width() + std::max(box->spacing(), 0);
+    }
+    return beside;
+}
+
+} // namespace
+
+int TStudentHomeGrid::widthOnScreen() const
+{
+    const QScreen *desk = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!desk)
+        return QWIDGETSIZE_MAX;
+    // What sits beside the grid on the way up to its window (the task tree, the page's choices, margins)
+    // stays on the screen too, and so does the window manager's frame.
+    int beside = 0;
+    const QWidget *child = this;
+    for (const QWidget *parent = parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+        if (parent->layout())
+            beside += widthBeside(parent->layout(), child);
+        if (parent->isWindow())
+            break;
+    }
+    const QWidget *top = window();
+    const int frame = top != this ? std::max(top->frameGeometry().width() - top->width(), 0) + 8 : 8;
+    return std::max(desk->availableGeometry().width() - beside - frame, 240);
 }
 
 void TStudentHomeGrid::setCell(int row, int column, QTableWidgetItem *item)

@@ -63,6 +63,8 @@ private:
     void beginFill(int columns);
     void endFill(int currentRow);
     void fitFixedColumns();
+    // The widest the grid may ask for: what the screen leaves beside the rest of its window.
+    int widthOnScreen() const;
     void setCell(int row, int column, QTableWidgetItem *item);
     void setTextCell(int row, int column, const QString &text, int alignment = LeftAligned);
     void setSummary(int column, QTableWidgetItem *item);

@@ -7,8 +7,11 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const int RowRole = Qt::UserRole;
@@ -225,6 +228,27 @@ void TReportGrid::fitRows()
 {
     reportBody->setWordWrap(true);
     reportBody->resizeRowsToContents();
+}
+
+void TReportGrid::fitFixedColumnsToValues()
+{
+    QHeaderView *header = reportBody->horizontalHeader();
+    QHeaderView *totals = reportSummary->horizontalHeader();
+    const QFontMetrics bodyMetrics(reportBody->font());
+    const int padding = 2 * (reportBody->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, reportBody) + 1) + 8;
+    for (int column = 0; column < reportBody->columnCount(); ++column) {
+        if (header->sectionResizeMode(column) != QHeaderView::Fixed)
+            continue;
+        int needed = header->sectionSize(column);
+        for (int row = 0; row < reportBody->rowCount(); ++row)
+            if (const QTableWidgetItem *item = reportBody->item(row, column))
+                for (const QString &line : item->text().split(QLatin1Char('\n')))
+                    needed = std::max(needed, bodyMetrics.horizontalAdvance(line) + padding);
+        if (!reportSummary->isHidden() && column < reportSummary->columnCount())
+            needed = std::max(needed, totals->sectionSizeHint(column));
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
 }
 
 void TReportGrid::reportSectionResized(int logicalIndex, int, int newSize)

@@ -46,6 +46,9 @@ public:
     void setUpdating(bool on);
     void setWordWrap(bool on);
     void fitRows();
+    // Widens each fixed column to its widest value and total (as the font in use draws them), so a
+    // score of "100.00" is shown whole, never elided.
+    void fitFixedColumnsToValues();
 
     TTableWidget *body() const { return reportBody; }
     TTableWidget *summary() const { return reportSummary; }

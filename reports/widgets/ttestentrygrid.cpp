@@ -157,6 +157,7 @@ void TTestEntryGrid::fill(int scoreDisplay)
 
     if (reportBody->rowCount() > 0)
         reportBody->setCurrentCell(0, 0);
+    fitFixedColumnsToValues();
     fitRows();
     setUpdating(false);
     emit itemSelectionChanged();

@@ -277,22 +277,28 @@ void TAudioSystem::restoreDevices(QWidget *parent)
     if (!m_devicesOpened)
         return;
     m_midiHub->setActive(true);
-    if (m_midiHub->isMidiOutputWantedOpen() && !m_midiHub->midiOutputError().isEmpty())
-        warn(parent, tr("MIDI output"),
-             tr("MIDI output could not be restored.  You must exit the application which is using the MIDI ouput "
-                "device if you wish to hear MIDI sound.\n\nThe error message is:\n\n")
-                 + m_midiHub->midiOutputError());
-    if (m_midiHub->isWaveInputWantedOpen() && !m_midiHub->waveInputOpenError().isEmpty())
-        warn(parent, tr("Sound input"),
-             tr("An error occurred restarting the Pitch Recognition software.  Some topics will be unavailable this "
-                "session.  Please ensure that the microphone device is installed and not in use by another "
-                "application.\n\nThe error message is ")
-                 + m_midiHub->waveInputOpenError());
-    if (m_midiHub->isMidiInputWantedOpen() && !m_midiHub->midiInputOpenError().isEmpty())
-        warn(parent, tr("MIDI input"),
-             tr("MIDI input could not be restored.  You must exit the application which is using the MIDI input "
-                "device if you wish to use MIDI input.\n\nThe error message is ")
-                 + m_midiHub->midiInputOpenError());
+    // An error already reported stays unreported: the box's closing activates the program again.
+    auto report = [&](int device, bool wanted, const QString &error, const QString &title, const QString &text) {
+        QString &shown = m_restoreFailureShown[device];
+        if (!wanted || error.isEmpty()) {
+            shown.clear();
+            return;
+        }
+        if (error == shown)
+            return;
+        shown = error;
+        warn(parent, title, text + error);
+    };
+    report(0, m_midiHub->isMidiOutputWantedOpen(), m_midiHub->midiOutputError(), tr("MIDI output"),
+           tr("MIDI output could not be restored.  You must exit the application which is using the MIDI ouput "
+              "device if you wish to hear MIDI sound.\n\nThe error message is:\n\n"));
+    report(1, m_midiHub->isWaveInputWantedOpen(), m_midiHub->waveInputOpenError(), tr("Sound input"),
+           tr("An error occurred restarting the Pitch Recognition software.  Some topics will be unavailable this "
+              "session.  Please ensure that the microphone device is installed and not in use by another "
+              "application.\n\nThe error message is "));
+    report(2, m_midiHub->isMidiInputWantedOpen(), m_midiHub->midiInputOpenError(), tr("MIDI input"),
+           tr("MIDI input could not be restored.  You must exit the application which is using the MIDI input "
+              "device if you wish to use MIDI input.\n\nThe error message is "));
     m_midiPlay->resume();
 }
 

@@ -142,6 +142,10 @@ private:
     bool m_noInputWarningShown = false;
     // The MIDI output and error last reported, so that a failing output is reported once.
     QString m_midiOutputFailureShown;
+    // The errors last reported when the application came back (MIDI output, microphone, MIDI input):
+    // closing the box activates the application again, so an error is reported once, until the device
+    // restores or fails differently.
+    QString m_restoreFailureShown[3];
     bool m_gmSetupSent = false;
     bool m_savedWaveInputState = false;
     QPointer<TWaveOutput> m_waveOutput;

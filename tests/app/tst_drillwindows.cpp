@@ -1,10 +1,13 @@
 // The drill windows a new student opens from the practice page of the real main window, on a fresh home
 // and the embedded database: every topic's question comes up in a window of its own over the main
 // window, titled with the drill, with a close button, its music whole (no scroll bars), kept open by a
-// stray Escape like every drill window, and the tapping drills count the metronome's beats on screen.
+// stray Escape like every drill window, F1 showing the drill's help page, and the tapping drills count
+// the metronome's beats on screen.
 #include "roadhand.h"
 #include "shellfixture.h"
 
+#include "app/helpsystem.h"
+#include "app/helpwindow.h"
 #include "app/programhooks.h"
 #include "app/setupwizard.h"
 #include "app/shellregistry.h"
@@ -20,6 +23,7 @@
 #include "support/screenshots.h"
 #include "support/testmain.h"
 #include "topicsframework/drill.h"
+#include "topicsframework/registeredtopic.h"
 #include "topics/rhythm/tapping/beatcount.h"
 #include "uiwidgets/tdrillbuttonbox.h"
 #include "uiwidgets/tlabelwidget.h"
@@ -192,6 +196,21 @@ private slots:
                      qPrintable(sizes()));
         }
         velnor::test::saveShot(form, QStringLiteral("drillwindow_%1.png").arg(topic));
+
+        // F1 opens the help page of the drill's topic; the question goes on behind it.
+        auto *helpButton = form->findChild<QAbstractButton *>(QStringLiteral("btnHelp"));
+        QVERIFY(helpButton && helpButton->isVisible());
+        QCOMPARE(helpButton->shortcut(), QKeySequence(Qt::Key_F1));
+        QTRY_VERIFY(QApplication::activeWindow() == form);
+        QTest::keyClick(form, Qt::Key_F1);
+        THelpSystem *help = THelpSystem::instance();
+        // A button's shortcut clicks it a moment later, as a mouse would.
+        QTRY_VERIFY2(help->window(), qPrintable(hand->seen.join(", ")));
+        QCOMPARE(help->window()->location(),
+                 THelpSystem::pageAddress(help->helpNamespace(), THelpSystem::drillPage(form->drill->topic->code)));
+        help->stopViewer();
+        QVERIFY(form->answering);
+        form->activateWindow();
 
         // Escape ends no question: the window stays, still answering.
         QTest::keyClick(form, Qt::Key_Escape);

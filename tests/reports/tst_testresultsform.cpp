@@ -145,6 +145,26 @@ const EntryRow libraryEntry = [] {
     return r;
 }();
 
+// The values and totals that a fixed column of the grid draws wider than the column (elided "100...").
+QStringList cutValues(const TTestEntryGrid &grid)
+{
+    QStringList cut;
+    const QHeaderView *header = grid.body()->horizontalHeader();
+    const QHeaderView *totals = grid.summary()->horizontalHeader();
+    const QFontMetrics metrics(grid.body()->font());
+    for (int c = 0; c < grid.body()->columnCount(); ++c) {
+        if (header->sectionResizeMode(c) != QHeaderView::Fixed)
+            continue;
+        const int width = header->sectionSize(c);
+        for (int r = 0; r < grid.body()->rowCount(); ++r)
+            if (metrics.horizontalAdvance(cell(grid, r, c)) + 8 > width)
+                cut << QStringLiteral("%1,%2 %3 (%4)").arg(r).arg(c).arg(cell(grid, r, c)).arg(width);
+        if (totals->sectionSizeHint(c) > totals->sectionSize(c))
+            cut << QStringLiteral("total %1 (%2)").arg(c).arg(totals->sectionSize(c));
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestEntryGridTest : public QObject
@@ -369,6 +389,34 @@ private slots:
         QCOMPARE(form.lblPercDetailed->text(), QString("90%"));
         form.show();
         velnor::test::saveShot(&form, "single_test_results.png");
+    }
+
+    // In the program's larger type the scores ("100.00", "10 / 11") and totals still show whole.
+    void scoresShownWhole_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("display");
+        QTest::newRow("detailed, 13 pt") << 13 << 1;
+        QTest::newRow("marks, 13 pt") << 13 << 2;
+        QTest::newRow("detailed, 16 pt") << 16 << 1;
+    }
+    void scoresShownWhole()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(int, display);
+        const QFont saved = QApplication::font();
+        QFont large = saved;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+        TSingleTestResultsInput in = input(m_carl, display);
+        in.parentCourseNum = courseNum;
+        in.parentEntryNum = 3;
+        TSingleTestResultsForm form(in);
+        form.show();
+        const QStringList cut = cutValues(*form.grid());
+        QApplication::setFont(saved);
+        QVERIFY(form.grid()->body()->rowCount() >= 1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     }
 
     // 10 of 11 marks is 90.91 %: the form shows 90%, cut and not rounded.

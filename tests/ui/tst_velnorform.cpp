@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,6 +113,43 @@ private slots:
         resizable.show();
         QVERIFY(QTest::qWaitForWindowExposed(&resizable));
         QVERIFY(resizable.minimumSize() != resizable.maximumSize());
+    }
+
+    // A dialog that goes gives the keyboard back to the window it came over, as not every window
+    // manager does; a window that took the keyboard meanwhile keeps it.
+    void closedDialogGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("otherTakesIt");
+        QTest::newRow("nothing else") << false;
+        QTest::newRow("another window took it") << true;
+    }
+    void closedDialogGivesTheKeyboardBack()
+    {
+        QFETCH(bool, otherTakesIt);
+        QWidget main;
+        auto *edit = new QLineEdit(&main);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        edit->setFocus();
+        QWidget other;
+        SampleDialog dialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        QTimer::singleShot(0, &dialog, [&] {
+            if (otherTakesIt) {
+                other.show();
+                other.activateWindow();
+            }
+            dialog.accept();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QWidget *expected = otherTakesIt ? &other : &main;
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), expected);
+        if (!otherTakesIt) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+            QCOMPARE(edit->text(), QStringLiteral("ab"));
+        }
     }
 
     void escapeNeverCloses()

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 using namespace coursetest;
@@ -182,6 +183,28 @@ private slots:
         showCourse(page, kCourseB);
         QCOMPARE(page.courseDesc->toPlainText(), QStringLiteral("Second steps"));
         QVERIFY(!page.courseAllowResume->isChecked());
+    }
+
+    // The name's delayed save, which reloads the details, leaves the description being typed as it is,
+    // its cursor where the typing goes on.
+    void typingGoesOnAcrossTheNamesDelayedSave()
+    {
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminCoursesPage page(ADMIN_COURSE_COURSE, world.session.get(), nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        showCourse(page, kCourseB);
+        page.courseDesc->setPlainText(QStringLiteral("Notes"));
+        page.courseDesc->moveCursor(QTextCursor::End);
+        QSignalSpy saved(world.session.get(), &TAppSession::courseNameGroupChanged);
+        page.courseName->setCursorPosition(page.courseName->text().size());
+        QTest::keyClicks(page.courseName, QStringLiteral(" 2"));
+        QTest::keyClicks(page.courseDesc, QStringLiteral(" ab"));
+        QVERIFY(saved.wait());
+        QTest::keyClicks(page.courseDesc, QStringLiteral("cd"));
+        QCOMPARE(page.courseDesc->toPlainText(), QStringLiteral("Notes abcd"));
+        QCOMPARE(page.courseName->text(), QStringLiteral("Beta 2"));
     }
 
     void invalidDetailsKeepTheCourseSelected_data()

@@ -15,6 +15,9 @@
 #include "records/appsession.h"
 #include "sound/front/audiosystem.h"
 #include "sound/front/midihub.h"
+#include "sound/mididevices/mididevice.h"
+#include "sound/mididevices/midisystemlinux.h"
+#include "sound/midiplay.h"
 #include "support/clickbutton.h"
 #include "support/dbfaults.h"
 #include "support/dbtestutil.h"
@@ -698,6 +701,43 @@ private slots:
         Q_UNUSED(before);
         FormWorld::reload(world.db.main());
         QCOMPARE(TProgramSettings::instance()->midiStopUponInput, !stop);
+    }
+
+    // Opening and closing the form without a change keeps the MIDI output the user chose, or that none
+    // was chosen (a machine whose default synthesizer cannot open then keeps playing on the null output
+    // rather than warning at every start); the list shows the output the program plays on.
+    void midiOutputChoiceKept_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        const QString nullOutput = TMidiSystemLinux::nullOutputName();
+        QTest::newRow("none chosen") << QString() << QString() << QStringLiteral("in use");
+        QTest::newRow("null output") << nullOutput << nullOutput << nullOutput;
+        QTest::newRow("other case") << nullOutput.toUpper() << nullOutput << nullOutput;
+        QTest::newRow("not plugged in") << QStringLiteral("USB Keys Synth") << QStringLiteral("USB Keys Synth")
+                                        << QStringLiteral("in use");
+    }
+    void midiOutputChoiceKept()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        FormWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TProgramSettings *settings = TProgramSettings::instance();
+        settings->midiOutput = true;
+        settings->midiOutputDevice = stored;
+        auto form = world.open<TfrmAdminSoundPic>(ADMIN_SOUND_PIC);
+        QVERIFY(form);
+        auto *list = form->settingsMIDIOut->findChild<QComboBox *>(QStringLiteral("midiOutputDeviceList"));
+        QVERIFY(list && list->count() > 0);
+        const TMidiOutput *inUse = TAudioSystem::instance()->midiPlay()->output();
+        QVERIFY(inUse);
+        QCOMPARE(list->currentText(), shown == QLatin1String("in use") ? inUse->name() : shown);
+        MessageBoxScript boxes({QMessageBox::Ok, QMessageBox::Ok});
+        QVERIFY(form->close());
+        QCOMPARE(settings->midiOutputDevice, kept);
     }
 
     void refusedWriteLosesNothing()

@@ -10,6 +10,14 @@
 #include "database/resourcefiles.h"
 #include "pages/mainpages/tmainpages.h"
 #include "pages/mainpages/tmainpagesettingsmenu.h"
+#include "pages/mainpages/tmainpagestudenthome.h"
+#include "app/shellregistry.h"
+#include "reportspage/reportspage.h"
+#include "runtime/activitytoolbar.h"
+#include "runtime/course/courseinfohome.h"
+#include "runtime/course/courserunner.h"
+#include "runtime/course/lessonviewer.h"
+#include "uiwidgets/ttreewidget.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
 #include "support/testmain.h"
@@ -22,11 +30,14 @@
 #include <QMainWindow>
 #include <QLayout>
 #include <QDialog>
+#include <QDate>
+#include <QPushButton>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 using velnor::test::ShellFixture;
 
@@ -126,6 +137,63 @@ QStringList examine(QWidget *window, const QString &name)
     return out;
 }
 
+// The main window cannot be made smaller than the small screen less a window manager's title bar.
+QStringList mainWindowFits(QMainWindow *window, const QString &name)
+{
+    const int titleBar = 32;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > kSmallScreen.width() || least.height() > kSmallScreen.height() - titleBar)
+        return {QStringLiteral("%1: the main window needs %2x%3, more than a %4x%5 screen")
+                    .arg(name).arg(least.width()).arg(least.height()).arg(kSmallScreen.width()).arg(kSmallScreen.height())};
+    return {};
+}
+
+constexpr int kStudent = 1000001;
+
+// A student of a class with a course and a test to take, and much practice in the class's syllabus.
+QStringList studentSql()
+{
+    const QString from = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    return {
+        "INSERT INTO G_CLASS (CLASS_NUM, CLASS_NAME, SYLLABUS_NUM) VALUES (1000005, 'Year 7', 15)",
+        "INSERT INTO G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) VALUES (1000005, 15)",
+        // A second syllabus of the class with a school's long name widens the practice page's choice.
+        "INSERT INTO G_SYLLABUS (SYLLABUS_NUM, SYLLABUS_NAME) VALUES (1000020, 'Year 7 Music Theory and Aural Skills')",
+        "INSERT INTO G_CLASS_SYLLABUS (CLASS_NUM, SYLLABUS_NUM) VALUES (1000005, 1000020)",
+        "INSERT INTO G_USER (USER_NUM, LOGIN_NAME, FIRST_NAME, LAST_NAME, USER_ACCESS, SHOW_FIRST_LOGIN_SCREEN, "
+        "CLASS_NUM) VALUES (1000001, 'ada', 'Ada', 'Lovelace', 0, 0, 1000005)",
+        "INSERT INTO G_USER_CLASS (USER_NUM, CLASS_NUM) VALUES (1000001, 1000005)",
+        // Detailed scores: the widest result grids.
+        "UPDATE G_SETTINGS SET SECURITY_LEVEL = 2, SCORE_DISPLAY = 1 WHERE APP_NUM = 2",
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, RESUME, APP_NUM) "
+        "VALUES (2401, 'Intervals: number and quality', 0, 3, 1, 2)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TIME_LIMIT_SECS, DISPLAY_DESC) "
+        "VALUES (2401, 1, 3, 'Welcome', 0, 'welcome.html')",
+        "INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, RETAKE, APP_NUM) VALUES (2402, 'Seconds', 1, 3, 2)",
+        "INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) VALUES (2402, 1, 0, 'Seconds')",
+        "INSERT INTO G_COURSE_ENTRY_DRILL (COURSE_NUM, ENTRY_NUM, LEVEL_DEF_NUM, QUESTIONS, MARKS_PER_QUESTION) "
+        "VALUES (2402, 1, 150012, 120, 10)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (2401, 1000005)",
+        "INSERT INTO G_COURSE_CLASS (COURSE_NUM, CLASS_NUM) VALUES (2402, 1000005)",
+        QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                       "VALUES (2401, 1, 1, '%1', '%2')").arg(from, to),
+        QStringLiteral("INSERT INTO G_COURSE_TIMESLOT (COURSE_NUM, TIMESLOT_SEQ, TIMESLOT_TYPE, START_DATE, END_DATE) "
+                       "VALUES (2402, 1, 1, '%1', '%2')").arg(from, to),
+        QStringLiteral("INSERT INTO G_STATS (LEVEL_DEF_NUM, USER_NUM, STATS_DATE, PRAC_ATTEMPTED, PRAC_CORRECT, "
+                       "TIME_SPENT_MSECS) VALUES (150012, 1000001, '%1', 12000, 11000, 450000000)").arg(from),
+        // A finished run of the course and of a long test, all right: wide scores and times.
+        "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, COURSE_NUM) VALUES (1000011, 1000001, 2401)",
+        "INSERT INTO G_COURSE_USER (COURSE_USER_NUM, USER_NUM, TEST_NUM) VALUES (1000012, 1000001, 2402)",
+        QStringLiteral("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                       "DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, RESULT_DATE, TIME_SPENT_MSECS) "
+                       "VALUES (1000011, 1, 1, 1, 1, 1, 4, '%1 09:00', 1000)").arg(from),
+        QStringLiteral("INSERT INTO G_COURSE_RESULT (COURSE_USER_NUM, COURSE_ATTEMPT_NUM, ENTRY_NUM, ENTRY_ATTEMPT_NUM, "
+                       "DRILL_CORRECT, DRILL_ATTEMPTED, ENTRY_ACTION, RESULT_DATE, TIME_SPENT_MSECS) "
+                       "VALUES (1000012, 1, 1, 1, 120, 120, 4, '%1 10:00', 7260000)").arg(from),
+    };
+}
+
 } // namespace
 
 class AdminFitTest : public QObject
@@ -161,7 +229,19 @@ private slots:
             if (!pages->showPage(id) || !pages->page(id))
                 continue;
             velnor::test::settle();
-            faults << examine(&window, QStringLiteral("page %1").arg(pages->pageAction(id)->text()));
+            const QString name = QStringLiteral("page %1").arg(pages->pageAction(id)->text());
+            faults << mainWindowFits(&window, name) << examine(&window, name);
+            // Each report's options fit beside the list of reports.
+            if (auto *reports = window.findChild<TAdminReportsPage *>(); reports && reports->isVisible()) {
+                for (QTreeWidgetItemIterator it(reports->reportTree); *it; ++it) {
+                    if ((*it)->type() != TAdminReportsPage::itReport)
+                        continue;
+                    reports->reportTree->setCurrentItem(*it);
+                    const QString report = name + QStringLiteral(" report ") + (*it)->text(0);
+                    faults << mainWindowFits(&window, report);
+                    keepPicture(&window, report);
+                }
+            }
             ++seen;
         }
 
@@ -218,6 +298,51 @@ private slots:
         }
 
         QVERIFY2(seen > 10, qPrintable(QString::number(seen)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        window.close();
+    }
+
+    // The student's home page, each of its panels, fits the small screen beside the task tree.
+    void studentWindowsFit()
+    {
+        auto &shell = TShellRegistry::instance();
+        const auto savedSignIn = std::exchange(shell.signInDialog, [](bool, bool, const QSqlDatabase &, const QSqlDatabase &,
+                                                                      QWidget *, bool) {
+            return TSignInOutcome{1, QString(), kStudent};
+        });
+        ShellFixture fixture;
+        QString error;
+        QVERIFY2(fixture.installDatabase(studentSql(), &error), qPrintable(error));
+        TVelnorMain window(2);
+        QVERIFY(fixture.waitForSignIn(window));
+        shell.signInDialog = savedSignIn;
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        auto *home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!home->hasPendingReloads());
+        QStringList faults;
+        for (QTreeWidgetItemIterator it(home->tree()); *it; ++it) {
+            home->tree()->setCurrentItem(*it);
+            QTRY_VERIFY(!home->hasPendingReloads());
+            const QString name = QStringLiteral("home %1").arg((*it)->text(0).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+            faults << mainWindowFits(&window, name) << examine(&window, name);
+        }
+        // The course's lesson, started from its panel.
+        QTreeWidgetItem *course = home->taskItem(TMainPageStudentHome::kPriorityCourses)->child(0);
+        QVERIFY(course);
+        home->tree()->setCurrentItem(course);
+        home->courseInfoPanel()->btnStart->click();
+        auto *runner = window.findChild<TCourseRunner *>();
+        QVERIFY(runner);
+        auto *lesson = window.findChild<TLessonViewer *>();
+        QVERIFY(lesson);
+        QTRY_VERIFY(lesson->isVisible());
+        faults << examine(lesson, QStringLiteral("lesson"));
+        runner->lessonNext();
+        QTRY_VERIFY(!window.courseRunner());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         window.close();
     }

@@ -440,7 +440,29 @@ void TestAudioSystem::restoreReportsFailures()
     QVERIFY(m_sink->messages.first().text.startsWith(
         QStringLiteral("An error occurred restarting the Pitch Recognition software.")));
     QVERIFY(m_sink->messages.first().text.endsWith(QStringLiteral("The error message is Input open: Invalid sample rate 0")));
+    // Closing the box activates the program again: the same error is not reported again, however often
+    // the program is minimised and restored.
+    TAudioActivationCharm charm;
+    auto minimiseAndRestore = [] {
+        QEvent deactivate(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &deactivate);
+        QEvent activate(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(qApp, &activate);
+    };
+    for (int i = 0; i < 3; ++i)
+        minimiseAndRestore();
+    QCOMPARE(m_sink->messages.size(), 1);
+    // Once the device has come back, a new failure is reported again, once.
     input->setSamples(QVector<float>(), 44100);
+    minimiseAndRestore();
+    QVERIFY(hub()->waveInputOpenError().isEmpty());
+    QCOMPARE(m_sink->messages.size(), 1);
+    input->setSamples(QVector<float>(), 0);
+    minimiseAndRestore();
+    minimiseAndRestore();
+    QCOMPARE(m_sink->titles(), QStringList({"Sound input", "Sound input"}));
+    input->setSamples(QVector<float>(), 44100);
+    minimiseAndRestore();
 }
 
 void TestAudioSystem::stopWavePlaybackReports()
