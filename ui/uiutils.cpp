@@ -30,8 +30,9 @@ void fitToMainWindow(QWidget *window, QWidget *reference, const QSize &maximum, 
                 break;
             }
         }
-        if (!reference)
-            reference = window->parentWidget();
+        // Without a main window the parent's own window is the reference, never a widget inside it.
+        if (!reference && window->parentWidget())
+            reference = window->parentWidget()->window();
     }
     if (!reference)
         return;
@@ -39,6 +40,7 @@ void fitToMainWindow(QWidget *window, QWidget *reference, const QSize &maximum, 
     const QRect client(reference->mapToGlobal(QPoint(0, 0)), reference->size());
     const QRect area = client.adjusted(margin, margin, -margin, -margin);
     const QRect frame = window->frameGeometry();
+    const QSize frameExtra = frame.size() - window->size();
     int width = area.width() - (frame.width() - window->width());
     int height = area.height() - (frame.height() - window->height());
     if (maximum.width() >= 0 && maximum.height() >= 0) {
@@ -47,15 +49,18 @@ void fitToMainWindow(QWidget *window, QWidget *reference, const QSize &maximum, 
     }
     window->resize(width, height);
     const QSize actual = window->size();
-    int x = area.left() + (width - actual.width()) / 2;
-    int y = area.top() + (height - actual.height()) / 2;
+    // Centred in the area, also when the size asked for is smaller than the area.
+    int x = area.left() + (area.width() - frameExtra.width() - actual.width()) / 2;
+    int y = area.top() + (area.height() - frameExtra.height() - actual.height()) / 2;
     QScreen *screen = reference->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect desk = screen->availableGeometry();
-        x = qMax(x, desk.left());
-        y = qMax(y, desk.top());
+        // Before the window manager has framed it, the frame is guessed from the usual allowances.
+        const QSize extra = !frameExtra.isNull() ? frameExtra : frameAllowances();
+        const QRect onDesk = frameWithinDesk(QRect(QPoint(x, y), actual + extra), screen->availableGeometry());
+        x = onDesk.x();
+        y = onDesk.y();
     }
     window->move(x, y);
 }

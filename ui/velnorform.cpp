@@ -70,6 +70,27 @@ static QPoint placeOnDesk(QPoint place, const QSize &size, const QSize &extra, c
     return place;
 }
 
+QRect frameWithinDesk(QRect frame, const QRect &desk)
+{
+    frame.setWidth(qMin(frame.width(), desk.width()));
+    frame.setHeight(qMin(frame.height(), desk.height()));
+    if (frame.right() > desk.right())
+        frame.moveRight(desk.right());
+    if (frame.bottom() > desk.bottom())
+        frame.moveBottom(desk.bottom());
+    if (frame.left() < desk.left())
+        frame.moveLeft(desk.left());
+    if (frame.top() < desk.top())
+        frame.moveTop(desk.top());
+    return frame;
+}
+
+QRect frameOverParent(const QSize &size, const QSize &extra, const QPoint &centre, const QRect &desk)
+{
+    const QPoint place(centre.x() - size.width() / 2 - extra.width(), centre.y() - size.height() / 2 - extra.height());
+    return frameWithinDesk(QRect(place, size + extra), desk);
+}
+
 void positionOverParent(QWidget *window, QWidget *parent)
 {
     if (!window)
@@ -91,9 +112,13 @@ void positionOverParent(QWidget *window, QWidget *parent)
     const QPoint centre = reference
         ? reference->mapToGlobal(QPoint(0, 0)) + QPoint(reference->width() / 2, reference->height() / 2)
         : QPoint(desk.x() + desk.width() / 2, desk.y() + desk.height() / 2);
-    const QPoint place(centre.x() - window->width() / 2 - extra.width(),
-                       centre.y() - window->height() / 2 - extra.height());
-    window->move(placeOnDesk(place, window->size(), extra, desk));
+    // The frame is centred on the parent's client area, then kept on the desk: a window taller or
+    // wider than the desk is cut to it as far as its minimum allows.
+    const QRect frame = frameOverParent(window->size(), extra, centre, desk);
+    const QSize fits = frame.size() - extra;
+    if (fits.width() < window->width() || fits.height() < window->height())
+        window->resize(window->size().boundedTo(fits));
+    window->move(placeOnDesk(frame.topLeft(), window->size(), extra, desk));
 }
 
 namespace {

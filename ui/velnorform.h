@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include "ui/messageroutines.h"
@@ -14,6 +15,11 @@
 void applyButtonImages(QWidget *widget);
 // Centres `window` over `parent` (or the screen), within the available desktop.
 void positionOverParent(QWidget *window, QWidget *parent);
+// `frame` moved onto `desk`, and cut to it where it is larger.
+QRect frameWithinDesk(QRect frame, const QRect &desk);
+// The frame (a client of `size` with the frame allowances `extra`) of a window centred on `centre`,
+// kept within `desk` by frameWithinDesk.
+QRect frameOverParent(const QSize &size, const QSize &extra, const QPoint &centre, const QRect &desk);
 // The frame allowances positionOverParent uses (10 and 40 unless a visible window shows others).
 QSize frameAllowances();
 

@@ -128,7 +128,7 @@ void TLessonViewer::showPage(const QString &title, const QString &location, cons
     const bool first = m_firstPage;
     m_firstPage = false;
     if (!location.isEmpty()) {
-        lesson->setMinimumSize(800, 600);
+        lesson->setMinimumSize(800, m_pageMinimumHeight);
         if (first) {
             const QScreen *screen = QGuiApplication::primaryScreen();
             const int height = screen ? screen->availableGeometry().height() * 80 / 100 : 600;
@@ -185,10 +185,23 @@ void TLessonViewer::showEvent(QShowEvent *event)
     if (!anchor)
         return;
     const QPoint bottom = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    move(x(), bottom.y() + 10);
-    if (const QScreen *s = screen()) {
-        const int overflow = frameGeometry().bottom() - s->availableGeometry().bottom();
-        if (overflow > 0)
-            resize(width(), height() - overflow);
+    QScreen *s = screen();
+    if (!s)
+        return;
+    // The window opens below the tool bar; on a short screen the page gives up height so that the
+    // frame, title bar included, ends on the screen.
+    const QRect desk = s->availableGeometry();
+    const QSize frame = frameGeometry().size() != size() ? frameGeometry().size() : size() + frameAllowances();
+    const QSize extra = frame - size();
+    const int top = qBound(desk.top(), bottom.y() + 10, desk.bottom());
+    const int cut = top + frame.height() - 1 - desk.bottom();
+    if (cut > 0) {
+        m_pageMinimumHeight = qMax(200, qMin(m_pageMinimumHeight, lesson->minimumHeight() - cut));
+        lesson->setMinimumHeight(qMin(lesson->minimumHeight(), m_pageMinimumHeight));
+        if (layout())
+            layout()->activate();
+        resize(width(), height() - cut);
     }
+    const QRect placed = frameWithinDesk(QRect(QPoint(x(), top), size() + extra), desk);
+    move(placed.topLeft());
 }

@@ -52,6 +52,8 @@ private:
     static void stopSounds();
 
     bool m_firstPage = true;
+    // The page's least height: 600, less what a short screen cannot give it below the tool bar.
+    int m_pageMinimumHeight = 600;
     bool m_settingIndex = false;
     QPointer<QObject> m_anchor;
 };

@@ -42,7 +42,8 @@ private slots:
         QFETCH(QSize, maximum);
         QFETCH(QSize, expected);
         QMainWindow main;
-        main.setGeometry(100, 100, 800, 600);
+        // On the screen, with room below for the dialog's title bar.
+        main.setGeometry(main.screen()->availableGeometry().adjusted(40, 40, -40, -60));
         main.show();
         QDialog dialog(&main);
         const QSize frameExtra = dialog.frameGeometry().size() - dialog.size();
@@ -50,8 +51,10 @@ private slots:
         const QRect area = QRect(main.mapToGlobal(QPoint(0, 0)), main.size()).adjusted(20, 20, -20, -20);
         const QSize available = maximum.width() < 0 ? area.size() - frameExtra : expected;
         QCOMPARE(dialog.size(), available);
-        QCOMPARE(dialog.pos(), area.topLeft() + QPoint((available.width() - dialog.width()) / 2,
-                                                       (available.height() - dialog.height()) / 2));
+        // Centred in the main window, also when the size asked for is smaller.
+        const QSize room = area.size() - frameExtra;
+        QCOMPARE(dialog.pos(), area.topLeft() + QPoint((room.width() - dialog.width()) / 2,
+                                                       (room.height() - dialog.height()) / 2));
     }
 
     void fitKeepsTheTopOnTheDesktop()
@@ -65,6 +68,24 @@ private slots:
         lonely.resize(123, 45);
         ::fitToMainWindow(&lonely, nullptr, QSize(-1, -1), 20); // no reference: unchanged
         QCOMPARE(lonely.size(), QSize(123, 45));
+    }
+
+    // A dialog whose parent is a widget inside a window with no main window above it is centred over
+    // that window, not over the widget, and its frame stays on the screen.
+    void fitCentresOverTheParentsWindow()
+    {
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(desk.adjusted(20, 20, -20, -60));
+        auto *inner = new QWidget(&owner);
+        inner->setGeometry(5, 5, 30, 20);
+        owner.show();
+        QDialog dialog(inner);
+        ::fitToMainWindow(&dialog, nullptr, QSize(desk.width() / 2, desk.height() / 2), 20);
+        const QPoint centre = owner.mapToGlobal(QPoint(owner.width() / 2, owner.height() / 2));
+        QVERIFY2(qAbs(dialog.geometry().center().x() - centre.x()) <= 2, qPrintable(QString::number(dialog.x())));
+        QVERIFY2(qAbs(dialog.geometry().center().y() - centre.y()) <= 2, qPrintable(QString::number(dialog.y())));
+        QVERIFY(desk.contains(QRect(dialog.pos(), dialog.size() + frameAllowances())));
     }
 
     void focusFirstChildSkipsWhatCannotTakeFocus()

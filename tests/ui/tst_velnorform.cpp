@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +294,46 @@ private slots:
         const QPoint centre = parent.mapToGlobal(QPoint(300, 200));
         QCOMPARE(form.pos(), QPoint(centre.x() - form.width() / 2 - extra.width(),
                                     centre.y() - form.height() / 2 - extra.height()));
+    }
+
+    // A window placed over a parent near the screen's bottom, or larger than the screen, keeps its
+    // whole frame, title bar included, on the available desktop.
+    void placedFrameStaysOnTheDesk_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("centre");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("centred") << QSize(400, 300) << QPoint(683, 384) << QRect(QPoint(473, 194), QSize(410, 340));
+        QTest::newRow("near the bottom") << QSize(822, 684) << QPoint(683, 700) << QRect(QPoint(262, 44), QSize(832, 724));
+        QTest::newRow("near the right") << QSize(965, 522) << QPoint(1300, 400) << QRect(QPoint(391, 99), QSize(975, 562));
+        QTest::newRow("taller than the desk") << QSize(822, 800) << QPoint(683, 600) << QRect(QPoint(262, 0), QSize(832, 768));
+        QTest::newRow("above the top") << QSize(300, 200) << QPoint(100, 20) << QRect(QPoint(0, 0), QSize(310, 240));
+    }
+    void placedFrameStaysOnTheDesk()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, centre);
+        QFETCH(QRect, expected);
+        const QRect desk(0, 0, 1366, 768);
+        const QRect frame = frameOverParent(size, QSize(10, 40), centre, desk);
+        QCOMPARE(frame, expected);
+        QVERIFY(desk.contains(frame));
+    }
+
+    // A shown window taller than the screen over its parent is cut to the available desktop.
+    void tallWindowIsCutToTheDesk()
+    {
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget parent;
+        parent.setGeometry(desk.left(), desk.bottom() - 200, 300, 150);
+        parent.show();
+        SampleShowForm form(&parent);
+        form.setProperty("no-adjust-size", true);
+        form.resize(desk.width() / 2, desk.height() + 100);
+        form.setProperty("no-adjust-size", false);
+        form.show();
+        QVERIFY2(desk.contains(QRect(form.pos(), form.size() + frameAllowances())),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())));
     }
 
     void noAdjustSizeShowFormIsNeverPlaced()
