@@ -157,9 +157,14 @@ private slots:
         timer.disable();
         const int calls = callback.calls.load();
         // One call may still come: the thread may have passed its check just before the disable. None
-        // starts after it, in a stretch of time (on purpose) in which an enabled timer calls dozens of
-        // times.
-        QTest::qWait(300);
+        // starts after it while a second, enabled timer of the same period calls dozens of times (a
+        // stretch that a busy machine lengthens for both alike).
+        TCountingCallback witnessCalls;
+        witnessCalls.wait = callback.wait.load();
+        THiResTimer witness;
+        witness.startThread(&witnessCalls);
+        witness.setEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(witnessCalls.calls.load() >= 30, 30000);
         const int after = callback.calls.load();
         QVERIFY2(after <= calls + 1, qPrintable(QString("%1 calls after %2").arg(after).arg(calls)));
         timer.setEnabled(true);
