@@ -4,10 +4,14 @@
 #include "runtime/question/resultpage.h"
 #include "runtime/question/resultwindow.h"
 #include "runtime/question/retryform.h"
+#include "app/programhooks.h"
 #include "app/setupwizard.h"
+#include "app/shellregistry.h"
+#include "database/resourcefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QDialogButtonBox>
 #include <QHash>
 #include <QLineEdit>
@@ -90,6 +94,18 @@ T *visible()
         if (auto *found = qobject_cast<T *>(widget); found && found->isVisible())
             return found;
     return nullptr;
+}
+
+// What a road needs before its first window: the installed files, no sound device, the program's hooks
+// and the setup wizard, which offscreen the program would skip.
+inline void prepareTheRoad()
+{
+    setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
+    initialiseResourceSearchPaths();
+    qputenv("VELNOR_WAVE_SYSTEM", "null");
+    installProgramHooks();
+    installInteractiveHooks();
+    TShellRegistry::instance().setupWizard = &TSetupWizard::run;
 }
 
 // The first start of a fresh home: the setup wizard's three pages, a new system administrator typed

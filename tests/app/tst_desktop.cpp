@@ -57,12 +57,7 @@ class DesktopTest : public QObject
 private slots:
     void initTestCase()
     {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
-        qputenv("VELNOR_WAVE_SYSTEM", "null");
-        installProgramHooks();
-        installInteractiveHooks();
-        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+        prepareTheRoad();
     }
 
     // The first start: after the Welcome window and after "+" on the People page, what is typed lands

@@ -97,12 +97,7 @@ class DrillWindowsTest : public QObject
 private slots:
     void initTestCase()
     {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
-        qputenv("VELNOR_WAVE_SYSTEM", "null");
-        installProgramHooks();
-        installInteractiveHooks();
-        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+        prepareTheRoad();
         QVariantMap ini = ShellFixture::defaultIni();
         ini["program/programRunOnce"] = false;
         fixture = std::make_unique<ShellFixture>(ini, true);

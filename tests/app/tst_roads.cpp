@@ -133,13 +133,7 @@ void clickToolButton(TVelnorMain &window, const char *key)
 // The program's resources and hooks as its start-up installs them, with no sound device.
 void prepareProgram()
 {
-    setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-    initialiseResourceSearchPaths();
-    qputenv("VELNOR_WAVE_SYSTEM", "null");
-    installProgramHooks();
-    installInteractiveHooks();
-    // Offscreen the program skips its wizard; the road goes through it.
-    TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+    roads_test::prepareTheRoad();
 }
 
 bool waitSignedIn(TVelnorMain &window, ShellFixture &fixture)

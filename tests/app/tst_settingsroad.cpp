@@ -49,12 +49,7 @@ class SettingsRoadTest : public QObject
 private slots:
     void initTestCase()
     {
-        setResourceFolder(QString::fromLocal8Bit(qgetenv("VELNOR_SHARE_DIR")));
-        initialiseResourceSearchPaths();
-        qputenv("VELNOR_WAVE_SYSTEM", "null");
-        installProgramHooks();
-        installInteractiveHooks();
-        TShellRegistry::instance().setupWizard = &TSetupWizard::run;
+        prepareTheRoad();
     }
 
     void settingsKeepTheLocalSession()
