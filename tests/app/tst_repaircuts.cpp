@@ -74,20 +74,10 @@ QStringList olderShape()
     return velnor::test::shortQuestionExtractOptions() + velnor::test::olderContentShape();
 }
 
-// Every row of a query, its columns joined, sorted (blob columns cannot be ordered by the engine).
+// Every row of a query, sorted (blob columns cannot be ordered by the engine).
 QStringList rows(const QSqlDatabase &db, const QString &sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        return {QStringLiteral("error: ") + q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']')};
-    QStringList all;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString().trimmed());
-        all << values.join(QLatin1Char('|'));
-    }
+    QStringList all = velnor::test::rows(db, sql);
     all.sort();
     return all;
 }

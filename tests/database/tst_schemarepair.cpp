@@ -49,21 +49,7 @@ QString copyProcedureSource(const QSqlDatabase &db)
         .simplified();
 }
 
-// Every row of a query, its columns joined, for comparing a repaired database with the built one.
-QStringList rows(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return {QStringLiteral("error: ") + q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']')};
-    QStringList all;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString().trimmed());
-        all << values.join(QLatin1Char('|'));
-    }
-    return all;
-}
+using velnor::test::rows;
 
 // What the content mends brought: the supplied rows (below the school's numbers) and the definitions
 // of the report objects.

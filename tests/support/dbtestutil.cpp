@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velnor::test {
 
@@ -27,6 +28,22 @@ int count(const QSqlDatabase &db, const QString &sql)
 {
     const QVariant v = scalar(db, sql);
     return v.isValid() ? v.toInt() : -1;
+}
+
+QStringList rows(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return {QStringLiteral("error: ") + q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']')};
+    QStringList all;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString().trimmed());
+        all << values.join(QLatin1Char('|'));
+    }
+    return all;
 }
 
 bool hasTable(const QSqlDatabase &db, const QString &table)

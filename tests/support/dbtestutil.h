@@ -16,6 +16,9 @@ bool run(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
 QVariant scalar(const QSqlDatabase &db, const QString &sql);
 // scalar as a number, -1 when there is none.
 int count(const QSqlDatabase &db, const QString &sql);
+// Every row of a query, its columns joined by "|" (null as "<null>", text trimmed), in the order the
+// query gives; one row "error: ..." when it fails.
+QStringList rows(const QSqlDatabase &db, const QString &sql);
 // Whether the database's catalogue holds a table (or view) of this exact, upper-case name; false also
 // when the catalogue cannot be read.
 bool hasTable(const QSqlDatabase &db, const QString &table);
