@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QWidget>
 
 #include <cerrno>
@@ -239,9 +240,26 @@ QRect desktopFrame(QWidget *window)
     const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}, &error);
     const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
     const QRegularExpressionMatch m = numbers.match(extents);
-    if (m.hasMatch())
-        client.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    // Not framed by the window manager yet.
+    if (!m.hasMatch())
+        return QRect();
+    client.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
     return client;
+}
+
+QRect placedFrame(QWidget *window, int timeoutMs)
+{
+    QRect last;
+    QRect now;
+    QTest::qWaitFor(
+        [&] {
+            now = desktopFrame(window);
+            const bool settled = !now.isEmpty() && now == last;
+            last = now;
+            return settled;
+        },
+        timeoutMs);
+    return now;
 }
 
 unsigned long desktopFocusWindow()

@@ -43,8 +43,11 @@ QString clickWidgetOnDesktop(QWidget *widget, QPoint at = QPoint(-1, -1));
 
 // A top-level window's outer rectangle on the screen as the window manager placed it: the client
 // window's position and size plus the frame the manager draws (title bar, borders). Empty when the
-// window is not mapped.
+// window is not mapped or not framed yet.
 QRect desktopFrame(QWidget *window);
+// The frame once the window manager has placed the window (two reads in a row agree); empty when it
+// is not placed within the time.
+QRect placedFrame(QWidget *window, int timeoutMs = 20000);
 // The X window that has the keyboard, 0 when none (PointerRoot and None read as 0).
 unsigned long desktopFocusWindow();
 
