@@ -143,6 +143,7 @@ private slots:
         QCOMPARE(typeOnDesktop(QStringLiteral("Choir")), QString());
         QTRY_VERIFY2(people->class_name->text() == QStringLiteral("Choir"),
                      qPrintable(people->class_name->text() + QStringLiteral(": ") + focusText(&window)));
+        saveDesktopPicture(QStringLiteral("people-new-class-typed.png"));
 
         // "+" for a user.
         auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
@@ -153,6 +154,7 @@ private slots:
         QTRY_VERIFY2(QApplication::focusWidget() == login, qPrintable(focusText(&window)));
         QCOMPARE(typeOnDesktop(QStringLiteral("newbie")), QString());
         QTRY_VERIFY2(login->text() == QStringLiteral("NEWBIE"), qPrintable(login->text() + QStringLiteral(": ") + focusText(&window)));
+        saveDesktopPicture(QStringLiteral("people-new-user-typed.png"));
     }
 
     // A student signs in after the administrator signed out: the welcome lesson shows once and its

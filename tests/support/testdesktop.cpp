@@ -262,6 +262,18 @@ QRect placedFrame(QWidget *window, int timeoutMs)
     return now;
 }
 
+void saveDesktopPicture(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !g_on)
+        return;
+    QTest::qWait(200);
+    QString error;
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QDir(dir).filePath(name)}, &error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+}
+
 unsigned long desktopFocusWindow()
 {
     QString error;

@@ -48,6 +48,10 @@ QRect desktopFrame(QWidget *window);
 // The frame once the window manager has placed the window (two reads in a row agree); empty when it
 // is not placed within the time.
 QRect placedFrame(QWidget *window, int timeoutMs = 20000);
+// With $VELNOR_SCREENSHOT_DIR set, the whole screen of the desktop as a picture of that name there
+// (the event loop runs briefly first so the last paints reach the X server).
+void saveDesktopPicture(const QString &name);
+
 // The X window that has the keyboard, 0 when none (PointerRoot and None read as 0).
 unsigned long desktopFocusWindow();
 
