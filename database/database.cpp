@@ -287,23 +287,19 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
     };
     QVector<Candidate> matching;
     int candidates = 0;
-    bool currentHashSeen = false;
+    TUserPassword::Spent spent;
     const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
-    // A refused empty password is answered without a hash, so it cannot stand for one.
-    const bool hashesRun = verifier->acceptsEmpty || !TUserPassword::normalised(password).isEmpty();
     while (q.next()) {
         ++candidates;
-        const QString stored = q.value(4).toString();
-        currentHashSeen = currentHashSeen || (hashesRun && TUserPassword::isCurrentHash(stored));
-        const int code = verifier->verify(password, stored);
+        const int code = verifier->verify(password, q.value(4).toString(), &spent);
         if (TUserPassword::isMatch(code))
             matching.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), code});
     }
     q.finish();
-    // An unknown name, or stored texts that verify faster than a hash of today, take as long as a known
-    // name: the time of an answer tells nothing about which names exist.
-    if (!currentHashSeen)
-        TUserPassword::spendVerificationTime(password);
+    // An unknown name, or a stored text of any kind, takes as long as a known name with a hash of
+    // either kind: the time of an answer tells nothing about which names exist nor how their
+    // passwords are stored.
+    TUserPassword::spendVerificationTime(password, spent);
     if (candidates == 0) {
         userNumber = -1;
         return true;

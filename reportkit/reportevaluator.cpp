@@ -5,6 +5,7 @@
 #include "reportkit/reportvariable.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportlabelitem.h"
+#include "reportkit/reportscriptwire.h"
 #include "reportkit/reportscriptworker.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportutils.h"
@@ -162,15 +163,28 @@ void RKReportEvaluator::addStartupScript(const QString &code)
     m_scripts->addStartupScript(code, m_scriptTimeLimit);
 }
 
+qint64 RKReportEvaluator::templateSizeLimit() const
+{
+    return RKScriptWire::textLimit(m_scriptMemoryLimit);
+}
+
+void RKReportEvaluator::stopRunForTime()
+{
+    if (m_director && m_director->isRunning() && !m_director->isStopped())
+        m_director->abort(RKReportDirector::scriptTimeMessage(m_scriptTimeLimit));
+}
+
 bool RKReportEvaluator::expansionStopped(qint64 size, bool timeToo)
 {
     if (m_expansionDepth == 0)
         return false;
     if (m_expansionStopped.isEmpty()) {
-        if (size > templateSizeLimit())
+        if (size > templateSizeLimit()) {
             m_expansionStopped = templateSizeMessage(templateSizeLimit());
-        else if (timeToo && m_expansionDeadline.hasExpired())
+        } else if (timeToo && m_expansionDeadline.hasExpired()) {
             m_expansionStopped = templateTimeMessage();
+            stopRunForTime();
+        }
     }
     return !m_expansionStopped.isEmpty();
 }
@@ -372,6 +386,11 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
             for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
                 replaceReferences(program, kind, true);
     }
+    // A report run that was stopped (cancelled, or for a script past its time) runs no more scripts.
+    if (m_director && m_director->isRunning() && m_director->isStopped()) {
+        value = m_director->stopMessage();
+        return false;
+    }
     if (!m_scripts)
         m_scripts = std::make_unique<RKReportScriptWorker>();
     // Starting the worker is the program's time, not the template's.
@@ -393,7 +412,15 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
         }
         timeLimit = int(qBound<qint64>(1, m_expansionDeadline.remainingTime(), timeLimit));
     }
+    // A cancel reaches a run while its script runs, when the run lets events through.
+    RKReportDirector *director = m_director;
+    if (director && director->isRunning() && director->processEventsEnabled())
+        m_scripts->setWaitHook([director] { return director->takeEvents(); });
+    else
+        m_scripts->setWaitHook(nullptr);
     const RKReportScriptWorker::Outcome outcome = m_scripts->run(program, timeLimit, m_scriptMemoryLimit);
+    if (outcome.outOfTime)
+        stopRunForTime();
     switch (outcome.kind) {
     case RKReportScriptWorker::Outcome::Value:
         value = outcome.value;

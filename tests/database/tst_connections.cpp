@@ -485,14 +485,18 @@ private slots:
         QCOMPARE(stored(1000041), QString());
     }
 
-    // How long a check takes tells nothing about which names exist: an unknown name costs what a known
-    // one with a wrong password costs, and so does a known one whose stored text verifies faster, and
-    // so does an empty password (refused without a hash) on either.
-    void unknownNamesCostTheSameTime()
+    // How long a check takes tells nothing about which names exist nor how their passwords are stored:
+    // an unknown name costs what a known one with a wrong password costs, and so does a known one whose
+    // stored text is plain, an argon2i hash of earlier versions or a hash of a lower cost, typed as it
+    // comes or in capitals (an argon2i hash is also tried with the password as typed). An empty
+    // password (refused without a hash) costs the same on either.
+    void checksCostTheSameTime()
     {
         const TUserPassword::Local local;
         addUser(1000051, "known", local.encode("right"));
         addUser(1000052, "plainly", "RIGHT");
+        addUser(1000053, "older", "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$cI0UGaDj5zubWnHKQcpx60uGnFe09kUq4iDMtM6XBSo");
+        addUser(1000054, "cheaper", "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$zo0Kr+6KLRVdvz4Bgm1m/kgHtrkbR+xbauIBvtakJ1c");
         const auto milliseconds = [this](const QString &name, const QString &password) {
             TTaskResult result;
             int user = 0, access = -1;
@@ -508,29 +512,46 @@ private slots:
             const char *label;
             QString name;
             QString password;
-            std::vector<double> times;
+            bool reference;
+            double least = 0;
         };
-        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", {}},
-                                {"unknown", "NOBODY-AT-ALL", "wrong", {}},
-                                {"plain text", "PLAINLY", "wrong", {}},
-                                {"known, empty password", "KNOWN", "", {}},
-                                {"unknown, empty password", "NOBODY-AT-ALL", " ", {}}};
-        // Alternated, so that a busy moment of the machine falls on every kind alike; medians compared.
-        for (int i = 0; i < 9; ++i)
-            for (Kind &kind : kinds)
-                kind.times.push_back(milliseconds(kind.name, kind.password));
+        // Users whose check costs one verification of today's hash, and others whose stored texts
+        // verify faster or slower.
+        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", true},
+                                {"unknown", "NOBODY-AT-ALL", "wrong", true},
+                                {"plain text", "PLAINLY", "wrong", true},
+                                {"argon2i", "OLDER", "wrong", false},
+                                {"lower cost", "CHEAPER", "wrong", false},
+                                {"known", "KNOWN", "WRONG", true},
+                                {"argon2i", "OLDER", "WRONG", false},
+                                {"known, empty password", "KNOWN", "", true},
+                                {"unknown, empty password", "NOBODY-AT-ALL", " ", true}};
+        // Alternated, so that a busy moment of the machine falls on every kind alike; the least time of
+        // each kind is its cost, as a busy machine only adds to it.
+        for (int i = 0; i < 7; ++i)
+            for (Kind &kind : kinds) {
+                const double time = milliseconds(kind.name, kind.password);
+                QVERIFY(time >= 0);
+                kind.least = i == 0 ? time : std::min(kind.least, time);
+            }
         QStringList figures;
-        std::vector<double> medians;
-        for (Kind &kind : kinds) {
-            std::sort(kind.times.begin(), kind.times.end());
-            medians.push_back(kind.times[kind.times.size() / 2]);
-            figures << QString("%1 %2 ms").arg(kind.label).arg(medians.back());
-        }
+        for (const Kind &kind : kinds)
+            figures << QString("%1 (%2) %3 ms").arg(kind.label, kind.password).arg(kind.least);
         const QByteArray text = figures.join(", ").toLatin1();
         qInfo("%s", text.constData());
-        const double known = medians.front();
-        for (double m : medians)
-            QVERIFY2(m > 0.5 * known && m < 2 * known, text.constData());
+        // A password typed the same way costs every user what it costs those of the band, give or take
+        // a tenth; any password costs what a wrong one costs a known user, give or take a half.
+        const double known = kinds.front().least;
+        for (const Kind &kind : kinds) {
+            QVERIFY2(kind.least > 0.5 * known && kind.least < 2 * known, text.constData());
+            double low = -1, high = -1;
+            for (const Kind &other : kinds)
+                if (other.reference && other.password == kind.password) {
+                    low = low < 0 ? other.least : std::min(low, other.least);
+                    high = std::max(high, other.least);
+                }
+            QVERIFY2(kind.least > 0.9 * low && kind.least < 1.1 * high, text.constData());
+        }
     }
 
     void changePassword()
