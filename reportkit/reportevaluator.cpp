@@ -387,12 +387,22 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
                 replaceReferences(program, kind, true);
     }
     // A report run that was stopped (cancelled, or for a script past its time) runs no more scripts.
-    if (m_director && m_director->isRunning() && m_director->isStopped()) {
-        value = m_director->stopMessage();
+    RKReportDirector *director = m_director && m_director->isRunning() ? m_director : nullptr;
+    if (director && director->isStopped()) {
+        value = director->stopMessage();
         return false;
     }
     if (!m_scripts)
         m_scripts = std::make_unique<RKReportScriptWorker>();
+    // A cancel reaches a run while its scripts run (the start-up scripts of a new worker too), when
+    // the run lets events through. The hook goes with this call: the director does not outlive its run.
+    struct Hook
+    {
+        RKReportScriptWorker *worker;
+        ~Hook() { worker->setWaitHook(nullptr); }
+    } hook{m_scripts.get()};
+    if (director && director->processEventsEnabled())
+        m_scripts->setWaitHook([director] { return director->takeEvents(); });
     // Starting the worker is the program's time, not the template's.
     QElapsedTimer startup;
     startup.start();
@@ -400,7 +410,7 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
     if (m_expansionDepth > 0)
         m_expansionDeadline += startup.elapsed();
     if (!started) {
-        value = RKReportScriptWorker::notStartedMessage();
+        value = director && director->isStopped() ? director->stopMessage() : RKReportScriptWorker::notStartedMessage();
         return false;
     }
     // Within a template a script has what is left of the template's time.
@@ -412,12 +422,6 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
         }
         timeLimit = int(qBound<qint64>(1, m_expansionDeadline.remainingTime(), timeLimit));
     }
-    // A cancel reaches a run while its script runs, when the run lets events through.
-    RKReportDirector *director = m_director;
-    if (director && director->isRunning() && director->processEventsEnabled())
-        m_scripts->setWaitHook([director] { return director->takeEvents(); });
-    else
-        m_scripts->setWaitHook(nullptr);
     const RKReportScriptWorker::Outcome outcome = m_scripts->run(program, timeLimit, m_scriptMemoryLimit);
     if (outcome.outOfTime)
         stopRunForTime();

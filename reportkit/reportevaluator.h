@@ -25,9 +25,9 @@
 //
 // A template is bounded like a script: its whole expansion (scripts included) may take the script
 // time limit, and its text may grow to templateSizeLimit() characters (scriptMemoryLimit() MB / 16:
-// 16 Mi characters by default), as a script's result may. Past either the expansion
-// stops; the template's text becomes the message, which is also set as the report's error, and the
-// evaluation fails.
+// 16 Mi characters by default), as a script's result may. Past either the expansion stops; the
+// template's text becomes the message, which is also set as the report's error, and the evaluation
+// fails.
 //
 // While its director runs a report, the first script or template stopped for its time stops the run
 // (RKReportDirector::scriptTimeMessage()), and no script runs after a run was stopped or cancelled; a

@@ -237,6 +237,9 @@ void RKReportScriptWorker::addStartupScript(const QString &code, int timeLimit)
 
 bool RKReportScriptWorker::ensureRunning(int memoryMb, int timeLimit)
 {
+    // Called again while a script runs (from the wait hook), the worker is left as it is.
+    if (m_busy)
+        return m_pid > 0;
     if (m_pid > 0 && memoryMb != m_memoryMb)
         stop();
     return m_pid > 0 || start(memoryMb, timeLimit);
@@ -337,11 +340,12 @@ RKReportScriptWorker::Outcome RKReportScriptWorker::exchange(const QString &code
     if (m_busy)
         return failed(busyMessage(), false);
     m_busy = true;
-    struct Free
+    struct Release
     {
         bool &busy;
-        ~Free() { busy = false; }
-    } free{m_busy};
+        ~Release() { busy = false; }
+    } release{m_busy};
+    const std::function<bool()> hook = m_waitHook;
 
     // The worker stops a script at its limit; one that a built-in keeps from answering is killed a
     // little later.
@@ -349,9 +353,9 @@ RKReportScriptWorker::Outcome RKReportScriptWorker::exchange(const QString &code
     const QByteArray request = RKScriptWire::request(timeLimit, code);
     const qint64 largest = std::min<qint64>(RKScriptWire::kMaxFrame, RKScriptWire::maxReplyBytes(m_memoryMb));
     QByteArray body;
-    Transfer sent = sendAll(m_socket, RKScriptWire::frameHeader(quint32(request.size())) + request, deadline, m_waitHook);
+    Transfer sent = sendAll(m_socket, RKScriptWire::frameHeader(quint32(request.size())) + request, deadline, hook);
     if (sent == Transfer::Done)
-        sent = receiveFrame(m_socket, &body, largest, deadline, m_waitHook);
+        sent = receiveFrame(m_socket, &body, largest, deadline, hook);
     switch (sent) {
     case Transfer::Done:
         break;
