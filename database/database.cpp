@@ -283,24 +283,32 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         int access;
         QString first;
         QString last;
+        QString stored;
         int code;
     };
-    QVector<Candidate> matching;
-    int candidates = 0;
-    TUserPassword::Spent spent;
-    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
-    while (q.next()) {
-        ++candidates;
-        const int code = verifier->verify(password, q.value(4).toString(), &spent);
-        if (TUserPassword::isMatch(code))
-            matching.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), code});
-    }
+    QVector<Candidate> candidates;
+    while (q.next())
+        candidates.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString(), TUserPassword::NoMatch});
     q.finish();
     // An unknown name, or a stored text of any kind, takes as long as a known name with a hash of
     // either kind: the time of an answer tells nothing about which names exist nor how their
-    // passwords are stored.
-    TUserPassword::spendVerificationTime(password, spent);
-    if (candidates == 0) {
+    // passwords are stored. Hashes of today are verified (or stood in for) before any other, so every
+    // check runs its hashes in the same order, and takes and gives back the same memory.
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
+    TUserPassword::Spent spent;
+    for (const bool current : {true, false}) {
+        for (Candidate &candidate : candidates)
+            if (TUserPassword::isCurrentHash(candidate.stored) == current)
+                candidate.code = verifier->verify(password, candidate.stored, &spent);
+        TUserPassword::spendVerificationTime(password, spent,
+                                             current ? TUserPassword::CurrentHashes : TUserPassword::OlderHashes);
+    }
+    QVector<Candidate> matching;
+    for (const Candidate &candidate : qAsConst(candidates))
+        if (TUserPassword::isMatch(candidate.code))
+            matching.append(candidate);
+    if (candidates.isEmpty()) {
         userNumber = -1;
         return true;
     }

@@ -106,7 +106,7 @@ TUserPassword::Spent TUserPassword::checkSpending(const QString &typed)
     return spent;
 }
 
-void TUserPassword::spendVerificationTime(const QString &typed, const Spent &spent)
+void TUserPassword::spendVerificationTime(const QString &typed, const Spent &spent, HashKind kind)
 {
     // Well-formed hashes of today's and of the earlier parameters whose stored value (all zero bits)
     // no password gives.
@@ -123,10 +123,12 @@ void TUserPassword::spendVerificationTime(const QString &typed, const Spent &spe
     static const QByteArray older = standIn("argon2i", olderHashMemoryKiB, olderHashTimeCost);
     const Spent wanted = checkSpending(typed);
     const QByteArray utf8 = normalised(typed).toUtf8();
-    for (int i = spent.current; i < wanted.current; ++i)
-        (void)argon2id_verify(current.constData(), utf8.constData(), size_t(utf8.size()));
-    for (int i = spent.older; i < wanted.older; ++i)
-        (void)argon2i_verify(older.constData(), utf8.constData(), size_t(utf8.size()));
+    if (kind == CurrentHashes)
+        for (int i = spent.current; i < wanted.current; ++i)
+            (void)argon2id_verify(current.constData(), utf8.constData(), size_t(utf8.size()));
+    else
+        for (int i = spent.older; i < wanted.older; ++i)
+            (void)argon2i_verify(older.constData(), utf8.constData(), size_t(utf8.size()));
 }
 
 QString TUserPassword::Local::encode(const QString &password) const

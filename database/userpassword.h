@@ -66,8 +66,10 @@ public:
     // hash of earlier versions would (argon2i hashes are verified for the password normalised and, when
     // that differs, as typed): whatever the users found and their stored texts, it takes the same time.
     static Spent checkSpending(const QString &typed);
-    // Spends, matching nothing, what the check spends past what its verifications spent.
-    static void spendVerificationTime(const QString &typed, const Spent &spent);
+    // Spends, matching nothing, what the check spends on hashes of the kind past what its
+    // verifications spent.
+    enum HashKind { CurrentHashes, OlderHashes };
+    static void spendVerificationTime(const QString &typed, const Spent &spent, HashKind kind);
 
     bool acceptsPlainText;
     bool acceptsEmpty;

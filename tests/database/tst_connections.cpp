@@ -513,44 +513,59 @@ private slots:
             QString name;
             QString password;
             bool reference;
-            double least = 0;
+            std::vector<double> times;
+            double ratio = 0;
         };
-        // Users whose check costs one verification of today's hash, and others whose stored texts
-        // verify faster or slower.
-        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", true},
-                                {"unknown", "NOBODY-AT-ALL", "wrong", true},
-                                {"plain text", "PLAINLY", "wrong", true},
-                                {"argon2i", "OLDER", "wrong", false},
-                                {"lower cost", "CHEAPER", "wrong", false},
-                                {"known", "KNOWN", "WRONG", true},
-                                {"argon2i", "OLDER", "WRONG", false},
-                                {"known, empty password", "KNOWN", "", true},
-                                {"unknown, empty password", "NOBODY-AT-ALL", " ", true}};
-        // Alternated, so that a busy moment of the machine falls on every kind alike; the least time of
-        // each kind is its cost, as a busy machine only adds to it.
-        for (int i = 0; i < 7; ++i)
+        // Users whose check costs one verification of today's hash (the reference), and others whose
+        // stored texts verify faster or slower.
+        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", true, {}},
+                                {"unknown", "NOBODY-AT-ALL", "wrong", true, {}},
+                                {"plain text", "PLAINLY", "wrong", true, {}},
+                                {"argon2i", "OLDER", "wrong", false, {}},
+                                {"lower cost", "CHEAPER", "wrong", false, {}},
+                                {"known", "KNOWN", "WRONG", true, {}},
+                                {"unknown", "NOBODY-AT-ALL", "WRONG", true, {}},
+                                {"argon2i", "OLDER", "WRONG", false, {}},
+                                {"known, empty password", "KNOWN", "", true, {}},
+                                {"unknown, empty password", "NOBODY-AT-ALL", " ", true, {}}};
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        // Round by round, so that a busy moment of the machine falls on every kind of the round alike:
+        // each kind's time against the mean of the reference's for the same password in its round,
+        // and the median of those over the rounds.
+        constexpr int rounds = 9;
+        for (int round = 0; round < rounds; ++round)
             for (Kind &kind : kinds) {
-                const double time = milliseconds(kind.name, kind.password);
-                QVERIFY(time >= 0);
-                kind.least = i == 0 ? time : std::min(kind.least, time);
+                kind.times.push_back(milliseconds(kind.name, kind.password));
+                QVERIFY(kind.times.back() >= 0);
             }
         QStringList figures;
-        for (const Kind &kind : kinds)
-            figures << QString("%1 (%2) %3 ms").arg(kind.label, kind.password).arg(kind.least);
-        const QByteArray text = figures.join(", ").toLatin1();
+        for (Kind &kind : kinds) {
+            std::vector<double> ratios;
+            for (int round = 0; round < rounds; ++round) {
+                double sum = 0;
+                int count = 0;
+                for (const Kind &other : kinds)
+                    if (other.reference && other.password == kind.password) {
+                        sum += other.times[size_t(round)];
+                        ++count;
+                    }
+                ratios.push_back(kind.times[size_t(round)] * count / sum);
+            }
+            kind.ratio = median(ratios);
+            figures << QString("%1 (%2) %3 ms, %4").arg(kind.label, kind.password).arg(median(kind.times)).arg(kind.ratio, 0, 'f', 3);
+        }
+        const QByteArray text = figures.join("; ").toLatin1();
         qInfo("%s", text.constData());
-        // A password typed the same way costs every user what it costs those of the band, give or take
-        // a tenth; any password costs what a wrong one costs a known user, give or take a half.
-        const double known = kinds.front().least;
+        // A password typed the same way costs every user what it costs the reference, give or take
+        // 15 % (a hash of earlier versions added 25 % or more); any password costs what a wrong one
+        // costs a known user, give or take a half.
+        const double known = median(kinds.front().times);
         for (const Kind &kind : kinds) {
-            QVERIFY2(kind.least > 0.5 * known && kind.least < 2 * known, text.constData());
-            double low = -1, high = -1;
-            for (const Kind &other : kinds)
-                if (other.reference && other.password == kind.password) {
-                    low = low < 0 ? other.least : std::min(low, other.least);
-                    high = std::max(high, other.least);
-                }
-            QVERIFY2(kind.least > 0.9 * low && kind.least < 1.1 * high, text.constData());
+            QVERIFY2(median(kind.times) > 0.5 * known && median(kind.times) < 2 * known, text.constData());
+            QVERIFY2(kind.ratio > 0.85 && kind.ratio < 1.15, text.constData());
         }
     }
 
