@@ -10,12 +10,10 @@
 #include "reports/reportrun.h"
 #include "reports/reporttypes.h"
 
+#include "support/benchmain.h"
 #include "support/sessiondatabase.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -83,20 +81,10 @@ void runType(benchmark::State &state, const reporttest::TypeCase &c)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     for (const reporttest::TypeCase &c : reporttest::typeCases())
         benchmark::RegisterBenchmark(qPrintable(QString("BM_SuppliedReport/%1").arg(c.type, 2, 10, QLatin1Char('0'))),
                                      runType, c)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    theWorld.reset(); // the connections go while the application still stands
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runDatabaseBenchmarks<QApplication>(argc, argv, [] { theWorld.reset(); });
 }
