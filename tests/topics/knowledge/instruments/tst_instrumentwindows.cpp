@@ -56,6 +56,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -529,6 +530,76 @@ private slots:
         QVERIFY(!writeForm->notePalette->isHidden());
         QCOMPARE(writeForm->isAnswerComplete(), QString());
         QVERIFY(writeForm->notePalette->button("btnSharp")->isEnabled());
+    }
+
+    // Transposition on a 1366 x 768 screen, placed over a main window of 1366 x 740 as the question runner
+    // places it: every supplied level's question shows its music whole (every bar of the question and of
+    // the answer staves, no scroll bar), the window keeping its fixed-size hint.
+    void transpositionMusicShowsWhole_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        for (int level : instrumenttest::suppliedLevels(db, 143))
+            for (int type = 0; type < 4; ++type) {
+                TTaskResult result;
+                std::unique_ptr<TTopicLevel> read = readLevel(db, level, 143, result);
+                if (read && static_cast<TMInsTraLevel *>(read.get())->questionTypes[type])
+                    QTest::addRow("%d-%d", level, type) << level << type;
+            }
+    }
+
+    void transpositionMusicShowsWhole()
+    {
+        QFETCH(int, level);
+        QFETCH(int, type);
+        // The screen first: the form, its child, goes before it.
+        QWidget screen;
+        screen.resize(1366, 768);
+        Run run;
+        QVERIFY(open(run, 143, level));
+        auto *form = static_cast<TMInsTraDrillForm *>(run.form());
+        // A window of the fixed-size kind, whose size the placement sets.
+        QVERIFY(form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        QWidget anchor(&screen);
+        anchor.setGeometry(0, 0, 1366, 740);
+        form->QWidget::setParent(&screen, Qt::Widget);
+        form->setAnchorWindow(&anchor);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (int question = 0; question < 4; ++question) {
+            seedRandom(velnor::test::testSeed() + unsigned(level * 10 + type * 100 + question));
+            QVERIFY(startType(run, type));
+            velnor::test::settle();
+            TNotation *n = form->notation;
+            const QString sizes = QStringLiteral("question %1: score %2x%3 in %4x%5, window %6x%7")
+                                      .arg(question)
+                                      .arg(n->canvasWidget()->width())
+                                      .arg(n->canvasWidget()->height())
+                                      .arg(n->viewport()->width())
+                                      .arg(n->viewport()->height())
+                                      .arg(form->width())
+                                      .arg(form->height());
+            QVERIFY2(!n->horizontalScrollBar()->isVisible() && !n->verticalScrollBar()->isVisible()
+                         && n->canvasWidget()->width() <= n->viewport()->width()
+                         && n->canvasWidget()->height() <= n->viewport()->height(),
+                     qPrintable(sizes));
+            // All the bars on one system: the student compares the parts bar by bar.
+            QCOMPARE(n->score()->systemCount(), 1);
+            QVERIFY2(anchor.geometry().contains(form->geometry()), qPrintable(sizes));
+        }
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        if (type >= 2) {
+            // A single note is written as a whole note; a melody from the crotchet, which the dot makes a
+            // dotted crotchet at the first note.
+            QVERIFY(form->notePalette->button(d->melody ? "btnDur4" : "btnDur1")->isChecked());
+            if (d->melody) {
+                QTest::mouseClick(form->notePalette->button("btnDot1"), Qt::LeftButton);
+                QVERIFY(writeNote(form, d->answerChoices[d->correctAnswer].first().pitch()));
+                const TNotationEvent *first = form->notation->score()->part(1)->measureAt(0)->voiceAt(0)->event(0);
+                QCOMPARE(first->duration, 4);
+                QCOMPARE(first->dotCount, 1);
+            }
+        }
     }
 
     // Recognition: the window shows the drill's names in order, hides the surplus, plays the pack's sample
