@@ -154,8 +154,11 @@ void TMEnhNotDrill::buildResultScore(int type, const TPitch &questionPitch, bool
     TNotationPart *question = score->addPart();
     question->nameLabel.text = question->partName = enhText("Question");
     TNotationPart *answer = score->addPart();
+    answer->nameLabel.text = answer->partName = enhText("Answer");
     TNotationPart *yours = nullptr;
-    if (!correct) {
+    // The note the student wrote is shown under its own name, right or wrong: a right one may be another
+    // spelling than those the answer staff gives.
+    if (!correct || (type == eqEnterEquivalent && !enteredPitch.isNone())) {
         yours = score->addPart();
         yours->nameLabel.text = yours->partName = enhText("Your Answer");
     }
@@ -179,7 +182,6 @@ void TMEnhNotDrill::buildResultScore(int type, const TPitch &questionPitch, bool
             addWholeNote(yours, score, enteredPitch);
     } else {
         addWholeNote(question, score, questionPitch);
-        answer->nameLabel.text = answer->partName = enhText("Answer");
         if (rightNote != TNoteNameClass::nnNone)
             addWholeNote(answer, score, TPitch::nearestOctave(questionPitch, rightNote));
         if (yours && chosenNote != TNoteNameClass::nnNone)
@@ -203,7 +205,7 @@ IDrillResultPage *TMEnhNotDrill::buildResultForm(QWidget *parent)
     page->scoreOne()->refresh();
     page->setQuestionNotation(page->scoreOne(), 0);
     page->setCorrectAnswerNotation(page->scoreOne(), 1);
-    if (!correct)
+    if (score->partCount() > 2)
         page->setUserAnswerNotation(page->scoreOne(), 2);
     return page;
 }

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -285,7 +286,23 @@ private slots:
             std::unique_ptr<QWidget> holder(new QWidget);
             auto *page = dynamic_cast<TResultPageMobile *>(drill->buildResultForm(holder.get()));
             QVERIFY(page);
-            QCOMPARE(page->scoreOne()->score()->partCount(), right ? 2 : 3);
+            // The page names its staves and shows the student's own note under "Your Answer": the note
+            // written (right or wrong) or the name chosen (when wrong).
+            TNotationScore *shown = page->scoreOne()->score();
+            const bool yours = !right || type == eqEnterEquivalent;
+            QCOMPARE(shown->partCount(), yours ? 3 : 2);
+            QCOMPARE(shown->part(0)->partName, QStringLiteral("Question"));
+            QCOMPARE(shown->part(1)->partName, QStringLiteral("Answer"));
+            if (yours) {
+                QCOMPARE(shown->part(2)->partName, QStringLiteral("Your Answer"));
+                TMidiPlayNoteList notes;
+                shown->part(2)->toPlayNotes(notes, 0);
+                QCOMPARE(notes.size(), 1);
+                if (type == eqEnterEquivalent)
+                    QCOMPARE(notes.first().pitch(), drill->enteredPitch);
+                else
+                    QCOMPARE(notes.first().noteName, drill->answerNotes[drill->chosenChoice]);
+            }
             const QByteArray shots = qgetenv("VELNOR_SCREENSHOT_DIR");
             if (!shots.isEmpty()) {
                 form->show();
@@ -297,6 +314,42 @@ private slots:
         }
         QCOMPARE(runs.value(1), 2);
         QCOMPARE(runs.value(2), 2);
+    }
+
+    // Over a main window of 1366 x 740, as the question runner places it: the window keeps its place and
+    // size from question to question, whether it shows the answer buttons or the note palette.
+    void windowKeepsItsPlace()
+    {
+        TTaskResult result;
+        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
+        QVERIFY2(level, qPrintable(result.fullText()));
+        auto drill = drillOn(level.get());
+        QWidget screen;
+        screen.resize(1366, 768);
+        QWidget anchor(&screen);
+        anchor.setGeometry(0, 0, 1366, 740);
+        // Made after the screen, so it goes first.
+        std::unique_ptr<TMEnhNotDrillForm> form(
+            static_cast<TMEnhNotDrillForm *>(enhTopic()->createDrillForm(drill.get(), nullptr)));
+        form->QWidget::setParent(&screen, Qt::Widget);
+        form->setAnchorWindow(&anchor);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QSet<int> kinds;
+        QRect first;
+        for (int question = 0; question < 16; ++question) {
+            QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+            QCoreApplication::processEvents();
+            kinds << drill->questionType;
+            if (question == 0)
+                first = form->geometry();
+            QCOMPARE(form->geometry(), first);
+            // Each kind's controls whole in it.
+            for (QWidget *w : {static_cast<QWidget *>(form->answerBox), static_cast<QWidget *>(form->notePalette)})
+                if (w->isVisibleTo(form.get()))
+                    QVERIFY(w->height() >= w->minimumSizeHint().height());
+        }
+        QCOMPARE(kinds.size(), 2);
     }
 
     void assessorJudgesStoredAnswers()
