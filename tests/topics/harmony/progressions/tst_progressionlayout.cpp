@@ -32,6 +32,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 using velnor::test::TestDatabase;
@@ -119,6 +121,85 @@ private slots:
         loadHarmonyData(THarData::instance(), db, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         installChordPadHooks();
+    }
+
+    // The drill window at the largest size a 1366 x 768 screen gives it, from what the score draws: the
+    // two staves of the grand staff leave white between the alto's lowest ink and the tenor's highest
+    // wherever they stand over each other, and a time signature stands clear of the key signature.
+    void grandStaffBreathes_data() { answersKeepOffTheMusic_data(); }
+
+    void grandStaffBreathes()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, level);
+        QString error;
+        TChoProDrill *drill = drillOn(topic, level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QWidget screen;
+        screen.resize(1366, 768);
+        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        QVERIFY(form);
+        form->QWidget::setParent(&screen, Qt::Widget);
+        screen.show();
+        QStringList found;
+        for (int i = 0; i < 4; ++i) {
+            seedRandom(velnor::test::testSeed() + unsigned(level) * 37u + unsigned(i));
+            if (!drill->generateQuestion().isEmpty())
+                continue;
+            form->show();
+            form->showDrill();
+            form->resize(1326, 688);
+            QCoreApplication::processEvents();
+            TNotation *n = form->progression;
+            TNotationScore *score = n->score();
+            const QList<velnor::test::DrawnRect> drawn = velnor::test::drawnRects(n);
+            const int clearance = qMax(3, score->toPixels(5));
+            // The staff lines (long horizontal lines), five to a staff, two staves to a system.
+            QList<int> lines;
+            for (const velnor::test::DrawnRect &d : drawn)
+                if (d.kind == QLatin1String("line") && d.rect.height() <= 2 && d.rect.width() > 100 && !lines.contains(d.rect.y()))
+                    lines << d.rect.y();
+            std::sort(lines.begin(), lines.end());
+            for (int system = 0; (system + 1) * 10 <= lines.size(); ++system) {
+                const int trebleBottom = lines.at(system * 10 + 4);
+                const int bassTop = lines.at(system * 10 + 5);
+                const int middle = (trebleBottom + bassTop) / 2;
+                QList<QRect> upper, lower;
+                for (const velnor::test::DrawnRect &d : drawn) {
+                    const QRect &r = d.rect;
+                    if (r.bottom() <= trebleBottom || r.top() >= bassTop || (r.top() <= trebleBottom && r.bottom() >= bassTop)
+                        || r.width() > 100)
+                        continue;
+                    const bool treble = r.top() <= trebleBottom || (r.bottom() < bassTop && r.center().y() < middle);
+                    (treble ? upper : lower) << r;
+                }
+                for (const QRect &u : upper)
+                    for (const QRect &l : lower)
+                        if (u.right() >= l.left() && l.right() >= u.left() && l.top() - u.bottom() < clearance)
+                            found << QStringLiteral("%1 question %2 system %3: %4 px between the staves' ink at x %5")
+                                         .arg(level).arg(i).arg(system).arg(l.top() - u.bottom()).arg(u.left());
+            }
+            // The key signature's last accidental and the time signature's first figure.
+            int time = INT_MAX;
+            for (const velnor::test::DrawnRect &d : drawn) {
+                const int glyph = d.kind.startsWith(QLatin1String("glyph ")) ? d.kind.mid(6).toInt() : -1;
+                if (glyph >= 34 && glyph <= 43)
+                    time = qMin(time, d.rect.left());
+            }
+            int key = INT_MIN;
+            for (const velnor::test::DrawnRect &d : drawn) {
+                const int glyph = d.kind.startsWith(QLatin1String("glyph ")) ? d.kind.mid(6).toInt() : -1;
+                if (glyph >= 1 && glyph <= 5 && d.rect.left() < time)
+                    key = qMax(key, d.rect.right());
+            }
+            if (key != INT_MIN && time != INT_MAX && time - key < score->toPixels(8))
+                found << QStringLiteral("%1 question %2: time signature %3 px after the key signature").arg(level).arg(i).arg(time - key);
+            const QString shots = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && i == 0)
+                form->grab().save(QStringLiteral("%1/progression_%2_grandstaff.png").arg(shots).arg(level));
+        }
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 20).join('\n')));
     }
 
     void answersKeepOffTheMusic_data()
