@@ -234,6 +234,45 @@ private slots:
             QCOMPARE(with.at(i), without.at(i));
     }
 
+    // The piccolo sounds an octave above its written notes: over many melodies in every key, neither its
+    // written part nor its concert part (treble clef, the staff positions counted here by letter) needs
+    // more than five ledger lines, and the written part stays in the piccolo's written range.
+    void piccoloPartsStayReadable()
+    {
+        auto *level = new TMInsTraLevel;
+        for (bool &type : level->questionTypes)
+            type = true;
+        level->melody = true;
+        level->melodyBars = 2;
+        for (int i = 0; i < 8; ++i)
+            level->keySignatures.sharps[i] = level->keySignatures.flats[i] = true;
+        setInstruments(level->instruments, {6});
+        Run run;
+        openCustom(run, 143, level);
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        // Steps from the middle line of the treble staff (B above middle C, note number 71), and the
+        // ledger lines beyond the staff.
+        auto ledgerLines = [](const TMidiPlayNoteList &notes) {
+            TMidiPlayNote b;
+            b.setNoteNumber(71, true);
+            const TPitch middleLine = b.pitch();
+            int most = 0;
+            for (const TMidiPlayNote &n : notes)
+                if (!n.isRest())
+                    most = qMax(most, (qAbs((n.octave - middleLine.octave) * 7 + (int(n.noteName) / 5 - int(middleLine.noteName) / 5)) - 4) / 2);
+            return most;
+        };
+        seedRandom(velnor::test::testSeed());
+        for (int draw = 0; draw < 2000; ++draw) {
+            QCOMPARE(d->generateQuestion(), QString());
+            const QString played = notesToPlayString(d->concertNotes, false) + " / " + notesToPlayString(d->writtenNotes, false);
+            QCOMPARE(d->writtenClef, int(TClefTypeClass::ctTreble));
+            QVERIFY2(ledgerLines(d->concertNotes) <= 5 && ledgerLines(d->writtenNotes) <= 5, qPrintable(played));
+            for (const TMidiPlayNote &n : d->writtenNotes)
+                QVERIFY2(n.isRest() || (n.noteNum >= 62 && n.noteNum <= 93), qPrintable(played));
+        }
+    }
+
     // Every supplied transposition level, 500 seeded questions: each written note lies in the written range
     // of the instrument (its full compass, written out here), the concert example is the written part moved
     // by the key's distance, and while the window names the instrument without its key no wrong choice is
