@@ -603,9 +603,10 @@ void TDrillForm::adjustPlacement()
     }
     if (layout())
         layout()->activate();
-    const QRect frame = frameOf(this);
-    int width = frame.width();
-    int height = frame.height();
+    // The client size: fitToAnchor adds the frame itself, so a window under a window manager does not
+    // grow by its frame at every question.
+    int width = this->width();
+    int height = this->height();
     if (drill && drill->expandDrillForm) {
         width = std::max(width, enlargedWidth);
         height = std::max(height, enlargedHeight);

@@ -2,6 +2,7 @@
 // key's scale worked out here, the answer check with its counts, the drill window's radio buttons,
 // answer boxes and solfege ladder, and the result page.
 #include "pitchtestutil.h"
+#include "support/screenshots.h"
 
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -24,6 +25,7 @@
 #include "topics/pitch/scaledegrees/scadeglevel.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -391,6 +393,15 @@ private slots:
         const TPitch shown = chosen->note(0)->pitch();
         QCOMPARE(shown.noteName, TNoteName(TNoteNameClass::nnA));
         QCOMPARE(shown.octave, 5);
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR")) {
+            page->setWindowTitle(QStringLiteral("Result"));
+            page->prepareToShow();
+            page->resize(700, 560);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            QVERIFY(velnor::test::saveScreen(QStringLiteral("scaledegree_result_wrong.png")));
+            page->hide();
+        }
         // No choice at all: the check asks for one and the page shows no note for it.
         drill->answers = {-1};
         drill->checkAnswer();
@@ -399,6 +410,42 @@ private slots:
         QCOMPARE(eventCount(page->scoreTwoBottom()->score()->part(0)), 0);
         drill->answers.clear();
         QCOMPARE(drill->isAnswerCorrect(), QString("Answer not selected."));
+    }
+
+    // Over a main window of 1366 x 740, as the question runner places it: on the first level the window
+    // keeps its place and size from question to question, whatever key and clef each question shows.
+    void windowKeepsItsPlace()
+    {
+        auto l = level(150009);
+        QVERIFY(l);
+        auto drill = drillOn(l.get());
+        // The main window of a 1366 x 768 screen: the drill window opens over it. On a desktop each is a
+        // window of its own, framed by the window manager; offscreen (a smaller screen, no frames) both
+        // lie inside a widget of the screen's size.
+        const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
+        QWidget screen;
+        screen.resize(1366, 768);
+        QWidget anchor(desktop ? nullptr : &screen);
+        anchor.setGeometry(0, 0, 1366, 740);
+        (desktop ? static_cast<QWidget &>(anchor) : screen).show();
+        QVERIFY(QTest::qWaitForWindowExposed(anchor.window()));
+        auto form = std::make_unique<TMScaDegDrillForm>(drill.get(), nullptr);
+        if (!desktop)
+            form->QWidget::setParent(&screen, Qt::Widget);
+        form->setAnchorWindow(&anchor);
+        QRect first;
+        for (int question = 0; question < 16; ++question) {
+            TTaskResult result;
+            QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+            QVERIFY(QTest::qWaitForWindowExposed(form->window()));
+            QCoreApplication::processEvents();
+            if (question == 0) {
+                // Under a window manager, once it has framed the window.
+                QTRY_VERIFY(!desktop || form->frameGeometry() != form->geometry());
+                first = form->frameGeometry();
+            }
+            QTRY_COMPARE(form->frameGeometry(), first);
+        }
     }
 
     // Degree questions answered with the window's radio buttons, right and wrong; five offered

@@ -9,6 +9,7 @@
 #include "notationview/notepalette.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
+#include "support/screenshots.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "topics/reading/enharmonics/enhnotdrill.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSqlQuery>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <memory>
@@ -303,6 +305,17 @@ private slots:
                 else
                     QCOMPARE(notes.first().noteName, drill->answerNotes[drill->chosenChoice]);
             }
+            // Under a window manager: the result window as the screen shows it.
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR")) {
+                holder->setWindowTitle(QStringLiteral("Result"));
+                holder->resize(700, 560);
+                page->resize(holder->size());
+                page->prepareToShow();
+                holder->show();
+                QVERIFY(QTest::qWaitForWindowExposed(holder.get()));
+                QVERIFY(velnor::test::saveScreen(QStringLiteral("enharmonic_result_%1_%2.png").arg(type).arg(right)));
+                holder->hide();
+            }
             const QByteArray shots = qgetenv("VELNOR_SCREENSHOT_DIR");
             if (!shots.isEmpty()) {
                 form->show();
@@ -324,26 +337,34 @@ private slots:
         std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
         QVERIFY2(level, qPrintable(result.fullText()));
         auto drill = drillOn(level.get());
+        // The main window of a 1366 x 768 screen: the drill window opens over it. On a desktop each is a
+        // window of its own, framed by the window manager; offscreen (a smaller screen, no frames) both
+        // lie inside a widget of the screen's size.
+        const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
         QWidget screen;
         screen.resize(1366, 768);
-        QWidget anchor(&screen);
+        QWidget anchor(desktop ? nullptr : &screen);
         anchor.setGeometry(0, 0, 1366, 740);
-        // Made after the screen, so it goes first.
+        (desktop ? static_cast<QWidget &>(anchor) : screen).show();
+        QVERIFY(QTest::qWaitForWindowExposed(anchor.window()));
         std::unique_ptr<TMEnhNotDrillForm> form(
             static_cast<TMEnhNotDrillForm *>(enhTopic()->createDrillForm(drill.get(), nullptr)));
-        form->QWidget::setParent(&screen, Qt::Widget);
+        if (!desktop)
+            form->QWidget::setParent(&screen, Qt::Widget);
         form->setAnchorWindow(&anchor);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QSet<int> kinds;
         QRect first;
         for (int question = 0; question < 16; ++question) {
             QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+            QVERIFY(QTest::qWaitForWindowExposed(form->window()));
             QCoreApplication::processEvents();
             kinds << drill->questionType;
-            if (question == 0)
-                first = form->geometry();
-            QCOMPARE(form->geometry(), first);
+            if (question == 0) {
+                // Under a window manager, once it has framed the window.
+                QTRY_VERIFY(!desktop || form->frameGeometry() != form->geometry());
+                first = form->frameGeometry();
+            }
+            QTRY_COMPARE(form->frameGeometry(), first);
             // Each kind's controls whole in it.
             for (QWidget *w : {static_cast<QWidget *>(form->answerBox), static_cast<QWidget *>(form->notePalette)})
                 if (w->isVisibleTo(form.get()))
