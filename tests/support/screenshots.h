@@ -2,6 +2,8 @@
 // Looking at windows in widget tests. Header only.
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +27,20 @@ inline void saveShot(QWidget *window, const QString &name)
     const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         window->grab().save(QDir(dir).filePath(name));
+}
+
+// With $VELNOR_SCREENSHOT_DIR set and the windows on an X server (a run under Xvfb with a window
+// manager), the whole screen is written there as a picture, the windows' frames included; false when
+// no picture was asked for or none was written.
+inline bool saveScreen(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+    if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    settle();
+    return QProcess::execute(QStringLiteral("import"),
+                             {QStringLiteral("-window"), QStringLiteral("root"), QDir(dir).filePath(name)})
+           == 0;
 }
 
 // Object names of the visible widgets of the given kinds that show less than their whole text

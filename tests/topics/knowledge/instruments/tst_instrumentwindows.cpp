@@ -52,6 +52,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -600,6 +601,58 @@ private slots:
                 QCOMPARE(first->dotCount, 1);
             }
         }
+    }
+
+    // For the eye, under a window manager on a 1366 x 768 screen (VELNOR_SCREENSHOT_DIR set, an X server):
+    // the highest transposition level's choice of melodies over a main window, its result page after a
+    // wrong choice, and a written piccolo part.
+    void transpositionOnTheScreen_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("instrument");
+        QTest::newRow("choice") << 161404 << 0 << 0;
+        QTest::newRow("piccolo") << 161404 << 3 << 6;
+    }
+
+    void transpositionOnTheScreen()
+    {
+        QFETCH(int, level);
+        QFETCH(int, type);
+        QFETCH(int, instrument);
+        if (qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Pictures of the screen only under an X server with VELNOR_SCREENSHOT_DIR set.");
+        QWidget anchor;
+        anchor.setWindowTitle(QStringLiteral("Main window"));
+        anchor.setGeometry(0, 0, 1366, 740);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        Run run;
+        QVERIFY(open(run, 143, level));
+        if (instrument > 0) {
+            auto *l = static_cast<TMInsTraLevel *>(run.level.get());
+            l->instruments.items.clear();
+            TInstrumentData::instance().instrumentsByNumbers(l->instruments, {instrument});
+        }
+        auto *form = static_cast<TMInsTraDrillForm *>(run.form());
+        form->setAnchorWindow(&anchor);
+        QVERIFY(startType(run, type));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QString name = QStringLiteral("instrument_transposition_") + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(velnor::test::saveScreen(name + QStringLiteral("_question.png")));
+        QVERIFY(chooseAnswer(form, false));
+        form->storeAnswer();
+        run.drill->checkAnswer();
+        form->hide();
+        auto *page = static_cast<TResultForm *>(run.drill->buildResultForm(nullptr));
+        page->setWindowTitle(QStringLiteral("Result"));
+        page->prepareToShow();
+        page->resize(page->sizeHint().expandedTo(QSize(640, 480)).boundedTo(QSize(1326, 680)));
+        page->move((1366 - page->width()) / 2, 30);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(velnor::test::saveScreen(name + QStringLiteral("_result.png")));
+        page->hide();
     }
 
     // Recognition: the window shows the drill's names in order, hides the surplus, plays the pack's sample
