@@ -176,8 +176,11 @@ void TMEnhNotDrill::buildResultScore(int type, const TPitch &questionPitch, bool
                 continue;
             spellings << TPitch(spelling, octaveFor(number, spelling));
         }
+        // The right spellings side by side in one bar: minims when there are two.
+        TMidiPlayNoteList answers;
         for (const TPitch &p : qAsConst(spellings))
-            addWholeNote(answer, score, p, spellings.size() > 1 ? 2 : 1);
+            appendNote(answers, p.noteName, p.octave, spellings.size() > 1 ? 2 : 1, false, 0);
+        answer->addPlayNotes(answers, score, 0, sdEither, false);
         if (yours && !enteredPitch.isNone())
             addWholeNote(yours, score, enteredPitch);
     } else {

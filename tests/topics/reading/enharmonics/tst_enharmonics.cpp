@@ -295,6 +295,20 @@ private slots:
             QCOMPARE(shown->partCount(), yours ? 3 : 2);
             QCOMPARE(shown->part(0)->partName, QStringLiteral("Question"));
             QCOMPARE(shown->part(1)->partName, QStringLiteral("Answer"));
+            if (type == eqEnterEquivalent) {
+                // Every other spelling the level allows, and the one written, on the answer staff.
+                TMidiPlayNoteList answers;
+                shown->part(1)->toPlayNotes(answers, 0);
+                QStringList spelled;
+                for (const TMidiPlayNote &n : answers)
+                    spelled << QString::number(int(n.noteName));
+                const TMidiPlayNote question = drill->questionNotes.first();
+                for (TNoteName spelling : enharmonicSpellings(question.noteNum))
+                    if (spelling != question.noteName
+                        && (spelling == drill->enteredPitch.noteName
+                            || !((isDoubleSharp(spelling) && !drill->allowDoubleSharps) || (isDoubleFlat(spelling) && !drill->allowDoubleFlats))))
+                        QVERIFY2(spelled.contains(QString::number(int(spelling))), qPrintable(spelled.join(',')));
+            }
             if (yours) {
                 QCOMPARE(shown->part(2)->partName, QStringLiteral("Your Answer"));
                 TMidiPlayNoteList notes;
