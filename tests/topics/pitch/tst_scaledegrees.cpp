@@ -419,20 +419,11 @@ private slots:
         auto l = level(150009);
         QVERIFY(l);
         auto drill = drillOn(l.get());
-        // The main window of a 1366 x 768 screen: the drill window opens over it. On a desktop each is a
-        // window of its own, framed by the window manager; offscreen (a smaller screen, no frames) both
-        // lie inside a widget of the screen's size.
-        const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
-        QWidget screen;
-        screen.resize(1366, 768);
-        QWidget anchor(desktop ? nullptr : &screen);
-        anchor.setGeometry(0, 0, 1366, 740);
-        (desktop ? static_cast<QWidget &>(anchor) : screen).show();
-        QVERIFY(QTest::qWaitForWindowExposed(anchor.window()));
+        velnor::test::LaptopScreen laptop;
+        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
         auto form = std::make_unique<TMScaDegDrillForm>(drill.get(), nullptr);
-        if (!desktop)
-            form->QWidget::setParent(&screen, Qt::Widget);
-        form->setAnchorWindow(&anchor);
+        laptop.take(form.get());
+        form->setAnchorWindow(&laptop.anchor);
         QRect first;
         for (int question = 0; question < 16; ++question) {
             TTaskResult result;
@@ -441,7 +432,7 @@ private slots:
             QCoreApplication::processEvents();
             if (question == 0) {
                 // Under a window manager, once it has framed the window.
-                QTRY_VERIFY(!desktop || form->frameGeometry() != form->geometry());
+                QTRY_VERIFY(!laptop.desktop || form->frameGeometry() != form->geometry());
                 first = form->frameGeometry();
             }
             QTRY_COMPARE(form->frameGeometry(), first);

@@ -83,6 +83,17 @@ class ProgressionLayoutTest : public QObject
         return drill;
     }
 
+    // The drill window inside a screen of 1366 x 768 (the test's own screen is smaller), which owns it.
+    TChoProDrillForm *formOnScreen(TChoProDrill *drill, QWidget &screen)
+    {
+        screen.resize(1366, 768);
+        auto *form = qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr));
+        if (form)
+            form->QWidget::setParent(&screen, Qt::Widget);
+        screen.show();
+        return form;
+    }
+
     // What the widgets placed over a notation's score overlap of its drawing.
     static QStringList collisions(TNotation *notation, const QString &where)
     {
@@ -136,11 +147,8 @@ private slots:
         TChoProDrill *drill = drillOn(topic, level, &error);
         QVERIFY2(drill, qPrintable(error));
         QWidget screen;
-        screen.resize(1366, 768);
-        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        TChoProDrillForm *form = formOnScreen(drill, screen);
         QVERIFY(form);
-        form->QWidget::setParent(&screen, Qt::Widget);
-        screen.show();
         QStringList found;
         for (int i = 0; i < 4; ++i) {
             seedRandom(velnor::test::testSeed() + unsigned(level) * 37u + unsigned(i));
@@ -218,14 +226,10 @@ private slots:
         QString error;
         TChoProDrill *drill = drillOn(topic, level, &error);
         QVERIFY2(drill, qPrintable(error));
-        // The window inside a screen of 1366 x 768 (the test's own screen is smaller): as large as the
-        // window may be there, over the main window, with its title bar.
+        // As large as the window may be on the screen, over the main window, with its title bar.
         QWidget screen;
-        screen.resize(1366, 768);
-        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        TChoProDrillForm *form = formOnScreen(drill, screen);
         QVERIFY(form);
-        form->QWidget::setParent(&screen, Qt::Widget);
-        screen.show();
         QStringList found;
         int pages = 0;
         for (int i = 0; i < 6; ++i) {
@@ -270,7 +274,7 @@ private slots:
                 TMidiPlayNoteList notes;
                 drill->generator.voiceNotes(notes, v);
                 notes[notes.size() - 1].setNoteNumber(notes.last().noteNum - 2, true);
-                writeVoice(form.get(), v, notes);
+                writeVoice(form, v, notes);
             }
             form->storeAnswer();
             drill->checkAnswer();

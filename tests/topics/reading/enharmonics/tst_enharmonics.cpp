@@ -351,21 +351,12 @@ private slots:
         std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
         QVERIFY2(level, qPrintable(result.fullText()));
         auto drill = drillOn(level.get());
-        // The main window of a 1366 x 768 screen: the drill window opens over it. On a desktop each is a
-        // window of its own, framed by the window manager; offscreen (a smaller screen, no frames) both
-        // lie inside a widget of the screen's size.
-        const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
-        QWidget screen;
-        screen.resize(1366, 768);
-        QWidget anchor(desktop ? nullptr : &screen);
-        anchor.setGeometry(0, 0, 1366, 740);
-        (desktop ? static_cast<QWidget &>(anchor) : screen).show();
-        QVERIFY(QTest::qWaitForWindowExposed(anchor.window()));
+        velnor::test::LaptopScreen laptop;
+        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
         std::unique_ptr<TMEnhNotDrillForm> form(
             static_cast<TMEnhNotDrillForm *>(enhTopic()->createDrillForm(drill.get(), nullptr)));
-        if (!desktop)
-            form->QWidget::setParent(&screen, Qt::Widget);
-        form->setAnchorWindow(&anchor);
+        laptop.take(form.get());
+        form->setAnchorWindow(&laptop.anchor);
         QSet<int> kinds;
         QRect first;
         for (int question = 0; question < 16; ++question) {
@@ -375,7 +366,7 @@ private slots:
             kinds << drill->questionType;
             if (question == 0) {
                 // Under a window manager, once it has framed the window.
-                QTRY_VERIFY(!desktop || form->frameGeometry() != form->geometry());
+                QTRY_VERIFY(!laptop.desktop || form->frameGeometry() != form->geometry());
                 first = form->frameGeometry();
             }
             QTRY_COMPARE(form->frameGeometry(), first);
