@@ -325,6 +325,8 @@ bool TDrillForm::startQuestion(TTaskResult &result)
 
     const QSize preferred = preferredSize();
     const bool hasPreferred = preferred.width() >= 0 && preferred.height() >= 0;
+    const QRect shown = geometry();
+    const bool onScreen = m_placedOnce && isVisible();
     if (drill->fitWindowOnFirstShow && !hasPreferred) {
         if (!m_placedOnce) {
             adjustSize();
@@ -333,6 +335,9 @@ bool TDrillForm::startQuestion(TTaskResult &result)
     } else {
         adjustPlacement();
     }
+    // A question that takes the window's size leaves it where the student has it.
+    if (onScreen && size() == shown.size())
+        setGeometry(shown);
     m_placedOnce = true;
     show();
     raise();
@@ -622,9 +627,17 @@ void TDrillForm::fitToAnchor(int w, int h)
         layout()->activate();
     const QRect client = geometry();
     const QRect frame = frameOf(this);
-    const int extraWidth = frame.width() - client.width();
-    const int extraHeight = frame.height() - client.height();
-    const int frameOffsetX = frame.left() - client.left();
+    int extraWidth = frame.width() - client.width();
+    int extraHeight = frame.height() - client.height();
+    int frameOffsetX = frame.left() - client.left();
+    // A window not yet framed (its first question) takes the frame the window manager gives the others,
+    // so that it opens where the later questions place it.
+    if (isWindow() && frame == client) {
+        const QSize allowance = frameAllowances();
+        extraWidth = 2 * allowance.width();
+        extraHeight = allowance.height() + allowance.width();
+        frameOffsetX = -allowance.width();
+    }
     const QRect screen = screenOf(m_anchorWindow)->geometry();
 
     const QPoint anchorTopLeft = m_anchorWindow->mapToGlobal(QPoint(0, 0));
