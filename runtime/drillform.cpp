@@ -325,8 +325,6 @@ bool TDrillForm::startQuestion(TTaskResult &result)
 
     const QSize preferred = preferredSize();
     const bool hasPreferred = preferred.width() >= 0 && preferred.height() >= 0;
-    const QRect shown = geometry();
-    const bool onScreen = m_placedOnce && isVisible();
     if (drill->fitWindowOnFirstShow && !hasPreferred) {
         if (!m_placedOnce) {
             adjustSize();
@@ -335,9 +333,6 @@ bool TDrillForm::startQuestion(TTaskResult &result)
     } else {
         adjustPlacement();
     }
-    // A question that takes the window's size leaves it where the student has it.
-    if (onScreen && size() == shown.size())
-        setGeometry(shown);
     m_placedOnce = true;
     show();
     raise();
@@ -548,6 +543,12 @@ void TDrillForm::connectChildren()
 
 bool TDrillForm::event(QEvent *e)
 {
+    // Placed before the window manager framed it: once framed, placed again with its own frame.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && m_placedUnframed
+        && frameGeometry() != geometry()) {
+        m_placedUnframed = false;
+        fitToAnchor(width(), height());
+    }
     if (e->type() == QEvent::Polish) {
         connectChildren();
         if (auto *submit = findChild<QPushButton *>(QStringLiteral("btnDrillSubmit")))
@@ -630,13 +631,17 @@ void TDrillForm::fitToAnchor(int w, int h)
     int extraWidth = frame.width() - client.width();
     int extraHeight = frame.height() - client.height();
     int frameOffsetX = frame.left() - client.left();
-    // A window not yet framed (its first question) takes the frame the window manager gives the others,
-    // so that it opens where the later questions place it.
-    if (isWindow() && frame == client) {
-        const QSize allowance = frameAllowances();
-        extraWidth = 2 * allowance.width();
-        extraHeight = allowance.height() + allowance.width();
-        frameOffsetX = -allowance.width();
+    // A window the window manager has not framed yet (before its first question shows) reckons with the
+    // frame the main window has, and is placed again once framed (see event), so that it stands where
+    // the later questions place it.
+    const QWidget *main = m_anchorWindow->window();
+    const QRect mainFrame = main->frameGeometry();
+    m_placedUnframed = isWindow() && !(windowFlags() & Qt::FramelessWindowHint) && frame == client
+                       && mainFrame != main->geometry();
+    if (m_placedUnframed) {
+        extraWidth = mainFrame.width() - main->width();
+        extraHeight = mainFrame.height() - main->height();
+        frameOffsetX = mainFrame.left() - main->geometry().left();
     }
     const QRect screen = screenOf(m_anchorWindow)->geometry();
 
