@@ -17,6 +17,7 @@
 #include "support/dbtestutil.h"
 #include "writevoice.h"
 #include "support/drawnrects.h"
+#include "support/screenshots.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
@@ -27,6 +28,7 @@
 #include "topics/harmony/progressions/choprolevel.h"
 #include "core/random.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -208,6 +210,28 @@ private slots:
         }
         found.removeDuplicates();
         QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 20).join('\n')));
+    }
+
+    // For the eye, under a window manager on a 1366 x 768 screen (VELNOR_SCREENSHOT_DIR set, an X server):
+    // the highest advanced progression level's window over a main window, as the question runner places it.
+    void progressionOnTheScreen()
+    {
+        if (qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Pictures of the screen only under an X server with VELNOR_SCREENSHOT_DIR set.");
+        const QList<int> levels = suppliedLevels(158);
+        QString error;
+        TChoProDrill *drill = drillOn(158, levels.last(), &error);
+        QVERIFY2(drill, qPrintable(error));
+        velnor::test::LaptopScreen laptop;
+        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
+        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        QVERIFY(form);
+        laptop.take(form.get());
+        form->setAnchorWindow(&laptop.anchor);
+        TTaskResult result;
+        QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(velnor::test::saveScreen(QStringLiteral("advanced_progression_%1.png").arg(levels.last())));
     }
 
     void answersKeepOffTheMusic_data()
