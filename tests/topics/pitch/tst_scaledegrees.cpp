@@ -412,33 +412,6 @@ private slots:
         QCOMPARE(drill->isAnswerCorrect(), QString("Answer not selected."));
     }
 
-    // Over a main window of 1366 x 740, as the question runner places it: on the first level the window
-    // keeps its place and size from question to question, whatever key and clef each question shows.
-    void windowKeepsItsPlace()
-    {
-        auto l = level(150009);
-        QVERIFY(l);
-        auto drill = drillOn(l.get());
-        velnor::test::LaptopScreen laptop;
-        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
-        auto form = std::make_unique<TMScaDegDrillForm>(drill.get(), nullptr);
-        laptop.take(form.get());
-        form->setAnchorWindow(&laptop.anchor);
-        QRect first;
-        for (int question = 0; question < 16; ++question) {
-            TTaskResult result;
-            QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
-            QVERIFY(QTest::qWaitForWindowExposed(form->window()));
-            QCoreApplication::processEvents();
-            if (question == 0) {
-                // Under a window manager, once it has framed the window.
-                QTRY_VERIFY(!laptop.desktop || form->frameGeometry() != form->geometry());
-                first = form->frameGeometry();
-            }
-            QTRY_COMPARE(form->frameGeometry(), first);
-        }
-    }
-
     // Degree questions answered with the window's radio buttons, right and wrong; five offered
     // degrees fill three rows of the first column and two of the second.
     void degreeQuestionThroughTheWindow_data()

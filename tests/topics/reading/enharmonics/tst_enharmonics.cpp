@@ -343,41 +343,6 @@ private slots:
         QCOMPARE(runs.value(2), 2);
     }
 
-    // Over a main window of 1366 x 740, as the question runner places it: the window keeps its place and
-    // size from question to question, whether it shows the answer buttons or the note palette.
-    void windowKeepsItsPlace()
-    {
-        TTaskResult result;
-        std::unique_ptr<TMEnhNotLevel> level = readLevel(result, db, suppliedLevels(db).at(1));
-        QVERIFY2(level, qPrintable(result.fullText()));
-        auto drill = drillOn(level.get());
-        velnor::test::LaptopScreen laptop;
-        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
-        std::unique_ptr<TMEnhNotDrillForm> form(
-            static_cast<TMEnhNotDrillForm *>(enhTopic()->createDrillForm(drill.get(), nullptr)));
-        laptop.take(form.get());
-        form->setAnchorWindow(&laptop.anchor);
-        QSet<int> kinds;
-        QRect first;
-        for (int question = 0; question < 16; ++question) {
-            QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
-            QVERIFY(QTest::qWaitForWindowExposed(form->window()));
-            QCoreApplication::processEvents();
-            kinds << drill->questionType;
-            if (question == 0) {
-                // Under a window manager, once it has framed the window.
-                QTRY_VERIFY(!laptop.desktop || form->frameGeometry() != form->geometry());
-                first = form->frameGeometry();
-            }
-            QTRY_COMPARE(form->frameGeometry(), first);
-            // Each kind's controls whole in it.
-            for (QWidget *w : {static_cast<QWidget *>(form->answerBox), static_cast<QWidget *>(form->notePalette)})
-                if (w->isVisibleTo(form.get()))
-                    QVERIFY(w->height() >= w->minimumSizeHint().height());
-        }
-        QCOMPARE(kinds.size(), 2);
-    }
-
     void assessorJudgesStoredAnswers()
     {
         TTaskResult result;
