@@ -352,7 +352,11 @@ const QVector<TSchemaRepair> &schemaRepairs()
         // The ornament pictures drawn larger: the former written trill was 146 pixels wide (its PNG header).
         {QStringLiteral("ornament_pictures"),
          QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from C_ORNAMENT where ORNAMENT_NUM = 1 and "
-                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")}};
+                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")},
+        // The further keys instruments are commonly built in (the link to the instruments comes last).
+        {QStringLiteral("instrument_keys"),
+         rowMissing(QStringLiteral("RDB$RELATION_CONSTRAINTS"),
+                    QStringLiteral("RDB$CONSTRAINT_NAME = 'FK_C_INSTRUMENT_BUILT_KEY_INST'"))}};
     return repairs;
 }
 

@@ -81,6 +81,9 @@ const QStringList &mendedContent()
         QStringLiteral("select * from C_CONCEPT order by 1"),
         QStringLiteral("select * from C_ORNAMENT order by 1"),
         QStringLiteral("select * from C_INSTRUMENT_KEY_RANGE order by 1"),
+        QStringLiteral("select * from C_INSTRUMENT_BUILT_KEY order by 1, 2, 3"),
+        QStringLiteral("select RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE from RDB$RELATION_CONSTRAINTS "
+                       "where RDB$RELATION_NAME = 'C_INSTRUMENT_BUILT_KEY' and RDB$CONSTRAINT_NAME starting with 'FK_'"),
         QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "order by 1"),
         QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1"),
@@ -175,7 +178,8 @@ private slots:
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_practice_rows", "practice_time",
                                               "report_completion", "lessons", "admin_help", "content_chords",
                                               "content_names", "report_course_tests", "login_names", "report_layout",
-                                              "content_terms", "ornament_pictures"}));
+                                              "content_terms", "ornament_pictures",
+                                              "instrument_keys"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 

@@ -3,7 +3,8 @@
 // numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
 // the topic and level names as they were, practice rows without their time, login names that need not
 // differ in more than letter case, a report definition whose fields did not grow, and the texts that
-// name note values and bars in plain words, with the metronome flags and the D trumpet as they were.
+// name note values and bars in plain words, with the metronome flags and the D trumpet as they were;
+// no further keys of instruments.
 // Built from the present database by putting the earlier definitions and rows back.
 #include "support/dbtestutil.h"
 
@@ -604,7 +605,9 @@ END)sql",
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),
     // Login names indexed in upper case but not unique.
-    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE")};
+    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE"),
+    // No further keys of instruments beyond their key ranges.
+    QStringLiteral("DROP TABLE C_INSTRUMENT_BUILT_KEY")};
 }
 
 // The course reports as they were before a test entry counted its test run's answers: every entry's
