@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
+#include "ui/keyboardguard.h"
 #include "ui/textfit.h"
 
 void applyButtonImages(QWidget *widget)
@@ -209,6 +210,7 @@ TVelnorForm::TVelnorForm(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
+    installKeyboardGuard();
 }
 
 void TVelnorForm::setPreferredSize(int width, int height)
@@ -291,6 +293,7 @@ TVelnorShowForm::TVelnorShowForm(QWidget *parent, Qt::WindowFlags flags)
     : QFrame(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
+    installKeyboardGuard();
 }
 
 void TVelnorShowForm::setPreferredSize(int width, int height)

@@ -1,6 +1,5 @@
-// The desktop program as a new user meets it on a fresh home: typing lands in the field that shows the
-// caret after "+" on the People page and after the Welcome window; the keys are delivered to the window
-// the system has active, as a keyboard's are.
+// The desktop program as a new user meets it on a fresh home, on the test desktop (an X server with a
+// window manager): keys and clicks go through the X server as a person's do.
 #include "roadhand.h"
 #include "shellfixture.h"
 
@@ -13,7 +12,9 @@
 #include "database/resourcefiles.h"
 #include "pages/mainpages/tmainpagepractise.h"
 #include "pages/mainpages/tmainpages.h"
+#include "support/testdesktop.h"
 #include "support/testmain.h"
+#include "ui/progressform.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -22,30 +23,25 @@
 #include <QWindow>
 
 using velnor::test::ShellFixture;
+using namespace velnor::test;
 using namespace roads_test;
 
 namespace {
 
-// Keys as the keyboard gives them: to the window the system has active, whichever that is.
-QString typeOnKeyboard(const QString &text)
-{
-    QWindow *target = QGuiApplication::focusWindow();
-    if (!target || !target->isVisible())
-        return QStringLiteral("no shown window is active (%1)").arg(target ? target->objectName() : QStringLiteral("none"));
-    for (const QChar c : text)
-        QTest::keyClick(target, c.toLatin1());
-    return QString();
-}
-
-QString focusText()
+QString focusText(QWidget *main)
 {
     QWidget *focus = QApplication::focusWidget();
     QWindow *active = QGuiApplication::focusWindow();
-    return QStringLiteral("focus %1 in %2, active window %3 (%4)")
+    TProgressForm *progress = TProgressForm::shared();
+    return QStringLiteral("focus %1 in %2, active window %3 (%4); X keyboard on %5, main window %6, progress window %7 (%8)")
         .arg(focus ? focus->objectName() : QStringLiteral("none"),
              focus ? focus->window()->objectName() : QStringLiteral("-"),
              active ? active->objectName() : QStringLiteral("none"),
-             active && active->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+             active && active->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+        .arg(desktopFocusWindow())
+        .arg(main->winId())
+        .arg(progress && progress->windowHandle() ? progress->winId() : 0)
+        .arg(progress && progress->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
 }
 
 } // namespace
@@ -57,11 +53,13 @@ class DesktopTest : public QObject
 private slots:
     void initTestCase()
     {
+        if (!onTestDesktop())
+            QSKIP("runs on the test desktop only");
         prepareTheRoad();
     }
 
-    // The first start: after the Welcome window and after "+" on the People page, what is typed lands
-    // in the field with the caret.
+    // The first start: after the Welcome window and after "+" for a class and for a user on the People
+    // page, what is typed lands in the name field that shows the caret.
     void typingLandsInTheField()
     {
         QVariantMap ini = ShellFixture::defaultIni();
@@ -78,24 +76,33 @@ private slots:
         QCOMPARE(welcome, QStringLiteral("Welcome!"));
 
         // After the Welcome window: the main window has the keyboard.
-        QTRY_VERIFY2(QGuiApplication::focusWindow() == window.windowHandle(), qPrintable(focusText()));
+        QTRY_VERIFY2(QGuiApplication::focusWindow() == window.windowHandle(), qPrintable(focusText(&window)));
 
-        // "+" on the People page: the new user's name field has the caret and gets the keys.
         auto *toolButton = window.findChild<QToolButton *>(QStringLiteral("toolbtn_people"));
         QVERIFY(toolButton);
-        QTest::mouseClick(toolButton, Qt::LeftButton);
+        QCOMPARE(clickWidgetOnDesktop(toolButton), QString());
         auto *pages = qobject_cast<TMainPages *>(window.mainPages());
-        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
-        QVERIFY(people);
+        TAdminClassesPage *people = nullptr;
+        QTRY_VERIFY((people = qobject_cast<TAdminClassesPage *>(pages->currentPage())));
+        QTRY_VERIFY(people->btnNewClass->isVisible());
+
+        // "+" for a class: the name field has the caret and gets the keys.
+        QCOMPARE(clickWidgetOnDesktop(people->btnNewClass), QString());
+        QTRY_VERIFY2(QApplication::focusWidget() == people->class_name, qPrintable(focusText(&window)));
+        people->class_name->selectAll();
+        QCOMPARE(typeOnDesktop(QStringLiteral("Choir")), QString());
+        QTRY_VERIFY2(people->class_name->text() == QStringLiteral("Choir"),
+                     qPrintable(people->class_name->text() + QStringLiteral(": ") + focusText(&window)));
+
+        // "+" for a user.
         auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
         QVERIFY(users);
         auto *login = users->editUser->findChild<QLineEdit *>(QStringLiteral("leLoginName"));
         QVERIFY(login);
-        QTest::mouseClick(users->btnNewUser, Qt::LeftButton);
-        QTRY_VERIFY2(QApplication::focusWidget() == login, qPrintable(focusText()));
-        const QString typed = typeOnKeyboard(QStringLiteral("newbie"));
-        QVERIFY2(typed.isEmpty(), qPrintable(typed + QStringLiteral(": ") + focusText()));
-        QCOMPARE(login->text(), QStringLiteral("NEWBIE"));
+        QCOMPARE(clickWidgetOnDesktop(users->btnNewUser), QString());
+        QTRY_VERIFY2(QApplication::focusWidget() == login, qPrintable(focusText(&window)));
+        QCOMPARE(typeOnDesktop(QStringLiteral("newbie")), QString());
+        QTRY_VERIFY2(login->text() == QStringLiteral("NEWBIE"), qPrintable(login->text() + QStringLiteral(": ") + focusText(&window)));
     }
 };
 
