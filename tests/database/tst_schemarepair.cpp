@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(rows(db, results), named);
         QCOMPARE(rows(db, entries), named);
 
-        for (const QString &sql : velnor::test::courseEntriesBeforeTestNames())
+        for (const QString &sql : velnor::test::courseEntriesBeforeTestNames(db))
             VERIFY_RUN(db, sql);
         QCOMPARE(repairsDue(db), QStringList{"report_test_entry_names"});
         QCOMPARE(rows(db, results), (QStringList{"Welcome", "", "Old quiz"}));

@@ -536,40 +536,6 @@ private slots:
         QVERIFY(TAdminUsersPage::importExplanation(true).contains(QStringLiteral("import_students_sample_cloud.csv")));
     }
 
-    // The explanation's "Download sample" link on a desktop that opens no web address (the offscreen
-    // platform here, a machine without a browser there): a warning gives the address; the import is
-    // still asked about.
-    void sampleLinkThatCannotOpenSaysSo()
-    {
-        ClassWorld world;
-        QVERIFY2(world.ok(), qPrintable(world.error));
-        auto page = openUsers(world);
-        QVERIFY(page);
-        QString address;
-        QString warning;
-        bool warned = false;
-        velnor::test::MessageBoxAnswerer question([&](QWidget *widget) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            QVERIFY(box);
-            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-            QVERIFY(label);
-            const QRegularExpressionMatch link = QRegularExpression("<a href=\"([^\"]+)\">Download sample</a>")
-                                                     .match(label->text());
-            QVERIFY(link.hasMatch());
-            address = link.captured(1);
-            velnor::test::MessageBoxAnswerer failure(QMessageBox::Ok);
-            emit label->linkActivated(address);
-            warned = failure.answered();
-            warning = failure.text();
-            box->button(QMessageBox::No)->click();
-        });
-        page->actionImport->trigger();
-        QVERIFY(question.answered());
-        QVERIFY(warned);
-        QVERIFY2(warning.startsWith(QStringLiteral("This address could not be opened")), qPrintable(warning));
-        QVERIFY2(warning.endsWith(address), qPrintable(warning));
-    }
-
     // The link opens a sample file installed with the program: a file of the columns the explanation
     // lists, whose students import as they stand.
     void sampleFilesImportAsTheyStand_data()
@@ -597,32 +563,50 @@ private slots:
         QVERIFY(import.inserted > 0);
     }
 
-    // "Download sample" in the explanation's box hands the installed file to the desktop.
-    void sampleLinkOpensTheInstalledFile()
+    // "Download sample" in the explanation's box hands the installed file to the desktop. Where the
+    // desktop has no program for it (the offscreen platform here, a bare machine there), a warning gives
+    // the address instead; the import is still asked about.
+    void sampleLinkInTheExplanation_data()
     {
+        QTest::addColumn<bool>("desktopOpensFiles");
+        QTest::newRow("the desktop opens it") << true;
+        QTest::newRow("no program for it") << false;
+    }
+    void sampleLinkInTheExplanation()
+    {
+        QFETCH(bool, desktopOpensFiles);
         ClassWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         auto page = openUsers(world);
         QVERIFY(page);
-        OpenedAddresses opened(QStringLiteral("file"));
-        bool warned = true;
+        std::unique_ptr<OpenedAddresses> opened(desktopOpensFiles ? new OpenedAddresses(QStringLiteral("file")) : nullptr);
+        QString address;
+        QString warning;
+        bool warned = false;
         velnor::test::MessageBoxAnswerer question([&](QWidget *widget) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             QVERIFY(box);
             auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             QVERIFY(label);
+            address = sampleAddress(label->text());
             velnor::test::MessageBoxAnswerer failure(QMessageBox::Ok);
-            emit label->linkActivated(sampleAddress(label->text()));
+            emit label->linkActivated(address);
             warned = failure.answered();
+            warning = failure.text();
             box->button(QMessageBox::No)->click();
         });
         page->actionImport->trigger();
         QVERIFY(question.answered());
-        QVERIFY(!warned);
-        QCOMPARE(opened.urls.size(), 1);
-        QVERIFY2(opened.urls.first().isLocalFile() && QFileInfo(opened.urls.first().toLocalFile()).isFile(),
-                 qPrintable(opened.urls.first().toString()));
-        QCOMPARE(QFileInfo(opened.urls.first().toLocalFile()).fileName(), QStringLiteral("import_students_sample_full.csv"));
+        const QUrl url(address);
+        QVERIFY2(url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile(), qPrintable(address));
+        QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), QStringLiteral("import_students_sample_full.csv"));
+        QCOMPARE(warned, !desktopOpensFiles);
+        if (desktopOpensFiles) {
+            QCOMPARE(opened->urls, QList<QUrl>{url});
+        } else {
+            QVERIFY2(warning.startsWith(QStringLiteral("This address could not be opened")), qPrintable(warning));
+            QVERIFY2(warning.endsWith(address), qPrintable(warning));
+        }
     }
 
     // Before anything is imported, the preview names the lines the import would refuse and why, and
