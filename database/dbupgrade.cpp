@@ -356,7 +356,14 @@ const QVector<TSchemaRepair> &schemaRepairs()
         // The further keys instruments are commonly built in (the link to the instruments comes last).
         {QStringLiteral("instrument_keys"),
          rowMissing(QStringLiteral("RDB$RELATION_CONSTRAINTS"),
-                    QStringLiteral("RDB$CONSTRAINT_NAME = 'FK_C_INSTRUMENT_BUILT_KEY_INST'"))}};
+                    QStringLiteral("RDB$CONSTRAINT_NAME = 'FK_C_INSTRUMENT_BUILT_KEY_INST'"))},
+        // A course's test entry named after its test in the course results and the course entries.
+        {QStringLiteral("report_test_entry_names"),
+         QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from RDB$PROCEDURES where "
+                        "RDB$PROCEDURE_NAME = 'REP_COURSE_ENTRY_STATS' and RDB$PROCEDURE_SOURCE containing "
+                        "'TC.COURSE_NAME, E.ENTRY_TITLE') or not exists (select 1 from RDB$RELATIONS where "
+                        "RDB$RELATION_NAME = 'VIEW_COURSE_ENTRIES' and RDB$VIEW_SOURCE containing "
+                        "'T.COURSE_NAME, E.ENTRY_TITLE')")}};
     return repairs;
 }
 

@@ -10,6 +10,7 @@
 
 #include "database/dbupgrade.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace velnor::test {
@@ -610,11 +611,8 @@ END)sql",
     QStringLiteral("DROP TABLE C_INSTRUMENT_BUILT_KEY")};
 }
 
-// The course reports as they were before a test entry counted its test run's answers: every entry's
-// figures from the course's own row, where a test entry and a lesson keep only the runner's mark.
-QStringList courseReportsBeforeTestRuns()
-{
-    return {R"sql(CREATE OR ALTER PROCEDURE REP_COURSE_ENTRY_STATS (P_COURSE_USER_NUM INTEGER, P_COURSE_NUM INTEGER, P_ATTEMPT_NUM INTEGER)
+// The head of the course results procedure, the same in every shape: its name, parameters and columns.
+const char kCourseEntryStatsHead[] = R"sql(CREATE OR ALTER PROCEDURE REP_COURSE_ENTRY_STATS (P_COURSE_USER_NUM INTEGER, P_COURSE_NUM INTEGER, P_ATTEMPT_NUM INTEGER)
 RETURNS (ENTRY_NUM INTEGER, ENTRY_TYPE INTEGER, ENTRY_TYPE_DESC VARCHAR(60), ENTRY_TITLE VARCHAR(150),
          ENTRY_QUESTIONS INTEGER, LEVEL_DEF_NUM INTEGER, SYLLABUS_NUM INTEGER, SYLLABUS_NAME VARCHAR(100),
          TOPIC_NUM INTEGER, TOPIC_NAME VARCHAR(100), LEVEL_NAME VARCHAR(100), TEST_NUM INTEGER,
@@ -622,7 +620,13 @@ RETURNS (ENTRY_NUM INTEGER, ENTRY_TYPE INTEGER, ENTRY_TYPE_DESC VARCHAR(60), ENT
          COMPLEX_CORRECT INTEGER, COMPLEX_TOTAL INTEGER, ENTRY_COMPLETED SMALLINT, ENTRY_ATTEMPTS INTEGER,
          TIME_SPENT_SECONDS INTEGER, RESULT_DATE TIMESTAMP, ENTRY_STARTED TIMESTAMP)
 AS
-  DECLARE SPENT BIGINT;
+)sql";
+
+// The course reports as they were before a test entry counted its test run's answers: every entry's
+// figures from the course's own row, where a test entry and a lesson keep only the runner's mark.
+QStringList courseReportsBeforeTestRuns()
+{
+    return {QLatin1String(kCourseEntryStatsHead) + QStringLiteral(R"sql(  DECLARE SPENT BIGINT;
 BEGIN
   FOR SELECT E.ENTRY_NUM, E.ENTRY_TYPE, ET.ENTRY_DESC, E.ENTRY_TITLE,
              COALESCE(D.QUESTIONS, IIF(E.ENTRY_TYPE = 2, REP_TEST_QUESTIONS(E.TEST_NUM), 0), 0), D.LEVEL_DEF_NUM,
@@ -658,7 +662,23 @@ BEGIN
     TIME_SPENT_SECONDS = SPENT / 1000;
     SUSPEND;
   END
-END)sql"};
+END)sql")};
+}
+
+// The course results and course entries as they were before a test entry took its test's name: the
+// present definitions with the entry's stored title in place of the test's name.
+QStringList courseEntriesBeforeTestNames(const QSqlDatabase &db)
+{
+    static const QRegularExpression named(
+        QStringLiteral("IIF\\(E\\.ENTRY_TYPE = 2 AND (TC|T)\\.COURSE_NAME IS NOT NULL, \\1\\.COURSE_NAME, E\\.ENTRY_TITLE\\)"));
+    QString procedure = scalar(db, QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where "
+                                                  "RDB$PROCEDURE_NAME = 'REP_COURSE_ENTRY_STATS'")).toString();
+    QString view = scalar(db, QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where "
+                                             "RDB$RELATION_NAME = 'VIEW_COURSE_ENTRIES'")).toString();
+    procedure.replace(named, QStringLiteral("E.ENTRY_TITLE"));
+    view.replace(named, QStringLiteral("E.ENTRY_TITLE"));
+    return {QLatin1String(kCourseEntryStatsHead) + procedure.trimmed(),
+            QStringLiteral("CREATE OR ALTER VIEW VIEW_COURSE_ENTRIES AS ") + view.trimmed()};
 }
 
 QStringList repairsDue(const QSqlDatabase &db)
