@@ -16,10 +16,13 @@
 #include "theory/timesig.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace midiplay_test {
 
@@ -602,6 +605,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 6, 10000);
         QCOMPARE(heard.at(0), midiNoteOn(1, 60, 80));
         input->close();
+    }
+
+    // The timer thread ends a playback while the output takes no more messages (a device that has
+    // stopped taking them holds its writer in the release of the held notes): whatever the screen
+    // asks of the player meanwhile is answered at once.
+    void readersAnswerWhileTheOutputBlocks()
+    {
+        TPlayerSignals events(m_player);
+        m_player->setTempo(360, TTimeSigClass::ts68, QStringLiteral("S"));
+        // A short note, then a marker more than a second later, where playback ends.
+        TSMF file;
+        TMidiEvent on;
+        on.type = TMidiEventClass::meNoteOn;
+        on.message = midiNoteOn(1, 60, 90);
+        file.appendEvent(on);
+        TMidiEvent off = on;
+        off.tick = 16;
+        off.type = TMidiEventClass::meNoteOff;
+        off.message = midiNoteOff(1, 60, 0);
+        file.appendEvent(off);
+        file.addCallback(3072, 1);
+        m_player->playSMF(file, false, true, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shortMessages(m_recording->records(), 0x80).size(), 1, 10000);
+        // Held long enough to tell a reader that waits for the output from one that does not.
+        m_recording->holdSends(3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recording->heldSends(), 1, 10000);
+
+        const QList<QPair<QString, std::function<void()>>> readers = {
+            {"timeSig", [this] { QCOMPARE(m_player->timeSig(), TTimeSigClass::ts68); }},
+            {"tempo", [this] { QCOMPARE(m_player->tempo(), 360); }},
+            {"beatGrouping", [this] { QCOMPARE(m_player->beatGrouping(), QStringLiteral("S")); }},
+            {"beatNoteValue", [this] { QCOMPARE(m_player->beatNoteValue(), 4); }},
+            {"isPlaying", [this] { QVERIFY(!m_player->isPlaying()); }},
+            {"isLooping", [this] { QVERIFY(!m_player->isLooping()); }},
+            {"loopCount", [this] { m_player->loopCount(); }},
+            {"currentTick", [this] { QCOMPARE(m_player->currentTick(), 0); }},
+            {"msFromTicks", [this] { QCOMPARE(m_player->msFromTicks(384), 166); }},
+            {"ticksFromMs", [this] { QCOMPARE(m_player->ticksFromMs(500), 1152); }},
+            {"notationOffset", [this] { QCOMPARE(m_player->notationOffset(), 0); }},
+        };
+        for (const auto &reader : readers) {
+            QElapsedTimer clock;
+            clock.start();
+            reader.second();
+            QVERIFY2(clock.elapsed() < 100, qPrintable(reader.first + " waited " + QString::number(clock.elapsed()) + " ms"));
+        }
+        QCOMPARE(m_recording->heldSends(), 1);
+        m_recording->holdSends(0);
+        QTRY_COMPARE_WITH_TIMEOUT(events.stops, QList<bool>{false}, 10000);
     }
 
     void listReplacedDuringPlayback()
