@@ -65,18 +65,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recording->recordCount() >= 2, 10000); // the note has ended
 
         // The device stops taking messages: the timer thread ends the playback in the release of the
-        // held notes and waits there.
+        // held notes and waits there. The count looks at the player once started again.
+        count.stop();
         recording->holdSends(3000);
         QTRY_COMPARE_WITH_TIMEOUT(recording->heldSends(), 1, 10000);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(player->timeSig(), TTimeSigClass::ts34);
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
-        clock.restart();
-        count.start(TBeatCount::MetronomeClicks); // looks at the player at once
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        count.start(TBeatCount::MetronomeClicks);
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QStringLiteral("the count took %1 ms").arg(clock.elapsed())));
         QCOMPARE(count.beat(), 0);
         QVERIFY(count.text().isEmpty());
+        clock.restart();
+        QCOMPARE(player->timeSig(), TTimeSigClass::ts34);
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QStringLiteral("the time signature took %1 ms").arg(clock.elapsed())));
         QCOMPARE(recording->heldSends(), 1);
         recording->holdSends(0);
         QTRY_COMPARE_WITH_TIMEOUT(recording->heldSends(), 0, 10000);

@@ -244,10 +244,11 @@ private slots:
             form->stopSound();
             count->stop();
             QVERIFY(!player->isPlaying());
+            QVERIFY2(probe.longestMs() < 100,
+                     qPrintable(QStringLiteral("round %1: the window took %2 ms to answer").arg(round).arg(probe.longestMs())));
         }
         probe.stop();
         QVERIFY(probe.answered() > 0);
-        qInfo("longest %lld ms over %d", probe.longestMs(), probe.answered());
         QVERIFY2(probe.longestMs() < 100, qPrintable(QStringLiteral("the window took %1 ms to answer").arg(probe.longestMs())));
 
         form->close();
