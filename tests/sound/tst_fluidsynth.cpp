@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <sched.h>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -392,6 +393,40 @@ private slots:
         synth.close();
         QVERIFY(!synth.audioRunning());
         QVERIFY(synth.audioDriverName().isEmpty());
+    }
+
+    // This card takes sound as fast as it is written, so the clock paces the audio thread while a note
+    // sounds: the process uses a small part of a processor, not all of one. The thread asks for no
+    // real-time scheduling, which would let it take the processor from every other thread.
+    void soundingNotePacedByTheClock()
+    {
+        TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
+        synth.setQuietDelayMs(60000);
+        QCOMPARE(synth.open(), QString());
+        synth.sendShort(midiNoteOn(1, 60, 100));
+        QVERIFY(synth.audioRunning());
+        const auto processorSeconds = [] {
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+        };
+        const double before = processorSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1500);
+        const double used = processorSeconds() - before;
+        QVERIFY2(used < 0.5 * double(clock.elapsed()) / 1000.0,
+                 qPrintable(QStringLiteral("%1 s of processor in %2 ms").arg(used).arg(clock.elapsed())));
+        int audioThreads = 0;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("alsa-audio"))
+                continue;
+            ++audioThreads;
+            QCOMPARE(sched_getscheduler(pid_t(task.toInt())), SCHED_OTHER);
+        }
+        QCOMPARE(audioThreads, 1);
+        synth.close();
     }
 
     // A font that does not load closes the device the open had started.
