@@ -785,7 +785,8 @@ int TMidiPlay::timerCallback()
             const double exact = positionAt(elapsed);
             const int position = int(std::floor(exact));
             const int nextTick = processAt(position);
-            if (m_tempo != m_appliedTempo) {
+            // An ended playback keeps its clock stopped: the next start applies the tempo.
+            if (m_tempo != m_appliedTempo && m_ending == Ending::None) {
                 m_baseTick = exact;
                 applyTempo();
                 m_timer->start();

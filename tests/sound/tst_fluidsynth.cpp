@@ -349,9 +349,8 @@ private slots:
         QCOMPARE(synth.open(), QString());
     }
 
-    // The real-time driver runs only while something sounds: its thread writes without pause, and on
-    // this card that plays into nothing it takes a whole core. At rest the open synthesizer costs no
-    // processor; the next note starts the driver again.
+    // The driver runs only while something sounds: at rest the open synthesizer costs no processor;
+    // the next note starts the driver again.
     void driverRestsWhileNothingSounds()
     {
         TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
@@ -423,7 +422,8 @@ private slots:
             if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("alsa-audio"))
                 continue;
             ++audioThreads;
-            QCOMPARE(sched_getscheduler(pid_t(task.toInt())), SCHED_OTHER);
+            const int policy = sched_getscheduler(pid_t(task.toInt()));
+            QVERIFY(policy != SCHED_FIFO && policy != SCHED_RR);
         }
         QCOMPARE(audioThreads, 1);
         synth.close();

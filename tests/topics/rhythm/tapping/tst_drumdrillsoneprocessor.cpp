@@ -59,6 +59,12 @@ bool pinToOneProcessor()
     return all;
 }
 
+QString threadName(const QString &task)
+{
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : task;
+}
+
 // How long the GUI thread takes to answer: a thread of its own posts a stamped event every 10 ms to an
 // object on the GUI thread, which notes the longest wait.
 class AnswerProbe : public QObject
@@ -249,6 +255,11 @@ private slots:
         }
         probe.stop();
         QVERIFY(probe.answered() > 0);
+        // No thread asked for real-time scheduling, which would let it take the processor from the rest.
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const int policy = sched_getscheduler(pid_t(task.toInt()));
+            QVERIFY2(policy != SCHED_FIFO && policy != SCHED_RR, qPrintable(threadName(task)));
+        }
         QVERIFY2(probe.longestMs() < 100, qPrintable(QStringLiteral("the window took %1 ms to answer").arg(probe.longestMs())));
 
         form->close();
