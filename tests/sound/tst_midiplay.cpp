@@ -2,6 +2,7 @@
 // strings and files sent in order and not before their time, the metronome loop, tempo events,
 // chase, emphasis, notation positions, stop against natural end, and playback that lasts when its
 // list is replaced or its device goes while it runs.
+#include "tests/support/shortplayback.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testmain.h"
 
@@ -614,19 +615,8 @@ private slots:
     {
         TPlayerSignals events(m_player);
         m_player->setTempo(360, TTimeSigClass::ts68, QStringLiteral("S"));
-        // A short note, then a marker more than a second later, where playback ends.
-        TSMF file;
-        TMidiEvent on;
-        on.type = TMidiEventClass::meNoteOn;
-        on.message = midiNoteOn(1, 60, 90);
-        file.appendEvent(on);
-        TMidiEvent off = on;
-        off.tick = 16;
-        off.type = TMidiEventClass::meNoteOff;
-        off.message = midiNoteOff(1, 60, 0);
-        file.appendEvent(off);
-        file.addCallback(3072, 1);
-        m_player->playSMF(file, false, true, 0);
+        // The end comes more than a second after the note.
+        m_player->playSMF(velnor::test::shortNoteThenEnd(1, 60, 3072), false, true, 0);
         QTRY_COMPARE_WITH_TIMEOUT(shortMessages(m_recording->records(), 0x80).size(), 1, 10000);
         // Held long enough to tell a reader that waits for the output from one that does not.
         m_recording->holdSends(3000);

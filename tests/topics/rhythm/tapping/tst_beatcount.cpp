@@ -4,8 +4,7 @@
 #include "sound/front/audiosystem.h"
 #include "sound/mididevices/midilocaldevices.h"
 #include "sound/midiplay.h"
-#include "soundmidi/midimessage.h"
-#include "soundmidi/smf.h"
+#include "support/shortplayback.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
@@ -45,21 +44,10 @@ private slots:
         TMidiOutputRecording *recording = runtimetest::recordingOutput();
         QVERIFY(player && recording && player->output() == recording);
         player->setTempo(360, TTimeSigClass::ts34, QStringLiteral("S"));
-        // A short note, then a marker more than a second later, where playback ends.
-        TSMF file;
-        TMidiEvent on;
-        on.type = TMidiEventClass::meNoteOn;
-        on.message = midiNoteOn(10, 76, 90);
-        file.appendEvent(on);
-        TMidiEvent off = on;
-        off.tick = 16;
-        off.type = TMidiEventClass::meNoteOff;
-        off.message = midiNoteOff(10, 76, 0);
-        file.appendEvent(off);
-        file.addCallback(2048, 1);
         TBeatCount count;
         count.show();
-        player->playSMF(file, false, true, 0);
+        // The end comes more than a second after the click.
+        player->playSMF(velnor::test::shortNoteThenEnd(10, 76, 2048), false, true, 0);
         count.start(TBeatCount::MetronomeClicks);
         QTRY_VERIFY_WITH_TIMEOUT(count.beat() >= 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(recording->recordCount() >= 2, 10000); // the note has ended
