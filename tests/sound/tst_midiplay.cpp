@@ -619,7 +619,7 @@ private slots:
         m_player->playSMF(velnor::test::shortNoteThenEnd(1, 60, 3072), false, true, 0);
         QTRY_COMPARE_WITH_TIMEOUT(shortMessages(m_recording->records(), 0x80).size(), 1, 10000);
         // Held long enough to tell a reader that waits for the output from one that does not.
-        m_recording->holdSends(3000);
+        m_recording->holdSends(5000);
         QTRY_COMPARE_WITH_TIMEOUT(m_recording->heldSends(), 1, 10000);
 
         const QList<QPair<QString, std::function<void()>>> readers = {

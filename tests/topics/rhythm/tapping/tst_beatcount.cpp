@@ -55,7 +55,7 @@ private slots:
         // The device stops taking messages: the timer thread ends the playback in the release of the
         // held notes and waits there. The count looks at the player once started again.
         count.stop();
-        recording->holdSends(3000);
+        recording->holdSends(5000);
         QTRY_COMPARE_WITH_TIMEOUT(recording->heldSends(), 1, 10000);
         QElapsedTimer clock;
         clock.start();

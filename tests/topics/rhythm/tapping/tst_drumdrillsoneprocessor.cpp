@@ -28,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QVector>
 
 #include <algorithm>
 #include <atomic>
@@ -37,26 +39,72 @@
 #include <thread>
 
 #include <sched.h>
+#include <unistd.h>
 
 using namespace tappingtest;
 using namespace tappingpractice;
 using velnor::test::TestDatabase;
 
-namespace {
+namespace oneprocessor_test {
 
-// Every thread of the process on the processor the caller runs on; threads started later inherit it.
-bool pinToOneProcessor()
+// Each processor's busy time so far (all but idle and waiting for input or output), in ms.
+QVector<double> processorBusyMs()
 {
-    const int cpu = sched_getcpu();
-    if (cpu < 0)
-        return false;
+    QVector<double> busy;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return busy;
+    const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    for (const QByteArray &line : stat.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields.at(0).startsWith("cpu") || fields.at(0) == "cpu")
+            continue;
+        const int cpu = fields.at(0).mid(3).toInt();
+        double ticks = 0;
+        for (int i = 1; i < fields.size(); ++i)
+            if (i != 4 && i != 5) // idle, iowait
+                ticks += fields.at(i).toDouble();
+        if (busy.size() <= cpu)
+            busy.resize(cpu + 1);
+        busy[cpu] = ticks * msPerTick;
+    }
+    return busy;
+}
+
+double processMs()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) / 1e6;
+}
+
+// Every thread of the process on the processor that was least busy over a moment; threads started
+// later inherit it. The processor's number, -1 when pinning failed.
+int pinToOneProcessor()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return -1;
+    const QVector<double> before = processorBusyMs();
+    QThread::msleep(200);
+    const QVector<double> after = processorBusyMs();
+    int cpu = sched_getcpu();
+    for (int i = 0; i < after.size() && i < before.size(); ++i)
+        if (CPU_ISSET(i, &allowed) && after[i] - before[i] < after.value(cpu) - before.value(cpu))
+            cpu = i;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
-    bool all = true;
     for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        all = sched_setaffinity(pid_t(task.toInt()), sizeof one, &one) == 0 && all;
-    return all;
+        if (sched_setaffinity(pid_t(task.toInt()), sizeof one, &one) != 0)
+            return -1;
+    return cpu;
+}
+
+// The time the processor gave to other programs so far (this process runs on it alone), in ms.
+double othersMs(int cpu)
+{
+    return processorBusyMs().value(cpu) - processMs();
 }
 
 QString threadName(const QString &task)
@@ -94,7 +142,8 @@ public:
             m_thread.join();
         QCoreApplication::sendPostedEvents(this, kStamped);
     }
-    qint64 longestMs() const { return m_longestNs.load() / 1000000; }
+    // The longest wait since the last call.
+    qint64 takeLongestMs() { return m_longestNs.exchange(0) / 1000000; }
     int answered() const { return m_answered.load(); }
 
 protected:
@@ -128,7 +177,8 @@ private:
     std::atomic<int> m_answered{0};
 };
 
-} // namespace
+} // namespace oneprocessor_test
+using namespace oneprocessor_test;
 
 class DrumDrillsOnOneProcessorTest : public QObject
 {
@@ -232,12 +282,27 @@ private slots:
                 form->resetAnswer();
         };
 
-        QVERIFY(pinToOneProcessor());
+        const int cpu = pinToOneProcessor();
+        QVERIFY(cpu >= 0);
         AnswerProbe probe;
+        // The longest wait for an answer since the last look; a busy machine may give the processor to
+        // other programs meanwhile, and that time is theirs.
+        double othersMark = othersMs(cpu);
+        auto answeredInTime = [&](const QString &when) {
+            const qint64 longest = probe.takeLongestMs();
+            const double now = othersMs(cpu);
+            const double others = std::max(0.0, now - othersMark);
+            othersMark = now;
+            if (double(longest) < 100 + others)
+                return true;
+            qWarning("%s: the window took %lld ms to answer; other programs had the processor for %.0f ms",
+                     qPrintable(when), longest, others);
+            return false;
+        };
         for (int round = 0; round < 50; ++round) {
             play();
-            // Until the timer thread has played the first thirty-second into the synthesizer, which renders
-            // it, while the window counts.
+            // Until the timer thread has played the first thirty-second into the synthesizer, which
+            // renders it, while the window counts.
             QVERIFY2(QTest::qWaitFor([&] { return player->currentTick() >= 32 && synth->audioRunning() && count->beat() >= 1; },
                                      20000),
                      qPrintable(QStringLiteral("round %1: tick %2, audio %3, beat %4")
@@ -250,17 +315,16 @@ private slots:
             form->stopSound();
             count->stop();
             QVERIFY(!player->isPlaying());
-            QVERIFY2(probe.longestMs() < 100,
-                     qPrintable(QStringLiteral("round %1: the window took %2 ms to answer").arg(round).arg(probe.longestMs())));
+            QVERIFY(answeredInTime(QStringLiteral("round %1").arg(round)));
         }
         probe.stop();
+        QVERIFY(answeredInTime(QStringLiteral("after the last round")));
         QVERIFY(probe.answered() > 0);
         // No thread asked for real-time scheduling, which would let it take the processor from the rest.
         for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const int policy = sched_getscheduler(pid_t(task.toInt()));
             QVERIFY2(policy != SCHED_FIFO && policy != SCHED_RR, qPrintable(threadName(task)));
         }
-        QVERIFY2(probe.longestMs() < 100, qPrintable(QStringLiteral("the window took %1 ms to answer").arg(probe.longestMs())));
 
         form->close();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
