@@ -258,6 +258,9 @@ private slots:
         m_player->playString(QStringLiteral("O5L8C"));
         QTRY_COMPARE_WITH_TIMEOUT(events.stops, QList<bool>{false}, 10000);
         QCOMPARE(m_recording->resetCount(), 0); // the natural end releases the held notes instead
+        // At rest the timer calls nothing: its thread only wakes now and then.
+        const auto *timer = m_player->findChild<THiResTimer *>();
+        QVERIFY(timer && timer->hasThread() && !timer->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(receiver.positions.last(), -1, 10000);
         QTest::qWait(20);
         // The receiver was let go: later positions do not reach it.
@@ -277,6 +280,7 @@ private slots:
         QCOMPARE(m_recording->resetCount(), 1);
         QVERIFY(!m_recording->isNoteSounding(0, 60));
         QVERIFY(!m_player->isPlaying());
+        QVERIFY(!timer->isEnabled());
     }
 
     void metronomeLoops()
