@@ -1,6 +1,7 @@
 // The built-in synthesizer: sound-font loading from the settings' list, the messages it plays,
 // rendering to a WAVE file that sox measures, and opening its audio driver on a null sound card and
 // on a machine without any.
+#include "tests/support/nullsoundcard.h"
 #include "tests/support/settingsscope.h"
 #include "tests/support/testmain.h"
 
@@ -327,12 +328,7 @@ private slots:
     {
         if (!TMidiOutputFluidsynth::isAvailable())
             QSKIP("No General MIDI sound font installed (timgm6mb-soundfont)");
-        QFile rc(m_home.filePath(QStringLiteral(".asoundrc")));
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("pcm.!default { type null }\n");
-        rc.close();
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
+        QVERIFY(velnor::test::useNullSoundCard(m_home.path()));
     }
 
     void opensTheAlsaDriver()

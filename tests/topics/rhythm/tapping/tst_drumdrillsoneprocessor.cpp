@@ -12,6 +12,7 @@
 #include "runtime/runtimetestutil.h"
 #include "sound/mididevices/midifluidsynth.h"
 #include "support/dbtestutil.h"
+#include "support/nullsoundcard.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topicsframework/topicmanager.h"
@@ -203,12 +204,7 @@ private slots:
         if (!TMidiOutputFluidsynth::isAvailable())
             QSKIP("No General MIDI sound font installed (timgm6mb-soundfont)");
         // The sound card plays into nothing; no sound server, no MIDI hardware, no microphone.
-        QFile rc(home.filePath(QStringLiteral(".asoundrc")));
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("pcm.!default { type null }\n");
-        rc.close();
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
+        QVERIFY(velnor::test::useNullSoundCard(home.path()));
         qputenv("VELNOR_WAVE_SYSTEM", "null");
         qputenv("DISABLE_ALSA_MIDI", "1");
         VERIFY_OPEN(tdb, db);
