@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
-#include "ui/keyboardguard.h"
+#include "ui/inputguards.h"
 #include "ui/textfit.h"
 
 void applyButtonImages(QWidget *widget)
@@ -211,7 +211,7 @@ TVelnorForm::TVelnorForm(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
-    installKeyboardGuard();
+    installInputGuards();
 }
 
 void TVelnorForm::setPreferredSize(int width, int height)
@@ -294,7 +294,7 @@ TVelnorShowForm::TVelnorShowForm(QWidget *parent, Qt::WindowFlags flags)
     : QFrame(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
-    installKeyboardGuard();
+    installInputGuards();
 }
 
 void TVelnorShowForm::setPreferredSize(int width, int height)

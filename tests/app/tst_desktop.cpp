@@ -235,8 +235,9 @@ private slots:
         for (QToolButton *button : window.findChildren<QToolButton *>())
             if (button->objectName().startsWith(QLatin1String("toolbtn_")) && button->isVisible()
                 && (button->isChecked() || button->isDown() || button->underMouse()))
-                chosen << button->objectName();
-        QCOMPARE(chosen, QStringList{QStringLiteral("toolbtn_people")});
+                chosen << QStringLiteral("%1 (checked %2, down %3, under the pointer %4)")
+                              .arg(button->objectName()).arg(button->isChecked()).arg(button->isDown()).arg(button->underMouse());
+        QVERIFY2(chosen.size() == 1 && chosen.first().startsWith(QLatin1String("toolbtn_people ")), qPrintable(chosen.join(", ")));
 
         // The student again: no second welcome.
         QCOMPARE(signOutAndIn("STUDENT"), QString());

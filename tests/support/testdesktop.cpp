@@ -1,6 +1,7 @@
 #include "support/testdesktop.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -226,6 +227,8 @@ QRect desktopFrame(QWidget *window)
 {
     if (!window || !window->isVisible())
         return QRect();
+    // What the program asked of the X server so far (a move, a resize) reaches it before it is read.
+    QGuiApplication::sync();
     const QString id = QString::number(window->window()->winId());
     QString error;
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &error);

@@ -54,8 +54,9 @@ private slots:
             QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
             QVERIFY(QTest::qWaitForWindowExposed(form->window()));
             if (question == 0) {
-                QTRY_VERIFY(!velnor::test::desktopFrame(form.get()).isEmpty());
-                first = velnor::test::desktopFrame(form.get());
+                // Where the window manager and the window's own re-placement once framed leave it.
+                first = velnor::test::placedFrame(form.get());
+                QVERIFY(!first.isEmpty());
             }
             QTRY_COMPARE(velnor::test::desktopFrame(form.get()), first);
         }

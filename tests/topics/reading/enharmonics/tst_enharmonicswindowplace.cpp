@@ -49,8 +49,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(form->window()));
             kinds << drill->questionType;
             if (question == 0) {
-                QTRY_VERIFY(!velnor::test::desktopFrame(form.get()).isEmpty());
-                first = velnor::test::desktopFrame(form.get());
+                // Where the window manager and the window's own re-placement once framed leave it.
+                first = velnor::test::placedFrame(form.get());
+                QVERIFY(!first.isEmpty());
             }
             QTRY_COMPARE(velnor::test::desktopFrame(form.get()), first);
             for (QWidget *w : {static_cast<QWidget *>(form->answerBox), static_cast<QWidget *>(form->notePalette)})

@@ -1,9 +1,15 @@
-#include "ui/keyboardguard.h"
+#include "ui/inputguards.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QPointer>
+#include <QWidget>
 #include <QWindow>
+
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -62,14 +68,66 @@ xcb_atom_t internAtom(const char *name)
     return atom;
 }
 
+// The platform can leave Qt's record of the widget last under the pointer on a window that has gone
+// (a popup menu closed by its own entry, say), while a widget shown under the pointer meanwhile was
+// told the pointer entered it. Moving away then sends the leave to the gone window, and the widget
+// keeps its hover highlight (a tool bar button beside the one chosen). Each widget told of an enter
+// is remembered until it is told of the leave; when another widget is entered, a remembered one that
+// neither holds the new one nor lies under the pointer is told of the leave it missed.
+class TStaleHoverFilter : public QObject
+{
+public:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Leave) {
+            forget(receiver);
+        } else if (event->type() == QEvent::Enter && receiver->isWidgetType()) {
+            auto *entered = static_cast<QWidget *>(receiver);
+            const auto *enter = dynamic_cast<QEnterEvent *>(event);
+            const QPoint pointer = enter ? enter->globalPos() : QCursor::pos();
+            const std::vector<QPointer<QWidget>> hovered = m_hovered;
+            for (const QPointer<QWidget> &widget : hovered) {
+                if (!widget || widget == entered || widget->isAncestorOf(entered) || !widget->underMouse())
+                    continue;
+                if (widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(pointer)))
+                    continue;
+                widget->setAttribute(Qt::WA_UnderMouse, false);
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(widget, &leave);
+                if (widget)
+                    widget->update();
+            }
+            forget(receiver);
+            m_hovered.emplace_back(entered);
+        }
+        return false;
+    }
+
+private:
+    void forget(QObject *object)
+    {
+        for (auto it = m_hovered.begin(); it != m_hovered.end();) {
+            if (!*it || it->data() == object)
+                it = m_hovered.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    std::vector<QPointer<QWidget>> m_hovered;
+};
+
 } // namespace
 
-void installKeyboardGuard()
+void installInputGuards()
 {
     static bool installed = false;
-    if (installed || !qApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (installed || !qApp)
         return;
     installed = true;
+    qApp->installEventFilter(new TStaleHoverFilter);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     const xcb_atom_t atom = internAtom("_NET_ACTIVE_WINDOW");
     if (atom)
         qApp->installNativeEventFilter(new TStaleActivationFilter(atom));
