@@ -48,7 +48,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -96,32 +95,12 @@ QString unpack(const QString &text)
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 }
 
-// Clicks Yes (else OK) on every message box while it lives; each box seen is told to the parent.
-class BoxHand : public QObject
+// The boxes the child's fixture answered, told to the parent.
+void tellBoxes(const ShellFixture &fixture)
 {
-public:
-    BoxHand()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible() || box->property("answered").toBool())
-                    continue;
-                box->setProperty("answered", true);
-                childSay(QStringLiteral("box ") + pack(box->windowTitle() + QLatin1Char('|') + box->text()));
-                QAbstractButton *button = box->button(QMessageBox::Yes);
-                if (!button)
-                    button = box->button(QMessageBox::Ok);
-                if (button)
-                    QTimer::singleShot(0, button, &QAbstractButton::click);
-            }
-        });
-        m_timer.start(10);
-    }
-
-private:
-    QTimer m_timer;
-};
+    for (const velnor::test::SeenBox &box : fixture.boxes())
+        childSay(QStringLiteral("box ") + pack(box.title + QLatin1Char('|') + box.text));
+}
 
 // The program's resources, as its start-up finds them.
 void useProgramResources()
@@ -205,7 +184,6 @@ int practice()
         return TSignInOutcome{1, QString(), kStudent};
     };
     roads_test::Hand hand;
-    BoxHand boxes;
     TVelnorMain window(2);
     if (!QTest::qWaitFor([&] { return window.isLoggedIn() || fixture.quits() > 0 || fixture.fatalBoxes() > 0; },
                          kChildBound)
@@ -266,6 +244,7 @@ int practice()
     if (!QTest::qWaitFor([&] { return !window.practiseRunner(); }, kChildBound))
         return 1;
     childPoint(QStringLiteral("practice over"));
+    tellBoxes(fixture);
     return 0;
 }
 velnor::test::ChildScenario g_practice("practice", &practice);
@@ -323,10 +302,12 @@ int xmlImport()
     if (!db.isOpen())
         return 1;
     fillFreePages(fixture.databasePath());
-    BoxHand boxes;
+    // The import asks whether the course goes to the Default Class.
+    fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
     setChildState([] { return QStringLiteral("imported"); });
     int key = -1;
     const QString text = TXmlImport::importCourseFile(db, childSetting(QStringLiteral("FILE")), &key, nullptr);
+    tellBoxes(fixture);
     childSay(QStringLiteral("imported %1 ").arg(key) + pack(text));
     return text.isEmpty() ? 0 : 1;
 }
