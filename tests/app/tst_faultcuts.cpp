@@ -6,8 +6,7 @@
 // After each, the next start, here, opens the database and finds every finished answer and row kept,
 // and no row half written.
 //
-// Points of one kind in a row (the copy's chunks) leave the same files whichever of them the stop
-// comes at: the first and the last of such a row are tried. Everything else is tried at every point.
+// Stops that leave the same files are tried once (see cutsOf).
 #include "childprocess.h"
 #include "roadhand.h"
 #include "shellfixture.h"
@@ -49,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -315,14 +315,24 @@ velnor::test::ChildScenario g_xmlImport("xml import", &xmlImport);
 
 // ---- the parent's side
 
-// The cuts to try among the points of a whole run: every point, but of a row of points of one name
-// only the first and the last.
+// The cuts to try among the points of a whole run. Stops at points with the same commits done before
+// them leave the same database: of each such row of points only the last is tried (a stop inside the
+// next transaction, with all its statements run, or the run's end). The first copy commits nothing:
+// of a row of its points of one name (the chunks written) the first and the last are tried.
 QList<ChildPointSeen> cutsOf(const QList<ChildPointSeen> &points)
 {
+    const auto committed = [](const ChildPointSeen &point) { return point.name == QLatin1String("committed"); };
+    const bool commits = std::any_of(points.begin(), points.end(), committed);
     QList<ChildPointSeen> cuts;
     for (int i = 0; i < points.size(); ++i) {
+        const bool last = i + 1 == points.size();
+        if (commits) {
+            if (last || committed(points.at(i + 1)))
+                cuts.append(points.at(i));
+            continue;
+        }
         const bool sameBefore = i > 0 && points.at(i - 1).name == points.at(i).name;
-        const bool sameAfter = i + 1 < points.size() && points.at(i + 1).name == points.at(i).name;
+        const bool sameAfter = !last && points.at(i + 1).name == points.at(i).name;
         if (!(sameBefore && sameAfter))
             cuts.append(points.at(i));
     }
