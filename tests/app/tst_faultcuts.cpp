@@ -109,17 +109,6 @@ void useProgramResources()
     initialiseResourceSearchPaths();
 }
 
-// The database of the home the child was given, as the program's main connection.
-QSqlDatabase openHomeDatabase(const ShellFixture &fixture)
-{
-    QSqlDatabase db = TDatabase::addFirebirdConnection(mainConnectionName, QString(), fixture.databasePath(),
-                                                       firebirdUser, QString());
-    if (db.open())
-        loadSchema(db);
-    else
-        childSay(QStringLiteral("cannot open ") + pack(db.lastError().text()));
-    return db;
-}
 
 // On a full disk (the file size limit at the database's size) the database's free pages are filled
 // first, so that the session's writes need pages the disk does not have. The rows go in blocks of
@@ -145,6 +134,22 @@ void fillFreePages(const QString &databasePath)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("faultfill"));
+}
+
+// The database of the home the child was given, as the program's main connection of the edition,
+// its free pages filled on a full disk.
+QSqlDatabase openHomeDatabase(const ShellFixture &fixture)
+{
+    TProgramSettings::instance()->setAppNum(2);
+    QSqlDatabase db = TDatabase::addFirebirdConnection(mainConnectionName, QString(), fixture.databasePath(),
+                                                       firebirdUser, QString());
+    if (!db.open()) {
+        childSay(QStringLiteral("cannot open ") + pack(db.lastError().text()));
+        return db;
+    }
+    loadSchema(db);
+    fillFreePages(fixture.databasePath());
+    return db;
 }
 
 // ---- the child's scenarios
@@ -254,11 +259,9 @@ velnor::test::ChildScenario g_practice("practice", &practice);
 int courseSave()
 {
     ShellFixture fixture(ShellFixture::defaultIni(), false, childSetting(QStringLiteral("HOME")));
-    TProgramSettings::instance()->setAppNum(2);
     QSqlDatabase db = openHomeDatabase(fixture);
     if (!db.isOpen())
         return 1;
-    fillFreePages(fixture.databasePath());
     TAppSession session;
     session.attachDatabases();
     TTaskResult result;
@@ -297,11 +300,9 @@ velnor::test::ChildScenario g_courseSave("course save", &courseSave);
 int xmlImport()
 {
     ShellFixture fixture(ShellFixture::defaultIni(), false, childSetting(QStringLiteral("HOME")));
-    TProgramSettings::instance()->setAppNum(2);
     QSqlDatabase db = openHomeDatabase(fixture);
     if (!db.isOpen())
         return 1;
-    fillFreePages(fixture.databasePath());
     // The import asks whether the course goes to the Default Class.
     fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
     setChildState([] { return QStringLiteral("imported"); });
