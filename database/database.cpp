@@ -132,14 +132,16 @@ public:
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     int get() const { return m_fd; }
-    // The error number of the close, 0 when it went well or nothing was open.
-    int close()
+    void reset(int fd)
     {
-        if (m_fd < 0)
-            return 0;
-        const int result = ::close(m_fd);
+        close();
+        m_fd = fd;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = -1;
-        return result == 0 ? 0 : errno;
     }
 
 private:
@@ -180,22 +182,40 @@ bool TDatabase::extractDatabase(TTaskResult &result, const QString &targetFile, 
     // belongs, and the next start copies again. A copy an earlier start left behind is written over.
     const QString partialFile = targetFile + QStringLiteral(".part");
     const QByteArray partial = QFile::encodeName(partialFile);
-    FileDescriptor out(::open(partial.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    if (out.get() < 0)
-        return fail(replacing ? tr("Error removing existing local database file.")
-                              : tr("Error creating and opening local database file for writing."),
-                    errno);
-    // Two programs sharing the data folder may start at once: one copies, the other waits for it.
-    while (::flock(out.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return fail(tr("Error creating and opening local database file for writing."), errno);
+    FileDescriptor out(-1);
+    // Two programs sharing the data folder may start at once: one copies, the other waits for it and
+    // then finds the database in place.
+    for (;;) {
+        out.reset(::open(partial.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (out.get() < 0)
+            return fail(replacing ? tr("Error removing existing local database file.")
+                                  : tr("Error creating and opening local database file for writing."),
+                        errno);
+        while (::flock(out.get(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                return fail(tr("Error creating and opening local database file for writing."), errno);
+        }
+        // Still the file of that name: the other start renames its copy into place (or removes it)
+        // before it lets go of the lock.
+        struct stat held;
+        struct stat named;
+        const bool current = ::fstat(out.get(), &held) == 0 && ::stat(partial.constData(), &named) == 0
+                             && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        if (!replacing && QFileInfo::exists(targetFile)) {
+            if (current)
+                ::unlink(partial.constData());
+            return true;
+        }
+        if (current)
+            break;
     }
     if (::ftruncate(out.get(), 0) != 0 || ::fchmod(out.get(), 0600) != 0)
         return fail(tr("Error creating and opening local database file for writing."), errno);
     writepoints::reach("copy begun");
     const auto failWriting = [&](int error) {
-        out.close();
+        // Removed while the lock is held, so that no other start writes into it meanwhile.
         ::unlink(partial.constData());
+        out.close();
         return fail(tr("Error writing local database file."), error);
     };
     // At most this much of the database is held in memory at a time.

@@ -29,7 +29,12 @@
 #include <cstring>
 #include <vector>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <time.h>
 #include <unistd.h>
@@ -210,6 +215,46 @@ private slots:
         QFile built(TestDatabase::initialDatabasePath());
         QVERIFY(copy.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
         QVERIFY(copy.readAll() == built.readAll());
+    }
+
+    // Another start copying at the same time (sharing the data folder): this one waits for it, then
+    // leaves the database that start put in place as it is.
+    void extractionWaitsForAnotherStartsCopy()
+    {
+        TestDatabase fixture;
+        QVERIFY(fixture.ok());
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/velnor5.fdb";
+        const QByteArray part = QFile::encodeName(target + ".part");
+        const int theirs = ::open(part.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(theirs >= 0);
+        QCOMPARE(::flock(theirs, LOCK_EX), 0);
+        QCOMPARE(::write(theirs, "theirs", 6), ssize_t(6));
+        struct stat held;
+        QCOMPARE(::fstat(theirs, &held), 0);
+        bool extracted = false;
+        TTaskResult result;
+        std::thread copy([&] { extracted = TDatabase::extractDatabase(result, target, localDatabaseFileName, true); });
+        // It waits for the lock on the same file (the kernel lists it as blocked).
+        const QByteArray inode = ":" + QByteArray::number(qulonglong(held.st_ino)) + " ";
+        const bool waiting = QTest::qWaitFor([&] {
+            QFile locks("/proc/locks");
+            if (!locks.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray &line : locks.readAll().split('\n'))
+                if (line.contains("->") && line.contains(inode))
+                    return true;
+            return false;
+        }, 30000);
+        QCOMPARE(::rename(part.constData(), QFile::encodeName(target).constData()), 0);
+        ::close(theirs);
+        copy.join();
+        QVERIFY(waiting);
+        QVERIFY2(extracted, qPrintable(result.fullText()));
+        QFile database(target);
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.readAll(), QByteArray("theirs"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velnor5.fdb"});
     }
 
     // On a full disk the copy fails in the system's words and gives back the space of what it wrote.
