@@ -364,7 +364,18 @@ const QVector<TSchemaRepair> &schemaRepairs()
         // The ornament pictures drawn larger: the former written trill was 146 pixels wide (its PNG header).
         {QStringLiteral("ornament_pictures"),
          QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from C_ORNAMENT where ORNAMENT_NUM = 1 and "
-                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")}};
+                        "cast(substring(QUESTION from 17 for 4) as varchar(4) character set octets) = x'00000092')")},
+        // The further keys instruments are commonly built in (the link to the instruments comes last).
+        {QStringLiteral("instrument_keys"),
+         rowMissing(QStringLiteral("RDB$RELATION_CONSTRAINTS"),
+                    QStringLiteral("RDB$CONSTRAINT_NAME = 'FK_C_INSTRUMENT_BUILT_KEY_INST'"))},
+        // A course's test entry named after its test in the course results and the course entries.
+        {QStringLiteral("report_test_entry_names"),
+         QStringLiteral("select 1 from RDB$DATABASE where not exists (select 1 from RDB$PROCEDURES where "
+                        "RDB$PROCEDURE_NAME = 'REP_COURSE_ENTRY_STATS' and RDB$PROCEDURE_SOURCE containing "
+                        "'TC.COURSE_NAME, E.ENTRY_TITLE') or not exists (select 1 from RDB$RELATIONS where "
+                        "RDB$RELATION_NAME = 'VIEW_COURSE_ENTRIES' and RDB$VIEW_SOURCE containing "
+                        "'T.COURSE_NAME, E.ENTRY_TITLE')")}};
     return repairs;
 }
 

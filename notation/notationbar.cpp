@@ -587,7 +587,10 @@ void TNotationBar::spaceColumns(bool widenEmpty, int fixedWidth, int minimumGap)
     TNotationDivision *previous = nullptr;
     for (; i < n && column(i)->isLeading(); ++i) {
         TNotationDivision *d = column(i);
-        const int gap = d->kind == dkRepeatLeft ? 3 : 6;
+        // A time signature stands a staff space clear of the key signature before it.
+        const int gap = d->kind == dkRepeatLeft                                   ? 3
+                         : d->kind == dkTimeSig && previous && previous->kind == dkKeySig ? 10
+                                                                                 : 6;
         const int previousRight = previous ? previous->position.x + previous->bounds.right : 0;
         placeColumn(d, previousRight + gap - d->bounds.left);
         previous = d;

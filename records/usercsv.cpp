@@ -39,6 +39,17 @@ struct ImportLine
     int existing = 0;  // the student on file the line updates; 0 for a new user
 };
 
+// What the first pass of an import found: the refused lines, and the others as they will create or
+// update users.
+struct CheckedLines
+{
+    QVector<TUserImport::TRefusal> refusals;
+    QVector<ImportLine> newUsers;
+    QVector<ImportLine> updates;
+    QStringList unknownClassTexts;
+    int ignoredLines = 0;
+};
+
 // The voice type a VOICE text names: the shown (translated) names, the stored English names and the
 // numbers 0 to 3 all do, so a file reads the same under every interface language; -1 for none.
 int voiceOfText(const TIntTextList &voiceNames, const QString &voice)
@@ -190,7 +201,19 @@ QString TUserImport::summary() const
     return text;
 }
 
-bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connection)
+bool TUserImport::findRefusals(TTaskResult &result, const QSqlDatabase &connection)
+{
+    refusals.clear();
+    if (!checkHeader().isEmpty())
+        return true;
+    usercsvimpl::CheckedLines checked;
+    if (!checkLines(result, connection, checked))
+        return false;
+    refusals = checked.refusals;
+    return true;
+}
+
+bool TUserImport::checkLines(TTaskResult &result, const QSqlDatabase &connection, usercsvimpl::CheckedLines &checked)
 {
     maximumLengths = QVector<int>(ColumnCount, 0);
     maximumLengths[LoginName] = TUser::maxLoginNameLength(connection);
@@ -200,17 +223,10 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     maximumLengths[LastName] = TUser::maxLastNameLength(connection);
     maximumLengths[Email] = TUser::maxEmailLength(connection);
     maximumLengths[ExternalId] = TUser::maxExternalIdLength(connection);
-    ignored = 0;
-    inserted = 0;
-    updated = 0;
-    classesNotFound.clear();
     const QString headerProblem = checkHeader();
     if (!headerProblem.isEmpty())
         return result.set(headerProblem, TTaskResult::etGeneralError);
 
-    const bool tonvaleColumn = columns.contains(Tonvale);
-    const bool theorantColumn = columns.contains(Theorant);
-    const TIntTextList voiceNames = TUser::voiceTypeList(true);
     const TPasswordRules rules = recordsettings::passwordRules();
 
     // The users on file by login name, compared without regard to case: number and access level.
@@ -223,13 +239,10 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
             onFile.insert(loginNameKey(query.valueStringAt(1)), qMakePair(query.valueIntAt(0), query.valueIntAt(2)));
     }
 
-    // First pass: check every line, collect every problem, keep the lines that create or update.
-    QStringList problems;
-    QVector<ImportLine> newUsers;
-    QVector<ImportLine> updates;
     QSet<QString> named;  // the login names of earlier lines
-    QStringList unknownClassTexts;
-    int ignoredLines = 0;
+    auto refuse = [&checked](int lineNumber, const QString &text, bool needsPassword = false) {
+        checked.refusals.append(TRefusal{lineNumber, text, needsPassword});
+    };
     for (int index = 1; index < lines.size(); ++index) {
         const int lineNumber = index + 1;
         const QString &line = lines.at(index);
@@ -239,11 +252,11 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         QStringList fields;
         TCsvLineProblem quoting;
         if (!splitCsvLine(line, fields, quoting)) {
-            problems << quotingProblem(lineNumber, quoting);
+            refuse(lineNumber, quotingProblem(lineNumber, quoting));
             continue;
         }
         if (fields.size() != columns.size()) {
-            problems << tr("Line %1:  Expected %2 columns, found %3.").arg(lineNumber).arg(columns.size()).arg(fields.size());
+            refuse(lineNumber, tr("Line %1:  Expected %2 columns, found %3.").arg(lineNumber).arg(columns.size()).arg(fields.size()));
             continue;
         }
         ImportLine entry;
@@ -261,12 +274,12 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
             if (maximum > 0 && value.size() > maximum) {
                 lineOk = false;
                 if (column == Password)
-                    problems << tr("Line %1:  %2 length %3 is longer than the maximum allowed %4.")
-                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum);
+                    refuse(lineNumber, tr("Line %1:  %2 length %3 is longer than the maximum allowed %4.")
+                                           .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum));
                 else
-                    problems << tr("Line %1:  %2 \"%5\" length %3 is longer than the maximum allowed %4.")
-                                    .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum)
-                                    .arg(fields.at(f).trimmed());
+                    refuse(lineNumber, tr("Line %1:  %2 \"%5\" length %3 is longer than the maximum allowed %4.")
+                                           .arg(lineNumber).arg(columnName(column)).arg(value.size()).arg(maximum)
+                                           .arg(fields.at(f).trimmed()));
             }
         }
         if (!lineOk)
@@ -274,47 +287,70 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
         const QString login = entry.fields[LoginName];
         const QString password = entry.fields[Password];
         if (login.isEmpty()) {
-            problems << tr("Line %1:  %2 or %3 value is empty.").arg(lineNumber).arg(columnName(LoginName), columnName(Password));
+            refuse(lineNumber, tr("Line %1:  %2 or %3 value is empty.").arg(lineNumber).arg(columnName(LoginName), columnName(Password)));
             continue;
         }
         // A password is checked wherever one is given, also on a line that will not use it.
         if (!password.isEmpty()) {
             const QString weakness = TUser::passwordProblems(password, rules);
             if (!weakness.isEmpty()) {
-                problems << tr("Line %1:  the password for %2 is not strong enough: %3")
-                                .arg(lineNumber).arg(login, weakness.trimmed());
+                refuse(lineNumber, tr("Line %1:  the password for %2 is not strong enough: %3")
+                                       .arg(lineNumber).arg(login, weakness.trimmed()));
                 continue;
             }
         }
         const QString key = loginNameKey(login);
         if (named.contains(key)) {
-            ++ignoredLines;
+            ++checked.ignoredLines;
             continue;
         }
         named.insert(key);
         const auto found = onFile.constFind(key);
         // Only students are written by a file: the names of teachers and administrators are passed over.
         if (found != onFile.constEnd() && found->second != 0) {
-            ++ignoredLines;
+            ++checked.ignoredLines;
             continue;
         }
         if (found == onFile.constEnd() && password.isEmpty()) {
-            problems << tr("Line %1:  %2 is a new user and needs a %3 value.").arg(lineNumber).arg(login, columnName(Password));
+            refuse(lineNumber, tr("Line %1:  %2 is a new user and needs a %3 value.").arg(lineNumber).arg(login, columnName(Password)),
+                   true);
             continue;
         }
         const QString classText = entry.fields[ClassName];
         if (!classText.isEmpty() && indexOfText(classNames, classText) < 0
-            && !unknownClassTexts.contains(classText, Qt::CaseInsensitive))
-            unknownClassTexts << classText;
+            && !checked.unknownClassTexts.contains(classText, Qt::CaseInsensitive))
+            checked.unknownClassTexts << classText;
         if (found != onFile.constEnd()) {
             entry.existing = found->first;
-            updates.append(entry);
+            checked.updates.append(entry);
         } else {
-            newUsers.append(entry);
+            checked.newUsers.append(entry);
         }
     }
-    if (!problems.isEmpty())
+    return true;
+}
+
+bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connection)
+{
+    ignored = 0;
+    inserted = 0;
+    updated = 0;
+    classesNotFound.clear();
+    usercsvimpl::CheckedLines checked;
+    if (!checkLines(result, connection, checked))
+        return false;
+    if (!checked.refusals.isEmpty()) {
+        QStringList problems;
+        for (const TRefusal &refusal : qAsConst(checked.refusals))
+            problems << refusal.text;
         return result.set(problems.join(QLatin1Char('\n')), TTaskResult::etGeneralError);
+    }
+    QVector<ImportLine> &newUsers = checked.newUsers;
+    const QVector<ImportLine> &updates = checked.updates;
+    int ignoredLines = checked.ignoredLines;
+    const bool tonvaleColumn = columns.contains(Tonvale);
+    const bool theorantColumn = columns.contains(Theorant);
+    const TIntTextList voiceNames = TUser::voiceTypeList(true);
 
     // Hashing is the slow part of creating a user: it runs on the other cores while this thread writes
     // the rows, and the passwords follow once every hash is made.
@@ -459,7 +495,7 @@ bool TUserImport::importUsers(TTaskResult &result, const QSqlDatabase &connectio
     inserted = newUsers.size();
     updated = updatedStudents;
     ignored = ignoredLines;
-    classesNotFound = unknownClassTexts;
+    classesNotFound = checked.unknownClassTexts;
     return true;
 }
 

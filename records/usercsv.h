@@ -12,6 +12,9 @@
 #include <QVector>
 
 class TUser;
+namespace usercsvimpl {
+struct CheckedLines;
+}
 
 // A cell that a spreadsheet would run as a formula (text starting with =, +, - or @; numbers such as
 // "-5" stay as they are) is written with a leading apostrophe; the import removes exactly that one.
@@ -46,6 +49,18 @@ public:
     // The CLASS texts of the file (after the header) that name no class of `classNames`, each once,
     // in file order; empty when the header is not usable.
     QStringList unknownClasses() const;
+    // A line the import will refuse: its number in the file (the header is line 1) and the message
+    // that names it ("Line %1:  ..."); `needsPassword` when the reason is a new user without a password.
+    struct TRefusal
+    {
+        int line = 0;
+        QString text;
+        bool needsPassword = false;
+    };
+    // The lines importUsers would refuse, found as it finds them but writing nothing, into
+    // `refusals` (file order); none when the header is not usable (checkHeader tells why). False
+    // with the reason when the users on file cannot be read.
+    [[nodiscard]] bool findRefusals(TTaskResult &result, const QSqlDatabase &connection);
     // Checks every line first and reports every bad one; only a file without bad lines writes, all
     // in one transaction. A login name not on file creates a student (it needs a password); one of a
     // student on file updates that student from the line's non-empty fields (never the password);
@@ -68,8 +83,12 @@ public:
     int updated = 0;
     // The unknown CLASS texts met by the last importUsers.
     QStringList classesNotFound;
+    // Filled by findRefusals.
+    QVector<TRefusal> refusals;
 
 private:
+    // The first pass of importUsers: the header and every line checked against the users on file.
+    [[nodiscard]] bool checkLines(TTaskResult &result, const QSqlDatabase &connection, usercsvimpl::CheckedLines &checked);
     static QString quotingProblem(int lineNumber, const TCsvLineProblem &problem);
     // Writes a line's fields into a student on file; true when anything changed.
     bool updateStudent(TUser &student, const QString *fields, const bool *hasField,

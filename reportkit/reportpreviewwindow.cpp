@@ -4,6 +4,7 @@
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
+#include "reportkit/reportutils.h"
 #include "ui/filechooser.h"
 #include "uidialogs/printdialog.h"
 
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -569,10 +569,7 @@ void RKReportPreviewWindow::setCurrentFile(const QString &fileName)
 
 QString RKReportPreviewWindow::defaultFileName(const QString &extension) const
 {
-    QString name = m_fileBaseName.isEmpty() ? QStringLiteral("report") : m_fileBaseName;
-    if (name.contains(QLatin1String("{DT}")))
-        name.replace(QLatin1String("{DT}"), QDateTime::currentDateTime().toString(Qt::TextDate));
-    return m_lastDir + (m_lastDir.isEmpty() ? QString() : QStringLiteral("/")) + name + QLatin1Char('.') + extension;
+    return proposedReportFile(m_lastDir, m_fileBaseName, extension);
 }
 
 void RKReportPreviewWindow::setupPrinter(QPrinter *printer) const

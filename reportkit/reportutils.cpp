@@ -1,6 +1,7 @@
 #include "reportkit/reportutils.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,4 +180,25 @@ QString valueOfKey(const QString &text, const QString &key)
             return line.section(QLatin1Char('='), 1, 1);
     }
     return QString();
+}
+
+QString proposedReportFile(const QString &folder, const QString &baseName, const QString &extension)
+{
+    QString name = baseName.isEmpty() ? QStringLiteral("report") : baseName;
+    if (name.contains(QLatin1String("{DT}")))
+        name.replace(QLatin1String("{DT}"), QDateTime::currentDateTime().toString(Qt::TextDate));
+    return folder + (folder.isEmpty() ? QString() : QStringLiteral("/")) + name + QLatin1Char('.') + extension;
+}
+
+QString reportFileBaseName(const QString &title)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name = title;
+    for (QChar &c : name)
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.')))
+        name = name.mid(1).trimmed();
+    return name;
 }

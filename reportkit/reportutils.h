@@ -45,6 +45,15 @@ void stringToIntList(const QString &text, QList<int> &list);
 // and the second "="); empty when no line matches.
 QString valueOfKey(const QString &text, const QString &key);
 
+// The file a save dialog proposes for a report: the folder, "/" when there is a folder, the base name
+// ("report" when empty, each "{DT}" replaced by the local date and time in Qt's text form), "." and the
+// extension.
+QString proposedReportFile(const QString &folder, const QString &baseName, const QString &extension);
+// A report's title as a file base name: the characters no file name may hold (path separators, ":",
+// "*", "?", quotes, "<", ">", "|" and control characters) become blanks, runs of blanks one blank,
+// and leading dots go; empty when nothing is left.
+QString reportFileBaseName(const QString &title);
+
 // Two signed 16-bit numbers in one int: first + second * 65536.
 class RKReportShortPair
 {

@@ -7,6 +7,7 @@
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportpreviewpage.h"
 #include "reportkit/reportprinteroutput.h"
+#include "reportkit/reportutils.h"
 #include "reports/reportrun.h"
 #include "ui/filechooser.h"
 #include "uidialogs/printdialog.h"
@@ -384,9 +385,14 @@ void RKReportPreviewWindowVN::print()
         printPages(&printer);
 }
 
+QString RKReportPreviewWindowVN::defaultFileName(const QString &extension) const
+{
+    return proposedReportFile(m_lastFolder, m_fileBaseName, extension);
+}
+
 void RKReportPreviewWindowVN::printPDF()
 {
-    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save PDF File"), m_lastFolder + QStringLiteral("/report.pdf"),
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save PDF File"), defaultFileName(QStringLiteral("pdf")),
                                                         tr("Pdf files (*.pdf);;All files (*.*)"));
     if (fileName.isEmpty())
         return;
@@ -413,7 +419,7 @@ void RKReportPreviewWindowVN::saveHTML()
     const QString htmlFilter = tr("HTML files (*.html *.htm)");
     const QString spreadsheetFilter = tr("Spreadsheet HTML files (*.xls)");
     QString chosenFilter = htmlFilter;
-    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save HTML File"), m_lastFolder + QStringLiteral("/report.html"),
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Save HTML File"), defaultFileName(QStringLiteral("html")),
                                                         htmlFilter + QStringLiteral(";;") + spreadsheetFilter
                                                             + QStringLiteral(";;") + tr("All files (*.*)"),
                                                         &chosenFilter);
@@ -438,7 +444,7 @@ void RKReportPreviewWindowVN::printCSV()
 {
     if (!m_report)
         return;
-    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Export to CSV File"), m_lastFolder + QStringLiteral("/report.csv"),
+    const QString fileName = velnor::ui::chooseSaveFile(this, tr("Export to CSV File"), defaultFileName(QStringLiteral("csv")),
                                                         tr("Csv files (*.csv);;All files (*.*)"));
     if (fileName.isEmpty())
         return;

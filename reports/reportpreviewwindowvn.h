@@ -61,6 +61,11 @@ public:
     RKReportPreviewPageContainer *pageContainer() const { return m_container; }
     QToolBar *toolBar() const { return m_toolBar; }
     QString lastFolder() const { return m_lastFolder; }
+    // The base of the file names the PDF, HTML and CSV dialogs propose ("report" when empty); the
+    // report run gives the report's name.
+    void setFileBaseName(const QString &name) { m_fileBaseName = name; }
+    QString fileBaseName() const { return m_fileBaseName; }
+    QString defaultFileName(const QString &extension) const;
 
     QAction *actionPrint = nullptr;
     QAction *actionPdf = nullptr;
@@ -118,4 +123,5 @@ private:
     RKReportPreviewOutput *m_output = nullptr;
     QPointer<TReportRun> m_report;
     QString m_lastFolder;
+    QString m_fileBaseName = QStringLiteral("report");
 };

@@ -12,12 +12,14 @@
 #include "reportkit/reportpreviewoutput.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reporttextdatasource.h"
+#include "reportkit/reportutils.h"
 #include "reportkit/reportxmldatasource.h"
 #include "reports/reportcsv.h"
 #include "reports/reportevaluatorvn.h"
 #include "reports/reportparams.h"
 #include "reports/reportpreviewwindowvn.h"
 #include "reports/reportsqldatasourcevn.h"
+#include "reports/reporttypes.h"
 #include "ui/progressform.h"
 #include "ui/uiutils.h"
 
@@ -229,6 +231,10 @@ QString TReportRun::runToPreview(QWidget *parent)
     window->setOutput(out);   // the window owns the output from here on
     window->setReport(this);
     window->setWindowTitle(tr("%1 Report Preview").arg(TProgramSettings::instance()->programName()));
+    // Saved files are proposed under the report's name, so that several reports saved in one folder
+    // keep apart.
+    if (const TReportType *type = TReportTypeList::instance().find(m_params->reportType))
+        window->setFileBaseName(reportFileBaseName(type->report_title));
     window->setZoomPercent(zoom);
     window->exec();
     window->setReport(nullptr);

@@ -543,6 +543,12 @@ void TDrillForm::connectChildren()
 
 bool TDrillForm::event(QEvent *e)
 {
+    // Placed before the window manager framed it: once framed, placed again with its own frame.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && m_placedUnframed
+        && frameGeometry() != geometry()) {
+        m_placedUnframed = false;
+        fitToAnchor(width(), height());
+    }
     if (e->type() == QEvent::Polish) {
         connectChildren();
         if (auto *submit = findChild<QPushButton *>(QStringLiteral("btnDrillSubmit")))
@@ -603,9 +609,10 @@ void TDrillForm::adjustPlacement()
     }
     if (layout())
         layout()->activate();
-    const QRect frame = frameOf(this);
-    int width = frame.width();
-    int height = frame.height();
+    // The client size: fitToAnchor adds the frame itself, so a window under a window manager does not
+    // grow by its frame at every question.
+    int width = this->width();
+    int height = this->height();
     if (drill && drill->expandDrillForm) {
         width = std::max(width, enlargedWidth);
         height = std::max(height, enlargedHeight);
@@ -621,9 +628,21 @@ void TDrillForm::fitToAnchor(int w, int h)
         layout()->activate();
     const QRect client = geometry();
     const QRect frame = frameOf(this);
-    const int extraWidth = frame.width() - client.width();
-    const int extraHeight = frame.height() - client.height();
-    const int frameOffsetX = frame.left() - client.left();
+    int extraWidth = frame.width() - client.width();
+    int extraHeight = frame.height() - client.height();
+    int frameOffsetX = frame.left() - client.left();
+    // A window the window manager has not framed yet (before its first question shows) reckons with the
+    // frame the main window has, and is placed again once framed (see event), so that it stands where
+    // the later questions place it.
+    const QWidget *main = m_anchorWindow->window();
+    const QRect mainFrame = main->frameGeometry();
+    m_placedUnframed = isWindow() && !(windowFlags() & Qt::FramelessWindowHint) && frame == client
+                       && mainFrame != main->geometry();
+    if (m_placedUnframed) {
+        extraWidth = mainFrame.width() - main->width();
+        extraHeight = mainFrame.height() - main->height();
+        frameOffsetX = mainFrame.left() - main->geometry().left();
+    }
     const QRect screen = screenOf(m_anchorWindow)->geometry();
 
     const QPoint anchorTopLeft = m_anchorWindow->mapToGlobal(QPoint(0, 0));

@@ -194,6 +194,7 @@ private:
     bool m_childrenConnected = false;
     bool m_inputConnected = false;
     bool m_placedOnce = false;
+    bool m_placedUnframed = false;
     QPointer<QWidget> m_anchorWindow;
     QPointer<QWidget> m_solfegeWindow;
     QPointer<QWidget> m_keyboardWindow;

@@ -93,6 +93,7 @@ TMidiPlay::TMidiPlay(QObject *parent) : QObject(parent)
     setTempoValue(90);
     QMutexLocker lock(&m_lock);
     applyTempo();
+    publishLocked();
 }
 
 TMidiPlay::~TMidiPlay()
@@ -121,15 +122,19 @@ void TMidiPlay::setOutputIndex(int index)
     if (!output || output == m_output)
         return;
     stop();
-    QMutexLocker lock(&m_lock);
-    if (m_output)
-        m_output->close();
-    m_output = output;
+    QPointer<TMidiOutput> old;
+    {
+        QMutexLocker lock(&m_lock);
+        old = m_output;
+        m_output = output;
+    }
+    if (old)
+        old->close();
 }
 
 TMidiOutput *TMidiPlay::output() const
 {
-    QMutexLocker lock(&m_lock);
+    // Set on the GUI thread only; the timer thread reads it under the lock.
     return m_output;
 }
 
@@ -198,6 +203,7 @@ void TMidiPlay::setTempoValue(int tempo)
         m_tempo = clampTempo(tempo);
         tempo = m_tempo;
         beatOf(m_timeSig, &noteValue, &dots);
+        publishLocked();
         // Only what ran before runs again: a paused player stays paused.
         if (wasEnabled && isPlayingLocked())
             setCallbacksEnabled(true);
@@ -207,20 +213,17 @@ void TMidiPlay::setTempoValue(int tempo)
 
 int TMidiPlay::tempo() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_tempo;
+    return published().tempo;
 }
 
 TTimeSig TMidiPlay::timeSig() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_timeSig;
+    return published().timeSig;
 }
 
 QString TMidiPlay::beatGrouping() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_grouping;
+    return published().grouping;
 }
 
 int TMidiPlay::beatNoteValue() const
@@ -235,6 +238,30 @@ int TMidiPlay::beatDots() const
     int dots;
     beatOf(timeSig(), nullptr, &dots);
     return dots;
+}
+
+TMidiPlay::Published TMidiPlay::published() const
+{
+    QMutexLocker lock(&m_publishLock);
+    return m_published;
+}
+
+void TMidiPlay::publishLocked()
+{
+    Published now;
+    now.tempo = m_tempo;
+    now.timeSig = m_timeSig;
+    now.grouping = m_grouping;
+    now.looping = m_looping;
+    now.loopCount = m_loopCount;
+    now.notationOffset = m_notationOffset;
+    now.clockStartNs = m_timer ? m_timer->startNanoseconds() : -1;
+    now.baseTick = m_baseTick;
+    now.msPerBeat = m_msPerBeat;
+    now.ticksPerBeat = m_ticksPerBeat;
+    m_playing.store(isPlayingLocked());
+    QMutexLocker lock(&m_publishLock);
+    m_published = std::move(now);
 }
 
 void TMidiPlay::applyTempo()
@@ -289,6 +316,7 @@ void TMidiPlay::playMetronome(int strongNote, int weakNote)
     // A pattern without length cannot loop.
     if (m_loopLength <= 0)
         m_looping = false;
+    publishLocked();
 }
 
 void TMidiPlay::playSMF(const TSMF &file, bool useFileTempo, bool withMetronomeTrack, int startIndex)
@@ -383,7 +411,7 @@ TMidiPlay::Start TMidiPlay::startAtLocked(int index)
         m_events.clearEvents();
         m_playIndex = 0;
         m_looping = false;
-        publishPlaying();
+        publishLocked();
         return Start::NoOutput;
     }
     m_playIndex = index;
@@ -392,7 +420,7 @@ TMidiPlay::Start TMidiPlay::startAtLocked(int index)
         m_timer->reset();
     m_baseTick = index > 0 && index < m_events.eventCount() ? m_events.eventAt(index).tick : 0;
     applyTempo();
-    publishPlaying();
+    publishLocked();
     if (!m_output->isOpen())
         return Start::Prepared;
     setCallbacksEnabled(true);
@@ -417,6 +445,7 @@ void TMidiPlay::finish()
     {
         QMutexLocker lock(&m_lock);
         m_looping = false;
+        publishLocked();
     }
     stopPlayback(false);
 }
@@ -424,35 +453,54 @@ void TMidiPlay::finish()
 void TMidiPlay::stopPlayback(bool aborted)
 {
     QMutexLocker lock(&m_lock);
-    setCallbacksEnabled(false);
-    if (m_output) {
+    const Stopped stopped = stopLocked();
+    lock.unlock();
+    // The output is silenced without the lock: a device that is slow to take the messages holds up
+    // no reader.
+    if (stopped.output) {
         if (aborted)
-            m_output->reset();
+            stopped.output->reset();
         else
-            m_output->releaseHeldNotes();
+            stopped.output->releaseHeldNotes();
     }
-    const bool ownThread = QThread::currentThread() == thread();
-    const QPointer<QObject> receiver = m_notationReceiver;
-    const int generation = m_receiverGeneration;
-    if (ownThread)
+    finishStop(stopped, aborted);
+}
+
+TMidiPlay::Stopped TMidiPlay::stopLocked()
+{
+    setCallbacksEnabled(false);
+    // Whatever a timer call gathered before this is not sent after the silencing that follows.
+    ++m_generation;
+    Stopped stopped;
+    stopped.output = m_output;
+    stopped.ownThread = QThread::currentThread() == thread();
+    stopped.receiver = m_notationReceiver;
+    stopped.receiverGeneration = m_receiverGeneration;
+    if (stopped.ownThread)
         m_notationReceiver.clear();
     m_events.clearEvents();
     m_playIndex = 0;
     m_looping = false;
     m_chaseIndex = -1;
-    publishPlaying();
     // Nothing is timed any more: the position reads 0.
     if (m_timer)
         m_timer->reset();
-    if (ownThread)
-        lock.unlock(); // receivers run without the player's lock
+    publishLocked();
+    return stopped;
+}
+
+void TMidiPlay::finishStop(const Stopped &stopped, bool aborted)
+{
+    // Receivers run without the player's lock.
     emit NotationCallback(-1);
-    if (ownThread) {
+    const QPointer<QObject> receiver = stopped.receiver;
+    if (stopped.ownThread) {
         if (receiver)
             disconnect(this, SIGNAL(NotationCallback(int)), receiver.data(), SLOT(PlayPositionChanged(int)));
     } else if (receiver) {
         // On the timer thread the receiver may be going away on its own thread: let go of it there,
         // unless a new receiver has been set meanwhile.
+        const int generation = stopped.receiverGeneration;
         QMetaObject::invokeMethod(
             this,
             [this, receiver, generation] {
@@ -479,6 +527,7 @@ void TMidiPlay::pause()
         m_baseTick = positionAt(elapsed);
     if (m_timer)
         m_timer->reset();
+    publishLocked();
 }
 
 void TMidiPlay::resume()
@@ -498,14 +547,12 @@ bool TMidiPlay::isPlaying() const
 
 bool TMidiPlay::isLooping() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_looping;
+    return published().looping;
 }
 
 int TMidiPlay::loopCount() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_loopCount;
+    return published().loopCount;
 }
 
 void TMidiPlay::enableCallbacks()
@@ -581,23 +628,25 @@ double TMidiPlay::positionAt(double elapsedMs) const
 
 int TMidiPlay::currentTick(int msBefore) const
 {
-    QMutexLocker lock(&m_lock);
-    double elapsed = 0;
-    if (!m_timer || !m_timer->elapsedIfRunning(elapsed))
+    const Published now = published();
+    if (now.clockStartNs < 0)
         return 0;
-    return int(std::floor(positionAt(elapsed - msBefore)));
+    const double elapsed = double(TMillisecondStopwatch::nowNanoseconds() - now.clockStartNs) / 1e6 - msBefore;
+    if (now.msPerBeat <= 0)
+        return int(std::floor(now.baseTick));
+    return int(std::floor(now.baseTick + now.ticksPerBeat * elapsed / now.msPerBeat));
 }
 
 int TMidiPlay::ticksFromMs(int ms) const
 {
-    QMutexLocker lock(&m_lock);
-    return m_msPerBeat > 0 ? int(m_ticksPerBeat * double(ms) / m_msPerBeat) : 0;
+    const Published now = published();
+    return now.msPerBeat > 0 ? int(now.ticksPerBeat * double(ms) / now.msPerBeat) : 0;
 }
 
 int TMidiPlay::msFromTicks(int ticks) const
 {
-    QMutexLocker lock(&m_lock);
-    return m_ticksPerBeat > 0 ? int(ticks * m_msPerBeat / m_ticksPerBeat) : 0;
+    const Published now = published();
+    return now.ticksPerBeat > 0 ? int(ticks * now.msPerBeat / now.ticksPerBeat) : 0;
 }
 
 double TMidiPlay::msToTicks(int ms, int tempo, TTimeSig timeSig)
@@ -614,33 +663,31 @@ double TMidiPlay::ticksToMs(int ticks, int tempo, TTimeSig timeSig)
 
 // ---- direct messages
 
+// The direct messages go to the output on the GUI thread, without the player's lock: the output
+// keeps them apart from the timer thread's.
+
 void TMidiPlay::noteOn(int channel, int key)
 {
-    QMutexLocker lock(&m_lock);
     send(midiNoteOn(channel, key, 80));
 }
 
 void TMidiPlay::noteOff(int channel, int key)
 {
-    QMutexLocker lock(&m_lock);
     send(midiNoteOff(channel, key, 80));
 }
 
 void TMidiPlay::pitchBend(int channel, int value)
 {
-    QMutexLocker lock(&m_lock);
     send(midiPitchBend(channel, value));
 }
 
 void TMidiPlay::programChange(int channel, int program)
 {
-    QMutexLocker lock(&m_lock);
     send(midiProgramChange(channel, program));
 }
 
 void TMidiPlay::programChangeAll(int program)
 {
-    QMutexLocker lock(&m_lock);
     for (int channel = 1; channel <= 16; ++channel)
         if (channel != 10)
             send(midiProgramChange(channel, program));
@@ -648,24 +695,34 @@ void TMidiPlay::programChangeAll(int program)
 
 void TMidiPlay::allNotesOff()
 {
-    QMutexLocker lock(&m_lock);
     for (int channel = 1; channel <= 16; ++channel)
         send(midiAllNotesOff(channel));
 }
 
-void TMidiPlay::send(quint32 message)
+quint32 TMidiPlay::emphasised(quint32 message) const
 {
-    if (!m_output)
-        return;
     const int emphasis = m_velocityEmphasis.load();
     if ((message & 0xF0) == 0x90 && emphasis >= 1 && emphasis <= 100) {
         const int velocity = int(message >> 16) & 0x7F;
         if (velocity != 0) {
-            const int emphasised = velocity + emphasis * (127 - velocity) / 100;
-            message = midiPack(int(message & 0xFF), int(message >> 8) & 0x7F, emphasised);
+            const int louder = velocity + emphasis * (127 - velocity) / 100;
+            message = midiPack(int(message & 0xFF), int(message >> 8) & 0x7F, louder);
         }
     }
-    m_output->sendShort(message);
+    return message;
+}
+
+void TMidiPlay::send(quint32 message)
+{
+    if (TMidiOutput *output = m_output)
+        output->sendShort(emphasised(message));
+}
+
+void TMidiPlay::queue(quint32 message)
+{
+    Outgoing out;
+    out.message = emphasised(message);
+    m_outgoing.append(out);
 }
 
 // ---- receivers
@@ -700,8 +757,7 @@ void TMidiPlay::setNotationReceiver(QObject *receiver)
 
 int TMidiPlay::notationOffset() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_notationOffset;
+    return published().notationOffset;
 }
 
 // ---- the timer thread
@@ -710,41 +766,79 @@ int TMidiPlay::timerCallback()
 {
     // No device is deleted while this call may send to it.
     QMutexLocker devices(&TMidiSystem::deviceLock());
-    QMutexLocker lock(&m_lock);
-    if (m_chaseIndex >= 0) {
-        chase();
-        return 100;
+    m_outgoing.clear();
+    m_ending = Ending::None;
+    int wait = 100;
+    QPointer<TMidiOutput> output;
+    int generation = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_chaseIndex >= 0) {
+            chase();
+        } else if (m_timer) {
+            if (m_timer->isStopped())
+                m_timer->start();
+            double elapsed = 0;
+            m_timer->elapsedIfRunning(elapsed);
+            // The clock is read to the nanosecond: an event goes out as soon as its tick is reached,
+            // and the sleep ends no later than that.
+            const double exact = positionAt(elapsed);
+            const int position = int(std::floor(exact));
+            const int nextTick = processAt(position);
+            // An ended playback keeps its clock stopped: the next start applies the tempo.
+            if (m_tempo != m_appliedTempo && m_ending == Ending::None) {
+                m_baseTick = exact;
+                applyTempo();
+                m_timer->start();
+            }
+            if (nextTick >= 0) {
+                if (m_ticksPerBeat <= 0) {
+                    wait = 0;
+                } else {
+                    double now = 0;
+                    m_timer->elapsedIfRunning(now);
+                    const double remaining = nextTick - positionAt(now);
+                    wait = qBound(0, int(remaining * m_msPerBeat / m_ticksPerBeat), 100);
+                }
+            }
+        }
+        publishLocked();
+        output = m_output;
+        generation = m_generation.load();
     }
-    if (!m_timer)
-        return 100;
-    if (m_timer->isStopped())
-        m_timer->start();
-    double elapsed = 0;
-    m_timer->elapsedIfRunning(elapsed);
-    // The clock is read to the nanosecond: an event goes out as soon as its tick is reached, and
-    // the sleep ends no later than that.
-    const double exact = positionAt(elapsed);
-    const int position = int(std::floor(exact));
-    const int nextTick = processAt(position);
-    if (m_tempo != m_appliedTempo) {
-        m_baseTick = exact;
-        applyTempo();
-        m_timer->start();
+    // Sent without the player's lock. A stop on the GUI thread after the lock was let go has
+    // silenced the output, or will once this block is sent: the block goes only if none came between.
+    if (output && !m_outgoing.isEmpty())
+        output->sendBlock([this, generation] { return m_generation.load() == generation; },
+                          [this, &output] {
+                              for (const Outgoing &out : qAsConst(m_outgoing)) {
+                                  if (out.bytes.isEmpty())
+                                      output->sendShort(out.message);
+                                  else
+                                      output->sendLong(out.bytes);
+                              }
+                          });
+    if (m_ending != Ending::None) {
+        const bool aborted = m_ending == Ending::Aborted;
+        // No pause after the releases: nothing closes or resets the device right after them.
+        if (m_ended.output && !aborted)
+            m_ended.output->sendNoteReleases();
+        finishStop(m_ended, aborted);
+        m_ended = Stopped();
     }
-    if (nextTick < 0)
-        return 100;
-    if (m_ticksPerBeat <= 0)
-        return 0;
-    double now = 0;
-    m_timer->elapsedIfRunning(now);
-    const double remaining = nextTick - positionAt(now);
-    return qBound(0, int(remaining * m_msPerBeat / m_ticksPerBeat), 100);
+    return wait;
+}
+
+void TMidiPlay::endLocked(Ending ending)
+{
+    m_ended = stopLocked();
+    m_ending = ending;
 }
 
 int TMidiPlay::processAt(int position)
 {
     if (!m_output) {
-        stopPlayback(true);
+        endLocked(Ending::Aborted);
         return -1;
     }
     int pendingBeat = -1;
@@ -752,7 +846,7 @@ int TMidiPlay::processAt(int position)
     for (;;) {
         if (m_playIndex < 0 || m_playIndex >= m_events.eventCount()) {
             if (m_events.eventCount() == 0 || !m_looping || m_loopLength <= 0) {
-                stopPlayback(false);
+                endLocked(Ending::Natural);
                 return -1;
             }
             m_events.shiftEvents(m_loopLength, 1);
@@ -765,12 +859,11 @@ int TMidiPlay::processAt(int position)
                 emit NotationCallback(position - m_notationOffset);
             if (pendingBeat >= 0)
                 emit MidiCallback(pendingBeat);
-            publishPlaying();
             return event.tick;
         }
         switch (event.type) {
         case TMidiEventClass::meSysEx:
-            m_output->sendLong(event.data);
+            m_outgoing.append({0, event.data});
             break;
         case TMidiEventClass::meKeySig:
         case TMidiEventClass::meTimeSig:
@@ -796,7 +889,7 @@ int TMidiPlay::processAt(int position)
                 emit NotationCallback(event.tick - m_notationOffset);
                 lastNotifiedTick = event.tick;
             }
-            send(event.message);
+            queue(event.message);
             break;
         }
         ++m_playIndex;
@@ -806,7 +899,7 @@ int TMidiPlay::processAt(int position)
 void TMidiPlay::chase()
 {
     if (!m_output) {
-        stopPlayback(true);
+        endLocked(Ending::Aborted);
         return;
     }
     const int end = qMin(m_playIndex, m_events.eventCount());
@@ -821,13 +914,13 @@ void TMidiPlay::chase()
         case TMidiEventClass::meSongSelect:
             break;
         case TMidiEventClass::meSysEx:
-            m_output->sendLong(event.data);
+            m_outgoing.append({0, event.data});
             break;
         case TMidiEventClass::meTempo:
             tempoEvent(event.message, true);
             break;
         default:
-            send(event.message);
+            queue(event.message);
             break;
         }
     }

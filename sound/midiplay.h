@@ -4,20 +4,28 @@
 // signature. A high-resolution timer thread calls it; each call sends what is due and answers how
 // long to sleep. Positions count 1024 ticks to a whole note.
 //
-// Threads: the GUI thread calls every public operation; the timer thread runs the callback. One lock,
-// held for the whole of each callback, guards the event list, the indexes, the tempo and the clock,
-// so the GUI thread may rebuild the list at any time. MidiCallback, NotationCallback, TempoChanged
-// (from tempo events) and MidiPlayStopped (at the natural end) are emitted on the timer thread and
-// reach GUI receivers queued.
+// Threads: the GUI thread calls every public operation; the timer thread runs the callback. One lock
+// guards the event list, the indexes, the tempo and the clock, so the GUI thread may rebuild the list
+// at any time; it is held only while work is done in memory, never while a thread sleeps or an output
+// takes messages: a timer call gathers what is due under it and sends after letting it go, and a stop
+// silences the output after it. What the screen shows (tempo, time signature, position, whether it
+// plays) is published as a copy under a lock of its own held for nothing else, so readers never wait
+// for the player. A stop counts as a new generation: messages gathered before it are never sent after
+// the stop has silenced the output. MidiCallback, NotationCallback, TempoChanged (from tempo events)
+// and MidiPlayStopped (at the natural end) are emitted on the timer thread and reach GUI receivers
+// queued.
 #include "soundmidi/midiplaynote.h"
 #include "soundmidi/smf.h"
 #include "sound/mididevices/hirestimer.h"
 #include "theory/timesigtype.h"
 
+#include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -153,26 +161,65 @@ signals:
     void TempoChanged(int tempo, int duration, int dotCount);
 
 private:
+    // What the readers see, copied from the fields under the lock whenever they change.
+    struct Published {
+        int tempo = 90;
+        TTimeSig timeSig = TTimeSigClass::ts44;
+        QString grouping = QStringLiteral("S");
+        bool looping = false;
+        int loopCount = 0;
+        int notationOffset = 0;
+        // The position: base tick plus the ticks since the clock started (-1: stopped).
+        qint64 clockStartNs = -1;
+        double baseTick = 0;
+        double msPerBeat = 60000.0 / 90;
+        int ticksPerBeat = 256;
+    };
+    Published published() const;
+    // What a stop hands from its locked half to the half that silences the output and announces.
+    struct Stopped {
+        QPointer<TMidiOutput> output;
+        QPointer<QObject> receiver;
+        int receiverGeneration = 0;
+        bool ownThread = true;
+    };
+    // A message gathered by a timer call (bytes: a system-exclusive one).
+    struct Outgoing {
+        quint32 message = 0;
+        QByteArray bytes;
+    };
+    enum class Ending { None, Natural, Aborted };
+
     // All with the lock held.
+    void publishLocked();
     void applyTempo();
     // The position after so many milliseconds on the clock, to a fraction of a tick.
     double positionAt(double elapsedMs) const;
-    // Sends what is due at the position; the tick of the next event, or -1 when playback ended.
+    // Gathers what is due at the position; the tick of the next event, or -1 when playback ended.
     int processAt(int position);
     bool isPlayingLocked() const { return m_playIndex >= 0 && m_playIndex < m_events.eventCount(); }
-    // Makes isPlaying's answer, read without the lock, follow the list and the play index.
-    void publishPlaying() { m_playing.store(isPlayingLocked()); }
     void chase();
     void tempoEvent(quint32 microsecondsPerQuarter, bool applyAtOnce);
-    void send(quint32 message);
+    // The send step: the message as it goes out (velocity emphasis applied).
+    quint32 emphasised(quint32 message) const;
+    // Timer thread: gathers a message for this call.
+    void queue(quint32 message);
+    // Ends playback in the state (a new generation); the rest is done by finishStop.
+    Stopped stopLocked();
+    // Timer thread: the state half of the end of playback, for timerCallback to finish.
+    void endLocked(Ending ending);
     void setCallbacksEnabled(bool enabled);
     bool callbacksEnabled() const;
     enum class Start { NoOutput, Prepared, Started };
     Start startAtLocked(int index);
     // Without the lock.
     void announceStart(Start start);
+    void send(quint32 message);
+    void finishStop(const Stopped &stopped, bool aborted);
 
     mutable QRecursiveMutex m_lock;
+    mutable QMutex m_publishLock;
+    Published m_published; // under m_publishLock
     int m_instrument = 1;
     QPointer<TMidiOutput> m_output;
     QPointer<QObject> m_notationReceiver;
@@ -197,4 +244,10 @@ private:
     int m_playIndex = 0;
     int m_chaseIndex = -1;
     std::atomic<bool> m_playing{false};
+    // Counts the stops (written under the lock, read by the sends).
+    std::atomic<int> m_generation{0};
+    // Timer thread only: what the current call sends, and how its playback ended.
+    QVector<Outgoing> m_outgoing;
+    Ending m_ending = Ending::None;
+    Stopped m_ended;
 };

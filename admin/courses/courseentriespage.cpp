@@ -702,11 +702,23 @@ void TCourseEntriesPage::fillRow(int row)
     } else {
         item->setText(0, QString::number(e->ENTRY_NUM));
         item->setTextAlignment(0, Qt::AlignCenter);
-        item->setText(1, TDuration::expandMarkup(e->ENTRY_TITLE, TProgramSettings::instance()->langRhythm));
+        item->setText(1, TDuration::expandMarkup(shownTitle(e), TProgramSettings::instance()->langRhythm));
         item->setForeground(0, e->colour());
         item->setForeground(1, e->colour());
     }
     platformTopicMissing->setVisible(topicMissing);
+}
+
+QString TCourseEntriesPage::shownTitle(const TCourseEntry *e) const
+{
+    // A test entry is named after its test as it is now; the stored title may be older, or empty.
+    if (e->ENTRY_TYPE == ceTest) {
+        const TAppSession *s = session();
+        const TCourse *test = s && s->courseList() ? s->courseList()->find(e->TEST_NUM) : nullptr;
+        if (test && !test->COURSE_NAME.trimmed().isEmpty())
+            return test->COURSE_NAME;
+    }
+    return e->ENTRY_TITLE;
 }
 
 void TCourseEntriesPage::updateTotals()
@@ -749,7 +761,7 @@ void TCourseEntriesPage::showCurrentEntry()
     TCourseEntry *e = found ? found : &blankEntry;
     TCourseEntryDrill *d = e->drill() ? e->drill() : &blankDrill;
     entryTypeGroup->setCheckedId(e->ENTRY_TYPE);
-    entryTitle->setText(e->ENTRY_TITLE);
+    entryTitle->setText(shownTitle(e));
     entryTitle->setEnabled(e->ENTRY_TYPE == ceLibraryDrill);
     switch (e->ENTRY_TYPE) {
     case ceLesson:
@@ -1008,19 +1020,25 @@ void TCourseEntriesPage::collectEntry(TCourseEntry *e)
             e->modified = true;
         }
     };
+    // A test entry's title is its test's (the field only shows it); the other titles are taken as shown.
     const QString title = entryTitle->text().trimmed();
-    if (e->ENTRY_TITLE != title) {
+    if (e->ENTRY_TYPE != ceTest && e->ENTRY_TITLE != title) {
         e->ENTRY_TITLE = title;
         e->modified = true;
     }
+    bool testChanged = false;
     switch (e->ENTRY_TYPE) {
     case ceLesson:
         if (touched(now.lesson, shown.lesson) || e->LESSON_NUM < 1)
             setInt(e->LESSON_NUM, now.lesson);
         break;
     case ceTest:
-        if (touched(now.test, shown.test) || e->TEST_NUM < 1)
+        if (touched(now.test, shown.test) || e->TEST_NUM < 1) {
+            // The automatic title follows the test the entry now runs, also the one the list offered
+            // an entry that had none.
+            testChanged = e->TEST_NUM != now.test;
             setInt(e->TEST_NUM, now.test);
+        }
         setBool(e->TEST_PASS_REQUIRED, entryTestPassRequired->isChecked());
         setInt(e->TEST_PASS_PERCENTAGE, entryTestPassPercentage->value());
         setBool(e->TEST_USE_MAX_ATTEMPTS, entryTestUseMaxAttempts->isChecked());
@@ -1037,6 +1055,8 @@ void TCourseEntriesPage::collectEntry(TCourseEntry *e)
     default:
         break;
     }
+    if (testChanged && e == currentEntry())
+        updateAutoTitle();
     TCourseEntryDrill *d = e->drill();
     if (!d)
         return;
@@ -1095,7 +1115,8 @@ void TCourseEntriesPage::updateAutoTitle()
     TCourseEntry *e = currentEntry();
     if (!e)
         return;
-    if (!e->ENTRY_TITLE_IS_AUTO && !e->ENTRY_TITLE.isEmpty())
+    // A test entry's title is never typed (its field is read-only): it always follows the test.
+    if (e->ENTRY_TYPE != ceTest && !e->ENTRY_TITLE_IS_AUTO && !e->ENTRY_TITLE.isEmpty())
         return;
     QString title;
     switch (e->ENTRY_TYPE) {

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] bool saveEntries();
     void showCurrentEntry();
     void fillRow(int row);
+    // The entry's title as the page shows it: a test entry's is its test's name.
+    QString shownTitle(const TCourseEntry *e) const;
     void updateTotals();
     void selectRow(int row);
     void updateEnables();

@@ -579,18 +579,9 @@ void TAdminSyllabusPage::on_btnDeleteSyllabus_clicked()
     if (!askQuestion(tr("Are you sure you wish to delete this syllabus?\n\n%1").arg(name), QMessageBox::No))
         return;
     // The database keeps classes and course entries, which only lose their link: say so with counts.
-    TTaskResult result;
     TSqlQuery query(s->mainDatabase());
-    int classes = 0;
+    const int classes = classesOffering(currentSyllabus);
     int entries = 0;
-    if (query.prepare(QStringLiteral("select count(*) from G_CLASS c where c.SYLLABUS_NUM = :NUM or exists "
-                                     "(select 1 from G_CLASS_SYLLABUS cs where cs.CLASS_NUM = c.CLASS_NUM and "
-                                     "cs.SYLLABUS_NUM = :NUM2)"))) {
-        query.bindValue(QStringLiteral(":NUM"), currentSyllabus);
-        query.bindValue(QStringLiteral(":NUM2"), currentSyllabus);
-        if (query.exec() && query.next())
-            classes = query.value(0).toInt();
-    }
     if (query.prepare(QStringLiteral("select count(*) from G_COURSE_ENTRY_DRILL d join G_LEVEL l on "
                                      "l.LEVEL_DEF_NUM = d.LEVEL_DEF_NUM where l.SYLLABUS_NUM = :NUM"))) {
         query.bindValue(QStringLiteral(":NUM"), currentSyllabus);
@@ -668,6 +659,30 @@ void TAdminSyllabusPage::on_actionImportSyllabus_triggered()
     if (outcome.importedNumber > 0)
         currentSyllabus = outcome.importedNumber;
     refreshSyllabusList();
+    if (!outcome.message.isEmpty() || outcome.importedNumber <= 0)
+        return;
+    // The import says what it brought, and what a teacher does next when no class offers it yet.
+    const TSyllabus *imported = findSyllabus(outcome.importedNumber);
+    QString text = imported ? tr("The syllabus '%1' has been imported.").arg(imported->SYLLABUS_NAME)
+                            : tr("The syllabus has been imported.");
+    if (classesOffering(outcome.importedNumber) == 0)
+        text += QStringLiteral("\n\n") + availabilityText();
+    showInformationTitled(tr("Import syllabus"), text);
+}
+
+int TAdminSyllabusPage::classesOffering(int number) const
+{
+    TAppSession *s = session();
+    if (!s)
+        return 0;
+    TSqlQuery query(s->mainDatabase());
+    if (!query.prepare(QStringLiteral("select count(*) from G_CLASS c where c.SYLLABUS_NUM = :NUM or exists "
+                                      "(select 1 from G_CLASS_SYLLABUS cs where cs.CLASS_NUM = c.CLASS_NUM and "
+                                      "cs.SYLLABUS_NUM = :NUM2)")))
+        return 0;
+    query.bindValue(QStringLiteral(":NUM"), number);
+    query.bindValue(QStringLiteral(":NUM2"), number);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
 }
 
 void TAdminSyllabusPage::showOptionsForm(int mode)
@@ -714,11 +729,16 @@ void TAdminSyllabusPage::optionsFormFinished()
     reselectSyllabus();
 }
 
+QString TAdminSyllabusPage::availabilityText() const
+{
+    return tr("Please note that this syllabus is not currently available to any of your classes.") + QStringLiteral("  ")
+           + tr("To enable it, go to 'People' and select the relevant classes.") + QStringLiteral("  ")
+           + tr("Note that you can multi-select classes and edit the available syllabi in bulk by holding down "
+                "SHIFT and clicking for consecutive classes in a list, or CONTROL (Windows)/COMMAND (Mac) for "
+                "non-consecutive classes.");
+}
+
 void TAdminSyllabusPage::showAvailabilityNote()
 {
-    showWarning(tr("Please note that this syllabus is not currently available to any of your classes.") + QStringLiteral("  ")
-                + tr("To enable it, go to 'People' and select the relevant classes.") + QStringLiteral("  ")
-                + tr("Note that you can multi-select classes and edit the available syllabi in bulk by holding down "
-                     "SHIFT and clicking for consecutive classes in a list, or CONTROL (Windows)/COMMAND (Mac) for "
-                     "non-consecutive classes."));
+    showWarning(availabilityText());
 }

@@ -108,6 +108,9 @@ private:
     void showSyllabus();
     void showOptionsForm(int mode);
     void showAvailabilityNote();
+    QString availabilityText() const;
+    // The classes that offer the syllabus, as their main syllabus or among their others.
+    int classesOffering(int number) const;
     TSyllabus *findSyllabus(int number) const;
 
     int currentSyllabus = 0;

@@ -7,6 +7,7 @@
 #include "uiwidgets/ttablewidget.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,6 +62,11 @@ TUserImportOptionsForm::TUserImportOptionsForm(QWidget *parent, bool cloud)
     lblClassWarning->setStyleSheet(QStringLiteral("color: #9a4d00;"));
     lblClassWarning->hide();
     layout->addWidget(lblClassWarning);
+    lblRefusals = wrappedLabel(this, "lblRefusals");
+    lblRefusals->setTextFormat(Qt::PlainText);
+    lblRefusals->setStyleSheet(QStringLiteral("color: red;"));
+    lblRefusals->hide();
+    layout->addWidget(lblRefusals);
     preview = importWidget<TTableWidget>(this, "preview");
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->setAlternatingRowColors(true);
@@ -197,6 +203,13 @@ void TUserImportOptionsForm::loadImport(TUserImport &import)
                                     "class.")
                                      .arg(unknown.join(QStringLiteral(", "))));
 
+    // The lines the import will refuse, found against the users on file before the dialog: the whole
+    // import is refused while one is, so the teacher reads them here rather than after Import.
+    const QVector<TUserImport::TRefusal> refusals = problem.isEmpty() ? import.refusals : QVector<TUserImport::TRefusal>();
+    lblRefusals->setVisible(!refusals.isEmpty());
+    if (!refusals.isEmpty())
+        lblRefusals->setText(refusalText(import));
+
     const bool hasTonvale = import.columns.contains(TUserImport::Tonvale);
     const bool hasTheorant = import.columns.contains(TUserImport::Theorant);
     m_programsShown = m_cloud && !(hasTonvale && hasTheorant);
@@ -242,6 +255,18 @@ void TUserImportOptionsForm::loadImport(TUserImport &import)
                 item->setFont(headerFont);
             preview->setItem(r, c, item);
         }
+    for (const TUserImport::TRefusal &refusal : refusals) {
+        const int row = refusal.line - 1 - first;
+        for (int c = 0; row >= 0 && row < preview->rowCount() && c < preview->columnCount(); ++c) {
+            QTableWidgetItem *item = preview->item(row, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                preview->setItem(row, c, item);
+            }
+            item->setForeground(QColor(Qt::red));
+            item->setToolTip(refusal.text);
+        }
+    }
     QHeaderView *header = preview->horizontalHeader();
     header->setMinimumSectionSize(100);
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -249,6 +274,27 @@ void TUserImportOptionsForm::loadImport(TUserImport &import)
     const QFontMetrics metrics(preview->font());
     for (int c = 0; c < headers.size(); ++c)
         preview->setColumnWidth(c, qMax(preview->columnWidth(c), metrics.horizontalAdvance(headers.at(c)) + 10));
+}
+
+QString TUserImportOptionsForm::refusalText(const TUserImport &import)
+{
+    // A long list shows its beginning; every refused line is also marked in the table.
+    const int shown = 8;
+    QStringList texts;
+    bool needsPassword = false;
+    for (const TUserImport::TRefusal &refusal : import.refusals) {
+        if (texts.size() < shown)
+            texts << refusal.text;
+        needsPassword = needsPassword || refusal.needsPassword;
+    }
+    QString text = tr("Nothing will be imported: these lines will be refused.") + QLatin1Char('\n') + texts.join(QLatin1Char('\n'));
+    if (import.refusals.size() > shown)
+        text += QLatin1Char('\n') + tr("... and %n more lines, marked in red below.", nullptr, import.refusals.size() - shown);
+    if (needsPassword && !import.columns.contains(TUserImport::Password))
+        text += QLatin1Char('\n')
+                + tr("A student who is not on file yet needs a password: add a PASSWORD column and give each new "
+                     "student a password.");
+    return text;
 }
 
 void TUserImportOptionsForm::storeImport(TUserImport &import) const

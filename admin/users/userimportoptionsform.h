@@ -1,7 +1,8 @@
 #pragma once
 // The preview and options of a student CSV import, shown between reading the file and importing its
 // rows: the file in a table (rows numbered by their line in the file, as the import's messages count
-// them), header problems in red (Import disabled), classes the file names that do not exist, and the
+// them), header problems in red (Import disabled), the lines the import will refuse and why (marked in
+// the table; the import writes nothing while one is refused), classes the file names that do not exist, and the
 // class, password and default programs for rows that do not carry their own. Only the import object is
 // written, and only when the user chooses Import.
 #include "ui/velnorform.h"
@@ -28,12 +29,15 @@ public:
 
     void loadImport(TUserImport &import);
     void storeImport(TUserImport &import) const;
+    // The red text over the table: the refused lines (the first few) and what to do about them.
+    static QString refusalText(const TUserImport &import);
     void retranslate() override;
 
     QLabel *windowCaption = nullptr;
     QToolButton *btnHelp = nullptr;
     QLabel *lblWarning = nullptr;
     QLabel *lblClassWarning = nullptr;
+    QLabel *lblRefusals = nullptr;
     TTableWidget *preview = nullptr;
     QGroupBox *gbInstruments_2 = nullptr;
     QLabel *label_2 = nullptr;

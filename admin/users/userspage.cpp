@@ -7,6 +7,7 @@
 #include "core/programsettings.h"
 #include "core/taskresult.h"
 #include "database/database.h"
+#include "database/resourcefiles.h"
 #include "database/sqlquery.h"
 #include "records/accesslevel.h"
 #include "records/appsession.h"
@@ -35,6 +36,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,8 +64,6 @@ QString translated(const char *text)
 {
     return QCoreApplication::translate("adminUsersPage", text);
 }
-
-const QString sampleSite = QStringLiteral("https://www.velnor.example");
 } // namespace
 
 TAdminUsersPage::TAdminUsersPage(int pageId, QObject *owner, QWidget *parent) : TAdminPage(pageId, owner, parent)
@@ -911,8 +911,11 @@ QStringList TAdminUsersPage::importColumns(bool cloud)
 
 QString TAdminUsersPage::importExplanation(bool cloud)
 {
-    const QString sample = sampleSite + (cloud ? QStringLiteral("/downloads/misc/v4/import_students_sample_cloud.csv")
-                                               : QStringLiteral("/downloads/misc/v4/import_students_sample_full.csv"));
+    // The samples are installed with the program: the address is its folder's, so the link opens a
+    // file that is there on every machine, with or without a connection.
+    const QString sample = QUrl::fromLocalFile(resourceFolder()).toString(QUrl::FullyEncoded)
+                           + (cloud ? QStringLiteral("/downloads/misc/v4/import_students_sample_cloud.csv")
+                                    : QStringLiteral("/downloads/misc/v4/import_students_sample_full.csv"));
     return QStringLiteral("<html><body><p>%1</p><p>%2</p><div style=\"margin-left: 60px;\"><pre>%3</pre></div><p>%4</p>"
                           "<p align=\"center\"><a href=\"%5\">%6</a></p><p>%7</p></body></html>")
         .arg(tr("You have chosen to import students from a CSV file, which you can export from spreadsheet "
@@ -922,7 +925,7 @@ QString TAdminUsersPage::importExplanation(bool cloud)
                 "column headers, not student information.  A file exported here imports again: students already on "
                 "file are updated from it."),
              importColumns(cloud).join(QLatin1Char('\n')), tr("You can download a sample CSV file to help you:"),
-             sample, tr("Download sample"), tr("Are you ready to choose your file?"));
+             sample.toHtmlEscaped(), tr("Download sample"), tr("Are you ready to choose your file?"));
 }
 
 bool TAdminUsersPage::saveEnclosingPage()
@@ -990,10 +993,16 @@ void TAdminUsersPage::on_actionImport_triggered()
     TTaskResult result;
     {
         TLongRunningTask task(true, this, tr("Reading file"));
-        if (!import.readFile(result, fileName)) {
+        // The preview names the lines the import would refuse: they are found against the users on
+        // file now, before anything is written.
+        const bool read = import.readFile(result, fileName);
+        const bool checked = read && import.findRefusals(result, s->mainDatabase());
+        if (!checked) {
             if (task.progressForm())
                 task.progressForm()->hide();
-            showTaskError(tr("Unable to read import csv file."), result);
+            showTaskError(read ? tr("Unable to check the import csv file against the users on file.")
+                               : tr("Unable to read import csv file."),
+                          result);
             return;
         }
     }

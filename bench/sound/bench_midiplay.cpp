@@ -97,8 +97,6 @@ void BM_TimerLateness(benchmark::State &state)
     state.counters["median_ms"] = percentile(lateness, 0.5);
     state.counters["p99_ms"] = percentile(lateness, 0.99);
     state.counters["max_ms"] = lateness.empty() ? 0 : lateness.back();
-    const auto *timer = player.findChild<THiResTimer *>();
-    state.counters["realtime"] = timer && timer->thread() && timer->thread()->isRealTime() ? 1 : 0;
 }
 BENCHMARK(BM_TimerLateness)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

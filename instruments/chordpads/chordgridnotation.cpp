@@ -162,11 +162,11 @@ void TChordGridNotation::setQuestion(const THar_Generator &generator, bool first
         s->keyTonality = key.keyTonality;
     }
     if (written == 0 && rowAsked) {
-        s->measureMarginBottom = s->measureMarginTop = 0;
+        // Close systems for the rows of answers, but the two staves of the grand staff keep a staff space
+        // and more between the alto's lowest ink and the tenor's highest, so that their stems stay apart.
+        s->measureMarginBottom = s->measureMarginTop = 8;
         s->systemMarginBottom = s->systemMarginTop = 0;
         s->measureMinimumAbove = 0;
-        if (given > 0)
-            s->measureMarginTop = 4;
     }
 
     m_answerPart = 0;

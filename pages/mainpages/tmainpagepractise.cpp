@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString doubledAmpersands(QString text)
@@ -38,6 +40,21 @@ QString practiceLabelText(const TRegisteredTopic &topic)
     return topic.formattedName(QStringLiteral("\n\u00a0\u00a0"));
 }
 
+// A group's topic list asks for the height of all its topics, so the page gives each row of groups the
+// room its longest list needs while the page has it; on a lower page the lists share what is left and
+// scroll.
+class TTopicScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return QSize(content.width() + frame, std::max(content.height() + frame, minimumHeight()));
+    }
+};
+
 void repolishWidget(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -51,7 +68,7 @@ void repolishWidget(QWidget *widget)
 TTopicGroupLabels::TTopicGroupLabels(TTopicGroup *group, const TTopicManager &manager, QWidget *parent)
     : QFrame(parent), m_group(group)
 {
-    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding);
     auto *box = new QVBoxLayout(this);
     box->setSpacing(0);
     box->setContentsMargins(0, 0, 0, 0);
@@ -84,13 +101,13 @@ TTopicGroupLabels::TTopicGroupLabels(TTopicGroup *group, const TTopicManager &ma
     topics->setSpacing(0);
     topics->setSizeConstraint(QLayout::SetFixedSize);
     m_topicFrame->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new TTopicScroll(this);
     m_scroll->setObjectName(QStringLiteral("topicScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_topicFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Ignored);
+    m_scroll->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding);
     m_scroll->setMinimumHeight(100);
     box->addWidget(m_scroll);
 
@@ -124,6 +141,7 @@ void TTopicGroupLabels::showTopics(const QList<int> &topicNumbers)
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
         it.value()->setVisible(topicNumbers.contains(it.key()));
     m_topicFrame->adjustSize();
+    m_scroll->updateGeometry();
 }
 
 QList<int> TTopicGroupLabels::shownTopics() const

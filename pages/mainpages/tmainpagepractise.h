@@ -63,6 +63,9 @@ public:
     QString helpPage() const override { return QStringLiteral("/main/practise.html"); }
     void retranslate() override;
     bool validateAndSave() override { return true; }
+    // No more than the page's least size: the main pages take a page's hint as its minimum, and the
+    // topic lists share what the screen leaves them.
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
     void buildTopicGroups();
     void refillSyllabusMenu(bool useClassSyllabus);

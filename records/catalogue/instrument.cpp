@@ -207,6 +207,16 @@ bool TInstrument::hasKeyWithTonic(TNoteName tonic) const
                        [tonic](const TInstrumentKeyRange *k) { return k->key.tonic() == tonic; });
 }
 
+QList<TNoteName> TInstrument::builtTonics() const
+{
+    QList<TNoteName> tonics;
+    for (const TInstrumentKeyRange *keyRange : keyRanges)
+        tonics << keyRange->key.tonic();
+    for (const TKey &key : builtKeys)
+        tonics << key.tonic();
+    return tonics;
+}
+
 TInstrumentKeyRange *TInstrument::commonKeyRange() const
 {
     const int at = commonKeyRangeIndex();
@@ -523,6 +533,18 @@ bool TInstrumentData::load(TTaskResult &result, const QSqlDatabase &connection)
             instrument->keyRanges.append(keyRange);
             ++rowsRead;
         }
+    }
+
+    if (!query.execSql(result, QStringLiteral("SELECT INSTRUMENT_NUM, KEY_ACCIDENTALS, KEY_SHARPS FROM C_INSTRUMENT_BUILT_KEY "
+                                              "ORDER BY INSTRUMENT_NUM, KEY_ACCIDENTALS, KEY_SHARPS")))
+        return false;
+    while (query.next()) {
+        TInstrument *instrument = instruments.findInstrument(query.valueIntAt(0));
+        const int accidentals = query.valueIntAt(1);
+        if (!instrument || accidentals < 0 || accidentals > 7)
+            continue;
+        instrument->builtKeys << TKey(TTonalityClass::tonMajor, accidentals, query.valueBoolAt(2));
+        ++rowsRead;
     }
 
     if (!query.execSql(result, QStringLiteral("SELECT INSTRUMENT_NUM, QUESTION_NUM, ANSWER_NUM FROM C_INSTRUMENT_KNOWLEDGE "

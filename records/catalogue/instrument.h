@@ -87,6 +87,8 @@ public:
     bool hasKeySignature() const;
     bool hasOctaveShift() const;
     bool hasKeyWithTonic(TNoteName tonic) const;
+    // The tonics of every key the instrument is commonly built in: its key ranges' and its further keys'.
+    QList<TNoteName> builtTonics() const;
     TInstrumentKeyRange *commonKeyRange() const;
     int commonKeyRangeIndex() const;
     int defaultKeyRangeNumber() const;
@@ -106,6 +108,8 @@ public:
     bool IS_MIDI_DEFAULT = false;
     bool USES_GRAND_STAFF = false;
     QList<TInstrumentKeyRange *> keyRanges;
+    // Further keys it is commonly built in, beyond its key ranges (major keys; no range or transposition).
+    QList<TKey> builtKeys;
     // Per question 1 to 9 the position of the instrument's answer in the question's answer list; -1 none.
     int knowledgeAnswers[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     QList<int> groups;

@@ -549,9 +549,13 @@ void TCourseRunnerState::entryTreeItem(int index, QString &text, QIcon &icon) co
     const TCourseRunnerEntry *e = entryAt(index + 1);
     if (!e || !e->courseEntry)
         return;
+    // A level drill is named after its topic and a test entry after its test, whatever title is stored.
     text = e->courseEntry->ENTRY_TITLE;
     if (e->entryType() == ceDrill && e->topic)
         text = e->topic->TOPIC_NAME.trimmed();
+    if (e->entryType() == ceTest && e->testRunner && e->testRunner->course
+        && !e->testRunner->course->COURSE_NAME.trimmed().isEmpty())
+        text = e->testRunner->course->COURSE_NAME.trimmed();
     text = TDuration::expandMarkup(text, TProgramSettings::instance() ? TProgramSettings::instance()->langRhythm : 0);
     if (e->hasDrill() && e->scores.attempted > 0 && showsScores())
         text += tr(" - Score: %1/%2").arg(e->scores.cxcorrect).arg(e->scores.complexTotal());

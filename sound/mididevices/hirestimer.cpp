@@ -6,7 +6,6 @@
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 
 namespace {
@@ -143,12 +142,6 @@ void TTimerThread::run()
     m_nativeThread.store(quintptr(pthread_self()));
     // No timer slack: the sleeps end when asked.
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    sched_param param = {};
-    param.sched_priority = (sched_get_priority_min(SCHED_FIFO) + sched_get_priority_max(SCHED_FIFO)) / 2;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
-        m_realTime.store(true);
-    else
-        qCDebug(lcMidi) << "MIDI timer thread runs without real-time priority";
 
     int immediateCalls = 0;
     while (!m_stopRequested.load()) {

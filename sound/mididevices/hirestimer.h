@@ -1,9 +1,10 @@
 #pragma once
 // A worker thread that calls one callback, sleeps exactly as long as the callback asks (to an
 // absolute deadline of the monotonic clock, so the work done in a call never shifts the next one)
-// and calls it again; the MIDI player is driven by it. The thread runs at real-time priority where
-// the system allows it. Its sleep can be woken, so enabling it starts the callbacks at once and a
-// stop is seen at once; the thread always ends by itself, never by force.
+// and calls it again; the MIDI player is driven by it. It asks for the framework's time-critical
+// priority and nothing more: a real-time scheduling class would let it, or a thread that spins beside
+// it, starve the rest of the program. Its sleep can be woken, so enabling it starts the callbacks at
+// once and a stop is seen at once; the thread always ends by itself, never by force.
 #include <QObject>
 #include <QThread>
 
@@ -37,6 +38,8 @@ public:
     bool elapsedIfRunning(qint64 &ms) const;
     // The same to the nanosecond, in milliseconds.
     bool elapsedIfRunning(double &ms) const;
+    // The monotonic time of the last start, -1 while stopped.
+    qint64 startNanoseconds() const { return m_startNs.load(); }
 
     // The monotonic clock in nanoseconds.
     static qint64 nowNanoseconds();
@@ -55,8 +58,6 @@ public:
     bool isEnabled() const { return m_enabled.load(); }
     void setEnabled(bool enabled);
     void requestStop();
-    // Whether the thread got real-time scheduling.
-    bool isRealTime() const { return m_realTime.load(); }
 
 protected:
     void run() override;
@@ -70,7 +71,6 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_sleeping{false};
     std::atomic<bool> m_wakeRequested{false};
-    std::atomic<bool> m_realTime{false};
     std::atomic<quintptr> m_nativeThread{0};
     // Keeps the thread from ending while a wake signal is sent to it.
     std::mutex m_exitLock;

@@ -38,17 +38,31 @@ void TMidiOutput::releaseHeldNotes()
 {
     if (!isOpen())
         return;
-    {
-        QMutexLocker lock(&m_sendLock);
-        for (int channel = 0; channel < 16; ++channel) {
-            for (int key = 0; key < 128; ++key)
-                if (m_sounding[channel][key])
-                    sendShort(midiPack(0x80 | channel, key, 0));
-            sendShort(midiPack(0xB0 | channel, 120, 0));
-        }
-    }
+    sendNoteReleases();
     // Outside the lock: the other thread may send meanwhile.
     QThread::msleep(10);
+}
+
+void TMidiOutput::sendNoteReleases()
+{
+    QMutexLocker lock(&m_sendLock);
+    if (!isOpen())
+        return;
+    for (int channel = 0; channel < 16; ++channel) {
+        for (int key = 0; key < 128; ++key)
+            if (m_sounding[channel][key])
+                sendShort(midiPack(0x80 | channel, key, 0));
+        sendShort(midiPack(0xB0 | channel, 120, 0));
+    }
+}
+
+bool TMidiOutput::sendBlock(const std::function<bool()> &stillWanted, const std::function<void()> &sends)
+{
+    QMutexLocker lock(&m_sendLock);
+    if (stillWanted && !stillWanted())
+        return false;
+    sends();
+    return true;
 }
 
 void TMidiOutput::clearHeldNotes()

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class TTaskResult;
 
@@ -54,6 +55,12 @@ public:
     // Only while open: a note-off for every sounding key of each channel in turn, then All Sound Off
     // (controller 120) on that channel; then a pause of 10 ms so the device can act on them.
     void releaseHeldNotes();
+    // The same without the pause, for a caller that neither closes nor resets the device next.
+    void sendNoteReleases();
+    // Runs `sends` (calls of sendShort and sendLong) as one block under the send lock, unless
+    // `stillWanted`, asked once the lock is held, answers false: a block that lost a race with a reset
+    // is never heard after it. True when it ran.
+    bool sendBlock(const std::function<bool()> &stillWanted, const std::function<void()> &sends);
     // Forgets what is sounding without sending anything.
     void clearHeldNotes();
     bool isNoteSounding(int channelIndex, int key) const;

@@ -11,12 +11,108 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 Q_LOGGING_CATEGORY(lcFluidsynth, "sound.midi.fluidsynth", QtCriticalMsg)
+
+namespace {
+// Holds the audio thread to the clock where the device takes sound as fast as it is written (ALSA's
+// null device plays into nothing without ever blocking): unheld, the thread would render without
+// pause and take a whole processor. A device that blocks its writer sets the pace itself; each time
+// it does, the reckoning starts again from it, so the clock never holds back a device that runs a
+// little faster than the clock.
+class TRenderPacer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void start(double framesPerSecond)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stopped = false;
+        m_nsPerFrame = framesPerSecond > 0 ? 1e9 / framesPerSecond : 1e9 / 44100;
+        m_playedUntil = Clock::time_point();
+        m_lastReturn = Clock::time_point();
+    }
+
+    // Wakes a wait at once; later blocks do not wait (the driver is being deleted).
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+    }
+
+    // Before a block of frames is rendered.
+    void beforeBlock(int frames)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const Clock::time_point now = Clock::now();
+        const Clock::duration block = std::chrono::nanoseconds(qint64(frames * m_nsPerFrame));
+        if (m_playedUntil == Clock::time_point()) {
+            m_playedUntil = now;
+        } else if (now - m_lastReturn > block / 2) {
+            // The device kept the writer waiting: it keeps the time, and nothing need wait for it.
+            m_playedUntil = std::min(m_playedUntil, now + kResumeAhead);
+        }
+        // Behind the clock (a slow start, a busy machine): no burst to catch up.
+        m_playedUntil = std::max(m_playedUntil, now);
+        if (m_playedUntil - now > kAheadLimit)
+            m_wake.wait_until(lock, m_playedUntil - kResumeAhead, [this] { return m_stopped; });
+        m_playedUntil += block;
+    }
+
+    void afterBlock()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_lastReturn = Clock::now();
+    }
+
+private:
+    // Far more than any device's buffer holds, so that a device that blocks never waits here; a device
+    // that never blocks is woken about ten times a second while something sounds.
+    static constexpr std::chrono::milliseconds kAheadLimit{200};
+    static constexpr std::chrono::milliseconds kResumeAhead{100};
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    double m_nsPerFrame = 1e9 / 44100;
+    Clock::time_point m_playedUntil;
+    Clock::time_point m_lastReturn;
+};
+
+struct TPacedRender {
+    fluid_synth_t *synth = nullptr;
+    TRenderPacer pacer;
+};
+
+// The audio driver's callback, on its thread: the synthesizer's sound, effects mixed in, as the
+// library's own rendering makes it.
+int renderPaced(void *data, int len, int nfx, float *fx[], int nout, float *out[])
+{
+    Q_UNUSED(nfx)
+    Q_UNUSED(fx)
+    auto *render = static_cast<TPacedRender *>(data);
+    if (nout < 2 || !out || len <= 0)
+        return FLUID_FAILED;
+    render->pacer.beforeBlock(len);
+    const int result = fluid_synth_write_float(render->synth, len, out[0], 0, 1, out[1], 0, 1);
+    render->pacer.afterBlock();
+    return result;
+}
+} // namespace
 
 struct TMidiOutputFluidsynth::Library {
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     fluid_audio_driver_t *driver = nullptr;
+    TPacedRender render;
 };
 
 namespace {
@@ -47,7 +143,11 @@ TMidiOutputFluidsynth::TMidiOutputFluidsynth(const QString &name, QObject *paren
             && fluid_settings_setint(m_lib->settings, "synth.reverb.active", settings->fluidsynthReverb ? 1 : 0)
                    == FLUID_OK)
             fluid_settings_setint(m_lib->settings, "synth.chorus.active", settings->fluidsynthChorus ? 1 : 0);
+        // The audio thread runs at ordinary priority: at a real-time one, on a device that never
+        // blocks, it would take the processor from every other thread of the program.
+        fluid_settings_setint(m_lib->settings, "audio.realtime-prio", 0);
         m_lib->synth = new_fluid_synth(m_lib->settings);
+        m_lib->render.synth = m_lib->synth;
     }
     m_quietCheck.setInterval(500);
     connect(&m_quietCheck, &QTimer::timeout, this, &TMidiOutputFluidsynth::stopWhenQuiet);
@@ -147,7 +247,8 @@ bool TMidiOutputFluidsynth::startDriver()
     // sound server first, then the sound card.
     for (const char *driver : {"pulseaudio", "alsa"}) {
         fluid_settings_setstr(m_lib->settings, "audio.driver", driver);
-        m_lib->driver = new_fluid_audio_driver(m_lib->settings, m_lib->synth);
+        m_lib->render.pacer.start(sampleRate());
+        m_lib->driver = new_fluid_audio_driver2(m_lib->settings, renderPaced, &m_lib->render);
         if (m_lib->driver) {
             m_driverName = QLatin1String(driver);
             m_sinceLastNote.start();
@@ -169,6 +270,8 @@ void TMidiOutputFluidsynth::stopDriver()
 {
     if (!m_lib->driver)
         return;
+    // A render waiting for the clock ends at once, so the deletion joins the thread without delay.
+    m_lib->render.pacer.stop();
     delete_fluid_audio_driver(m_lib->driver);
     m_lib->driver = nullptr;
 }

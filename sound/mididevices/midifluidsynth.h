@@ -3,9 +3,10 @@
 // MIDI sound font, played through the machine's audio output ("pulseaudio" when a sound server
 // answers, else "alsa"). Sound fonts load once per process, at start-up on the thread pool or at the
 // first open; a second caller waits for the first load instead of going on without a font.
-// The audio driver runs only while something sounds: its thread renders and writes without pause
-// (on a card that plays into nothing it takes a whole core), so an open synthesizer stops it once
-// every voice has been quiet for a moment and starts it again with the next note.
+// The audio driver runs only while something sounds, at ordinary priority: an open synthesizer stops
+// it once every voice has been quiet for a moment and starts it again with the next note. Its thread
+// renders as fast as the device takes the sound; where the device never makes it wait (a card that
+// plays into nothing), the clock does, so it never spins.
 #include "sound/mididevices/mididevice.h"
 
 #include <QElapsedTimer>

@@ -97,6 +97,7 @@ void TMidiOutputRecording::sendShort(quint32 message)
     QMutexLocker lock(&sendLock());
     if (!isOpen())
         return;
+    waitWhileHeld();
     trackNote(message);
     TMidiRecord record;
     record.nanoseconds = monotonicNanoseconds();
@@ -111,6 +112,7 @@ void TMidiOutputRecording::sendLong(const QByteArray &message)
     QMutexLocker lock(&sendLock());
     if (!isOpen() || message.isEmpty())
         return;
+    waitWhileHeld();
     TMidiRecord record;
     record.nanoseconds = monotonicNanoseconds();
     record.bytes = message;
@@ -129,6 +131,30 @@ int TMidiOutputRecording::recordCount() const
 {
     QMutexLocker records(&m_recordLock);
     return m_records.size();
+}
+
+void TMidiOutputRecording::holdSends(int ms)
+{
+    QMutexLocker lock(&m_holdLock);
+    m_holdUntil = QDeadlineTimer(qMax(0, ms));
+    m_holdReleased.wakeAll();
+}
+
+int TMidiOutputRecording::heldSends() const
+{
+    QMutexLocker lock(&m_holdLock);
+    return m_heldSends;
+}
+
+void TMidiOutputRecording::waitWhileHeld()
+{
+    QMutexLocker lock(&m_holdLock);
+    if (m_holdUntil.hasExpired())
+        return;
+    ++m_heldSends;
+    while (!m_holdUntil.hasExpired())
+        m_holdReleased.wait(&m_holdLock, m_holdUntil);
+    --m_heldSends;
 }
 
 void TMidiOutputRecording::clearRecords()

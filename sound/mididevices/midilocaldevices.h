@@ -6,9 +6,11 @@
 #include "sound/mididevices/midibytecutter.h"
 #include "sound/mididevices/mididevice.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <condition_variable>
 #include <deque>
@@ -63,7 +65,19 @@ public:
     int openCount() const;
     int resetCount() const;
 
+    // Plays a device that stops taking messages: for up to `ms` from now each send waits, as a writer
+    // to such a device does (with the send lock held), unless the hold is let go sooner (0).
+    // heldSends counts the sends waiting.
+    void holdSends(int ms);
+    int heldSends() const;
+
 private:
+    void waitWhileHeld();
+
+    mutable QMutex m_holdLock;
+    QWaitCondition m_holdReleased;
+    QDeadlineTimer m_holdUntil{0};
+    int m_heldSends = 0;
     mutable QMutex m_recordLock;
     QVector<TMidiRecord> m_records;
     int m_opens = 0;

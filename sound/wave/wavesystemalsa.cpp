@@ -1,7 +1,10 @@
 #include "sound/wave/wavesystemalsa.h"
 
+#include <QDir>
+
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -358,6 +361,25 @@ bool TWaveInputAlsa::captureBlock(TWaveMono &buffer)
 // ---------------------------------------------------------------------------------------------------
 // The registry
 
+namespace {
+// The sound cards by number, as the device folder lists their control nodes: one read of a folder
+// where ALSA's own walk tries every possible card number (64 failed opens, every poll, on a machine
+// without sound).
+QList<int> soundCards()
+{
+    QList<int> cards;
+    const QString prefix = QStringLiteral("controlC");
+    for (const QString &node : QDir(QStringLiteral("/dev/snd")).entryList({prefix + QLatin1Char('*')}, QDir::System)) {
+        bool ok = false;
+        const int card = node.mid(prefix.size()).toInt(&ok);
+        if (ok)
+            cards << card;
+    }
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+} // namespace
+
 bool TWaveSystemAlsa::available()
 {
     silenceAlsa();
@@ -373,8 +395,7 @@ TWaveSystemAlsa::TWaveSystemAlsa(QObject *parent) : TWaveSystem(parent)
     silenceAlsa();
     refreshInputs();
     refreshOutputs();
-    for (int card = -1; snd_card_next(&card) >= 0 && card >= 0;)
-        m_cards << card;
+    m_cards = soundCards();
     m_pollTimer.setInterval(2000);
     connect(&m_pollTimer, &QTimer::timeout, this, &TWaveSystemAlsa::pollHardware);
     m_pollTimer.start();
@@ -459,9 +480,7 @@ QStringList TWaveSystemAlsa::currentOutputNames()
 // ALSA has no notification of cards coming and going; the card list is cheap to read.
 void TWaveSystemAlsa::pollHardware()
 {
-    QList<int> cards;
-    for (int card = -1; snd_card_next(&card) >= 0 && card >= 0;)
-        cards << card;
+    const QList<int> cards = soundCards();
     if (cards != m_cards) {
         m_cards = cards;
         emit signalAudioHardwareChanged();

@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -126,6 +127,35 @@ private slots:
         if (auto *form = visible<TDrillForm>())
             form->close();
         QTRY_VERIFY(!window->practiseRunner());
+    }
+
+    // The practice page of the main window on a 1366 x 768 screen: every group lists all its topics
+    // whole, without a scroll bar, while the page has the room for them.
+    void practicePageShowsEveryTopic()
+    {
+        QVERIFY(window->mainPages()->showPage(TMainPagesBase::PractisePage));
+        auto *page = window->findChild<TMainPagePractise *>();
+        QVERIFY(page);
+        velnor::test::settle();
+        int labels = 0;
+        for (TTopicGroupLabels *panel : page->groupPanels()) {
+            auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("topicScroll"));
+            QVERIFY(scroll);
+            const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+            for (int topic : panel->shownTopics()) {
+                TLabelWidget *label = panel->topicLabel(topic);
+                const QRect shown(label->mapToGlobal(QPoint(0, 0)), label->size());
+                QVERIFY2(view.contains(shown), qPrintable(QStringLiteral("%1: %2 ends %3 px into a list %4 px high, page %5 px")
+                                                              .arg(panel->title()->text(), label->text())
+                                                              .arg(shown.bottom() - view.top())
+                                                              .arg(view.height())
+                                                              .arg(page->height())));
+                ++labels;
+            }
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(panel->title()->text()));
+        }
+        QVERIFY2(labels >= 36, qPrintable(QString::number(labels)));
+        velnor::test::saveShot(page, QStringLiteral("practice_page.png"));
     }
 
     void drillWindow_data()

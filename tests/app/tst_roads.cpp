@@ -57,6 +57,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -891,6 +892,277 @@ private slots:
         const QString language = TProgramSettings::instance()->langCurrent;
         const QString made = velnor::test::reportStamp(language, before), madeLater = velnor::test::reportStamp(language, after);
         QVERIFY2(text.contains(made) || text.contains(madeLater), qPrintable(made + " not in " + text));
+    }
+    // The teacher's work carried from one school to another, each a fresh home: a class with two
+    // students, the school's syllabus, a test and a course of a drill and that test, exported to files.
+    // At the other school the syllabus is imported on its own and listed at once; the students' export
+    // is refused line by line in the preview until a PASSWORD column is added; the course comes with its
+    // test, whose entry carries the test's name to the course editor and to the student who signs in
+    // with the password from the file.
+    void theTeachersWorkMovesToAnotherSchool()
+    {
+        QTemporaryDir carried;  // the teacher's memory stick, outside both homes
+        QVERIFY(carried.isValid());
+        const QString syllabusFile = carried.filePath("syllabus.xml");
+        const QString courseFile = carried.filePath("course.xml");
+        const QString studentsFile = carried.filePath("students.csv");
+        QString syllabusName;
+        {
+            ShellFixture fixture(firstStartIni(), true);
+            Hand hand;
+            answerFirstStart(hand);
+            TVelnorMain window(2);
+            QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
+            auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+            QVERIFY(pages);
+            QSqlDatabase db = window.session().mainDatabase();
+
+            clickToolButton(window, "people");
+            auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+            QVERIFY(people);
+            QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+            const int classNum = people->currentClassNumber();
+            QVERIFY(classNum > 1);
+            typeInto(people->class_name, "Year 8");
+            auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+            QVERIFY(users);
+            QVERIFY(newUser(users, "ann", "Ann", "Able") > 0);
+            QVERIFY(newUser(users, "bob", "Bob", "Baker") > 0);
+
+            clickToolButton(window, "syllabus");
+            auto *syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+            QVERIFY(syllabi);
+            fixture.answerBoxesWith({QMessageBox::Yes});
+            QTest::mouseClick(syllabi->btnCopySyllabus, Qt::LeftButton);
+            const int schoolSyllabus = syllabi->currentSyllabusNumber();
+            QVERIFY2(schoolSyllabus >= 1000000, qPrintable(boxTexts(fixture)));
+            syllabusName = syllabi->syllabusList->currentText();
+            QVERIFY(!syllabusName.isEmpty());
+            fixture.answerBoxesWith({});
+
+            clickToolButton(window, "tests");
+            auto *tests = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+            QVERIFY(tests);
+            const int testNum = newCourse(tests, "Year 8 test", classNum);
+            TCourseEntriesPage *entries = openEntries(tests);
+            QVERIFY2(entries, qPrintable(boxTexts(fixture)));
+            addDrill(entries, schoolSyllabus);
+            closeEntries(window, entries);
+            clickToolButton(window, "courses");
+            auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+            QVERIFY(courses);
+            const int courseNum = newCourse(courses, "Year 8 course", classNum);
+            entries = openEntries(courses);
+            QVERIFY(entries);
+            addDrill(entries, schoolSyllabus);
+            QTest::mouseClick(entries->btnInsertEntry, Qt::LeftButton);
+            entries->entryTypeTest->click();
+            entries->entryTestLookup->selectValue(testNum);
+            closeEntries(window, entries);
+            const QString testEntryTitle = QStringLiteral("SELECT ENTRY_TITLE FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND "
+                                                          "ENTRY_TYPE = 2 AND TEST_NUM = %2");
+            QCOMPARE(velnor::test::scalar(db, testEntryTitle.arg(courseNum).arg(testNum)).toString(), QString("Year 8 test"));
+
+            // The syllabus, the course (its test and syllabus go with it) and the students, to files.
+            clickToolButton(window, "syllabus");
+            syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+            QVERIFY(syllabi);
+            syllabi->syllabusList->setCurrentRow(syllabi->syllabusList->rowOfValue(schoolSyllabus));
+            QTRY_COMPARE(syllabi->currentSyllabusNumber(), schoolSyllabus);
+            {
+                velnor::test::FileAnswers files({syllabusFile});
+                syllabi->actionExportSyllabus->trigger();
+            }
+            QVERIFY2(QFileInfo(syllabusFile).size() > 0, qPrintable(boxTexts(fixture)));
+            clickToolButton(window, "courses");
+            courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+            QVERIFY(courses);
+            courses->courseList->setCurrentItem(courses->courseList->findItemByValue(courseNum, 0));
+            QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
+            {
+                velnor::test::FileAnswers files({courseFile});
+                courses->actionExportCourse->trigger();
+            }
+            QVERIFY2(QFileInfo(courseFile).size() > 0, qPrintable(boxTexts(fixture)));
+            clickToolButton(window, "people");
+            people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+            QVERIFY(people);
+            users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+            QVERIFY(users);
+            {
+                velnor::test::FileAnswers files({studentsFile});
+                users->actionExport->trigger();
+            }
+            QTRY_COMPARE(fixture.boxes().last().text, QString("Students exported: 2"));
+        }
+        velnor::test::dropProgramConnections();
+
+        // The other school.
+        ShellFixture fixture(firstStartIni(), true);
+        Hand hand;
+        answerFirstStart(hand);
+        TVelnorMain window(2);
+        QVERIFY2(waitSignedIn(window, fixture), qPrintable(hand.seen.join(", ")));
+        auto *pages = qobject_cast<TMainPages *>(window.mainPages());
+        QVERIFY(pages);
+        QSqlDatabase db = window.session().mainDatabase();
+        QCOMPARE(velnor::test::count(db, "SELECT COUNT(*) FROM G_SYLLABUS WHERE SYLLABUS_NUM >= 1000000"), 0);
+
+        // The syllabus on its own: listed and shown at once, and the import says what it brought.
+        clickToolButton(window, "syllabus");
+        auto *syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+        QVERIFY(syllabi);
+        int boxesBefore = fixture.boxes().size();
+        {
+            velnor::test::FileAnswers files({syllabusFile});
+            fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::Ok});
+            syllabi->actionImportSyllabus->trigger();
+        }
+        const int syllabus = velnor::test::scalar(db, QStringLiteral("SELECT SYLLABUS_NUM FROM G_SYLLABUS WHERE SYLLABUS_NAME = '%1'")
+                                                          .arg(syllabusName)).toInt();
+        QVERIFY2(syllabus >= 1000000, qPrintable(boxTexts(fixture)));
+        QVERIFY2(syllabi->syllabusList->rowOfValue(syllabus) >= 0, qPrintable(syllabi->syllabusList->currentText()));
+        QCOMPARE(syllabi->currentSyllabusNumber(), syllabus);
+        QCOMPARE(syllabi->edtSyllabusName->text(), syllabusName);
+        QTRY_COMPARE(fixture.boxes().size(), boxesBefore + 2);
+        QCOMPARE(fixture.boxes().last().title, QString("Import syllabus"));
+        QVERIFY2(fixture.boxes().last().text.contains(syllabusName), qPrintable(fixture.boxes().last().text));
+        clickToolButton(window, "people");
+        clickToolButton(window, "syllabus");
+        syllabi = qobject_cast<TAdminSyllabusPage *>(pages->currentPage());
+        QVERIFY(syllabi && syllabi->syllabusList->rowOfValue(syllabus) >= 0);
+
+        // The students' class, then the students as the first school exported them: without passwords
+        // every line is refused, and the preview says so before anything is written.
+        clickToolButton(window, "people");
+        auto *people = qobject_cast<TAdminClassesPage *>(pages->currentPage());
+        QVERIFY(people);
+        QTest::mouseClick(people->btnNewClass, Qt::LeftButton);
+        const int classNum = people->currentClassNumber();
+        QVERIFY(classNum > 1);
+        typeInto(people->class_name, "Year 8");
+        auto *users = qobject_cast<TAdminUsersPage *>(people->usersPage());
+        QVERIFY(users);
+        QString refusals;
+        hand.on("UserImportOptionsForm", [&refusals](QWidget *form) {
+            auto *label = form->findChild<QLabel *>("lblRefusals");
+            refusals = label && !label->isHidden() ? label->text() : QStringLiteral("(none)");
+            QTimer::singleShot(0, form, &QWidget::close);
+        });
+        {
+            velnor::test::FileAnswers files({studentsFile});
+            fixture.answerBoxesWith({QMessageBox::Yes});
+            users->actionImport->trigger();
+        }
+        for (const char *student : {"ANN", "BOB"})
+            QVERIFY2(refusals.contains(QStringLiteral("%1 is a new user and needs a PASSWORD value.").arg(student)),
+                     qPrintable(refusals));
+        QCOMPARE(velnor::test::count(db, "SELECT COUNT(*) FROM G_USER WHERE USER_ACCESS = 0"), 0);
+
+        // A PASSWORD column added, as a teacher adds it in a spreadsheet.
+        QFile exported(studentsFile);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = exported.readAll().split('\n');
+        exported.close();
+        for (int i = 0; i < lines.size(); ++i)
+            if (!lines.at(i).isEmpty())
+                lines[i] += i == 0 ? QByteArray(",PASSWORD") : QByteArray(",") + kPassword;
+        const QString withPasswords = carried.filePath("students with passwords.csv");
+        QFile edited(withPasswords);
+        QVERIFY(edited.open(QIODevice::WriteOnly) && edited.write(lines.join('\n')) > 0);
+        edited.close();
+        hand.on("UserImportOptionsForm", [&refusals](QWidget *form) {
+            auto *label = form->findChild<QLabel *>("lblRefusals");
+            refusals = label && !label->isHidden() ? label->text() : QStringLiteral("(none)");
+            click(form->findChild<QPushButton *>("btnImport"));
+        });
+        boxesBefore = fixture.boxes().size();
+        {
+            velnor::test::FileAnswers files({withPasswords});
+            fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::Ok});
+            users->actionImport->trigger();
+        }
+        QCOMPARE(refusals, QString("(none)"));
+        QTRY_COMPARE(fixture.boxes().size(), boxesBefore + 2);
+        QVERIFY2(fixture.boxes().last().text.startsWith("Users Inserted: 2\n"), qPrintable(boxTexts(fixture)));
+        for (const char *student : {"ANN", "BOB"})
+            QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_USER u JOIN G_USER_CLASS uc ON "
+                                                            "uc.USER_NUM = u.USER_NUM WHERE u.LOGIN_NAME = '%1' AND "
+                                                            "uc.CLASS_NUM = %2").arg(student).arg(classNum)),
+                     1);
+
+        // The course with its test, given to the class: the test entry is named after the test.
+        clickToolButton(window, "courses");
+        auto *courses = qobject_cast<TAdminCoursesPage *>(pages->currentPage());
+        QVERIFY(courses);
+        boxesBefore = fixture.boxes().size();
+        {
+            velnor::test::FileAnswers files({courseFile});
+            fixture.answerBoxesWith({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+            courses->actionImportCourse->trigger();
+        }
+        const QString named = QStringLiteral("SELECT COURSE_NUM FROM G_COURSE WHERE COURSE_NAME = '%1'");
+        const int courseNum = velnor::test::scalar(db, named.arg("Year 8 course")).toInt();
+        const int testNum = velnor::test::scalar(db, named.arg("Year 8 test")).toInt();
+        QVERIFY2(courseNum >= 1000000 && testNum >= 1000000, qPrintable(boxTexts(fixture)));
+        QStringList importTitles;
+        for (int i = boxesBefore; i < fixture.boxes().size(); ++i)
+            importTitles << fixture.boxes().at(i).title;
+        QCOMPARE(importTitles, (QStringList{"Import course", "Replace existing syllabus?", "Assign Default Class",
+                                            "Assign Default Class"}));
+        QCOMPARE(velnor::test::scalar(db, QStringLiteral("SELECT ENTRY_TITLE FROM G_COURSE_ENTRY WHERE COURSE_NUM = %1 AND "
+                                                         "ENTRY_TYPE = 2 AND TEST_NUM = %2").arg(courseNum).arg(testNum))
+                     .toString(),
+                 QString("Year 8 test"));
+        // The syllabus the course brought replaced the one imported before (a new version under a new
+        // number): the school has it once, and the course's drill is on it.
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_SYLLABUS WHERE SYLLABUS_NAME = '%1'")
+                                             .arg(syllabusName)),
+                 1);
+        const int replaced = velnor::test::scalar(db, QStringLiteral("SELECT SYLLABUS_NUM FROM G_SYLLABUS WHERE SYLLABUS_NAME = '%1'")
+                                                          .arg(syllabusName)).toInt();
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_ENTRY_DRILL d JOIN G_LEVEL l ON "
+                                                        "l.LEVEL_DEF_NUM = d.LEVEL_DEF_NUM WHERE d.COURSE_NUM = %1 AND "
+                                                        "l.SYLLABUS_NUM = %2").arg(courseNum).arg(replaced)),
+                 1);
+        QTRY_COMPARE(courses->currentCourseNumber(), courseNum);
+        TCourseEntriesPage *entries = openEntries(courses);
+        QVERIFY(entries);
+        QStringList descriptions;
+        for (int i = 0; i < entries->entryTree->topLevelItemCount(); ++i)
+            descriptions << entries->entryTree->topLevelItem(i)->text(1);
+        QVERIFY2(descriptions.contains("Year 8 test"), qPrintable(descriptions.join(", ")));
+        closeEntries(window, entries);
+        courses->classList->setValueChecked(classNum, true);
+        clickToolButton(window, "people");
+        QCOMPARE(velnor::test::count(db, QStringLiteral("SELECT COUNT(*) FROM G_COURSE_CLASS WHERE COURSE_NUM = %1 AND "
+                                                        "CLASS_NUM = %2").arg(courseNum).arg(classNum)),
+                 1);
+
+        // Ann signs in with the password from the file; her home page names the course's test entry.
+        hand.on("frmLogin", signIn("ann", kPassword));
+        window.findChild<QAction *>("actionLogout")->trigger();
+        QVERIFY2(waitSignedIn(window, fixture) && window.session().currentUser()->loginName == "ANN",
+                 qPrintable(hand.seen.join(", ") + " | " + boxTexts(fixture)));
+        auto *home = qobject_cast<TMainPageStudentHome *>(pages->currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(!home->hasPendingReloads());
+        // A course without timeslots is among the class's courses, not among those due.
+        QTreeWidgetItem *course = nullptr;
+        QTreeWidgetItem *list = home->taskItem(TMainPageStudentHome::kCustomCourses);
+        for (int i = 0; list && i < list->childCount(); ++i)
+            if (list->child(i)->data(0, TMainPageStudentHome::ValueRole).toInt() == courseNum)
+                course = list->child(i);
+        QVERIFY(course);
+        home->tree()->setCurrentItem(home->taskItem(TMainPageStudentHome::kPractice));
+        home->tree()->setCurrentItem(course);
+        TTableWidget *grid = home->courseResultsGrid()->body();
+        QStringList cells;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(r, c))
+                    cells << grid->item(r, c)->text();
+        QVERIFY2(cells.contains("Year 8 test"), qPrintable(cells.join(" | ")));
     }
 };
 

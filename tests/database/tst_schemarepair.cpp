@@ -81,6 +81,9 @@ const QStringList &mendedContent()
         QStringLiteral("select * from C_CONCEPT order by 1"),
         QStringLiteral("select * from C_ORNAMENT order by 1"),
         QStringLiteral("select * from C_INSTRUMENT_KEY_RANGE order by 1"),
+        QStringLiteral("select * from C_INSTRUMENT_BUILT_KEY order by 1, 2, 3"),
+        QStringLiteral("select RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE from RDB$RELATION_CONSTRAINTS "
+                       "where RDB$RELATION_NAME = 'C_INSTRUMENT_BUILT_KEY' and RDB$CONSTRAINT_NAME starting with 'FK_'"),
         QStringLiteral("select RDB$TRIGGER_NAME, RDB$TRIGGER_SOURCE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "order by 1"),
         QStringLiteral("select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'G_STATS' order by 1"),
@@ -175,7 +178,8 @@ private slots:
         QCOMPARE(repairsDue(db), (QStringList{"report_practice_order", "report_practice_rows", "practice_time",
                                               "report_completion", "lessons", "admin_help", "content_chords",
                                               "content_names", "report_course_tests", "login_names", "report_layout",
-                                              "content_terms", "ornament_pictures"}));
+                                              "content_terms", "ornament_pictures",
+                                              "instrument_keys", "report_test_entry_names"}));
         QCOMPARE(onePageCompleted(db), 0);
         const int version = velnor::test::count(db, QStringLiteral("select VERSION_NUM from G_VERSION"));
 
@@ -289,7 +293,7 @@ private slots:
         QCOMPARE(rows(db, figures), QStringList{"4|3"});
         for (const QString &sql : velnor::test::courseReportsBeforeTestRuns())
             VERIFY_RUN(db, sql);
-        QCOMPARE(repairsDue(db), QStringList{"report_course_tests"});
+        QCOMPARE(repairsDue(db), (QStringList{"report_course_tests", "report_test_entry_names"}));
         // The runner's mark of a passed test, counted as one answer.
         QCOMPARE(rows(db, figures), QStringList{"1|1"});
         const QStringList school = schoolState(db);
@@ -301,6 +305,45 @@ private slots:
         QCOMPARE(schoolState(db), school);
         QCOMPARE(rows(db, QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES order by 1")),
                  present);
+    }
+
+    // A database whose course results and course entries named a test entry by its stored title (empty,
+    // or an older name of the test) gets them named after the test, and keeps its rows.
+    void testEntriesTakeTheirTestsNames()
+    {
+        TestDatabase fixture;
+        QSqlDatabase db;
+        VERIFY_OPEN(fixture, db);
+        const QStringList course{
+            QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000002, 'Quiz', 1, 2)"),
+            QStringLiteral("INSERT INTO G_COURSE (COURSE_NUM, COURSE_NAME, COURSE_TYPE, APP_NUM) VALUES (1000003, 'Course', 0, 2)"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+                           "VALUES (1000003, 1, 3, 'Welcome')"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+                           "VALUES (1000003, 2, 2, '', 1000002)"),
+            QStringLiteral("INSERT INTO G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+                           "VALUES (1000003, 3, 2, 'Old quiz', 1000002)")};
+        for (const QString &sql : course)
+            VERIFY_RUN(db, sql);
+        const QString results = QStringLiteral("select ENTRY_TITLE from REP_COURSE_ENTRY_STATS(0, 1000003, 1) "
+                                               "order by ENTRY_NUM");
+        const QString entries = QStringLiteral("select ENTRY_TITLE from VIEW_COURSE_ENTRIES where COURSE_NUM = 1000003 "
+                                               "order by ENTRY_NUM");
+        const QStringList named{"Welcome", "Quiz", "Quiz"};
+        QCOMPARE(rows(db, results), named);
+        QCOMPARE(rows(db, entries), named);
+
+        for (const QString &sql : velnor::test::courseEntriesBeforeTestNames(db))
+            VERIFY_RUN(db, sql);
+        QCOMPARE(repairsDue(db), QStringList{"report_test_entry_names"});
+        QCOMPARE(rows(db, results), (QStringList{"Welcome", "", "Old quiz"}));
+        const QStringList school = schoolState(db);
+        const QString text = TDatabase::repairSchema(db);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(repairsDue(db), QStringList());
+        QCOMPARE(rows(db, results), named);
+        QCOMPARE(rows(db, entries), named);
+        QCOMPARE(schoolState(db), school);
     }
 
     // Login names of an older database become unique regardless of letter case once no two users hold

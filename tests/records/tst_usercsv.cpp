@@ -371,6 +371,15 @@ private slots:
         ImportFixture f(8);
         QSqlDatabase db = f.db;
         VERIFY_OK(f.result, f.read(text));
+        // The lines are named before the import, with their numbers in the file, as the import names them.
+        VERIFY_OK(f.result, f.import.findRefusals(f.result, db));
+        QStringList found;
+        for (const TUserImport::TRefusal &refusal : qAsConst(f.import.refusals)) {
+            found << refusal.text;
+            QVERIFY2(refusal.text.startsWith(QStringLiteral("Line %1").arg(refusal.line)), qPrintable(refusal.text));
+            QCOMPARE(refusal.needsPassword, refusal.text.contains(QStringLiteral("is a new user and needs a PASSWORD")));
+        }
+        QCOMPARE(found, messages);
         QVERIFY(!f.import.importUsers(f.result, db));
         QCOMPARE(f.result.code, 16);
         QCOMPARE(f.result.message, messages.join('\n'));

@@ -172,6 +172,28 @@ private slots:
         QCOMPARE(textBetween("xabc", "(", ")"), QString());
     }
 
+    // A report's title as the base of a proposed file name: nothing a file name may not hold.
+    void fileBaseNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Practise Results Overall" << "Practise Results Overall";
+        QTest::newRow("separators and colon") << "Results: Class/Student\\Test" << "Results Class Student Test";
+        QTest::newRow("wildcards, quotes, pipes") << "A*B?\"C\"<D>|E" << "A B C D E";
+        QTest::newRow("control characters, blanks") << "  Tab\there\n " << "Tab here";
+        QTest::newRow("leading dots") << ". .hidden" << "hidden";
+        QTest::newRow("nothing left") << "/:*" << "";
+    }
+    void fileBaseNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(reportFileBaseName(title), expected);
+        // An empty base proposes the kit's "report".
+        QCOMPARE(proposedReportFile("/tmp", reportFileBaseName(title), "pdf"),
+                 QString("/tmp/%1.pdf").arg(expected.isEmpty() ? QString("report") : expected));
+    }
+
     void shortPairs()
     {
         QCOMPARE(RKReportShortPair::pack(3, 2), 131075);

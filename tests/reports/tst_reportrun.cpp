@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -502,10 +503,18 @@ private slots:
         c.setup(params);
         int pages = -1;
         QString title;
+        QStringList proposed;
         PreviewCloser closer([&](RKReportPreviewWindowVN *window) {
             velnor::test::saveShot(window, QString("report_preview_type%1.png").arg(c.type));
             pages = window->pageCount();
             title = window->windowTitle();
+            // The save dialogs, each cancelled: what they propose.
+            velnor::test::FileAnswers cancelled;
+            window->printPDF();
+            window->saveHTML();
+            window->printCSV();
+            for (const velnor::test::FileAnswers::Asked &asked : cancelled.asked())
+                proposed << QFileInfo(asked.proposed).fileName();
             window->reject();
         });
         QWidget parent;
@@ -514,6 +523,11 @@ private slots:
         QVERIFY(closer.done());
         QVERIFY(pages >= 1);
         QCOMPARE(title, QString("%1 Report Preview").arg(TProgramSettings::instance()->programName()));
+        // Saved files are proposed under the report's name.
+        const TReportType *type = TReportTypeList::instance().find(c.type);
+        QVERIFY(type && !type->report_title.isEmpty());
+        const QString name = type->report_title;
+        QCOMPARE(proposed, (QStringList{name + ".pdf", name + ".html", name + ".csv"}));
     }
 
     // A selection without results is an empty report of one page, not a failure.

@@ -1,6 +1,7 @@
 // The built-in synthesizer: sound-font loading from the settings' list, the messages it plays,
 // rendering to a WAVE file that sox measures, and opening its audio driver on a null sound card and
 // on a machine without any.
+#include "tests/support/nullsoundcard.h"
 #include "tests/support/settingsscope.h"
 #include "tests/support/testmain.h"
 
@@ -22,6 +23,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <sched.h>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -326,12 +328,7 @@ private slots:
     {
         if (!TMidiOutputFluidsynth::isAvailable())
             QSKIP("No General MIDI sound font installed (timgm6mb-soundfont)");
-        QFile rc(m_home.filePath(QStringLiteral(".asoundrc")));
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("pcm.!default { type null }\n");
-        rc.close();
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
+        QVERIFY(velnor::test::useNullSoundCard(m_home.path()));
     }
 
     void opensTheAlsaDriver()
@@ -348,9 +345,8 @@ private slots:
         QCOMPARE(synth.open(), QString());
     }
 
-    // The real-time driver runs only while something sounds: its thread writes without pause, and on
-    // this card that plays into nothing it takes a whole core. At rest the open synthesizer costs no
-    // processor; the next note starts the driver again.
+    // The driver runs only while something sounds: at rest the open synthesizer costs no processor;
+    // the next note starts the driver again.
     void driverRestsWhileNothingSounds()
     {
         TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
@@ -392,6 +388,41 @@ private slots:
         synth.close();
         QVERIFY(!synth.audioRunning());
         QVERIFY(synth.audioDriverName().isEmpty());
+    }
+
+    // This card takes sound as fast as it is written, so the clock paces the audio thread while a note
+    // sounds: the process uses a small part of a processor, not all of one. The thread asks for no
+    // real-time scheduling, which would let it take the processor from every other thread.
+    void soundingNotePacedByTheClock()
+    {
+        TMidiOutputFluidsynth synth(QStringLiteral("Built-in synthesizer"));
+        synth.setQuietDelayMs(60000);
+        QCOMPARE(synth.open(), QString());
+        synth.sendShort(midiNoteOn(1, 60, 100));
+        QVERIFY(synth.audioRunning());
+        const auto processorSeconds = [] {
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+        };
+        const double before = processorSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1500);
+        const double used = processorSeconds() - before;
+        QVERIFY2(used < 0.5 * double(clock.elapsed()) / 1000.0,
+                 qPrintable(QStringLiteral("%1 s of processor in %2 ms").arg(used).arg(clock.elapsed())));
+        int audioThreads = 0;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("alsa-audio"))
+                continue;
+            ++audioThreads;
+            const int policy = sched_getscheduler(pid_t(task.toInt()));
+            QVERIFY(policy != SCHED_FIFO && policy != SCHED_RR);
+        }
+        QCOMPARE(audioThreads, 1);
+        synth.close();
     }
 
     // A font that does not load closes the device the open had started.

@@ -2,6 +2,7 @@
 // strings and files sent in order and not before their time, the metronome loop, tempo events,
 // chase, emphasis, notation positions, stop against natural end, and playback that lasts when its
 // list is replaced or its device goes while it runs.
+#include "tests/support/shortplayback.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testmain.h"
 
@@ -16,10 +17,13 @@
 #include "theory/timesig.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace midiplay_test {
 
@@ -254,6 +258,9 @@ private slots:
         m_player->playString(QStringLiteral("O5L8C"));
         QTRY_COMPARE_WITH_TIMEOUT(events.stops, QList<bool>{false}, 10000);
         QCOMPARE(m_recording->resetCount(), 0); // the natural end releases the held notes instead
+        // At rest the timer calls nothing: its thread only wakes now and then.
+        const auto *timer = m_player->findChild<THiResTimer *>();
+        QVERIFY(timer && timer->hasThread() && !timer->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(receiver.positions.last(), -1, 10000);
         QTest::qWait(20);
         // The receiver was let go: later positions do not reach it.
@@ -273,6 +280,7 @@ private slots:
         QCOMPARE(m_recording->resetCount(), 1);
         QVERIFY(!m_recording->isNoteSounding(0, 60));
         QVERIFY(!m_player->isPlaying());
+        QVERIFY(!timer->isEnabled());
     }
 
     void metronomeLoops()
@@ -602,6 +610,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 6, 10000);
         QCOMPARE(heard.at(0), midiNoteOn(1, 60, 80));
         input->close();
+    }
+
+    // The timer thread ends a playback while the output takes no more messages (a device that has
+    // stopped taking them holds its writer in the release of the held notes): whatever the screen
+    // asks of the player meanwhile is answered at once.
+    void readersAnswerWhileTheOutputBlocks()
+    {
+        TPlayerSignals events(m_player);
+        m_player->setTempo(360, TTimeSigClass::ts68, QStringLiteral("S"));
+        // The end comes more than a second after the note.
+        m_player->playSMF(velnor::test::shortNoteThenEnd(1, 60, 3072), false, true, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shortMessages(m_recording->records(), 0x80).size(), 1, 10000);
+        // Held long enough to tell a reader that waits for the output from one that does not.
+        m_recording->holdSends(5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recording->heldSends(), 1, 10000);
+
+        const QList<QPair<QString, std::function<void()>>> readers = {
+            {"timeSig", [this] { QCOMPARE(m_player->timeSig(), TTimeSigClass::ts68); }},
+            {"tempo", [this] { QCOMPARE(m_player->tempo(), 360); }},
+            {"beatGrouping", [this] { QCOMPARE(m_player->beatGrouping(), QStringLiteral("S")); }},
+            {"beatNoteValue", [this] { QCOMPARE(m_player->beatNoteValue(), 4); }},
+            {"isPlaying", [this] { QVERIFY(!m_player->isPlaying()); }},
+            {"isLooping", [this] { QVERIFY(!m_player->isLooping()); }},
+            {"loopCount", [this] { m_player->loopCount(); }},
+            {"currentTick", [this] { QCOMPARE(m_player->currentTick(), 0); }},
+            {"msFromTicks", [this] { QCOMPARE(m_player->msFromTicks(384), 166); }},
+            {"ticksFromMs", [this] { QCOMPARE(m_player->ticksFromMs(500), 1152); }},
+            {"notationOffset", [this] { QCOMPARE(m_player->notationOffset(), 0); }},
+        };
+        for (const auto &reader : readers) {
+            QElapsedTimer clock;
+            clock.start();
+            reader.second();
+            QVERIFY2(clock.elapsed() < 100, qPrintable(reader.first + " waited " + QString::number(clock.elapsed()) + " ms"));
+        }
+        QCOMPARE(m_recording->heldSends(), 1);
+        m_recording->holdSends(0);
+        QTRY_COMPARE_WITH_TIMEOUT(events.stops, QList<bool>{false}, 10000);
     }
 
     void listReplacedDuringPlayback()

@@ -30,6 +30,9 @@ QStringList shortQuestionExtractOptions();
 QStringList olderContentShape();
 // The course report procedure before it read a test entry's figures from the test's run.
 QStringList courseReportsBeforeTestRuns();
+// The course results procedure and the course entries view before a test entry took its test's name,
+// made from the database's present ones.
+QStringList courseEntriesBeforeTestNames(const QSqlDatabase &db);
 // The repair steps whose check finds an older shape in this database, in the order they run.
 QStringList repairsDue(const QSqlDatabase &db);
 

@@ -3,12 +3,14 @@
 // numbers only, no supplied lessons or lesson sets, two help rows fewer, the chord and guitar rows and
 // the topic and level names as they were, practice rows without their time, login names that need not
 // differ in more than letter case, a report definition whose fields did not grow, and the texts that
-// name note values and bars in plain words, with the metronome flags and the D trumpet as they were.
+// name note values and bars in plain words, with the metronome flags and the D trumpet as they were;
+// no further keys of instruments.
 // Built from the present database by putting the earlier definitions and rows back.
 #include "support/dbtestutil.h"
 
 #include "database/dbupgrade.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace velnor::test {
@@ -604,14 +606,13 @@ END)sql",
     QStringLiteral("DROP TRIGGER G_STATS_BIU"),
     QStringLiteral("ALTER TABLE G_STATS DROP LAST_PRACTICE_TIME"),
     // Login names indexed in upper case but not unique.
-    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE")};
+    QStringLiteral("DROP INDEX IX_G_USER_LOGIN_UNIQUE"),
+    // No further keys of instruments beyond their key ranges.
+    QStringLiteral("DROP TABLE C_INSTRUMENT_BUILT_KEY")};
 }
 
-// The course reports as they were before a test entry counted its test run's answers: every entry's
-// figures from the course's own row, where a test entry and a lesson keep only the runner's mark.
-QStringList courseReportsBeforeTestRuns()
-{
-    return {R"sql(CREATE OR ALTER PROCEDURE REP_COURSE_ENTRY_STATS (P_COURSE_USER_NUM INTEGER, P_COURSE_NUM INTEGER, P_ATTEMPT_NUM INTEGER)
+// The head of the course results procedure, the same in every shape: its name, parameters and columns.
+const char kCourseEntryStatsHead[] = R"sql(CREATE OR ALTER PROCEDURE REP_COURSE_ENTRY_STATS (P_COURSE_USER_NUM INTEGER, P_COURSE_NUM INTEGER, P_ATTEMPT_NUM INTEGER)
 RETURNS (ENTRY_NUM INTEGER, ENTRY_TYPE INTEGER, ENTRY_TYPE_DESC VARCHAR(60), ENTRY_TITLE VARCHAR(150),
          ENTRY_QUESTIONS INTEGER, LEVEL_DEF_NUM INTEGER, SYLLABUS_NUM INTEGER, SYLLABUS_NAME VARCHAR(100),
          TOPIC_NUM INTEGER, TOPIC_NAME VARCHAR(100), LEVEL_NAME VARCHAR(100), TEST_NUM INTEGER,
@@ -619,7 +620,13 @@ RETURNS (ENTRY_NUM INTEGER, ENTRY_TYPE INTEGER, ENTRY_TYPE_DESC VARCHAR(60), ENT
          COMPLEX_CORRECT INTEGER, COMPLEX_TOTAL INTEGER, ENTRY_COMPLETED SMALLINT, ENTRY_ATTEMPTS INTEGER,
          TIME_SPENT_SECONDS INTEGER, RESULT_DATE TIMESTAMP, ENTRY_STARTED TIMESTAMP)
 AS
-  DECLARE SPENT BIGINT;
+)sql";
+
+// The course reports as they were before a test entry counted its test run's answers: every entry's
+// figures from the course's own row, where a test entry and a lesson keep only the runner's mark.
+QStringList courseReportsBeforeTestRuns()
+{
+    return {QLatin1String(kCourseEntryStatsHead) + QStringLiteral(R"sql(  DECLARE SPENT BIGINT;
 BEGIN
   FOR SELECT E.ENTRY_NUM, E.ENTRY_TYPE, ET.ENTRY_DESC, E.ENTRY_TITLE,
              COALESCE(D.QUESTIONS, IIF(E.ENTRY_TYPE = 2, REP_TEST_QUESTIONS(E.TEST_NUM), 0), 0), D.LEVEL_DEF_NUM,
@@ -655,7 +662,23 @@ BEGIN
     TIME_SPENT_SECONDS = SPENT / 1000;
     SUSPEND;
   END
-END)sql"};
+END)sql")};
+}
+
+// The course results and course entries as they were before a test entry took its test's name: the
+// present definitions with the entry's stored title in place of the test's name.
+QStringList courseEntriesBeforeTestNames(const QSqlDatabase &db)
+{
+    static const QRegularExpression named(
+        QStringLiteral("IIF\\(E\\.ENTRY_TYPE = 2 AND (TC|T)\\.COURSE_NAME IS NOT NULL, \\1\\.COURSE_NAME, E\\.ENTRY_TITLE\\)"));
+    QString procedure = scalar(db, QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where "
+                                                  "RDB$PROCEDURE_NAME = 'REP_COURSE_ENTRY_STATS'")).toString();
+    QString view = scalar(db, QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where "
+                                             "RDB$RELATION_NAME = 'VIEW_COURSE_ENTRIES'")).toString();
+    procedure.replace(named, QStringLiteral("E.ENTRY_TITLE"));
+    view.replace(named, QStringLiteral("E.ENTRY_TITLE"));
+    return {QLatin1String(kCourseEntryStatsHead) + procedure.trimmed(),
+            QStringLiteral("CREATE OR ALTER VIEW VIEW_COURSE_ENTRIES AS ") + view.trimmed()};
 }
 
 QStringList repairsDue(const QSqlDatabase &db)

@@ -36,12 +36,14 @@ LEFT JOIN G_TOPICS T ON T.TOPIC_NUM = CT.TOPIC_NUM;
 
 /* Report type 16 and the student's course pages: the entries of courses and lesson sets with what
    they run. Drill columns only for drill entries, so rows left behind by an entry that changed its
-   type never show. A test entry's questions are those of its test (REP_TEST_QUESTIONS). */
+   type never show. A test entry is named after its test and its questions are those of its test
+   (REP_TEST_QUESTIONS). */
 CREATE VIEW VIEW_COURSE_ENTRIES AS
 SELECT C.COURSE_NUM, C.COURSE_NAME, C.SORT_KEY AS COURSE_SORT_KEY, C.COURSE_TYPE, C.APP_NUM, C.HIDDEN,
        C.COPYRIGHT_MESSAGE, C.RESUME, C.TEST_TELLANSWER AS TELLANSWER, C.TEST_TEMPO_CHANGE AS TEMPO_CHANGE,
        C.RESULTS_USER_VIEW, C.RESULTS_SHOW_END,
-       E.ENTRY_NUM, E.ENTRY_TYPE, ET.ENTRY_DESC AS ENTRY_TYPE_DESC, E.ENTRY_TITLE, E.ENTRY_INDENT,
+       E.ENTRY_NUM, E.ENTRY_TYPE, ET.ENTRY_DESC AS ENTRY_TYPE_DESC,
+       IIF(E.ENTRY_TYPE = 2 AND T.COURSE_NAME IS NOT NULL, T.COURSE_NAME, E.ENTRY_TITLE) AS ENTRY_TITLE, E.ENTRY_INDENT,
        COALESCE(D.QUESTIONS, IIF(E.ENTRY_TYPE = 2, REP_TEST_QUESTIONS(E.TEST_NUM), 0), 0) AS ENTRY_QUESTIONS,
        COALESCE(D.MARKS_PER_QUESTION, 0) AS MARKS_PER_QUESTION,
        L.SYLLABUS_NUM, L.TOPIC_NUM, D.LEVEL_DEF_NUM, S.SYLLABUS_NAME, L.LEVEL_NAME, TP.TOPIC_NAME,

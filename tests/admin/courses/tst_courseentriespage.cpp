@@ -93,6 +93,39 @@ private slots:
         QCOMPARE(page.entryDisplayText->toPlainText(), QStringLiteral("Hello there"));
     }
 
+    // A course's test entry is named after its test. The list shows the test's name whatever title is
+    // stored; an entry that had no test takes the one the list shows it when it is left, and the test's
+    // name with it; an entry left unchanged keeps the title it has.
+    void testEntryIsNamedAfterItsTest()
+    {
+        CourseWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        for (const QString &sql :
+             {QStringLiteral("insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE) "
+                             "values (%1, 1, 2, '')").arg(kCourseB),
+              QStringLiteral("insert into G_COURSE_ENTRY (COURSE_NUM, ENTRY_NUM, ENTRY_TYPE, ENTRY_TITLE, TEST_NUM) "
+                             "values (%1, 2, 2, 'Old quiz', %2)").arg(kCourseB).arg(kTest)})
+            QVERIFY(world.run(sql));
+        QVERIFY(world.session->readCourses(true));
+        TCourseEntriesPage page(ADMIN_COURSE_COURSE, world.session.get(), nullptr, kCourseB);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(column(page.entryTree, 1), (QStringList{"", "Quiz"}));
+        QCOMPARE(page.entryParamsStack->currentWidget(), page.entryParamTest);
+        const int offered = page.entryTestLookup->currentValue(0);
+        const QString offeredName = page.entryTestLookup->currentText();
+        QVERIFY(offered > 0 && !offeredName.isEmpty());
+        const QString stored = QStringLiteral("select TEST_NUM || '|' || ENTRY_TITLE from G_COURSE_ENTRY where "
+                                              "COURSE_NUM = %1 and ENTRY_NUM = %2");
+        showRow(page, 1);
+        QCOMPARE(world.scalar(stored.arg(kCourseB).arg(1)).toString(), QStringLiteral("%1|%2").arg(offered).arg(offeredName));
+        QCOMPARE(column(page.entryTree, 1), (QStringList{offeredName, "Quiz"}));
+        QCOMPARE(page.entryTitle->text(), QStringLiteral("Quiz"));
+        showRow(page, 0);
+        QCOMPARE(page.entryTitle->text(), offeredName);
+        QCOMPARE(world.scalar(stored.arg(kCourseB).arg(2)).toString(), QStringLiteral("%1|Old quiz").arg(kTest));
+    }
+
     void failedSaveKeepsTheEditForARetry()
     {
         CourseWorld world;

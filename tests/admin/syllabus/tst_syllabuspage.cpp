@@ -568,6 +568,53 @@ private slots:
                                                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))}));
     }
 
+    // A syllabus imported on its own is listed and shown at once, and the import says what it brought
+    // and, as no class offers it yet, how to offer it.
+    void importShowsTheSyllabusAndSaysSo()
+    {
+        PageWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        TAdminSyllabusPage &page = *world.page;
+        const int number = world.newSyllabus(QStringLiteral("Travelling"));
+        QVERIFY(number > 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("travelling.xml"));
+        {
+            velnor::test::FileAnswers save({file});
+            MessageBoxScript done;
+            page.actionExportSyllabus->trigger();
+        }
+        QVERIFY(QFileInfo(file).size() > 0);
+        // As at a school that does not have it.
+        TUser administrator;
+        administrator.userAccess = 2;
+        world.session.setCurrentUser(administrator, false, false);
+        page.syllabusList->selectValue(15);
+        page.syllabusList->selectValue(number);
+        QVERIFY(page.btnDeleteSyllabus->isEnabled());
+        {
+            MessageBoxScript sure({QMessageBox::Yes, QMessageBox::Yes});
+            page.btnDeleteSyllabus->click();
+        }
+        QCOMPARE(world.count(QStringLiteral("select count(*) from G_SYLLABUS where SYLLABUS_NAME = 'Travelling'")), 0);
+        page.syllabusList->selectValue(15);
+
+        velnor::test::FileAnswers open({file});
+        MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+        page.actionImportSyllabus->trigger();
+        const int imported = world.value(QStringLiteral("select SYLLABUS_NUM from G_SYLLABUS where SYLLABUS_NAME = 'Travelling'"))
+                                 .toInt();
+        QVERIFY(imported >= 1000000);
+        QCOMPARE(page.currentSyllabusNumber(), imported);
+        QCOMPARE(page.syllabusList->currentValue(0), imported);
+        QCOMPARE(page.edtSyllabusName->text(), QStringLiteral("Travelling"));
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY2(boxes.texts().at(1).startsWith(QStringLiteral("The syllabus 'Travelling' has been imported.\n\nPlease note "
+                                                               "that this syllabus is not currently available to any of "
+                                                               "your classes.")),
+                 qPrintable(boxes.texts().at(1)));
+    }
+
     void copyFormChecksItsInput()
     {
         PageWorld world;

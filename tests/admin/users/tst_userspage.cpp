@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using velnor::test::ClassWorld;
 using velnor::test::DatabaseFaults;
@@ -64,6 +67,27 @@ QString userColumn(const ClassWorld &world, const QString &column, int user)
 {
     return velnor::test::scalar(world.rows(), QStringLiteral("select %1 from G_USER where USER_NUM = %2").arg(column).arg(user))
         .toString();
+}
+
+// Takes the addresses the desktop is asked to open, as a desktop with a program for them would.
+class OpenedAddresses : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OpenedAddresses(const QString &scheme) : m_scheme(scheme) { QDesktopServices::setUrlHandler(scheme, this, "open"); }
+    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+
+private:
+    QString m_scheme;
+};
+
+// The address of the explanation's "Download sample" link.
+QString sampleAddress(const QString &explanation)
+{
+    return QRegularExpression("<a href=\"([^\"]+)\">Download sample</a>").match(explanation).captured(1);
 }
 
 // The users page's import reads this text.
@@ -512,15 +536,50 @@ private slots:
         QVERIFY(TAdminUsersPage::importExplanation(true).contains(QStringLiteral("import_students_sample_cloud.csv")));
     }
 
-    // The explanation's "Download sample" link on a desktop that opens no web address (the offscreen
-    // platform here, a machine without a browser there): a warning gives the address; the import is
-    // still asked about.
-    void sampleLinkThatCannotOpenSaysSo()
+    // The link opens a sample file installed with the program: a file of the columns the explanation
+    // lists, whose students import as they stand.
+    void sampleFilesImportAsTheyStand_data()
     {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("school database") << false;
+        QTest::newRow("cloud") << true;
+    }
+    void sampleFilesImportAsTheyStand()
+    {
+        QFETCH(bool, cloud);
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        const QUrl address(sampleAddress(TAdminUsersPage::importExplanation(cloud)));
+        QVERIFY2(address.isLocalFile(), qPrintable(address.toString()));
+        QVERIFY2(QFileInfo(address.toLocalFile()).isFile(), qPrintable(address.toLocalFile()));
+        TUserImport import;
+        import.classNames = {TIntText(1, "Default Class")};
+        TTaskResult result;
+        QVERIFY2(import.readFile(result, address.toLocalFile()), qPrintable(result.fullText()));
+        QCOMPARE(import.checkHeader(), QString());
+        QCOMPARE(import.columnNames(), TAdminUsersPage::importColumns(cloud));
+        QVERIFY2(import.importUsers(result, world.rows()), qPrintable(result.fullText()));
+        QCOMPARE(import.inserted, import.lines.size() - 1);
+        QVERIFY(import.inserted > 0);
+    }
+
+    // "Download sample" in the explanation's box hands the installed file to the desktop. Where the
+    // desktop has no program for it (the offscreen platform here, a bare machine there), a warning gives
+    // the address instead; the import is still asked about.
+    void sampleLinkInTheExplanation_data()
+    {
+        QTest::addColumn<bool>("desktopOpensFiles");
+        QTest::newRow("the desktop opens it") << true;
+        QTest::newRow("no program for it") << false;
+    }
+    void sampleLinkInTheExplanation()
+    {
+        QFETCH(bool, desktopOpensFiles);
         ClassWorld world;
         QVERIFY2(world.ok(), qPrintable(world.error));
         auto page = openUsers(world);
         QVERIFY(page);
+        std::unique_ptr<OpenedAddresses> opened(desktopOpensFiles ? new OpenedAddresses(QStringLiteral("file")) : nullptr);
         QString address;
         QString warning;
         bool warned = false;
@@ -529,10 +588,7 @@ private slots:
             QVERIFY(box);
             auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             QVERIFY(label);
-            const QRegularExpressionMatch link = QRegularExpression("<a href=\"([^\"]+)\">Download sample</a>")
-                                                     .match(label->text());
-            QVERIFY(link.hasMatch());
-            address = link.captured(1);
+            address = sampleAddress(label->text());
             velnor::test::MessageBoxAnswerer failure(QMessageBox::Ok);
             emit label->linkActivated(address);
             warned = failure.answered();
@@ -541,9 +597,83 @@ private slots:
         });
         page->actionImport->trigger();
         QVERIFY(question.answered());
-        QVERIFY(warned);
-        QVERIFY2(warning.startsWith(QStringLiteral("This address could not be opened")), qPrintable(warning));
-        QVERIFY2(warning.endsWith(address), qPrintable(warning));
+        const QUrl url(address);
+        QVERIFY2(url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile(), qPrintable(address));
+        QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), QStringLiteral("import_students_sample_full.csv"));
+        QCOMPARE(warned, !desktopOpensFiles);
+        if (desktopOpensFiles) {
+            QCOMPARE(opened->urls, QList<QUrl>{url});
+        } else {
+            QVERIFY2(warning.startsWith(QStringLiteral("This address could not be opened")), qPrintable(warning));
+            QVERIFY2(warning.endsWith(address), qPrintable(warning));
+        }
+    }
+
+    // Before anything is imported, the preview names the lines the import would refuse and why, and
+    // marks them in the table; closing it writes nothing.
+    void previewNamesRefusedLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QList<int>>("markedRows");
+        QTest::addColumn<bool>("passwordHint");
+        // ANNA is a student on file: her line updates her and needs no password.
+        QTest::newRow("another school's export") << QByteArray("LOGIN_NAME,CLASS\nCARL,Strings\nANNA,Strings\n\nDORA,\n")
+                                                 << QStringList{"Line 2:  CARL is a new user and needs a PASSWORD value.",
+                                                                "Line 5:  DORA is a new user and needs a PASSWORD value."}
+                                                 << QList<int>{0, 3} << true;
+        QTest::newRow("weak password, column count") << QByteArray("LOGIN_NAME,PASSWORD\nCARL,ab\nDORA,Pass1,x\nEVE,Pass1\n")
+                                                     << QStringList{"Line 2:  the password for CARL is not strong enough: - must be at least 4 characters",
+                                                                    "Line 3:  Expected 2 columns, found 3."}
+                                                     << QList<int>{0, 1} << false;
+        QTest::newRow("every line imports") << QByteArray("LOGIN_NAME,PASSWORD\nCARL,Pass1\n") << QStringList()
+                                            << QList<int>() << false;
+    }
+    void previewNamesRefusedLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, refused);
+        QFETCH(QList<int>, markedRows);
+        QFETCH(bool, passwordHint);
+        ClassWorld world;
+        QVERIFY2(world.ok(), qPrintable(world.error));
+        velnor::test::SettingsScope settings;
+        settings->pwsLength = 4;
+        auto page = openUsers(world);
+        QTemporaryDir dir;
+        QVERIFY(writeImportFile(*page, dir, text));
+        const int users = velnor::test::count(world.rows(), "select count(*) from G_USER");
+        QString shown;
+        bool labelShown = false;
+        QList<int> marked;
+        QStringList tips;
+        velnor::test::MessageBoxAnswerer preview(
+            [](QWidget *w) { return qobject_cast<TUserImportOptionsForm *>(w) != nullptr; },
+            [&](QWidget *w) {
+                auto *label = w->findChild<QLabel *>(QStringLiteral("lblRefusals"));
+                labelShown = label && !label->isHidden();
+                shown = label ? label->text() : QString();
+                auto *table = w->findChild<TTableWidget *>(QStringLiteral("preview"));
+                for (int r = 0; table && r < table->rowCount(); ++r)
+                    if (table->item(r, 0) && table->item(r, 0)->foreground().color() == QColor(Qt::red)) {
+                        marked << r;
+                        tips << table->item(r, 0)->toolTip();
+                    }
+                velnor::test::saveShot(w, QStringLiteral("import_preview_refusals.png"));
+                w->close();
+            });
+        MessageBoxScript boxes({QMessageBox::Yes});
+        page->actionImport->trigger();
+        QVERIFY(preview.answered());
+        QCOMPARE(boxes.count(), 1);  // the explanation; nothing after the closed preview
+        QCOMPARE(labelShown, !refused.isEmpty());
+        for (const QString &line : refused)
+            QVERIFY2(shown.contains(line), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("ANNA")), qPrintable(shown));
+        QCOMPARE(shown.contains(QStringLiteral("add a PASSWORD column")), passwordHint);
+        QCOMPARE(marked, markedRows);
+        QCOMPARE(tips, refused);
+        QCOMPARE(velnor::test::count(world.rows(), "select count(*) from G_USER"), users);
     }
 
     void namesLockedAfterSevenDays_data()

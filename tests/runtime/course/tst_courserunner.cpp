@@ -145,6 +145,35 @@ private slots:
         QVERIFY(count(db, "select sum(TIME_SPENT_MSECS) from G_COURSE_ATTEMPT_TIME") >= 0);
     }
 
+    // The student's list names a course's test entry after its test, as it names a drill after its
+    // topic, whatever title the entry stores.
+    void testEntryListedUnderItsTestsName_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no title") << QString();
+        QTest::newRow("an older name") << QStringLiteral("Old quiz");
+    }
+    void testEntryListedUnderItsTestsName()
+    {
+        QFETCH(QString, stored);
+        QString error;
+        QVERIFY2(addCourse(db, runTest, ctTest, {{0, 1, 0, 0, "Test drill", 0, runLevel}}, 0, 5, true, &error),
+                 qPrintable(error));
+        QVERIFY2(addCourse(db, runCourse, ctCourse, {{0, 2, 0, 0, "Drill", 0, runLevel}, {2, 0, 0, runTest, stored}}, 0, 2,
+                           true, &error),
+                 qPrintable(error));
+        VERIFY_RUN(db, QString("update G_COURSE set COURSE_NAME = 'Year 8 test' where COURSE_NUM = %1").arg(runTest));
+        auto runner = makeRunner();
+        VERIFY_OK(runner->result, runner->start(runCourse, 0, topics, syllabi, false));
+        QString drill, test;
+        QIcon icon;
+        runner->entryTreeItem(0, drill, icon);
+        runner->entryTreeItem(1, test, icon);
+        QCOMPARE(drill, runtopic::registered().TOPIC_NAME.trimmed());
+        // The name, then the test's summary on its own line.
+        QCOMPARE(test.section(QStringLiteral("<br>"), 0, 0), QString("Year 8 test"));
+    }
+
     void courseTimeRunsOut()
     {
         writeCourse(600, 400);

@@ -2,6 +2,7 @@
 // key's scale worked out here, the answer check with its counts, the drill window's radio buttons,
 // answer boxes and solfege ladder, and the result page.
 #include "pitchtestutil.h"
+#include "support/screenshots.h"
 
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -24,6 +25,7 @@
 #include "topics/pitch/scaledegrees/scadeglevel.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -391,6 +393,15 @@ private slots:
         const TPitch shown = chosen->note(0)->pitch();
         QCOMPARE(shown.noteName, TNoteName(TNoteNameClass::nnA));
         QCOMPARE(shown.octave, 5);
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR")) {
+            page->setWindowTitle(QStringLiteral("Result"));
+            page->prepareToShow();
+            page->resize(700, 560);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            QVERIFY(velnor::test::saveScreen(QStringLiteral("scaledegree_result_wrong.png")));
+            page->hide();
+        }
         // No choice at all: the check asks for one and the page shows no note for it.
         drill->answers = {-1};
         drill->checkAnswer();

@@ -139,9 +139,11 @@ QString TMInsKeyDrill::generateQuestion()
             if (k != givenKeyRange)
                 others << k;
         answerKeyRange = others.at(randomInt(others.size()));
-        for (const TInstrumentKeyRange *k : instrument->keyRanges)
-            if (k != answerKeyRange)
-                keys.removeOne(k->key.tonic());
+        // No key the instrument is commonly built in is offered as a wrong one: the given key, its other
+        // key ranges' and its further keys are struck, all but the answer's.
+        for (const TNoteName tonic : instrument->builtTonics())
+            if (tonic != answerKeyRange->key.tonic())
+                keys.removeAll(tonic);
         const QString answerName = answerKeyRange->key.tonicName();
         answerSentence = (hasCommon ? tr("The %1 is also in the key of %2.") : tr("The common %1 is also in the key of %2."))
                              .arg(instrument->name, answerName);

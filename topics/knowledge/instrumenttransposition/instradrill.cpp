@@ -12,6 +12,33 @@
 #include "generators/melody.h"
 #include "theory/interval.h"
 #include "theory/musichelpers.h"
+#include "notation/notationpitch.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// More ledger lines than a part of the drill should need: a player reads five at a glance.
+constexpr int mostLedgerLines = 5;
+
+// The ledger lines the part's furthest note needs on a staff of the clef.
+int ledgerLinesOf(const TMidiPlayNoteList &notes, int clef)
+{
+    int most = 0;
+    for (const TMidiPlayNote &n : notes)
+        if (n.isSounding())
+            most = std::max(most, (std::abs(notation::staffPositionOf(n.noteName, n.octave, clef)) - 20) / 10);
+    return most;
+}
+
+bool withinRange(const TMidiPlayNoteList &notes, int low, int high)
+{
+    return std::all_of(notes.begin(), notes.end(),
+                       [&](const TMidiPlayNote &n) { return !n.isSounding() || (n.noteNum >= low && n.noteNum <= high); });
+}
+
+} // namespace
 
 QString TMInsTraLevel::check()
 {
@@ -120,39 +147,60 @@ QString TMInsTraDrill::generateQuestion()
     concertKey.setKeyTonality(randomBool() ? TTonalityClass::tonMajor : TTonalityClass::tonHarmonicMinor);
     writtenKey = keyRange->transposeKey(concertKey);
     melody = level->melody;
-    if (melody) {
-        TMel_Melody generator;
-        generator.key = concertKey;
-        generator.timeSig = TTimeSigClass::ts44;
-        generator.barCount = qMax(1, level->melodyBars);
-        generator.rhythmLevel = 3;
-        // A note set belongs to one tonality: a minor melody lies on the harmonic-minor twin of the major
-        // set, whose seventh degree is the raised leading note.
-        melodyNoteSet = concertKey.keyTonality == TTonalityClass::tonHarmonicMinor ? minorNoteSet : majorNoteSet;
-        generator.noteSetNum = melodyNoteSet;
-        generator.maxInterval = TIntervalNameClass::intPer5;
-        generator.anacrusis = false;
-        generator.useRests = false;
-        generator.useTripletQuavers = false;
-        const QString error = generator.generate();
-        if (!error.isEmpty())
-            return error;
-        generator.toPlayNotes(concertNotes);
-        groupingPair = options.groupingFor(TTimeSigClass::ts44);
-    } else {
-        concertNotes << TMidiPlayNote(concertKey.degreeNote(randomBetween(1, 7)), 5, 1, false, 0);
+    const int low = keyRange->rangeNoteNumber(false, true);
+    const int high = keyRange->rangeNoteNumber(false, false);
+    // A part an octave or more from the other (a piccolo sounds an octave above its written notes) may
+    // need more ledger lines than anyone reads: the example then takes the octave, within the range,
+    // that leaves both staves readable, and a melody too wide for any is drawn afresh.
+    TMidiPlayNoteList readable;
+    for (int attempt = 0, fewest = INT_MAX; attempt < 20 && fewest > mostLedgerLines; ++attempt) {
+        concertNotes.clear();
+        if (melody) {
+            TMel_Melody generator;
+            generator.key = concertKey;
+            generator.timeSig = TTimeSigClass::ts44;
+            generator.barCount = qMax(1, level->melodyBars);
+            generator.rhythmLevel = 3;
+            // A note set belongs to one tonality: a minor melody lies on the harmonic-minor twin of the
+            // major set, whose seventh degree is the raised leading note.
+            melodyNoteSet = concertKey.keyTonality == TTonalityClass::tonHarmonicMinor ? minorNoteSet : majorNoteSet;
+            generator.noteSetNum = melodyNoteSet;
+            generator.maxInterval = TIntervalNameClass::intPer5;
+            generator.anacrusis = false;
+            generator.useRests = false;
+            generator.useTripletQuavers = false;
+            const QString error = generator.generate();
+            if (!error.isEmpty())
+                return error;
+            generator.toPlayNotes(concertNotes);
+            groupingPair = options.groupingFor(TTimeSigClass::ts44);
+        } else {
+            concertNotes << TMidiPlayNote(concertKey.degreeNote(randomBetween(1, 7)), 5, 1, false, 0);
+        }
+        // The catalogue's ranges are written ranges: the written part is fitted into the range, and the
+        // example moves with it, so that both lie where the instrument plays.
+        writtenNotes = writtenFor(*keyRange, concertNotes);
+        shiftOctaves(concertNotes, fitToRange(writtenNotes, low, high));
+        for (int octaves : {0, -1, 1, -2, 2}) {
+            TMidiPlayNoteList concert = concertNotes;
+            shiftOctaves(concert, octaves);
+            const TMidiPlayNoteList written = writtenFor(*keyRange, concert);
+            if (octaves != 0 && !withinRange(written, low, high))
+                continue;
+            const int ledgers = std::max(ledgerLinesOf(written, writtenClefFor(written)),
+                                         ledgerLinesOf(concert, concertClefFor(concert)));
+            if (ledgers < fewest) {
+                fewest = ledgers;
+                readable = concert;
+            }
+            if (octaves == 0 && ledgers <= mostLedgerLines)
+                break;
+        }
     }
-    // The catalogue's ranges are written ranges: the written part is fitted into the range, and the
-    // example moves with it, so that both lie where the instrument plays.
+    concertNotes = readable;
     writtenNotes = writtenFor(*keyRange, concertNotes);
-    shiftOctaves(concertNotes,
-                 fitToRange(writtenNotes, keyRange->rangeNoteNumber(false, true), keyRange->rangeNoteNumber(false, false)));
-    writtenNotes = writtenFor(*keyRange, concertNotes);
-    writtenClef = bestClefForNotes(writtenNotes, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
-                                   keyRange->CLEF_TREBLE);
-    if (writtenClef == TClefTypeClass::ctNone)
-        writtenClef = TClefTypeClass::ctTreble;
-    concertClef = bestClefForNotes(concertNotes, true, false, false, true);
+    writtenClef = writtenClefFor(writtenNotes);
+    concertClef = concertClefFor(concertNotes);
     exampleClef = answerIsWritten() ? concertClef : writtenClef;
     correctAnswer = randomInt(choiceCount);
     answerChoices[correctAnswer] = answerIsWritten() ? writtenNotes : concertNotes;
@@ -163,6 +211,18 @@ QString TMInsTraDrill::generateQuestion()
     }
     questionDescription = instrumentName();
     return QString();
+}
+
+int TMInsTraDrill::writtenClefFor(const TMidiPlayNoteList &written) const
+{
+    const int clef = bestClefForNotes(written, keyRange->CLEF_BASS, keyRange->CLEF_TENOR, keyRange->CLEF_ALTO,
+                                      keyRange->CLEF_TREBLE);
+    return clef == TClefTypeClass::ctNone ? int(TClefTypeClass::ctTreble) : clef;
+}
+
+int TMInsTraDrill::concertClefFor(const TMidiPlayNoteList &concert)
+{
+    return bestClefForNotes(concert, true, false, false, true);
 }
 
 TMidiPlayNoteList TMInsTraDrill::writtenFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &concert)

@@ -94,6 +94,9 @@ public:
 
     // The written part of a concert part for a key range, and the concert part of a written one.
     static TMidiPlayNoteList writtenFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &concert);
+    // The clef a written part takes among the key range's, and a concert part's (treble or bass).
+    int writtenClefFor(const TMidiPlayNoteList &written) const;
+    static int concertClefFor(const TMidiPlayNoteList &concert);
     static TMidiPlayNoteList concertFor(const TInstrumentKeyRange &range, const TMidiPlayNoteList &written);
     // While the window names the instrument without its key: the answers that would be right for each of
     // its other keys.

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QColor kChosenPart(109, 189, 69);
 
@@ -175,12 +177,34 @@ void TMInsTraDrillForm::showDrill()
         options.tupletRight = 2;
         notePalette->setOptions(options);
         notePalette->show();
-        notePalette->selectDuration(1);
+        // A single note is one whole note; a melody starts from the crotchet, its commonest value, so
+        // that the dot gives a dotted crotchet at once rather than a dotted whole note no bar holds.
+        notePalette->selectDuration(d->melody ? 4 : 1);
         drillButtons->button(TDrillButtonBox::ClearAnswer)->show();
     }
     score->alignBarsAndParts();
     notation->refresh();
+    askRoomForMusic();
     resetAnswer();
+}
+
+void TMInsTraDrillForm::askRoomForMusic()
+{
+    // Every bar of every part on one system where the screen allows: the window asks for the width of
+    // the music beside its other controls (never less than its own), and once placed grows as tall as
+    // the staves then need. It keeps the largest size a question asked, so it does not jump between
+    // questions.
+    TNotationScore *score = notation->score();
+    if (layout())
+        layout()->activate();
+    const int musicWidth = score->toPixels(score->totalBarWidth()) + 2 * score->margin + 6 + 2 * notation->frameWidth();
+    const int besideWidth = width() - notation->width();
+    const int besideHeight = height() - notation->height();
+    const QSize wanted(std::max(minimumSizeHint().width(), musicWidth + besideWidth),
+                       std::max(minimumHeight(), score->firstSystemPixelHeight() + 2 * notation->frameWidth() + besideHeight));
+    m_musicRoom = m_musicRoom.expandedTo(wanted);
+    setPreferredSize(m_musicRoom);
+    fitNotationLater(notation);
 }
 
 void TMInsTraDrillForm::choosePart(int part)

@@ -3,6 +3,8 @@
 // staves to click (the chosen one turns green) or one staff to write the answer on with the note palette.
 #include "runtime/drillform.h"
 
+#include <QSize>
+
 class QLabel;
 class QToolButton;
 class TDrillButtonBox;
@@ -37,4 +39,8 @@ public slots:
 
 private:
     TMInsTraDrill *traDrill() const;
+    // Asks the placement for the room the question's music needs on one system.
+    void askRoomForMusic();
+
+    QSize m_musicRoom;
 };

@@ -154,8 +154,11 @@ void TMEnhNotDrill::buildResultScore(int type, const TPitch &questionPitch, bool
     TNotationPart *question = score->addPart();
     question->nameLabel.text = question->partName = enhText("Question");
     TNotationPart *answer = score->addPart();
+    answer->nameLabel.text = answer->partName = enhText("Answer");
     TNotationPart *yours = nullptr;
-    if (!correct) {
+    // The note the student wrote is shown under its own name, right or wrong: a right one may be another
+    // spelling than those the answer staff gives.
+    if (!correct || (type == eqEnterEquivalent && !enteredPitch.isNone())) {
         yours = score->addPart();
         yours->nameLabel.text = yours->partName = enhText("Your Answer");
     }
@@ -173,13 +176,15 @@ void TMEnhNotDrill::buildResultScore(int type, const TPitch &questionPitch, bool
                 continue;
             spellings << TPitch(spelling, octaveFor(number, spelling));
         }
+        // The right spellings side by side in one bar: minims when there are two.
+        TMidiPlayNoteList answers;
         for (const TPitch &p : qAsConst(spellings))
-            addWholeNote(answer, score, p, spellings.size() > 1 ? 2 : 1);
+            appendNote(answers, p.noteName, p.octave, spellings.size() > 1 ? 2 : 1, false, 0);
+        answer->addPlayNotes(answers, score, 0, sdEither, false);
         if (yours && !enteredPitch.isNone())
             addWholeNote(yours, score, enteredPitch);
     } else {
         addWholeNote(question, score, questionPitch);
-        answer->nameLabel.text = answer->partName = enhText("Answer");
         if (rightNote != TNoteNameClass::nnNone)
             addWholeNote(answer, score, TPitch::nearestOctave(questionPitch, rightNote));
         if (yours && chosenNote != TNoteNameClass::nnNone)
@@ -203,7 +208,7 @@ IDrillResultPage *TMEnhNotDrill::buildResultForm(QWidget *parent)
     page->scoreOne()->refresh();
     page->setQuestionNotation(page->scoreOne(), 0);
     page->setCorrectAnswerNotation(page->scoreOne(), 1);
-    if (!correct)
+    if (score->partCount() > 2)
         page->setUserAnswerNotation(page->scoreOne(), 2);
     return page;
 }

@@ -109,8 +109,27 @@ void TMEnhNotDrillForm::retranslate()
     answerBox->setTitle(tr("Answers"));
 }
 
+QSize TMEnhNotDrillForm::roomForEitherQuestion()
+{
+    ensurePolished();
+    QSize room = size();
+    for (bool enter : {false, true}) {
+        notePalette->setVisible(enter);
+        answerBox->setVisible(!enter);
+        layout()->invalidate();
+        layout()->activate();
+        room = room.expandedTo(layout()->totalSizeHint());
+    }
+    return room;
+}
+
 void TMEnhNotDrillForm::showDrill()
 {
+    // One size for both kinds of question (answer buttons or the note palette), so the window keeps
+    // its place and size from question to question; the staff takes what either leaves.
+    if (!m_room.isValid())
+        m_room = roomForEitherQuestion();
+    setPreferredSize(m_room);
     const bool enter = enhDrill->questionType == eqEnterEquivalent;
     notePalette->setVisible(enter);
     answerBox->setVisible(!enter);

@@ -3,6 +3,8 @@
 // for writing one whole note with any accidental.
 #include "runtime/drillform.h"
 
+#include <QSize>
+
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -34,4 +36,10 @@ public:
     TButtonGroup *answerGroup = nullptr;
     TfrmNotePalette *notePalette = nullptr;
     TDrillButtonBox *drillButtons = nullptr;
+
+private:
+    // The size that holds the window's controls for either kind of question.
+    QSize roomForEitherQuestion();
+
+    QSize m_room;
 };

@@ -17,6 +17,7 @@
 #include "support/dbtestutil.h"
 #include "writevoice.h"
 #include "support/drawnrects.h"
+#include "support/screenshots.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "theory/timesig.h"
@@ -27,11 +28,14 @@
 #include "topics/harmony/progressions/choprolevel.h"
 #include "core/random.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 using velnor::test::TestDatabase;
@@ -81,6 +85,17 @@ class ProgressionLayoutTest : public QObject
         return drill;
     }
 
+    // The drill window inside a screen of 1366 x 768 (the test's own screen is smaller), which owns it.
+    TChoProDrillForm *formOnScreen(TChoProDrill *drill, QWidget &screen)
+    {
+        screen.resize(1366, 768);
+        auto *form = qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr));
+        if (form)
+            form->QWidget::setParent(&screen, Qt::Widget);
+        screen.show();
+        return form;
+    }
+
     // What the widgets placed over a notation's score overlap of its drawing.
     static QStringList collisions(TNotation *notation, const QString &where)
     {
@@ -121,6 +136,104 @@ private slots:
         installChordPadHooks();
     }
 
+    // The drill window at the largest size a 1366 x 768 screen gives it, from what the score draws: the
+    // two staves of the grand staff leave white between the alto's lowest ink and the tenor's highest
+    // wherever they stand over each other, and a time signature stands clear of the key signature.
+    void grandStaffBreathes_data() { answersKeepOffTheMusic_data(); }
+
+    void grandStaffBreathes()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, level);
+        QString error;
+        TChoProDrill *drill = drillOn(topic, level, &error);
+        QVERIFY2(drill, qPrintable(error));
+        QWidget screen;
+        TChoProDrillForm *form = formOnScreen(drill, screen);
+        QVERIFY(form);
+        QStringList found;
+        for (int i = 0; i < 4; ++i) {
+            seedRandom(velnor::test::testSeed() + unsigned(level) * 37u + unsigned(i));
+            if (!drill->generateQuestion().isEmpty())
+                continue;
+            form->show();
+            form->showDrill();
+            form->resize(1326, 688);
+            QCoreApplication::processEvents();
+            TNotation *n = form->progression;
+            TNotationScore *score = n->score();
+            const QList<velnor::test::DrawnRect> drawn = velnor::test::drawnRects(n);
+            const int clearance = qMax(3, score->toPixels(5));
+            // The staff lines (long horizontal lines), five to a staff, two staves to a system.
+            QList<int> lines;
+            for (const velnor::test::DrawnRect &d : drawn)
+                if (d.kind == QLatin1String("line") && d.rect.height() <= 2 && d.rect.width() > 100 && !lines.contains(d.rect.y()))
+                    lines << d.rect.y();
+            std::sort(lines.begin(), lines.end());
+            for (int system = 0; (system + 1) * 10 <= lines.size(); ++system) {
+                const int trebleBottom = lines.at(system * 10 + 4);
+                const int bassTop = lines.at(system * 10 + 5);
+                const int middle = (trebleBottom + bassTop) / 2;
+                QList<QRect> upper, lower;
+                for (const velnor::test::DrawnRect &d : drawn) {
+                    const QRect &r = d.rect;
+                    if (r.bottom() <= trebleBottom || r.top() >= bassTop || (r.top() <= trebleBottom && r.bottom() >= bassTop)
+                        || r.width() > 100)
+                        continue;
+                    const bool treble = r.top() <= trebleBottom || (r.bottom() < bassTop && r.center().y() < middle);
+                    (treble ? upper : lower) << r;
+                }
+                for (const QRect &u : upper)
+                    for (const QRect &l : lower)
+                        if (u.right() >= l.left() && l.right() >= u.left() && l.top() - u.bottom() < clearance)
+                            found << QStringLiteral("%1 question %2 system %3: %4 px between the staves' ink at x %5")
+                                         .arg(level).arg(i).arg(system).arg(l.top() - u.bottom()).arg(u.left());
+            }
+            // The key signature's last accidental and the time signature's first figure.
+            int time = INT_MAX;
+            for (const velnor::test::DrawnRect &d : drawn) {
+                const int glyph = d.kind.startsWith(QLatin1String("glyph ")) ? d.kind.mid(6).toInt() : -1;
+                if (glyph >= 34 && glyph <= 43)
+                    time = qMin(time, d.rect.left());
+            }
+            int key = INT_MIN;
+            for (const velnor::test::DrawnRect &d : drawn) {
+                const int glyph = d.kind.startsWith(QLatin1String("glyph ")) ? d.kind.mid(6).toInt() : -1;
+                if (glyph >= 1 && glyph <= 5 && d.rect.left() < time)
+                    key = qMax(key, d.rect.right());
+            }
+            if (key != INT_MIN && time != INT_MAX && time - key < score->toPixels(8))
+                found << QStringLiteral("%1 question %2: time signature %3 px after the key signature").arg(level).arg(i).arg(time - key);
+            const QString shots = qEnvironmentVariable("VELNOR_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && i == 0)
+                form->grab().save(QStringLiteral("%1/progression_%2_grandstaff.png").arg(shots).arg(level));
+        }
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 20).join('\n')));
+    }
+
+    // For the eye, under a window manager on a 1366 x 768 screen (VELNOR_SCREENSHOT_DIR set, an X server):
+    // the highest advanced progression level's window over a main window, as the question runner places it.
+    void progressionOnTheScreen()
+    {
+        if (qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Pictures of the screen only under an X server with VELNOR_SCREENSHOT_DIR set.");
+        const QList<int> levels = suppliedLevels(158);
+        QString error;
+        TChoProDrill *drill = drillOn(158, levels.last(), &error);
+        QVERIFY2(drill, qPrintable(error));
+        velnor::test::LaptopScreen laptop;
+        QVERIFY(QTest::qWaitForWindowExposed(laptop.anchor.window()));
+        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        QVERIFY(form);
+        laptop.take(form.get());
+        form->setAnchorWindow(&laptop.anchor);
+        TTaskResult result;
+        QVERIFY2(form->startQuestion(result), qPrintable(result.fullText()));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(velnor::test::saveScreen(QStringLiteral("advanced_progression_%1.png").arg(levels.last())));
+    }
+
     void answersKeepOffTheMusic_data()
     {
         QTest::addColumn<int>("topic");
@@ -137,14 +250,10 @@ private slots:
         QString error;
         TChoProDrill *drill = drillOn(topic, level, &error);
         QVERIFY2(drill, qPrintable(error));
-        // The window inside a screen of 1366 x 768 (the test's own screen is smaller): as large as the
-        // window may be there, over the main window, with its title bar.
+        // As large as the window may be on the screen, over the main window, with its title bar.
         QWidget screen;
-        screen.resize(1366, 768);
-        std::unique_ptr<TChoProDrillForm> form(qobject_cast<TChoProDrillForm *>(manager.createDrillForm(drill, nullptr)));
+        TChoProDrillForm *form = formOnScreen(drill, screen);
         QVERIFY(form);
-        form->QWidget::setParent(&screen, Qt::Widget);
-        screen.show();
         QStringList found;
         int pages = 0;
         for (int i = 0; i < 6; ++i) {
@@ -189,7 +298,7 @@ private slots:
                 TMidiPlayNoteList notes;
                 drill->generator.voiceNotes(notes, v);
                 notes[notes.size() - 1].setNoteNumber(notes.last().noteNum - 2, true);
-                writeVoice(form.get(), v, notes);
+                writeVoice(form, v, notes);
             }
             form->storeAnswer();
             drill->checkAnswer();

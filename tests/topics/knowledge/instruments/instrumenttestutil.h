@@ -75,19 +75,27 @@ inline int soundsBelowWritten(const QString &keyName, int octaves)
     return below.value(keyName, -100) + 12 * octaves;
 }
 
-// The key each supplied transposing instrument is usually built in, and the others it is found in.
+// The key each supplied transposing instrument is usually built in, the others the catalogue gives it
+// (its key ranges), and every key it is commonly built in, which no question may call a wrong key.
 struct InstrumentKeys {
     const char *name;
     const char *common;
     QStringList others;
+    QStringList built;
 };
 
 inline const QList<InstrumentKeys> &instrumentKeys()
 {
     static const QList<InstrumentKeys> k{
-        {"Clarinet", "Bb", {"A"}},      {"Alto Saxophone", "Eb", {}},  {"Tenor Saxophone", "Bb", {}},
-        {"Trumpet", "Bb", {"C", "D"}},  {"French Horn", "F", {}},      {"Cor Anglais", "F", {}},
-        {"Bass Clarinet", "Bb", {}},    {"Soprano Saxophone", "Bb", {}}, {"Baritone Saxophone", "Eb", {}}};
+        {"Clarinet", "Bb", {"A"}, {"Eb", "D", "C", "Bb", "A"}},
+        {"Alto Saxophone", "Eb", {}, {"Eb"}},
+        {"Tenor Saxophone", "Bb", {}, {"Bb"}},
+        {"Trumpet", "Bb", {"C", "D"}, {"Bb", "C", "D", "Eb"}},
+        {"French Horn", "F", {}, {"F"}},
+        {"Cor Anglais", "F", {}, {"F"}},
+        {"Bass Clarinet", "Bb", {}, {"Bb"}},
+        {"Soprano Saxophone", "Bb", {}, {"Bb"}},
+        {"Baritone Saxophone", "Eb", {}, {"Eb"}}};
     return k;
 }
 

@@ -194,6 +194,85 @@ private slots:
         QCOMPARE(typesSeen, typesAllowed);
     }
 
+    // The further keys an instrument is built in (beyond its key ranges) are read by the instrument keys
+    // question alone: every other instrument topic's supplied levels draw the same questions, seed for
+    // seed, from the catalogue without them.
+    void builtKeysChangeNoOtherTopic()
+    {
+        auto questions = [this](QStringList &drawn) {
+            for (int topic : {142, 143, 145, 151})
+                for (int number : instrumenttest::suppliedLevels(db, topic)) {
+                    Run run;
+                    QVERIFY(open(run, topic, number));
+                    seedRandom(velnor::test::testSeed() + unsigned(number));
+                    for (int draw = 0; draw < 100; ++draw) {
+                        QCOMPARE(run.drill->generateQuestion(), QString());
+                        drawn << QStringLiteral("%1 %2: %3 | %4")
+                                     .arg(number)
+                                     .arg(draw)
+                                     .arg(run.drill->questionDescription, run.drill->drillInfo());
+                    }
+                }
+        };
+        TTaskResult result;
+        QStringList with;
+        questions(with);
+        const QStringList rows = velnor::test::rows(
+            db, QStringLiteral("select INSTRUMENT_NUM, KEY_ACCIDENTALS, KEY_SHARPS from C_INSTRUMENT_BUILT_KEY"));
+        QCOMPARE(rows.size(), 4);
+        VERIFY_RUN(db, QStringLiteral("delete from C_INSTRUMENT_BUILT_KEY"));
+        VERIFY_OK(result, TInstrumentData::instance().load(result, db));
+        QVERIFY(instrumentNamed("Clarinet")->builtKeys.isEmpty());
+        QStringList without;
+        questions(without);
+        for (const QString &row : rows)
+            VERIFY_RUN(db, QStringLiteral("insert into C_INSTRUMENT_BUILT_KEY values (%1)").arg(QString(row).replace('|', ',')));
+        VERIFY_OK(result, TInstrumentData::instance().load(result, db));
+        QCOMPARE(instrumentNamed("Clarinet")->builtKeys.size(), 3);
+        QCOMPARE(with.size(), without.size());
+        for (int i = 0; i < with.size(); ++i)
+            QCOMPARE(with.at(i), without.at(i));
+    }
+
+    // The piccolo sounds an octave above its written notes: over many melodies in every key, neither its
+    // written part nor its concert part (treble clef, the staff positions counted here by letter) needs
+    // more than five ledger lines, and the written part stays in the piccolo's written range.
+    void piccoloPartsStayReadable()
+    {
+        auto *level = new TMInsTraLevel;
+        for (bool &type : level->questionTypes)
+            type = true;
+        level->melody = true;
+        level->melodyBars = 2;
+        for (int i = 0; i < 8; ++i)
+            level->keySignatures.sharps[i] = level->keySignatures.flats[i] = true;
+        setInstruments(level->instruments, {6});
+        Run run;
+        openCustom(run, 143, level);
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        // Steps from the middle line of the treble staff (B above middle C, note number 71), and the
+        // ledger lines beyond the staff.
+        auto ledgerLines = [](const TMidiPlayNoteList &notes) {
+            TMidiPlayNote b;
+            b.setNoteNumber(71, true);
+            const TPitch middleLine = b.pitch();
+            int most = 0;
+            for (const TMidiPlayNote &n : notes)
+                if (!n.isRest())
+                    most = qMax(most, (qAbs((n.octave - middleLine.octave) * 7 + (int(n.noteName) / 5 - int(middleLine.noteName) / 5)) - 4) / 2);
+            return most;
+        };
+        seedRandom(velnor::test::testSeed());
+        for (int draw = 0; draw < 2000; ++draw) {
+            QCOMPARE(d->generateQuestion(), QString());
+            const QString played = notesToPlayString(d->concertNotes, false) + " / " + notesToPlayString(d->writtenNotes, false);
+            QCOMPARE(d->writtenClef, int(TClefTypeClass::ctTreble));
+            QVERIFY2(ledgerLines(d->concertNotes) <= 5 && ledgerLines(d->writtenNotes) <= 5, qPrintable(played));
+            for (const TMidiPlayNote &n : d->writtenNotes)
+                QVERIFY2(n.isRest() || (n.noteNum >= 62 && n.noteNum <= 93), qPrintable(played));
+        }
+    }
+
     // Every supplied transposition level, 500 seeded questions: each written note lies in the written range
     // of the instrument (its full compass, written out here), the concert example is the written part moved
     // by the key's distance, and while the window names the instrument without its key no wrong choice is
@@ -432,13 +511,15 @@ private slots:
             openCustom(run, 144, level);
             auto *d = static_cast<TMInsKeyDrill *>(run.drill.get());
             QCOMPARE(d->generateQuestion(), QString());
+            // The keys it is built in but A (Eb, D, C and the given Bb) are not offered: F, G and A are.
             QCOMPARE(d->keyChoices[d->correctAnswer].text, keyText("A"));
-            QCOMPARE(d->keyChoices[6].noteName, TNoteNameClass::nnNone);
+            QCOMPARE(d->correctAnswer, 2);
+            QCOMPARE(d->keyChoices[3].noteName, TNoteNameClass::nnNone);
             QCOMPARE(d->isAnswerCorrect(), QString("Answer not selected."));
-            d->chosenAnswer = 1;
-            QCOMPARE(d->keyChoices[1].text, keyText("D"));
+            d->chosenAnswer = 0;
+            QCOMPARE(d->keyChoices[0].text, keyText("F"));
             QCOMPARE(d->isAnswerCorrect(), QString("The Clarinet is also in the key of %1.<br><br>You chose %2.")
-                                               .arg(keyText("A"), keyText("D")));
+                                               .arg(keyText("A"), keyText("F")));
             d->chosenAnswer = d->correctAnswer;
             QCOMPARE(d->isAnswerCorrect(), QString());
         }
@@ -507,6 +588,12 @@ private:
                 QVERIFY2(others.contains(correct), qPrintable(correct));
                 QVERIFY(d->questionText.contains(keyText(facts->common)));
                 QVERIFY(!offered.contains(keyText(facts->common)));
+                // Every key offered but the answer is one the instrument is not commonly built in.
+                for (const QString &built : facts->built)
+                    if (keyText(qPrintable(built)) != correct)
+                        QVERIFY2(!offered.contains(keyText(qPrintable(built))),
+                                 qPrintable(QStringLiteral("%1: %2 offered as wrong among %3")
+                                                .arg(d->instrument->name, built, offered.join(','))));
             }
         }();
         return d->questionType;

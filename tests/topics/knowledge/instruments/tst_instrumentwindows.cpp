@@ -52,10 +52,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -529,6 +531,128 @@ private slots:
         QVERIFY(!writeForm->notePalette->isHidden());
         QCOMPARE(writeForm->isAnswerComplete(), QString());
         QVERIFY(writeForm->notePalette->button("btnSharp")->isEnabled());
+    }
+
+    // Transposition on a 1366 x 768 screen, placed over a main window of 1366 x 740 as the question runner
+    // places it: every supplied level's question shows its music whole (every bar of the question and of
+    // the answer staves, no scroll bar), the window keeping its fixed-size hint.
+    void transpositionMusicShowsWhole_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        for (int level : instrumenttest::suppliedLevels(db, 143))
+            for (int type = 0; type < 4; ++type) {
+                TTaskResult result;
+                std::unique_ptr<TTopicLevel> read = readLevel(db, level, 143, result);
+                if (read && static_cast<TMInsTraLevel *>(read.get())->questionTypes[type])
+                    QTest::addRow("%d-%d", level, type) << level << type;
+            }
+    }
+
+    void transpositionMusicShowsWhole()
+    {
+        QFETCH(int, level);
+        QFETCH(int, type);
+        // The screen first: the form, its child, goes before it.
+        QWidget screen;
+        screen.resize(1366, 768);
+        Run run;
+        QVERIFY(open(run, 143, level));
+        auto *form = static_cast<TMInsTraDrillForm *>(run.form());
+        // A window of the fixed-size kind, whose size the placement sets.
+        QVERIFY(form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        QWidget anchor(&screen);
+        anchor.setGeometry(0, 0, 1366, 740);
+        form->QWidget::setParent(&screen, Qt::Widget);
+        form->setAnchorWindow(&anchor);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (int question = 0; question < 4; ++question) {
+            seedRandom(velnor::test::testSeed() + unsigned(level * 10 + type * 100 + question));
+            QVERIFY(startType(run, type));
+            velnor::test::settle();
+            TNotation *n = form->notation;
+            const QString sizes = QStringLiteral("question %1: score %2x%3 in %4x%5, window %6x%7")
+                                      .arg(question)
+                                      .arg(n->canvasWidget()->width())
+                                      .arg(n->canvasWidget()->height())
+                                      .arg(n->viewport()->width())
+                                      .arg(n->viewport()->height())
+                                      .arg(form->width())
+                                      .arg(form->height());
+            QVERIFY2(!n->horizontalScrollBar()->isVisible() && !n->verticalScrollBar()->isVisible()
+                         && n->canvasWidget()->width() <= n->viewport()->width()
+                         && n->canvasWidget()->height() <= n->viewport()->height(),
+                     qPrintable(sizes));
+            // All the bars on one system: the student compares the parts bar by bar.
+            QCOMPARE(n->score()->systemCount(), 1);
+            QVERIFY2(anchor.geometry().contains(form->geometry()), qPrintable(sizes));
+        }
+        auto *d = static_cast<TMInsTraDrill *>(run.drill.get());
+        if (type >= 2) {
+            // A single note is written as a whole note; a melody from the crotchet, which the dot makes a
+            // dotted crotchet at the first note.
+            QVERIFY(form->notePalette->button(d->melody ? "btnDur4" : "btnDur1")->isChecked());
+            if (d->melody) {
+                QTest::mouseClick(form->notePalette->button("btnDot1"), Qt::LeftButton);
+                QVERIFY(writeNote(form, d->answerChoices[d->correctAnswer].first().pitch()));
+                const TNotationEvent *first = form->notation->score()->part(1)->measureAt(0)->voiceAt(0)->event(0);
+                QCOMPARE(first->duration, 4);
+                QCOMPARE(first->dotCount, 1);
+            }
+        }
+    }
+
+    // For the eye, under a window manager on a 1366 x 768 screen (VELNOR_SCREENSHOT_DIR set, an X server):
+    // the highest transposition level's choice of melodies over a main window, its result page after a
+    // wrong choice, and a written piccolo part.
+    void transpositionOnTheScreen_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("instrument");
+        QTest::newRow("choice") << 161404 << 0 << 0;
+        QTest::newRow("piccolo") << 161404 << 3 << 6;
+    }
+
+    void transpositionOnTheScreen()
+    {
+        QFETCH(int, level);
+        QFETCH(int, type);
+        QFETCH(int, instrument);
+        if (qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Pictures of the screen only under an X server with VELNOR_SCREENSHOT_DIR set.");
+        QWidget anchor;
+        anchor.setWindowTitle(QStringLiteral("Main window"));
+        anchor.setGeometry(0, 0, 1366, 740);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        Run run;
+        QVERIFY(open(run, 143, level));
+        if (instrument > 0) {
+            auto *l = static_cast<TMInsTraLevel *>(run.level.get());
+            l->instruments.items.clear();
+            TInstrumentData::instance().instrumentsByNumbers(l->instruments, {instrument});
+        }
+        auto *form = static_cast<TMInsTraDrillForm *>(run.form());
+        form->setAnchorWindow(&anchor);
+        QVERIFY(startType(run, type));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QString name = QStringLiteral("instrument_transposition_") + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(velnor::test::saveScreen(name + QStringLiteral("_question.png")));
+        QVERIFY(chooseAnswer(form, false));
+        form->storeAnswer();
+        run.drill->checkAnswer();
+        form->hide();
+        auto *page = static_cast<TResultForm *>(run.drill->buildResultForm(nullptr));
+        page->setWindowTitle(QStringLiteral("Result"));
+        page->prepareToShow();
+        page->resize(page->sizeHint().expandedTo(QSize(640, 480)).boundedTo(QSize(1326, 680)));
+        page->move((1366 - page->width()) / 2, 30);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(velnor::test::saveScreen(name + QStringLiteral("_result.png")));
+        page->hide();
     }
 
     // Recognition: the window shows the drill's names in order, hides the surplus, plays the pack's sample

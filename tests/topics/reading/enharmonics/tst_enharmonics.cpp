@@ -9,6 +9,7 @@
 #include "notationview/notepalette.h"
 #include "runtime/question/resultpage.h"
 #include "support/dbtestutil.h"
+#include "support/screenshots.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "topics/reading/enharmonics/enhnotdrill.h"
@@ -19,7 +20,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <memory>
@@ -285,7 +288,48 @@ private slots:
             std::unique_ptr<QWidget> holder(new QWidget);
             auto *page = dynamic_cast<TResultPageMobile *>(drill->buildResultForm(holder.get()));
             QVERIFY(page);
-            QCOMPARE(page->scoreOne()->score()->partCount(), right ? 2 : 3);
+            // The page names its staves and shows the student's own note under "Your Answer": the note
+            // written (right or wrong) or the name chosen (when wrong).
+            TNotationScore *shown = page->scoreOne()->score();
+            const bool yours = !right || type == eqEnterEquivalent;
+            QCOMPARE(shown->partCount(), yours ? 3 : 2);
+            QCOMPARE(shown->part(0)->partName, QStringLiteral("Question"));
+            QCOMPARE(shown->part(1)->partName, QStringLiteral("Answer"));
+            if (type == eqEnterEquivalent) {
+                // Every other spelling the level allows, and the one written, on the answer staff.
+                TMidiPlayNoteList answers;
+                shown->part(1)->toPlayNotes(answers, 0);
+                QStringList spelled;
+                for (const TMidiPlayNote &n : answers)
+                    spelled << QString::number(int(n.noteName));
+                const TMidiPlayNote question = drill->questionNotes.first();
+                for (TNoteName spelling : enharmonicSpellings(question.noteNum))
+                    if (spelling != question.noteName
+                        && (spelling == drill->enteredPitch.noteName
+                            || !((isDoubleSharp(spelling) && !drill->allowDoubleSharps) || (isDoubleFlat(spelling) && !drill->allowDoubleFlats))))
+                        QVERIFY2(spelled.contains(QString::number(int(spelling))), qPrintable(spelled.join(',')));
+            }
+            if (yours) {
+                QCOMPARE(shown->part(2)->partName, QStringLiteral("Your Answer"));
+                TMidiPlayNoteList notes;
+                shown->part(2)->toPlayNotes(notes, 0);
+                QCOMPARE(notes.size(), 1);
+                if (type == eqEnterEquivalent)
+                    QCOMPARE(notes.first().pitch(), drill->enteredPitch);
+                else
+                    QCOMPARE(notes.first().noteName, drill->answerNotes[drill->chosenChoice]);
+            }
+            // Under a window manager: the result window as the screen shows it.
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("VELNOR_SCREENSHOT_DIR")) {
+                holder->setWindowTitle(QStringLiteral("Result"));
+                holder->resize(700, 560);
+                page->resize(holder->size());
+                page->prepareToShow();
+                holder->show();
+                QVERIFY(QTest::qWaitForWindowExposed(holder.get()));
+                QVERIFY(velnor::test::saveScreen(QStringLiteral("enharmonic_result_%1_%2.png").arg(type).arg(right)));
+                holder->hide();
+            }
             const QByteArray shots = qgetenv("VELNOR_SCREENSHOT_DIR");
             if (!shots.isEmpty()) {
                 form->show();

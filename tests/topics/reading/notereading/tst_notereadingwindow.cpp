@@ -24,6 +24,7 @@
 #include "runtime/question/retryform.h"
 #include "runtime/runtimetestutil.h"
 #include "support/clickbutton.h"
+#include "support/screenshots.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topics/practicerunnertest.h"
@@ -58,7 +59,20 @@ class Hand : public topicpractice::ModalHand
 {
 public:
     QStringList captions; // upper|lower caption of each result page, "hidden" for a hidden lower score
+    QStringList notes;    // upper|lower notes each page's staves show, as pitches ("G#4")
     QString grabAs;
+
+    static QString shownNotes(TNotation *notation)
+    {
+        QStringList pitches;
+        TMidiPlayNoteList played;
+        if (notation->score()->partCount() > 0)
+            notation->score()->part(0)->toPlayNotes(played, 0);
+        for (const TMidiPlayNote &n : played)
+            if (!n.isRest())
+                pitches << n.pitch().toText();
+        return pitches.join(QLatin1Char(' '));
+    }
 
 protected:
     void resultPage(TResultDesktopForm *form) override
@@ -67,9 +81,13 @@ protected:
         const QString upper = page->label(QStringLiteral("scoreTwoTopCaption")) ? page->label(QStringLiteral("scoreTwoTopCaption"))->text() : QString();
         const QString lower = page->label(QStringLiteral("scoreTwoBottomCaption")) ? page->label(QStringLiteral("scoreTwoBottomCaption"))->text() : QString();
         captions << upper + QLatin1Char('|') + (page->scoreTwoBottom()->isVisibleTo(page) ? lower : QStringLiteral("hidden"));
+        notes << shownNotes(page->scoreTwoTop()) + QLatin1Char('|')
+                     + (page->scoreTwoBottom()->isVisibleTo(page) ? shownNotes(page->scoreTwoBottom()) : QString());
         const QByteArray dir = qgetenv("VELNOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && !grabAs.isEmpty())
+        if (!dir.isEmpty() && !grabAs.isEmpty()) {
             form->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + grabAs);
+            velnor::test::saveScreen(QStringLiteral("screen_") + grabAs);
+        }
         continueFrom(form);
     }
 };
@@ -257,13 +275,17 @@ private slots:
         QVERIFY(questionOfType(*runner, nqNameNote));
         f = form(*runner);
         const int wrong = (drill->correctChoice + 1) % 6;
-        const QString wrongName = noteLongName(drill->choices.at(wrong), false);
+        const TNoteName wrongNote = drill->choices.at(wrong);
+        const QString wrongName = noteLongName(wrongNote, false);
         const QString asked = drill->noteDescription;
+        const TPitch askedPitch = drill->questionPitch;
         hand.grabAs = QStringLiteral("notereading_result_wrong.png");
         velnor::test::clickButton(f->answerButtons[wrong]);
         submit(f);
         QTRY_COMPARE(hand.captions.size(), 2);
         QCOMPARE(hand.captions.at(1), QString("Correct Answer - %1|Your Answer - %2").arg(asked, wrongName));
+        // The answer staff shows the chosen note, next to the question's.
+        QCOMPARE(hand.notes.at(1), QString("%1|%2").arg(askedPitch.toText(), TPitch::nearestOctave(askedPitch, wrongNote).toText()));
         QCOMPARE(drill->score.attempted, 2);
         QCOMPARE(drill->score.correct, 1);
 
@@ -327,6 +349,9 @@ private slots:
         QTRY_COMPARE(hand.captions.size(), 2);
         QCOMPARE(hand.captions.at(1), QString("Correct Answer - %1|Your Answer - %2")
                                           .arg(enterDescription2, noteLongName(other, false)));
+        // The answer staff shows the note written; the upper one the asked letter on that staff place.
+        QCOMPARE(hand.notes.at(1).section('|', 1), TPitch(other, asked2.octave).toText());
+        QCOMPARE(hand.notes.at(1).section('|', 0, 0), TPitch(asked2.noteName, asked2.octave).toText());
         QCOMPARE(drill->score.attempted, 2);
         QCOMPARE(drill->score.correct, 1);
 
