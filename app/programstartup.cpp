@@ -1,6 +1,7 @@
 #include "app/programstartup.h"
 
 #include "app/helpsystem.h"
+#include "app/localdatabasefile.h"
 #include "app/shellregistry.h"
 #include "app/startuplog.h"
 #include "core/i18nsystem.h"
@@ -135,8 +136,9 @@ bool TProgramStartup::run()
 
     bool ok = false;
     if (!engineReady) {
-        TTaskResult result(tr("The database engine cannot start: %1").arg(engineError), TTaskResult::etGeneralError);
-        reportStepFailure(result);
+        const TTaskResult result = TLocalDatabaseFile::engineCannotStart(engineError);
+        qCInfo(lcStartup).noquote() << "failed" << result.fullText();
+        showTaskErrorBox(m_splash, tr("Local Database Error"), QString(), result, true);
     } else {
         try {
             ok = runSteps(m_splash);
@@ -362,16 +364,20 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
     // The embedded engine checks no password; a local server gets the configured one.
     handle = TDatabase::addFirebirdConnection(connectionName, host, QDir::toNativeSeparators(path), firebirdUser,
                                               host.isEmpty() ? QString() : firebirdPassword());
-    if (!QFileInfo::exists(path)) {
+    TLocalDatabaseFile file(path, m_splash);
+    const auto makeDatabase = [&] {
         setStep(QStringLiteral("Extracting database"));
-        if (!TDatabase::extractDatabase(result, path, localDatabaseFileName, true))
-            return result.prependMessage(tr("Extract local database failed."));
+        if (!file.makeCopy(result))
+            return false;
         if (settings->programRunOnce) {
             // A new database: the first-run wizard runs again after this start-up.
             settings->programRunOnce = false;
             settings->save();
         }
-    }
+        return true;
+    };
+    if (file.needsCopy() && !makeDatabase())
+        return false;
     if (!settings->programRunOnce && settings->isCloud() && QFileInfo::exists(TProgramSettings::userIniFilePath())) {
         settings->databaseCloud = false;
         settings->saveCloudSettings(false);
@@ -386,9 +392,15 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
     const int threadsBefore = TEngineSetup::runningThreads();
     QElapsedTimer attachClock;
     attachClock.start();
-    if (!handle.open())
-        return result.set(QStringLiteral("%1 (code %2)").arg(handle.lastError().text(), handle.lastError().nativeErrorCode()),
-                          TTaskResult::etDatabaseError, QString());
+    if (!handle.open()) {
+        // A first copy cut short by another release of the program is known by the engine's complaint.
+        if (!file.foundCutShort(handle.lastError()))
+            return file.openFailed(result, handle.lastError());
+        if (!makeDatabase())
+            return false;
+        if (!handle.open())
+            return file.openFailed(result, handle.lastError());
+    }
     if (firstAttach) {
         attachedBefore = true;
         qCInfo(lcStartup).noquote() << QStringLiteral("first engine attach: %1 ms, %2 thread(s) running before it")
@@ -400,6 +412,10 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
     if (!TDatabase::readVersions(result, handle, version, contentVersion))
         return result.prependMessage(tr("Cannot get local database version."));
     if (version < databaseVersion) {
+        // Every step is checked before the first runs: a database this build cannot bring up to date stays as it is.
+        const QString missingStep = TDatabase::missingUpgradeStep(version, databaseVersion);
+        if (!missingStep.isEmpty())
+            return file.cannotUpgrade(result, version, contentVersion, databaseVersion, missingStep, supportAddress());
         setStep(QStringLiteral("Upgrading local database"));
         const int contentLimit = settings->isCloud() ? -1 : 0;
         QString error;

@@ -8,8 +8,10 @@
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
 #include "database/versionsfile.h"
+#include "database/writepoints.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // Environment and connections
@@ -90,9 +99,62 @@ QSqlDatabase TDatabase::addFirebirdConnection(const QString &connectionName, con
 // ---------------------------------------------------------------------------------------------
 // Local database and versions
 
+namespace {
+
+// The text of a system error number, as the system words it.
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of the bytes, resuming after interrupted or partial writes; the error number, 0 when all went.
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// A closed file descriptor whatever way the scope is left.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
 bool TDatabase::extractDatabase(TTaskResult &result, const QString &targetFile, const QString &entryName,
                                 bool setPermissions)
 {
+    // The copy is its owner's alone with or without the flag: it holds the users' password hashes.
+    Q_UNUSED(setPermissions)
     TScopedResourceFile resource(databaseResourceFile);
     if (!resource.isRegistered())
         return result.setSqlError(tr("Error registering database resource file."),
@@ -102,44 +164,136 @@ bool TDatabase::extractDatabase(TTaskResult &result, const QString &targetFile, 
         return result.setSqlError(tr("Error opening database in resource file."),
                                   tr("Resource file: %1").arg(resourceFileSearchText(databaseResourceFile)));
     const QString details = tr("Database file: %1").arg(targetFile);
+    const auto fail = [&](const QString &message, int error) {
+        return result.setSqlError(message, error ? details + QLatin1Char('\n') + systemErrorText(error) : details);
+    };
     const QFileInfo info(targetFile);
-    if (info.exists() || info.isSymLink()) {
-        if (!QFile::remove(targetFile))
-            return result.setSqlError(tr("Error removing existing local database file."), details);
-    } else {
-        const QString folder = info.absolutePath();
-        if (!QDir(folder).exists()) {
-            if (!QDir().mkpath(folder))
-                return result.setSqlError(tr("Error creating path to local database file."), details);
-            // The database holds the users' password hashes: its folder is the owner's alone.
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+    const bool replacing = info.exists() || info.isSymLink();
+    const QString folder = info.absolutePath();
+    if (!replacing && !QDir(folder).exists()) {
+        if (!QDir().mkpath(folder))
+            return fail(tr("Error creating path to local database file."), errno);
+        // The database holds the users' password hashes: its folder is the owner's alone.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QFile target(targetFile);
-    if (!target.open(QIODevice::WriteOnly))
-        return result.setSqlError(tr("Error creating and opening local database file for writing."), details);
-    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const qint64 chunkSize = 16 * 1024 * 1024;
+
+    // The copy is written beside the target and takes the target's name only once it is whole and on
+    // the disk: a copy cut short (the program killed, the disk full) never stands where the database
+    // belongs, and the next start copies again. A copy an earlier start left behind is written over.
+    const QString partialFile = targetFile + QStringLiteral(".part");
+    const QByteArray partial = QFile::encodeName(partialFile);
+    FileDescriptor out(-1);
+    // Two programs sharing the data folder may start at once: one copies, the other waits for it and
+    // then finds the database in place.
+    for (;;) {
+        out.reset(::open(partial.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (out.get() < 0)
+            return fail(replacing ? tr("Error removing existing local database file.")
+                                  : tr("Error creating and opening local database file for writing."),
+                        errno);
+        while (::flock(out.get(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                return fail(tr("Error creating and opening local database file for writing."), errno);
+        }
+        // Still the file of that name: the other start renames its copy into place (or removes it)
+        // before it lets go of the lock.
+        struct stat held;
+        struct stat named;
+        const bool current = ::fstat(out.get(), &held) == 0 && ::stat(partial.constData(), &named) == 0
+                             && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        if (!replacing && QFileInfo::exists(targetFile)) {
+            if (current)
+                ::unlink(partial.constData());
+            return true;
+        }
+        if (current)
+            break;
+    }
+    if (::ftruncate(out.get(), 0) != 0 || ::fchmod(out.get(), 0600) != 0)
+        return fail(tr("Error creating and opening local database file for writing."), errno);
+    writepoints::reach("copy begun");
+    const auto failWriting = [&](int error) {
+        // Removed while the lock is held, so that no other start writes into it meanwhile.
+        ::unlink(partial.constData());
+        out.close();
+        return fail(tr("Error writing local database file."), error);
+    };
+    // At most this much of the database is held in memory at a time.
+    const qint64 chunkSize = 1024 * 1024;
     qint64 written = 0;
     while (!entry.atEnd()) {
         const QByteArray chunk = entry.read(chunkSize);
         if (chunk.isEmpty())
             break;
-        if (target.write(chunk) != chunk.size()) {
-            target.close();
-            return result.setSqlError(tr("Error writing local database file."), details);
-        }
+        if (const int error = writeAll(out.get(), chunk.constData(), chunk.size()))
+            return failWriting(error);
         written += chunk.size();
+        writepoints::reach("copy written");
     }
     const qint64 expected = entry.size();
     entry.close();
-    const bool flushed = target.flush();
-    target.close();
-    if (!flushed || written != expected)
-        return result.setSqlError(tr("Error writing local database file."), details);
-    if (setPermissions)
-        QFile::setPermissions(targetFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (written != expected)
+        return failWriting(0);
+    if (::fsync(out.get()) != 0)
+        return failWriting(errno);
+    writepoints::reach("copy on disk");
+    if (::rename(partial.constData(), QFile::encodeName(targetFile).constData()) != 0)
+        return failWriting(errno);
+    // The lock goes with the file's last descriptor; the other start finds the target in place.
+    out.close();
+    writepoints::reach("copy in place");
+    // The new name is on the disk once the folder is.
+    FileDescriptor folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0)
+        ::fsync(folderFd.get());
     return true;
+}
+
+qint64 TDatabase::packedDatabaseSize(const QString &entryName)
+{
+    TScopedResourceFile resource(databaseResourceFile);
+    if (!resource.isRegistered())
+        return -1;
+    const QFileInfo entry(QStringLiteral(":/database/") + entryName);
+    return entry.exists() ? entry.size() : -1;
+}
+
+bool TDatabase::isCutShortCopy(const QString &file, const QString &entryName)
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return false;
+    TScopedResourceFile resource(databaseResourceFile);
+    if (!resource.isRegistered())
+        return false;
+    QFile entry(QStringLiteral(":/database/") + entryName);
+    if (!entry.open(QIODevice::ReadOnly) || info.size() >= entry.size())
+        return false;
+    QFile copy(file);
+    if (!copy.open(QIODevice::ReadOnly))
+        return false;
+    // Compared a chunk at a time: a database of its own differs from the packed one in its first page.
+    while (!copy.atEnd()) {
+        const QByteArray part = copy.read(1024 * 1024);
+        if (part.isEmpty() || entry.read(part.size()) != part)
+            return false;
+    }
+    return true;
+}
+
+QString TDatabase::setAsideDatabaseFile(TTaskResult &result, const QString &file)
+{
+    const QString stem = file + QLatin1Char('.') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString aside = stem + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".bad");
+    // A rename within the folder: it needs no space, and the file keeps every byte it had.
+    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
+        result.setSqlError(tr("Error moving the local database file aside."),
+                           tr("Database file: %1").arg(file) + QLatin1Char('\n') + systemErrorText(errno));
+        return QString();
+    }
+    return aside;
 }
 
 int TDatabase::databaseVersion(TTaskResult &result, const QSqlDatabase &connection)
@@ -199,6 +353,14 @@ QString TDatabase::upgradeDatabase(QSqlDatabase &connection, int fromVersion, in
     // The structure may have changed: a schema read before the upgrade is out of date.
     dropSchema(connection.connectionName());
     return text;
+}
+
+QString TDatabase::missingUpgradeStep(int fromVersion, int toVersion)
+{
+    TScopedResourceFile resource(databaseResourceFile);
+    if (!resource.isRegistered())
+        return resourceFileSearchText(databaseResourceFile);
+    return TDBUpgrade::missingVersionStep(fromVersion, toVersion);
 }
 
 QString TDatabase::repairSchema(QSqlDatabase &connection)

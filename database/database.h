@@ -46,10 +46,20 @@ public:
     // The tunnel driver of a connection, or null for any other driver.
     static THttpIBase::Driver *cloudDriver(const QSqlDatabase &connection);
 
-    // Copies ":/database/" + entry out of the database resource into the target file; with the flag
-    // the file becomes readable and writable by its owner only.
+    // Copies ":/database/" + entry out of the database resource into the target file, readable and
+    // writable by its owner only. The copy is made beside the target, forced to the disk and only then
+    // renamed into place: a failed or stopped copy leaves no file at the target. A failure's details
+    // name the file and, for a system error, the system's own words.
     [[nodiscard]] static bool extractDatabase(TTaskResult &result, const QString &targetFile, const QString &entryName,
                                 bool setPermissions);
+    // The size of the packed database entry, -1 when the resource cannot be had.
+    static qint64 packedDatabaseSize(const QString &entryName);
+    // Whether the file is the beginning of the packed database and no more: a first copy that an
+    // earlier start (writing in place) left cut short. A database of its own never is.
+    static bool isCutShortCopy(const QString &file, const QString &entryName);
+    // Renames the file within its folder to "<name>.<date>-<time>.bad" (a free name); the new path, or
+    // empty with the reason in the task result. Nothing is deleted or copied.
+    static QString setAsideDatabaseFile(TTaskResult &result, const QString &file);
     static int databaseVersion(TTaskResult &result, const QSqlDatabase &connection);
     [[nodiscard]] static bool readVersions(TTaskResult &result, const QSqlDatabase &connection, int &databaseVersion,
                              int &contentVersion);
@@ -57,6 +67,10 @@ public:
     // Upgrades with the needed resources registered; the returned text is empty on success.
     static QString upgradeDatabase(QSqlDatabase &connection, int fromVersion, int toVersion, int contentVersion,
                                    int contentLimit, QWidget *progressWindow = nullptr);
+    // What this build lacks to upgrade a database from one version to the other (the first missing
+    // step's task file, or the database resource), empty when it has every step. Checked before an
+    // upgrade begins, so that a database the build cannot bring up to date is left as it is.
+    static QString missingUpgradeStep(int fromVersion, int toVersion);
     // The bytes are run only when they came over HTTPS (`source`) and their SHA-256 equals the digest
     // that the loaded versions document gives for the content version.
     static QString applyContentUpdate(QSqlDatabase &connection, int contentVersion, const QByteArray &updateBytes,

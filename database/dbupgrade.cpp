@@ -6,6 +6,7 @@
 #include "database/versionsfile.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,17 @@ namespace {
 void upgradeProcessEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Versions 74 to 99 were never made: no step leads to them.
+bool hasVersionStep(int version)
+{
+    return (version >= 50 && version <= 73) || version >= 100;
+}
+
+QString versionTaskFolder(int version)
+{
+    return QStringLiteral(":/upgrade_%1/upgrade/%1/").arg(version);
 }
 } // namespace
 
@@ -218,7 +230,7 @@ QString TDBUpgrade::upgradeVersions()
     }
     for (int v = from; v < to; ++v) {
         const int n = v + 1;
-        if (!((n >= 50 && n <= 73) || n >= 100))
+        if (!hasVersionStep(n))
             continue;
         const QString text = upgradeDatabaseVersion(n);
         if (!text.isEmpty())
@@ -390,9 +402,19 @@ QString TDBUpgrade::runRepairs()
     return QString();
 }
 
+QString TDBUpgrade::missingVersionStep(int fromVersion, int toVersion)
+{
+    for (int n = fromVersion + 1; n <= toVersion; ++n) {
+        const QString taskFile = versionTaskFolder(n) + upgradeTasksFileName;
+        if (hasVersionStep(n) && !QFileInfo::exists(taskFile))
+            return taskFile;
+    }
+    return QString();
+}
+
 QString TDBUpgrade::upgradeDatabaseVersion(int version)
 {
-    taskFolder = QStringLiteral(":/upgrade_%1/upgrade/%1/").arg(version);
+    taskFolder = versionTaskFolder(version);
     blobFolder = QStringLiteral(":/upgrade_%1/blobs/").arg(version);
     stepsRun.append(taskFolder);
     return runTaskFile();

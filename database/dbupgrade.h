@@ -61,6 +61,10 @@ public:
     // The two entries that reopen: close the connection, run, open it again; a failure gets the prefix.
     QString runAndReopen(QSqlDatabase &connection, const QString &prefix);
 
+    // The task file of the first version step from `fromVersion` to `toVersion` that the registered
+    // resources lack; empty when every step is there.
+    static QString missingVersionStep(int fromVersion, int toVersion);
+
     QString run();
     QString execute();
     QString upgradeVersions();

@@ -4,6 +4,7 @@
 #include "database/dbconstants.h"
 #include "database/dbtranslate.h"
 #include "database/schemacache.h"
+#include "database/writepoints.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -515,8 +516,11 @@ bool TTransaction::commit(TTaskResult &result)
     QSqlQuery engineRollback(database);
     const bool canRollBackOnEngine = database.driverName() == firebirdDriverName
                                      && engineRollback.prepare(QStringLiteral("ROLLBACK"));
-    if (database.commit())
+    writepoints::reach("commit");
+    if (database.commit()) {
+        writepoints::reach("committed");
         return true;
+    }
     const QString error = database.lastError().text();
     // A failed commit must not leave the transaction open with its locks.
     if (!canRollBackOnEngine || !engineRollback.exec())

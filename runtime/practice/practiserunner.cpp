@@ -159,6 +159,9 @@ bool TPractiseRunner::startLevel()
 {
     m_startTime = m_clock->now();
     m_startMonotonic = m_clock->monotonicMsecs();
+    m_written = TScoreCounts();
+    m_writtenUntil = m_startMonotonic;
+    m_writtenQuestions = 0;
     m_adviceDeclined = false;
     m_questionRunner->resetScores();
     m_questionRunner->resetDrillWindows();
@@ -235,12 +238,17 @@ void TPractiseRunner::questionEnded(int code)
     m_drill->checkAnswer();
     const QSharedPointer<TClass> cls = m_session ? m_session->currentClass() : QSharedPointer<TClass>();
     const RetryStep retry = offerRetry(
-        m_drill, m_questionRunner, cls.data(), [&] { return alive && !m_finished; }, [this] { updateScoreDisplay(); });
+        m_drill, m_questionRunner, cls.data(), [&] { return alive && !m_finished; },
+        [this] {
+            updateScoreDisplay();
+            saveAnswersSoFar();
+        });
     if (retry == RetryStep::Abandoned || retry == RetryStep::Retried)
         return;
     const bool retryOffered = retry == RetryStep::Declined;
     m_drill->countAnswer();
     updateScoreDisplay();
+    saveAnswersSoFar();
 
     const bool quiet = m_drill->correct && !m_drill->showCorrectFeedback();
     if (!quiet) {
@@ -345,11 +353,27 @@ void TPractiseRunner::updateScoreDisplay()
     showDrillControls(*m_toolBar, *m_drill);
 }
 
+bool TPractiseRunner::keepsStatistics() const
+{
+    const QSharedPointer<TUser> user = m_session ? m_session->currentUser() : QSharedPointer<TUser>();
+    return !m_drill->customPractice && user && user->userNum > 0;
+}
+
+void TPractiseRunner::saveAnswersSoFar()
+{
+    if (!keepsStatistics())
+        return;
+    // Nothing is shown: the answers stay counted here, and the next write (at the latest the level's
+    // end, which does report a failure) takes them along.
+    TTaskResult outcome;
+    if (!writeStatistics(outcome))
+        qCInfo(lcTaskResult).noquote() << "practice answers not written yet:" << outcome.fullText();
+}
+
 bool TPractiseRunner::savePracticeScore()
 {
     QPointer<TPractiseRunner> alive(this);
-    const QSharedPointer<TUser> user = m_session ? m_session->currentUser() : QSharedPointer<TUser>();
-    if (!m_drill->customPractice && user && user->userNum > 0 && !writeStatistics()) {
+    if (keepsStatistics() && !writeStatistics(result)) {
         showTaskErrorBox(boxParent(), tr("Write practice results"),
                          tr("An error has occured while saving your practice score."), result);
         if (alive)
@@ -362,7 +386,7 @@ bool TPractiseRunner::savePracticeScore()
     return alive;
 }
 
-bool TPractiseRunner::writeStatistics()
+bool TPractiseRunner::writeStatistics(TTaskResult &failure)
 {
     const QSharedPointer<TUser> user = m_session->currentUser();
     // The records only follow the database once the transaction is committed.
@@ -382,7 +406,7 @@ bool TPractiseRunner::writeStatistics()
             user->progress[syllabusNum].remove(topicNum);
         if (attempt == 1 && isWriteConflict(outcome))
             continue;
-        result.set(outcome);
+        failure.set(outcome);
         return false;
     }
 }
@@ -406,12 +430,18 @@ bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
     const int topicNum = statisticsTopicNum();
     const QDateTime now = m_clock->now();
     const QDate today = now.date();
-    const qint64 elapsed = std::max<qint64>(0, m_clock->monotonicMsecs() - m_startMonotonic);
+    const qint64 monotonicNow = m_clock->monotonicMsecs();
+    // What the level run added since the last write that went through.
+    const qint64 elapsed = std::max<qint64>(0, monotonicNow - m_writtenUntil);
     const TScoreCounts &s = m_drill->score;
+    const TScoreCounts added = s - m_written;
+    const QList<int> &asked = level->usedLibraryQuestions;
+    const bool growing = added.attempted != 0 || added.correct != 0 || added.cxexpected != 0 || added.cxcorrect != 0
+                         || added.cxincorrect != 0 || elapsed > 0 || asked.size() > m_writtenQuestions;
 
     TTransaction transaction(connection);
     TSqlQuery query(connection);
-    if (s.attempted > 0) {
+    if (s.attempted > 0 && growing) {
         if (!user->setFirstResultTime(outcome, query, now))
             return false;
         if (!query.prepare(outcome, QLatin1String(mergeStats)))
@@ -419,18 +449,18 @@ bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
         query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), levelNum);
         query.bindInt(QStringLiteral(":USER_NUM"), user->userNum);
         query.bindDate(QStringLiteral(":STATS_DATE"), today);
-        query.bindInt(QStringLiteral(":PRAC_ATTEMPTED"), s.attempted);
-        query.bindInt(QStringLiteral(":PRAC_CORRECT"), s.correct);
-        query.bindInt(QStringLiteral(":COMPLEX_EXPECTED"), s.cxexpected);
-        query.bindInt(QStringLiteral(":COMPLEX_CORRECT"), s.cxcorrect);
-        query.bindInt(QStringLiteral(":COMPLEX_INCORRECT"), s.cxincorrect);
+        query.bindInt(QStringLiteral(":PRAC_ATTEMPTED"), added.attempted);
+        query.bindInt(QStringLiteral(":PRAC_CORRECT"), added.correct);
+        query.bindInt(QStringLiteral(":COMPLEX_EXPECTED"), added.cxexpected);
+        query.bindInt(QStringLiteral(":COMPLEX_CORRECT"), added.cxcorrect);
+        query.bindInt(QStringLiteral(":COMPLEX_INCORRECT"), added.cxincorrect);
         query.bindValue(QStringLiteral(":TIME_SPENT_MSECS"), elapsed);
         if (!query.exec(outcome))
             return false;
-        if (!level->usedLibraryQuestions.isEmpty()) {
+        if (asked.size() > m_writtenQuestions) {
             if (!query.prepareInsert(outcome, QStringLiteral("G_STATS_QUESTION"), true))
                 return false;
-            for (int questionNum : level->usedLibraryQuestions) {
+            for (int questionNum : asked.mid(m_writtenQuestions)) {
                 query.bindInt(QStringLiteral(":LEVEL_DEF_NUM"), levelNum);
                 query.bindInt(QStringLiteral(":USER_NUM"), user->userNum);
                 query.bindDate(QStringLiteral(":STATS_DATE"), today);
@@ -446,7 +476,11 @@ bool TPractiseRunner::writeStatisticsOnce(TTaskResult &outcome)
         outcome.prependMessage(tr("Unable to commit changes to stats and progress"));
         return false;
     }
-    if (s.attempted > 0)
+    if (s.attempted > 0) {
+        m_written = s;
+        m_writtenUntil = monotonicNow;
+        m_writtenQuestions = asked.size();
         m_lastTopicNum = topicNum;
+    }
     return true;
 }

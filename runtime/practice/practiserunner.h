@@ -2,9 +2,12 @@
 // Practice of one topic: the student chooses a syllabus and level, the level's media are fetched,
 // and questions follow one another until the student stops. Each answer is checked and counted, a
 // wrong one may be retried, the result page shows it, and the class's rules may advise a move to
-// another level. When a level run ends its counts are added to the student's statistics of the day
-// (G_STATS, G_STATS_QUESTION) and the level is kept as the student's progress (G_PROGRESS).
+// another level. Each counted answer, and the time since the previous write, is added at once to the
+// student's statistics of the day (G_STATS, G_STATS_QUESTION) and the level kept as the student's
+// progress (G_PROGRESS), so that a stop of the program loses at most the question open at the time;
+// the level run's end writes what is left and reports a failure.
 #include "runtime/task.h"
+#include "theory/scorecounts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -73,7 +76,11 @@ private:
     void runNextQuestion();
     void updateScoreDisplay();
     bool savePracticeScore();
-    bool writeStatistics();
+    // Whether this run's results are kept (a stored user, not a custom level).
+    bool keepsStatistics() const;
+    // Writes the answers counted since the last write, quietly.
+    void saveAnswersSoFar();
+    bool writeStatistics(TTaskResult &failure);
     bool writeStatisticsOnce(TTaskResult &outcome);
     // The topic the statistics and progress are kept under.
     int statisticsTopicNum() const;
@@ -89,6 +96,11 @@ private:
     TAppSession *m_session = nullptr;
     QDateTime m_startTime;
     qint64 m_startMonotonic = 0;
+    // What of the level run is in the database: its counts, its time up to this monotonic moment, and
+    // the first so many library questions asked.
+    TScoreCounts m_written;
+    qint64 m_writtenUntil = 0;
+    int m_writtenQuestions = 0;
     int m_lastTopicNum = 0;
     QPointer<TLessonRunner> m_lessonRunner;
     QPointer<TActivityToolBar> m_toolBar;

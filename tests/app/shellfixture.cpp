@@ -90,14 +90,15 @@ QVariantMap ShellFixture::defaultIni()
             {"program/midi_output_device", "Null output"}};
 }
 
-ShellFixture::ShellFixture(const QVariantMap &ini, bool ownSignIn)
+ShellFixture::ShellFixture(const QVariantMap &ini, bool ownSignIn, const QString &home)
+    : m_root(home.isEmpty() ? m_home.path() : home)
 {
     m_savedData = qgetenv("XDG_DATA_HOME");
     m_savedConfig = qgetenv("XDG_CONFIG_HOME");
     m_savedCache = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath("cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_root + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root + "/config"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_root + "/cache"));
     QDir().mkpath(dataFolder());
 
     // The shell's tests run the shell as it is without the administration's sign-in dialogs, which
@@ -165,7 +166,7 @@ ShellFixture::~ShellFixture()
 
 QString ShellFixture::dataFolder() const
 {
-    return m_home.filePath("data") + QStringLiteral("/Velnor Software/data5cloud");
+    return m_root + "/data" + QStringLiteral("/Velnor Software/data5cloud");
 }
 
 QString ShellFixture::databasePath() const
@@ -175,7 +176,7 @@ QString ShellFixture::databasePath() const
 
 QString ShellFixture::iniPath() const
 {
-    return m_home.filePath("data") + QStringLiteral("/Velnor Software/") + TProgramSettings::iniFileName(true);
+    return m_root + "/data" + QStringLiteral("/Velnor Software/") + TProgramSettings::iniFileName(true);
 }
 
 QVariant ShellFixture::iniValue(const QString &key) const

@@ -30,8 +30,9 @@ class ShellFixture
 public:
     // `ini` holds "program/..." and "database/..." keys of the user's ini file. With `ownSignIn` the
     // administration's sign-in dialogs stay, as the program has them; otherwise the shell's own
-    // local sign-in stands in for them.
-    explicit ShellFixture(const QVariantMap &ini = defaultIni(), bool ownSignIn = false);
+    // local sign-in stands in for them. The user's folders are under `home` when one is given (a home
+    // that another process of the test uses too), else in a temporary folder of the fixture's own.
+    explicit ShellFixture(const QVariantMap &ini = defaultIni(), bool ownSignIn = false, const QString &home = QString());
     ~ShellFixture();
     ShellFixture(const ShellFixture &) = delete;
     ShellFixture &operator=(const ShellFixture &) = delete;
@@ -41,6 +42,7 @@ public:
     QString dataFolder() const;            // "<data>/Velnor Software/data5cloud"
     QString databasePath() const;          // the local database of this user
     QString iniPath() const;
+    QString home() const { return m_root; }
     QVariant iniValue(const QString &key) const;
 
     // Puts a copy of the built initial database at the user's database path, changed by `sql`
@@ -61,6 +63,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_root;
     QByteArray m_savedData, m_savedConfig, m_savedCache;
     std::shared_ptr<QStringList> m_steps = std::make_shared<QStringList>();
     std::shared_ptr<QList<SeenBox>> m_boxes = std::make_shared<QList<SeenBox>>();

@@ -10,15 +10,23 @@
 #include "app/shellregistry.h"
 #include "app/velnormain.h"
 #include "core/programsettings.h"
+#include "core/localfiles.h"
 #include "database/database.h"
+#include "database/dbconstants.h"
 #include "database/resourcefiles.h"
 #include "records/catalogue/midiinstrument.h"
 #include "runtime/course/lessonpage.h"
 #include "support/dbtestutil.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "childprocess.h"
 #include "shellfixture.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,6 +39,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using velnor::test::ShellFixture;
 
@@ -127,6 +142,58 @@ struct FakeSignIn
     int calls = 0;
     bool notCloudSeen = false;
 };
+
+
+// Makes a file or folder read-only for this process, or writable again: by its permissions, and for the
+// super-user, whom permissions do not stop, by the file system's immutable flag. False where neither
+// can be had (a file system without the flag).
+bool setReadOnly(const QString &path, bool readOnly)
+{
+    if (::geteuid() != 0) {
+        const QFileInfo info(path);
+        QFileDevice::Permissions rights = QFileDevice::ReadOwner | (info.isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions());
+        if (!readOnly)
+            rights |= QFileDevice::WriteOwner;
+        return QFile::setPermissions(path, rights);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// Another program that holds a database open: this test program again, with an engine of its own.
+int holdDatabase()
+{
+    QSqlDatabase db = TDatabase::addFirebirdConnection(QStringLiteral("held"), QString(),
+                                                       velnor::test::childSetting(QStringLiteral("FILE")), firebirdUser,
+                                                       QString());
+    if (!db.open()) {
+        velnor::test::childSay(QStringLiteral("cannot hold: ") + db.lastError().text());
+        return 1;
+    }
+    velnor::test::childSay(QStringLiteral("holding"));
+    // Until the test ends it.
+    return QTest::qWaitFor([] { return false; }, 600000) ? 0 : 1;
+}
+velnor::test::ChildScenario g_holdDatabase("hold database", &holdDatabase);
 
 } // namespace
 
@@ -496,6 +563,169 @@ private slots:
         QVERIFY(fixture.boxes().first().text.contains("we can't find the user you specified"));
         QCOMPARE(velnor::test::count(window.session().mainDatabase(), "SELECT SECURITY_LEVEL FROM G_SETTINGS WHERE APP_NUM = 2"), 3);
         QCOMPARE(window.statusLabel()->text(), QString(" User: Lovelace, Ada (ada) (Local) "));
+    }
+
+    // Each way the local database file can fail the start: a box in the program's own words that says
+    // what happened and what the user can do, the engine's or the system's text under its details, and
+    // the file left as it was. A first copy cut short by an earlier start is kept aside under a dated
+    // name, the database made again, the user told so, and the start goes on.
+    void databaseFileTroubleIsExplained_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");    // a sentence of the box's text
+        QTest::addColumn<QString>("details"); // a part of its details
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("read-only database file")
+            << "read-only file" << "Local Database Error"
+            << "Theorant may not change your database \"%1\": the file, or the disk it is on, is read-only."
+            << "no permission for read-write access" << false;
+        QTest::newRow("database held by another program")
+            << "held" << "Local Database Error" << "Your database \"%1\" is in use by another program"
+            << "Database already opened with engine instance" << false;
+        QTest::newRow("zero-byte file") << "zero bytes" << "Your database was incomplete"
+                                        << "It held no results." << QString() << true;
+        QTest::newRow("first copy cut short") << "cut first copy" << "Your database was incomplete"
+                                              << "It held no results." << QString() << true;
+        QTest::newRow("cut copy of another release")
+            << "cut other copy" << "Your database was incomplete"
+            << "Should the incomplete file have held results you want to keep, restore your database from a backup."
+            << QString() << true;
+        QTest::newRow("version this build cannot upgrade")
+            << "no upgrade" << "Local Database Error"
+            << "this version of Theorant cannot bring it up to date.\n\nYour database has not been changed."
+            << "upgrade/114/tasks.xml is missing" << false;
+        QTest::newRow("read-only home at the first start")
+            << "read-only folder" << "Local Database Error"
+            << "Theorant could not make your database in the folder \"%2\", because it may not write there."
+            << "Database file: %1" << false;
+        QTest::newRow("no folder for the engine") << "no engine folder" << "Local Database Error"
+                                                  << "Theorant cannot start its database, because it cannot make a "
+                                                     "folder of its own in your home folder."
+                                                  << "velnor-firebird" << false;
+    }
+    void databaseFileTroubleIsExplained()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        QFETCH(bool, signedIn);
+        ShellFixture fixture;
+        const QString path = fixture.databasePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        text.replace("%1", path).replace("%2", folder);
+        details.replace("%1", path);
+        QString error;
+        QStringList sql;
+        if (trouble == "no upgrade")
+            sql = version113();
+        else if (trouble == "cut other copy")
+            sql = QStringList{kAddUser};
+        if (trouble == "zero bytes" || trouble == "cut first copy") {
+            // What a start that wrote its first copy in place left when it was stopped: nothing yet, or
+            // the first 8,384,512 bytes of the packed database.
+            QFile built(velnor::test::TestDatabase::initialDatabasePath());
+            QFile file(path);
+            QVERIFY(built.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly));
+            file.write(built.read(trouble == "zero bytes" ? 0 : 8384512));
+        } else if (trouble != "read-only folder" && trouble != "no engine folder") {
+            QVERIFY2(fixture.installDatabase(sql, &error), qPrintable(error));
+        }
+        const qint64 packed = TDatabase::packedDatabaseSize(localDatabaseFileName);
+        QVERIFY(packed > 8384512);
+
+        // The trouble, and its end whatever way the test ends.
+        std::unique_ptr<velnor::test::ChildRun> holder;
+        QTemporaryDir scratch;
+        QString readOnly;
+        bool packageRemoved = false;
+        const QByteArray lockFolder = qgetenv("FIREBIRD_LOCK");
+        const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+        const auto undo = qScopeGuard([&] {
+            if (!readOnly.isEmpty())
+                setReadOnly(readOnly, false);
+            holder.reset();
+            qputenv("FIREBIRD_LOCK", lockFolder);
+            qputenv("XDG_RUNTIME_DIR", runtimeFolder);
+            if (packageRemoved)
+                Q_INIT_RESOURCE(upgradedata);
+        });
+        const auto makeReadOnly = [&](const QString &target) {
+            if (!setReadOnly(target, true))
+                return false;
+            readOnly = target;
+            return true;
+        };
+        if (trouble == "read-only file") {
+            if (!makeReadOnly(path))
+                QSKIP("this file system cannot make a file read-only for the super-user");
+        } else if (trouble == "held") {
+            holder = std::make_unique<velnor::test::ChildRun>("hold database", QMap<QString, QString>{{"FILE", path}},
+                                                              scratch.path());
+            QVERIFY2(holder->waitForLine("holding", kStartTimeout), qPrintable(holder->output()));
+        } else if (trouble == "cut other copy") {
+            // The same of a database that another release made and opened: only the engine tells.
+            QVERIFY(QFile::resize(path, 8384512));
+        } else if (trouble == "no upgrade") {
+            // A build without the upgrade steps (the test package is compiled into this program).
+            Q_CLEANUP_RESOURCE(upgradedata);
+            packageRemoved = true;
+        } else if (trouble == "read-only folder") {
+            if (!makeReadOnly(folder))
+                QSKIP("this file system cannot make a folder read-only for the super-user");
+        } else if (trouble == "no engine folder") {
+            // No private runtime folder, and a cache folder that cannot be written to.
+            qunsetenv("FIREBIRD_LOCK");
+            qunsetenv("XDG_RUNTIME_DIR");
+            const QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
+            QVERIFY(QDir().mkpath(cache));
+            if (!makeReadOnly(cache))
+                QSKIP("this file system cannot make a folder read-only for the super-user");
+        }
+        const QByteArray before = fileDigest(path);
+
+        {
+            TVelnorMain window(2);
+            QVERIFY(startAndWait(window, fixture));
+            QTRY_VERIFY(!fixture.boxes().isEmpty());
+            const velnor::test::SeenBox box = fixture.boxes().first();
+            qDebug("%s\n%s\n-- details:\n%s", qPrintable(box.title), qPrintable(box.text), qPrintable(box.details));
+            QCOMPARE(box.title, title);
+            QVERIFY2(box.text.contains(text), qPrintable(box.text));
+            QVERIFY2(box.details.contains(details), qPrintable(box.details));
+            QCOMPARE(window.isLoggedIn(), signedIn);
+            QCOMPARE(fixture.fatalBoxes(), signedIn ? 0 : 1);
+            if (!signedIn)
+                QVERIFY2(box.text.endsWith("Theorant will now close."), qPrintable(box.text));
+        }
+        velnor::test::dropProgramConnections();
+
+        const QStringList aside = QDir(folder).entryList({localDatabaseFileName + ".*.bad"}, QDir::Files);
+        if (signedIn) {
+            // Kept aside in the same folder under a dated name, every byte of it; the database made again.
+            QCOMPARE(aside.size(), 1);
+            QVERIFY2(QRegularExpression("^velnor5\\.fdb\\.\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.bad$").match(aside.first()).hasMatch(),
+                     qPrintable(aside.first()));
+            QCOMPARE(fileDigest(folder + "/" + aside.first()), before);
+            QVERIFY(QFileInfo(path).size() >= packed);
+            QVERIFY2(fixture.boxes().first().text.contains(aside.first()), qPrintable(fixture.boxes().first().text));
+            return;
+        }
+        QCOMPARE(aside, QStringList());
+        if (trouble == "no upgrade") {
+            // Opened to read its version, and not changed.
+            QSqlDatabase db = TDatabase::addFirebirdConnection("unchanged", QString(), path, firebirdUser, QString());
+            QVERIFY(db.open());
+            QCOMPARE(velnor::test::count(db, "SELECT VERSION_NUM FROM G_VERSION"), 113);
+            QVERIFY(velnor::test::hasTable(db, "A_INTCOM"));
+            QVERIFY(!velnor::test::hasTable(db, "T_UPGRADE_NOTE"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("unchanged");
+        } else if (trouble != "held") {
+            QCOMPARE(fileDigest(path), before);
+        }
     }
 
     void closingAsksWhileThePageAreaIsBusy()

@@ -6,6 +6,7 @@
 #include "database/resourcefiles.h"
 #include "database/sqlquery.h"
 #include "database/userpassword.h"
+#include "database/writepoints.h"
 
 #include "support/dbtestutil.h"
 #include "support/testdatabase.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +24,17 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <vector>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <time.h>
 #include <unistd.h>
@@ -165,6 +177,147 @@ private slots:
         QCOMPARE(result.message, QString("Error removing existing local database file."));
         QCOMPARE(QFileInfo(locked + "/velnor5.fdb").size(), qint64(3)); // nothing written
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // At every point of the copy the database's path holds the whole database or nothing, so a stop
+    // at any of them leaves no file there that is not whole: the copy is written beside it, forced to
+    // the disk and renamed. A part an earlier start left beside it is written over.
+    void extractionNeverLeavesAShortFile()
+    {
+        TestDatabase fixture;
+        QVERIFY(fixture.ok());
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/velnor5.fdb";
+        const qint64 packed = TDatabase::packedDatabaseSize(localDatabaseFileName);
+        QCOMPARE(packed, QFileInfo(TestDatabase::initialDatabasePath()).size());
+        QFile leftOver(target + ".part");
+        QVERIFY(leftOver.open(QIODevice::WriteOnly));
+        leftOver.write(QByteArray(5000, 'x'));
+        leftOver.close();
+        QStringList points;
+        QStringList shortFiles;
+        writepoints::setWatcher([&](const char *point) {
+            points << QString::fromLatin1(point);
+            const QFileInfo info(target);
+            if (info.exists() && info.size() != packed)
+                shortFiles << QString("%1: %2 bytes").arg(point).arg(info.size());
+        });
+        TTaskResult result;
+        const bool extracted = TDatabase::extractDatabase(result, target, localDatabaseFileName, true);
+        writepoints::setWatcher({});
+        QVERIFY2(extracted, qPrintable(result.fullText()));
+        QCOMPARE(shortFiles, QStringList());
+        QCOMPARE(points.first(), QString("copy begun"));
+        QVERIFY(points.count("copy written") >= 2);
+        QCOMPARE(points.mid(points.size() - 2), (QStringList{"copy on disk", "copy in place"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velnor5.fdb"});
+        QFile copy(target);
+        QFile built(TestDatabase::initialDatabasePath());
+        QVERIFY(copy.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == built.readAll());
+    }
+
+    // Another start copying at the same time (sharing the data folder): this one waits for it, then
+    // leaves the database that start put in place as it is.
+    void extractionWaitsForAnotherStartsCopy()
+    {
+        TestDatabase fixture;
+        QVERIFY(fixture.ok());
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/velnor5.fdb";
+        const QByteArray part = QFile::encodeName(target + ".part");
+        const int theirs = ::open(part.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(theirs >= 0);
+        QCOMPARE(::flock(theirs, LOCK_EX), 0);
+        QCOMPARE(::write(theirs, "theirs", 6), ssize_t(6));
+        struct stat held;
+        QCOMPARE(::fstat(theirs, &held), 0);
+        bool extracted = false;
+        TTaskResult result;
+        std::thread copy([&] { extracted = TDatabase::extractDatabase(result, target, localDatabaseFileName, true); });
+        // It waits for the lock on the same file (the kernel lists it as blocked).
+        const QByteArray inode = ":" + QByteArray::number(qulonglong(held.st_ino)) + " ";
+        const bool waiting = QTest::qWaitFor([&] {
+            QFile locks("/proc/locks");
+            if (!locks.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray &line : locks.readAll().split('\n'))
+                if (line.contains("->") && line.contains(inode))
+                    return true;
+            return false;
+        }, 30000);
+        QCOMPARE(::rename(part.constData(), QFile::encodeName(target).constData()), 0);
+        ::close(theirs);
+        copy.join();
+        QVERIFY(waiting);
+        QVERIFY2(extracted, qPrintable(result.fullText()));
+        QFile database(target);
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.readAll(), QByteArray("theirs"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velnor5.fdb"});
+    }
+
+    // On a full disk the copy fails in the system's words and gives back the space of what it wrote.
+    void extractionOnAFullDisk()
+    {
+        TestDatabase fixture;
+        QVERIFY(fixture.ok());
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/velnor5.fdb";
+        // A file size limit stands for the full disk: writes past it fail with EFBIG.
+        struct rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit low = saved;
+        low.rlim_cur = 4 * 1024 * 1024;
+        const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        TTaskResult result;
+        const bool extracted = TDatabase::extractDatabase(result, target, localDatabaseFileName, true);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, handler);
+        QVERIFY(!extracted);
+        QCOMPARE(result.message, QString("Error writing local database file."));
+        QCOMPARE(result.details, QString("Database file: %1\n%2").arg(target, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // A file that is the packed database's beginning and no more is a first copy cut short; a database
+    // of its own never is. A file set aside keeps every byte, under a dated name of its own beside.
+    void cutShortCopiesAreKeptAside()
+    {
+        TestDatabase fixture;
+        QVERIFY(fixture.ok());
+        QFile builtFile(TestDatabase::initialDatabasePath());
+        QVERIFY(builtFile.open(QIODevice::ReadOnly));
+        const QByteArray built = builtFile.readAll();
+        QTemporaryDir dir;
+        const auto file = [&dir](const QString &name, const QByteArray &bytes) {
+            QFile out(dir.filePath(name));
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            return out.fileName();
+        };
+        QByteArray own = built.left(8384512);
+        own[100] = char(own[100] ^ 1);
+        QVERIFY(TDatabase::isCutShortCopy(file("empty.fdb", QByteArray()), localDatabaseFileName));
+        QVERIFY(TDatabase::isCutShortCopy(file("cut.fdb", built.left(8384512)), localDatabaseFileName));
+        QVERIFY(!TDatabase::isCutShortCopy(file("whole.fdb", built), localDatabaseFileName));
+        QVERIFY(!TDatabase::isCutShortCopy(file("own.fdb", own), localDatabaseFileName));
+        QVERIFY(!TDatabase::isCutShortCopy(dir.filePath("missing.fdb"), localDatabaseFileName));
+
+        TTaskResult result;
+        const QString first = TDatabase::setAsideDatabaseFile(result, dir.filePath("cut.fdb"));
+        QVERIFY2(!first.isEmpty(), qPrintable(result.fullText()));
+        QVERIFY2(QRegularExpression("/cut\\.fdb\\.\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.bad$").match(first).hasMatch(), qPrintable(first));
+        QVERIFY(!QFileInfo::exists(dir.filePath("cut.fdb")));
+        QFile kept(first);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == built.left(8384512));
+        // Another, in the same second or not, gets a name of its own.
+        file("cut.fdb", QByteArray("again"));
+        const QString second = TDatabase::setAsideDatabaseFile(result, dir.filePath("cut.fdb"));
+        QVERIFY2(!second.isEmpty() && second != first, qPrintable(second));
+        QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(second));
     }
 
     void versions_data()

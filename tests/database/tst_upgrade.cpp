@@ -170,6 +170,27 @@ private slots:
         QCOMPARE(run(110, 111, 4, 0), (QStringList{content(5), db(111), content(7)}));
     }
 
+    // The steps are looked for before any runs: what a build lacks is named, and 74 to 99, which no
+    // step leads to, are never looked for.
+    void missingStepsAreNamed_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("every step there") << 40 << 114 << QString();
+        QTest::newRow("none needed") << 114 << 114 << QString();
+        QTest::newRow("beyond the package") << 113 << 116 << db(115) + "tasks.xml";
+        QTest::newRow("a gap in the package") << 114 << 201 << db(115) + "tasks.xml";
+    }
+    void missingStepsAreNamed()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, missing);
+        QCOMPARE(TDBUpgrade::missingVersionStep(from, to), missing);
+        QCOMPARE(TDatabase::missingUpgradeStep(from, to), missing);
+    }
+
     void versionsFileProblems()
     {
         TDBUpgrade upgrade;

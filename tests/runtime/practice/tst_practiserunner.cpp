@@ -10,6 +10,7 @@
 #include "runtime/practice/practiserunner.h"
 #include "runtime/question/questionrunner.h"
 #include "runtime/runtimetestutil.h"
+#include "support/dbfaults.h"
 #include "support/settingsscope.h"
 #include "support/testmain.h"
 #include "topicsframework/topicmanager.h"
@@ -261,8 +262,9 @@ private slots:
         QCOMPARE(row(db, QString("select LEVEL_DEF_NUM from G_PROGRESS where USER_NUM = %1 and SYLLABUS_NUM = 15 and TOPIC_NUM = %2")
                              .arg(student).arg(topicNum)),
                  QString::number(level1));
+        // The first answer was the first result (it was written as it was counted).
         QCOMPARE(row(db, QString("select FIRST_RESULT_TIME from G_USER where USER_NUM = %1").arg(student)),
-                 QString("2026-03-02T09:00:02"));
+                 QString("2026-03-02T09:00:00"));
         QCOMPARE(session->currentUser()->progressLevel(15, topicNum), level1);
         QCOMPARE(runner->lastTopicNum(), topicNum);
         // The tool bar followed the run.
@@ -341,6 +343,43 @@ private slots:
         QCOMPARE(hand.boxes.size(), 1);
         QVERIFY2(hand.boxes.first().startsWith("Practice Score|"), qPrintable(hand.boxes.first()));
         QCOMPARE(stats(level1), QString("6,5,6,5,1,11000"));
+    }
+
+    // Each counted answer is in the database at once, with the time since the previous write, so that
+    // a stop of the program loses at most the open question. A write that fails shows nothing, and the
+    // next one takes its answers along; the level's end leaves the rows one write at the end would.
+    void answersAreWrittenAsTheRunGoes()
+    {
+        ModalHand hand;
+        auto runner = makeRunner();
+        QSignalSpy finished(runner.get(), &TAsyncTask::taskFinished);
+        startPractice(*runner);
+        clock.advance(1000);
+        answer(*runner, true);
+        QCOMPARE(stats(level1), QString("1,1,1,1,0,1000"));
+        QCOMPARE(row(db, QString("select LEVEL_DEF_NUM from G_PROGRESS where USER_NUM = %1").arg(student)),
+                 QString::number(level1));
+        QCOMPARE(runner->lastTopicNum(), topicNum);
+
+        velnor::test::DatabaseFaults faults(db);
+        VERIFY_FAULT(faults, failWrites("G_STATS", true));
+        clock.advance(500);
+        answer(*runner, false);
+        QCOMPARE(stats(level1), QString("1,1,1,1,0,1000"));
+        QCOMPARE(hand.boxes, QStringList());
+        QVERIFY(runner->result.isOk());
+        VERIFY_FAULT(faults, failWrites("G_STATS", false));
+
+        clock.advance(250);
+        answer(*runner, true);
+        QCOMPARE(stats(level1), QString("3,2,3,2,1,1750"));
+        clock.advance(100);
+        runner->questionRunner()->currentForm()->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(stats(level1), QString("3,2,3,2,1,1850"));
+        QCOMPARE(count(db, "select count(*) from G_STATS"), 1);
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY2(hand.boxes.first().startsWith("Practice Score|"), qPrintable(hand.boxes.first()));
     }
 
     void failedWriteEndsPracticeAndKeepsNothing()
@@ -628,7 +667,9 @@ private slots:
         QCOMPARE(hand.advice, offered);
         QCOMPARE(runner->drill()->currentLevelNum(), level);
         QCOMPARE(runner->adviceDeclined(), !offered.isEmpty());
-        QCOMPARE(count(db, "select count(*) from G_STATS"), 0);
+        // Every answer is written as it is counted, the level run going on or not.
+        QCOMPARE(count(db, "select count(*) from G_STATS"), 1);
+        QCOMPARE(stats(level).section(',', 0, 0), QString::number(answers.size()));
     }
 
     void acceptedAdviceMovesOnWithFreshCounts()
