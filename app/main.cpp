@@ -6,10 +6,12 @@
 #include "app/singleinstance.h"
 #include "app/startuplog.h"
 #include "app/velnormain.h"
+#include "core/programsettings.h"
 #include "database/database.h"
 #include "database/enginesetup.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <memory>
@@ -26,6 +28,15 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Velnor Software"));
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     app.setApplicationVersion(QStringLiteral(VELNOR_PROGRAM_VERSION));
+    // The one part of the start-up off the GUI thread: the embedded engine's first attach (loading its
+    // libraries, with a long search for them) runs on a thread of its own while the GUI starts, and
+    // the start-up joins it before it opens the database. It starts after the application object,
+    // which sets the process's locale and changes its environment, both of which the engine reads;
+    // the engine's own environment is set before. A lock folder that cannot be had is reported by the
+    // start-up itself.
+    if (TDatabase::serverHost().isEmpty() && TEngineSetup::prepareEnvironment(nullptr))
+        TEngineSetup::startWarmUp(TProgramSettings::instance()->localDatabasePath());
+    const auto joinWarmUp = qScopeGuard([] { TEngineSetup::finishWarmUp(); });
     installProgramHooks();
     installInteractiveHooks();
 
