@@ -550,8 +550,13 @@ void TVelnorMain::on_actionLogout_triggered()
         return;
     if (m_mainPages && !m_mainPages->showPage(TMainPagesBase::PractisePage))
         return;
-    if (!login(this, true))
+    if (!login(this, true)) {
         close();
+        return;
+    }
+    // A user signing in for the first time gets the welcome page whether or not someone else signed
+    // in before in this run of the program.
+    showFirstLoginScreen();
 }
 
 bool TVelnorMain::hasRunningActivity() const

@@ -94,8 +94,8 @@ function(velnor_build_layers)
       endforeach()
       list(APPEND _src ${_s})
     endforeach()
-    # The programs' entries are not part of any library.
-    list(FILTER _src EXCLUDE REGEX "/(app|devtools|reportkit/scripthelper)/main\\.cpp$")
+    # The programs' entries, and the report script helper's own code, are not part of any library.
+    list(FILTER _src EXCLUDE REGEX "/(app|devtools)/main\\.cpp$|/reportkit/scripthelper/")
     set(_cpp ${_src})
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(NOT _cpp)

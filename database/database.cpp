@@ -283,28 +283,32 @@ bool TDatabase::checkLogin(TTaskResult &result, const QSqlDatabase &connection, 
         int access;
         QString first;
         QString last;
+        QString stored;
         int code;
     };
-    QVector<Candidate> matching;
-    int candidates = 0;
-    bool currentHashSeen = false;
-    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
-    // A refused empty password is answered without a hash, so it cannot stand for one.
-    const bool hashesRun = verifier->acceptsEmpty || !TUserPassword::normalised(password).isEmpty();
-    while (q.next()) {
-        ++candidates;
-        const QString stored = q.value(4).toString();
-        currentHashSeen = currentHashSeen || (hashesRun && TUserPassword::isCurrentHash(stored));
-        const int code = verifier->verify(password, stored);
-        if (TUserPassword::isMatch(code))
-            matching.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), code});
-    }
+    QVector<Candidate> candidates;
+    while (q.next())
+        candidates.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString(), TUserPassword::NoMatch});
     q.finish();
-    // An unknown name, or stored texts that verify faster than a hash of today, take as long as a known
-    // name: the time of an answer tells nothing about which names exist.
-    if (!currentHashSeen)
-        TUserPassword::spendVerificationTime(password);
-    if (candidates == 0) {
+    // An unknown name, or a stored text of any kind, takes as long as a known name with a hash of
+    // either kind: the time of an answer tells nothing about which names exist nor how their
+    // passwords are stored. Hashes of today are verified (or stood in for) before any other, so every
+    // check runs its hashes in the same order, and takes and gives back the same memory.
+    const std::unique_ptr<TUserPassword> verifier = TUserPassword::create(localDatabase);
+    TUserPassword::Spent spent;
+    for (const bool current : {true, false}) {
+        for (Candidate &candidate : candidates)
+            if (TUserPassword::isCurrentHash(candidate.stored) == current)
+                candidate.code = verifier->verify(password, candidate.stored, &spent);
+        TUserPassword::spendVerificationTime(password, spent,
+                                             current ? TUserPassword::CurrentHashes : TUserPassword::OlderHashes);
+    }
+    QVector<Candidate> matching;
+    for (const Candidate &candidate : qAsConst(candidates))
+        if (TUserPassword::isMatch(candidate.code))
+            matching.append(candidate);
+    if (candidates.isEmpty()) {
         userNumber = -1;
         return true;
     }

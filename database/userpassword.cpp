@@ -37,7 +37,7 @@ std::unique_ptr<TUserPassword> TUserPassword::create(bool localDatabase)
     return std::make_unique<Local>(!localDatabase);
 }
 
-int TUserPassword::verify(const QString &typed, const QString &stored) const
+int TUserPassword::verify(const QString &typed, const QString &stored, Spent *spent) const
 {
     const QString normal = normalised(typed);
     if (normal.isEmpty() && !acceptsEmpty)
@@ -48,15 +48,28 @@ int TUserPassword::verify(const QString &typed, const QString &stored) const
             || (parts.at(1) != QLatin1String("argon2i") && parts.at(1) != QLatin1String("argon2id")))
             return InvalidHash;
         const bool older = parts.at(1) == QLatin1String("argon2i");
-        if (hashMatches(normal, stored))
-            return older || !isCurrentHash(stored) ? MatchRewrite : Match;
-        // An argon2i hash made before passwords were upper-cased holds the trimmed password as typed:
-        // it still signs in, and is stored again in the normalised form. (Hashes of the present form
-        // never hold another, so a wrong password costs them one hash.)
-        const QString caseKept = typed.trimmed();
-        if (older && caseKept != normal && hashMatches(caseKept, stored))
-            return MatchRewrite;
-        return NoMatch;
+        Spent ran;
+        int &count = isCurrentHash(stored) ? ran.current : ran.older;
+        ++count;
+        int code = NoMatch;
+        if (hashMatches(normal, stored)) {
+            code = older || !isCurrentHash(stored) ? MatchRewrite : Match;
+        } else {
+            // An argon2i hash made before passwords were upper-cased holds the trimmed password as
+            // typed: it still signs in, and is stored again in the normalised form. (Hashes of the
+            // present form never hold another, so a wrong password costs them one hash.)
+            const QString caseKept = typed.trimmed();
+            if (older && caseKept != normal) {
+                ++count;
+                if (hashMatches(caseKept, stored))
+                    code = MatchRewrite;
+            }
+        }
+        if (spent) {
+            spent->current += ran.current;
+            spent->older += ran.older;
+        }
+        return code;
     }
     // Plain stored text (trimmed, upper case): accepted once, then rewritten as a hash.
     if (normal.toUpper() == stored.toUpper())
@@ -85,17 +98,37 @@ bool TUserPassword::isCurrentHash(const QString &stored)
            && memoryKiB >= hashMemoryKiB && timeCost >= hashTimeCost;
 }
 
-void TUserPassword::spendVerificationTime(const QString &typed)
+TUserPassword::Spent TUserPassword::checkSpending(const QString &typed)
 {
-    // A well-formed hash of the present parameters whose stored value (all zero bits) no password gives.
-    static const QByteArray stand = QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=%3$%4$%5")
-                                        .arg(hashMemoryKiB)
-                                        .arg(hashTimeCost)
-                                        .arg(hashParallelism)
-                                        .arg(QString(22, QLatin1Char('A')), QString(43, QLatin1Char('A')))
-                                        .toLatin1();
+    Spent spent;
+    spent.current = 1;
+    spent.older = typed.trimmed() != normalised(typed) ? 2 : 1;
+    return spent;
+}
+
+void TUserPassword::spendVerificationTime(const QString &typed, const Spent &spent, HashKind kind)
+{
+    // Well-formed hashes of today's and of the earlier parameters whose stored value (all zero bits)
+    // no password gives.
+    const auto standIn = [](const char *type, unsigned memoryKiB, unsigned timeCost) {
+        return QStringLiteral("$%1$v=19$m=%2,t=%3,p=%4$%5$%6")
+            .arg(QLatin1String(type))
+            .arg(memoryKiB)
+            .arg(timeCost)
+            .arg(hashParallelism)
+            .arg(QString(22, QLatin1Char('A')), QString(43, QLatin1Char('A')))
+            .toLatin1();
+    };
+    static const QByteArray current = standIn("argon2id", hashMemoryKiB, hashTimeCost);
+    static const QByteArray older = standIn("argon2i", olderHashMemoryKiB, olderHashTimeCost);
+    const Spent wanted = checkSpending(typed);
     const QByteArray utf8 = normalised(typed).toUtf8();
-    (void)argon2id_verify(stand.constData(), utf8.constData(), size_t(utf8.size()));
+    if (kind == CurrentHashes)
+        for (int i = spent.current; i < wanted.current; ++i)
+            (void)argon2id_verify(current.constData(), utf8.constData(), size_t(utf8.size()));
+    else
+        for (int i = spent.older; i < wanted.older; ++i)
+            (void)argon2i_verify(older.constData(), utf8.constData(), size_t(utf8.size()));
 }
 
 QString TUserPassword::Local::encode(const QString &password) const

@@ -23,6 +23,17 @@ public:
     static constexpr unsigned hashTimeCost = 2;
     static constexpr unsigned hashMemoryKiB = 19 * 1024;
     static constexpr unsigned hashParallelism = 1;
+    // Hashes of earlier versions: argon2i, 4 MiB, three passes, one lane.
+    static constexpr unsigned olderHashTimeCost = 3;
+    static constexpr unsigned olderHashMemoryKiB = 4 * 1024;
+
+    // The hashes one verification ran: of today's parameters, and any other (of earlier versions or
+    // of a lower cost).
+    struct Spent
+    {
+        int current = 0;
+        int older = 0;
+    };
 
     // `acceptsEmpty`: whether an empty password may match (an empty stored text); only where
     // passwords are optional, never on a database of this program's own.
@@ -34,7 +45,8 @@ public:
 
     static std::unique_ptr<TUserPassword> create(bool localDatabase);
 
-    int verify(const QString &typed, const QString &stored) const;
+    // Adds the hashes it ran to spent, when given.
+    int verify(const QString &typed, const QString &stored, Spent *spent = nullptr) const;
     static bool isMatch(int code) { return code == Match || code == MatchRewrite || code == MatchMustChange; }
     bool matches(const QString &typed, const QString &stored) const { return isMatch(verify(typed, stored)); }
     virtual QString encode(const QString &password) const = 0;
@@ -50,9 +62,14 @@ public:
     static bool hashMatches(const QString &text, const QString &encoded);
     // Whether a stored text is a hash as new ones are made: argon2id, at least the parameters above.
     static bool isCurrentHash(const QString &stored);
-    // Spends the time of one verification of a current hash and matches nothing: a check that finds no
-    // user, or only stored texts that verify faster, costs what a check of a known user costs.
-    static void spendVerificationTime(const QString &typed);
+    // A check of a typed password spends what verifying a user with a hash of today and one with a
+    // hash of earlier versions would (argon2i hashes are verified for the password normalised and, when
+    // that differs, as typed): whatever the users found and their stored texts, it takes the same time.
+    static Spent checkSpending(const QString &typed);
+    // Spends, matching nothing, what the check spends on hashes of the kind past what its
+    // verifications spent.
+    enum HashKind { CurrentHashes, OlderHashes };
+    static void spendVerificationTime(const QString &typed, const Spent &spent, HashKind kind);
 
     bool acceptsPlainText;
     bool acceptsEmpty;

@@ -195,6 +195,18 @@ void RKReportDirector::abort(const QString &message)
     setError(message);
     m_finished = true;
     m_processState = Stopped;
+    m_stopMessage = message;
+}
+
+QString RKReportDirector::scriptTimeMessage(int milliseconds)
+{
+    return tr("The report was stopped because one of its scripts or templates ran longer than %1 ms.").arg(milliseconds);
+}
+
+bool RKReportDirector::takeEvents()
+{
+    processEventsIfEnabled(true);
+    return isStopped();
 }
 
 void RKReportDirector::cancel()
@@ -220,6 +232,23 @@ bool RKReportDirector::process()
     RKReportOutput *realOutput = output();
     if (!m_reportDef || !realOutput)
         return false;
+    // The counting pass of a double pass runs inside the whole run.
+    struct Running
+    {
+        RKReportDirector *d;
+        explicit Running(RKReportDirector *director) : d(director)
+        {
+            if (d->m_runDepth++ == 0)
+                d->m_stopMessage.clear();
+        }
+        ~Running()
+        {
+            // What the run met after it was stopped (a failing script's text, a template's message)
+            // does not stand for why it stopped.
+            if (--d->m_runDepth == 0 && !d->m_stopMessage.isEmpty())
+                d->setError(d->m_stopMessage);
+        }
+    } running(this);
     const int globalPage = m_globalPageNumber;
     if (m_reportDef->options().doublePass() && m_passMode == SinglePass) {
         auto nullOutput = std::make_unique<RKReportNullOutput>(realOutput);

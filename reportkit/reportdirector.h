@@ -102,8 +102,17 @@ public:
 
     // One run (see the class comment); false when a source cannot open or the counting pass fails.
     bool process();
-    // Stops the run with an error message.
+    // Stops the run with an error message; the run ends with it as its error, whatever is reported
+    // on the way out.
     void abort(const QString &message);
+    // Whether process() runs, and whether that run was stopped (abort, cancel) and why.
+    bool isRunning() const { return m_runDepth > 0; }
+    bool isStopped() const { return m_processState == Stopped; }
+    QString stopMessage() const { return m_stopMessage; }
+    // A running report's error when one of its scripts or templates ran past its time.
+    static QString scriptTimeMessage(int milliseconds);
+    // While a script runs: lets events through as between rows; true once the run is stopped.
+    bool takeEvents();
     // Opens one source (signals, parameters, first row); an empty "begin" source that may not be
     // empty fails with "Data not found in datasource: %1".
     bool openDataSource(RKReportDataSource *source);
@@ -194,6 +203,8 @@ private:
 
     QPointer<RKReportOutput> m_output;
     int m_processState = Nothing;
+    int m_runDepth = 0;
+    QString m_stopMessage;
     bool m_pageSkipped = false;
     int m_passMode = SinglePass;
     RKReportSection *m_lastSection = nullptr;

@@ -5,6 +5,7 @@
 #include "reportkit/reportvariable.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportlabelitem.h"
+#include "reportkit/reportscriptwire.h"
 #include "reportkit/reportscriptworker.h"
 #include "reportkit/reportsection.h"
 #include "reportkit/reportutils.h"
@@ -162,15 +163,28 @@ void RKReportEvaluator::addStartupScript(const QString &code)
     m_scripts->addStartupScript(code, m_scriptTimeLimit);
 }
 
+qint64 RKReportEvaluator::templateSizeLimit() const
+{
+    return RKScriptWire::textLimit(m_scriptMemoryLimit);
+}
+
+void RKReportEvaluator::stopRunForTime()
+{
+    if (m_director && m_director->isRunning() && !m_director->isStopped())
+        m_director->abort(RKReportDirector::scriptTimeMessage(m_scriptTimeLimit));
+}
+
 bool RKReportEvaluator::expansionStopped(qint64 size, bool timeToo)
 {
     if (m_expansionDepth == 0)
         return false;
     if (m_expansionStopped.isEmpty()) {
-        if (size > templateSizeLimit())
+        if (size > templateSizeLimit()) {
             m_expansionStopped = templateSizeMessage(templateSizeLimit());
-        else if (timeToo && m_expansionDeadline.hasExpired())
+        } else if (timeToo && m_expansionDeadline.hasExpired()) {
             m_expansionStopped = templateTimeMessage();
+            stopRunForTime();
+        }
     }
     return !m_expansionStopped.isEmpty();
 }
@@ -372,8 +386,23 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
             for (int kind : {DataSourceReference, ParameterReference, VariableReference, FieldReference})
                 replaceReferences(program, kind, true);
     }
+    // A report run that was stopped (cancelled, or for a script past its time) runs no more scripts.
+    RKReportDirector *director = m_director && m_director->isRunning() ? m_director : nullptr;
+    if (director && director->isStopped()) {
+        value = director->stopMessage();
+        return false;
+    }
     if (!m_scripts)
         m_scripts = std::make_unique<RKReportScriptWorker>();
+    // A cancel reaches a run while its scripts run (the start-up scripts of a new worker too), when
+    // the run lets events through. The hook goes with this call: the director does not outlive its run.
+    struct Hook
+    {
+        RKReportScriptWorker *worker;
+        ~Hook() { worker->setWaitHook(nullptr); }
+    } hook{m_scripts.get()};
+    if (director && director->processEventsEnabled())
+        m_scripts->setWaitHook([director] { return director->takeEvents(); });
     // Starting the worker is the program's time, not the template's.
     QElapsedTimer startup;
     startup.start();
@@ -381,7 +410,7 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
     if (m_expansionDepth > 0)
         m_expansionDeadline += startup.elapsed();
     if (!started) {
-        value = RKReportScriptWorker::notStartedMessage();
+        value = director && director->isStopped() ? director->stopMessage() : RKReportScriptWorker::notStartedMessage();
         return false;
     }
     // Within a template a script has what is left of the template's time.
@@ -394,6 +423,8 @@ bool RKReportEvaluator::runScript(const QString &code, QVariant &value)
         timeLimit = int(qBound<qint64>(1, m_expansionDeadline.remainingTime(), timeLimit));
     }
     const RKReportScriptWorker::Outcome outcome = m_scripts->run(program, timeLimit, m_scriptMemoryLimit);
+    if (outcome.outOfTime)
+        stopRunForTime();
     switch (outcome.kind) {
     case RKReportScriptWorker::Outcome::Value:
         value = outcome.value;

@@ -24,9 +24,14 @@
 // string literal stays data; the result of a script tag is never searched for further tags.
 //
 // A template is bounded like a script: its whole expansion (scripts included) may take the script
-// time limit, and its text may grow to scriptMemoryLimit() / 8 MB (16M characters by default). Past
-// either the expansion stops; the template's text becomes the message, which is also set as the
-// report's error, and the evaluation fails.
+// time limit, and its text may grow to templateSizeLimit() characters (scriptMemoryLimit() MB / 16:
+// 16 Mi characters by default), as a script's result may. Past either the expansion stops; the
+// template's text becomes the message, which is also set as the report's error, and the evaluation
+// fails.
+//
+// While its director runs a report, the first script or template stopped for its time stops the run
+// (RKReportDirector::scriptTimeMessage()), and no script runs after a run was stopped or cancelled; a
+// run that lets events through takes a cancel while a script runs.
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
@@ -149,14 +154,16 @@ public:
     // Why a template's expansion was stopped.
     static QString templateTimeMessage();
     static QString templateSizeMessage(qint64 characters);
-    // The characters a template may expand to.
-    qint64 templateSizeLimit() const { return qint64(m_scriptMemoryLimit) * 1024 * 1024 / 16; }
+    // The characters a template may expand to, and a script's result may have.
+    qint64 templateSizeLimit() const;
 
 private:
     class ExpansionScope;
     // Within a template: whether its expansion has been stopped, or must be now that it has a text of
     // this size (or, with timeToo, that its time is up).
     bool expansionStopped(qint64 size, bool timeToo = true);
+    // A script or template of a running report was stopped for its time: the run stops.
+    void stopRunForTime();
     bool evaluateSteps(QString &text);
     bool evaluateScanBlocksIn(QString &text);
     bool evaluateScriptTagsIn(QString &text);

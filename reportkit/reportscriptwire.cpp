@@ -317,7 +317,7 @@ ReadStatus readReply(const QByteArray &body, Reply *kind, QVariant *value)
 {
     Reader in(body);
     quint8 k = 0;
-    if (!in.get(&k) || k < Ready || k > MemoryStopped)
+    if (!in.get(&k) || k < Ready || k > TooLarge)
         return ReadBroken;
     *kind = Reply(k);
     *value = QVariant();

@@ -8,19 +8,35 @@
 //                       Value the result and for Thrown the thrown value's text
 //
 // A result is written as a tree of tagged values; reading it checks every count and length against
-// the bytes that are there and refuses a tree nested deeper than kMaxDepth.
+// the bytes that are there and refuses a tree nested deeper than kMaxDepth. A reply may be as large as
+// one of a text of textLimit() characters; the worker answers TooLarge for a larger one.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 namespace RKScriptWire {
 
-enum Reply : quint8 { Ready = 1, Value = 2, Undefined = 3, Thrown = 4, TimeStopped = 5, MemoryStopped = 6 };
+enum Reply : quint8 { Ready = 1, Value = 2, Undefined = 3, Thrown = 4, TimeStopped = 5, MemoryStopped = 6, TooLarge = 7 };
 
 constexpr quint32 kMaxFrame = 1u << 30;
 // How a worker ends when its address space is full.
 constexpr int kOutOfMemoryExit = 4;
 constexpr int kMaxDepth = 1000;
+// The processor time a worker may use in all (its hard limit): far more than the scripts of any
+// report take, a bound on a worker that lifts its per-script limit while nobody is left to kill it.
+constexpr int kProcessorSeconds = 3600;
+
+// The characters a script's result, or a template's expansion, may have under a memory limit: a
+// sixteenth of it (16 Mi characters at 256 MB).
+constexpr qint64 textLimit(int memoryMb)
+{
+    return qint64(memoryMb) * 1024 * 1024 / 16;
+}
+// The largest reply body: a text of textLimit() characters with its reply kind, tag and length.
+constexpr qint64 maxReplyBytes(int memoryMb)
+{
+    return textLimit(memoryMb) * 2 + 6;
+}
 
 QByteArray request(int timeLimitMs, const QString &code);
 bool readRequest(const QByteArray &body, int *timeLimitMs, QString *code);

@@ -3,6 +3,7 @@
 #include "reportkit/reportscriptwire.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,8 @@ const char kHelperName[] = "theorant-reportscript";
 constexpr int kStartupMs = 20000;
 // Past a script's time limit the worker has this long to stop it and answer before it is killed.
 constexpr int kGraceMs = 300;
+// How often a wait hook is asked while a script runs.
+constexpr int kHookIntervalMs = 50;
 
 int millisecondsLeft(Clock::time_point deadline)
 {
@@ -37,24 +41,26 @@ int millisecondsLeft(Clock::time_point deadline)
     return int(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
 }
 
-// Waits until the socket is ready for the events or the deadline passes.
-bool waitFor(int socket, short events, Clock::time_point deadline)
+enum class Transfer { Done, TimedOut, Closed, Abandoned, TooLarge, Broken };
+
+// Waits until the socket is ready for the events (Done), the deadline passes or the hook, asked every
+// kHookIntervalMs meanwhile, gives the wait up.
+Transfer waitFor(int socket, short events, Clock::time_point deadline, const std::function<bool()> &hook)
 {
     for (;;) {
+        const int left = millisecondsLeft(deadline);
         pollfd entry{socket, events, 0};
-        const int n = poll(&entry, 1, millisecondsLeft(deadline));
-        if (n > 0)
-            return true;
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return true; // the read or write that follows reports the failure
+        const int n = poll(&entry, 1, hook ? std::min(left, kHookIntervalMs) : left);
+        if (n > 0 || (n < 0 && errno != EINTR))
+            return Transfer::Done; // the read or write that follows reports a failure
+        if (hook && hook())
+            return Transfer::Abandoned;
+        if (n == 0 && Clock::now() >= deadline)
+            return Transfer::TimedOut;
     }
 }
 
-enum class Transfer { Done, TimedOut, Closed };
-
-Transfer sendAll(int socket, const QByteArray &data, Clock::time_point deadline)
+Transfer sendAll(int socket, const QByteArray &data, Clock::time_point deadline, const std::function<bool()> &hook)
 {
     const char *at = data.constData();
     size_t left = size_t(data.size());
@@ -63,8 +69,9 @@ Transfer sendAll(int socket, const QByteArray &data, Clock::time_point deadline)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(socket, POLLOUT, deadline))
-                return Transfer::TimedOut;
+            const Transfer waited = waitFor(socket, POLLOUT, deadline, hook);
+            if (waited != Transfer::Done)
+                return waited;
             continue;
         }
         if (n <= 0)
@@ -75,46 +82,53 @@ Transfer sendAll(int socket, const QByteArray &data, Clock::time_point deadline)
     return Transfer::Done;
 }
 
-Transfer receiveAll(int socket, char *buffer, size_t size, Clock::time_point deadline)
+// Reads size bytes, or as many as come at once when some is set (at least one).
+Transfer receive(int socket, char *buffer, size_t size, size_t *some, Clock::time_point deadline,
+                 const std::function<bool()> &hook)
 {
     while (size > 0) {
-        if (!waitFor(socket, POLLIN, deadline))
-            return Transfer::TimedOut;
+        const Transfer waited = waitFor(socket, POLLIN, deadline, hook);
+        if (waited != Transfer::Done)
+            return waited;
         const ssize_t n = recv(socket, buffer, size, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (n <= 0)
             return Transfer::Closed;
+        if (some) {
+            *some = size_t(n);
+            return Transfer::Done;
+        }
         buffer += n;
         size -= size_t(n);
     }
     return Transfer::Done;
 }
 
-// One frame's body; a length of 0 or past largest leaves it empty. The first read takes the length
-// with as much of the body as has come, so a short reply takes one read.
-Transfer receiveFrame(int socket, QByteArray *body, qint64 largest, Clock::time_point deadline)
+// One frame's body: TooLarge past largest, Broken for an empty one or one followed by more bytes
+// (nothing follows a reply before the next request). The first read takes the length with as much of
+// the body as has come, so a short reply takes one read.
+Transfer receiveFrame(int socket, QByteArray *body, qint64 largest, Clock::time_point deadline,
+                      const std::function<bool()> &hook)
 {
     char chunk[4096];
     size_t got = 0;
     while (got < 4) {
-        if (!waitFor(socket, POLLIN, deadline))
-            return Transfer::TimedOut;
-        const ssize_t n = recv(socket, chunk + got, sizeof chunk - got, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (n <= 0)
-            return Transfer::Closed;
-        got += size_t(n);
+        size_t n = 0;
+        const Transfer received = receive(socket, chunk + got, sizeof chunk - got, &n, deadline, hook);
+        if (received != Transfer::Done)
+            return received;
+        got += n;
     }
     const quint32 length = RKScriptWire::frameLength(chunk);
     body->clear();
-    // Nothing follows a reply before the next request.
-    if (length == 0 || qint64(length) > largest || got - 4 > length)
-        return Transfer::Done;
+    if (qint64(length) > largest)
+        return Transfer::TooLarge;
+    if (length == 0 || got - 4 > length)
+        return Transfer::Broken;
     body->resize(int(length));
     std::memcpy(body->data(), chunk + 4, got - 4);
-    return receiveAll(socket, body->data() + (got - 4), length - (got - 4), deadline);
+    return receive(socket, body->data() + (got - 4), length - (got - 4), nullptr, deadline, hook);
 }
 
 } // namespace
@@ -126,19 +140,35 @@ RKReportScriptWorker::~RKReportScriptWorker()
     stop();
 }
 
+namespace {
+
+// The folder of the running program (also without an application object).
+QString programFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString executableIn(const QString &folder)
+{
+    const QFileInfo program(folder + QLatin1Char('/') + QLatin1String(kHelperName));
+    return program.isFile() && program.isExecutable() ? program.absoluteFilePath() : QString();
+}
+
+} // namespace
+
 QString RKReportScriptWorker::helperProgram()
 {
-    QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-#ifdef VELNOR_BUILD_HELPER_DIR
-    folders << QStringLiteral(VELNOR_BUILD_HELPER_DIR);
+    const QString folder = programFolder();
+    const QString beside = executableIn(folder);
+    if (!beside.isEmpty())
+        return beside;
+#if defined(VELNOR_BUILD_HELPER_DIR) && defined(VELNOR_BUILD_ROOT)
+    // An installed program never looks into the folder it was built in: another user may own what is
+    // there by now.
+    const QString root = QFileInfo(QStringLiteral(VELNOR_BUILD_ROOT)).canonicalFilePath();
+    if (!root.isEmpty() && (folder + QLatin1Char('/')).startsWith(root + QLatin1Char('/')))
+        return executableIn(QStringLiteral(VELNOR_BUILD_HELPER_DIR));
 #endif
-    for (const QString &folder : qAsConst(folders)) {
-        const QFileInfo program(folder + QLatin1Char('/') + QLatin1String(kHelperName));
-        if (program.isFile() && program.isExecutable())
-            return program.absoluteFilePath();
-    }
     return QString();
 }
 
@@ -165,8 +195,35 @@ QString RKReportScriptWorker::nestingMessage()
         .arg(RKScriptWire::kMaxDepth);
 }
 
+QString RKReportScriptWorker::resultTooLargeMessage(qint64 characters)
+{
+    return QCoreApplication::translate("RKReportEvaluator",
+                                       "The script's result was refused because it is larger than a text of %1 characters.")
+        .arg(characters);
+}
+
+QString RKReportScriptWorker::brokenReplyMessage()
+{
+    return QCoreApplication::translate("RKReportEvaluator",
+                                       "The script was stopped because its engine sent a reply that cannot be read.");
+}
+
+QString RKReportScriptWorker::cancelledMessage()
+{
+    return QCoreApplication::translate("RKReportEvaluator", "The script was stopped because its report was cancelled.");
+}
+
+QString RKReportScriptWorker::busyMessage()
+{
+    return QCoreApplication::translate("RKReportEvaluator",
+                                       "The script was not run because another script of the report is still running.");
+}
+
 QString RKReportScriptWorker::notStartedMessage()
 {
+    if (helperProgram().isEmpty())
+        return QCoreApplication::translate("RKReportEvaluator", "The report's scripts cannot run: the program %1 is not in %2.")
+            .arg(QLatin1String(kHelperName), QDir::toNativeSeparators(programFolder()));
     return QCoreApplication::translate("RKReportEvaluator", "The report's scripts cannot run: the program %1 could not be started.")
         .arg(QLatin1String(kHelperName));
 }
@@ -180,6 +237,9 @@ void RKReportScriptWorker::addStartupScript(const QString &code, int timeLimit)
 
 bool RKReportScriptWorker::ensureRunning(int memoryMb, int timeLimit)
 {
+    // Called again while a script runs (from the wait hook), the worker is left as it is.
+    if (m_busy)
+        return m_pid > 0;
     if (m_pid > 0 && memoryMb != m_memoryMb)
         stop();
     return m_pid > 0 || start(memoryMb, timeLimit);
@@ -187,11 +247,10 @@ bool RKReportScriptWorker::ensureRunning(int memoryMb, int timeLimit)
 
 RKReportScriptWorker::Outcome RKReportScriptWorker::run(const QString &code, int timeLimit, int memoryMb)
 {
-    if (!ensureRunning(memoryMb, timeLimit)) {
-        Outcome outcome;
-        outcome.value = notStartedMessage();
-        return outcome;
-    }
+    if (m_busy)
+        return failed(busyMessage(), false);
+    if (!ensureRunning(memoryMb, timeLimit))
+        return failed(notStartedMessage(), false);
     return exchange(code, timeLimit);
 }
 
@@ -203,11 +262,13 @@ bool RKReportScriptWorker::start(int memoryMb, int timeLimit)
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
-    // The worker's end becomes its standard input; nothing else of this process reaches it.
+    // The worker's end becomes its standard input; nothing else of this process reaches it, its
+    // output and error output (an engine's own complaints) included.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -237,7 +298,7 @@ bool RKReportScriptWorker::start(int memoryMb, int timeLimit)
     QByteArray body;
     QVariant value;
     RKScriptWire::Reply kind{};
-    if (receiveFrame(m_socket, &body, 1, deadline) != Transfer::Done
+    if (receiveFrame(m_socket, &body, 1, deadline, nullptr) != Transfer::Done
         || RKScriptWire::readReply(body, &kind, &value) != RKScriptWire::ReadOk || kind != RKScriptWire::Ready) {
         stop();
         return false;
@@ -264,40 +325,59 @@ void RKReportScriptWorker::stop()
     }
 }
 
+RKReportScriptWorker::Outcome RKReportScriptWorker::failed(const QString &message, bool endWorker)
+{
+    if (endWorker)
+        stop();
+    Outcome outcome;
+    outcome.value = message;
+    return outcome;
+}
+
 RKReportScriptWorker::Outcome RKReportScriptWorker::exchange(const QString &code, int timeLimit)
 {
+    // A hook that lets events through may lead here again; the worker answers one script at a time.
+    if (m_busy)
+        return failed(busyMessage(), false);
+    m_busy = true;
+    struct Release
+    {
+        bool &busy;
+        ~Release() { busy = false; }
+    } release{m_busy};
+    const std::function<bool()> hook = m_waitHook;
+
     // The worker stops a script at its limit; one that a built-in keeps from answering is killed a
     // little later.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit) + std::chrono::milliseconds(kGraceMs);
     const QByteArray request = RKScriptWire::request(timeLimit, code);
-    Transfer sent = sendAll(m_socket, RKScriptWire::frameHeader(quint32(request.size())) + request, deadline);
-    if (sent != Transfer::Done)
-        return ended(sent == Transfer::TimedOut);
-    // A result may be as large as the memory a script may take.
-    const qint64 largest = std::min<qint64>(RKScriptWire::kMaxFrame, qint64(m_memoryMb) * 1024 * 1024 + 64);
+    const qint64 largest = std::min<qint64>(RKScriptWire::kMaxFrame, RKScriptWire::maxReplyBytes(m_memoryMb));
     QByteArray body;
-    sent = receiveFrame(m_socket, &body, largest, deadline);
-    if (sent != Transfer::Done)
+    Transfer sent = sendAll(m_socket, RKScriptWire::frameHeader(quint32(request.size())) + request, deadline, hook);
+    if (sent == Transfer::Done)
+        sent = receiveFrame(m_socket, &body, largest, deadline, hook);
+    switch (sent) {
+    case Transfer::Done:
+        break;
+    case Transfer::Abandoned:
+        return failed(cancelledMessage(), true);
+    // A frame past the largest reply the worker writes, or one it never writes: the rest of it is
+    // not read, and the worker not trusted again.
+    case Transfer::TooLarge:
+        return failed(resultTooLargeMessage(RKScriptWire::textLimit(m_memoryMb)), true);
+    case Transfer::Broken:
+        return failed(brokenReplyMessage(), true);
+    default:
         return ended(sent == Transfer::TimedOut);
-    if (body.isEmpty()) {
-        stop();
-        Outcome outcome;
-        outcome.value = memoryStoppedMessage(m_memoryMb);
-        return outcome;
     }
 
     Outcome outcome;
     RKScriptWire::Reply kind{};
     const RKScriptWire::ReadStatus status = RKScriptWire::readReply(body, &kind, &outcome.value);
-    if (status == RKScriptWire::ReadTooDeep) {
-        outcome.value = nestingMessage();
-        return outcome;
-    }
-    if (status != RKScriptWire::ReadOk || kind == RKScriptWire::Ready) {
-        stop();
-        outcome.value = engineEndedMessage();
-        return outcome;
-    }
+    if (status == RKScriptWire::ReadTooDeep)
+        return failed(nestingMessage(), false);
+    if (status != RKScriptWire::ReadOk || kind == RKScriptWire::Ready)
+        return failed(brokenReplyMessage(), true);
     switch (kind) {
     case RKScriptWire::Value:
         outcome.kind = Outcome::Value;
@@ -311,6 +391,10 @@ RKReportScriptWorker::Outcome RKReportScriptWorker::exchange(const QString &code
         break;
     case RKScriptWire::TimeStopped:
         outcome.value = timeStoppedMessage();
+        outcome.outOfTime = true;
+        break;
+    case RKScriptWire::TooLarge:
+        outcome.value = resultTooLargeMessage(RKScriptWire::textLimit(m_memoryMb));
         break;
     default:
         outcome.value = memoryStoppedMessage(m_memoryMb);
@@ -323,23 +407,29 @@ RKReportScriptWorker::Outcome RKReportScriptWorker::ended(bool outOfTime)
 {
     int status = 0;
     bool reaped = false;
+    struct rusage usage {};
     if (m_pid > 0) {
         // A worker whose socket closed is ending already: the kill leaves its own way of ending as it was.
         kill(m_pid, SIGKILL);
         pid_t done;
-        while ((done = waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        while ((done = wait4(m_pid, &status, 0, &usage)) < 0 && errno == EINTR) {
         }
         reaped = done == m_pid;
         m_pid = -1;
     }
     stop();
-    // The kernel ends a worker past its processor time with SIGXCPU.
+    // The kernel ends a worker past its processor time for a script with SIGXCPU, and one past its
+    // whole processor time with SIGKILL.
+    const long processorSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec;
     Outcome outcome;
-    if (outOfTime || (reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
+    if (outOfTime || (reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        || (reaped && processorSeconds >= RKScriptWire::kProcessorSeconds - 1)) {
         outcome.value = timeStoppedMessage();
-    else if (reaped && WIFEXITED(status) && WEXITSTATUS(status) == RKScriptWire::kOutOfMemoryExit)
+        outcome.outOfTime = true;
+    } else if (reaped && WIFEXITED(status) && WEXITSTATUS(status) == RKScriptWire::kOutOfMemoryExit) {
         outcome.value = memoryStoppedMessage(m_memoryMb);
-    else
+    } else {
         outcome.value = engineEndedMessage();
+    }
     return outcome;
 }

@@ -13,7 +13,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libopus-dev libopusfile-dev libspeexdsp-dev
   libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm musescore-general-soundfont-small libasound2-dev libsndfile1-dev
   libbenchmark-dev iso-codes fonts-liberation fonts-noto-core fonts-open-sans
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick openbox xdotool libxcb1-dev
   openssl
   libxcb1-dev openbox
   abcmidi midicsv python3-mido

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "ui/buttonimages.h"
+#include "ui/keyboardguard.h"
 #include "ui/textfit.h"
 
 void applyButtonImages(QWidget *widget)
@@ -35,20 +36,22 @@ void applyButtonImages(QWidget *widget)
 
 QSize frameAllowances()
 {
+    // The largest frame (borders and title bar together) the window manager gives a shown window
+    // that is neither maximised nor full-screen: those lose their borders and are no guide to a
+    // dialog's frame.
     int extraW = 0;
     int extraH = 0;
     const auto tops = QApplication::topLevelWidgets();
     for (QWidget *w : tops) {
-        if (extraW != 0 && extraH != 0)
-            break;
-        if (!w->isVisible())
+        if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             continue;
-        const QRect frame = w->frameGeometry();
-        const QRect client = w->geometry();
-        extraW = qMax(extraW, client.left() - frame.left());
-        extraH = qMax(extraH, client.top() - frame.top());
+        const QSize extra = w->frameGeometry().size() - w->geometry().size();
+        if (extra.width() <= 0 || extra.height() <= 0)
+            continue;
+        extraW = qMax(extraW, extra.width());
+        extraH = qMax(extraH, extra.height());
     }
-    if (extraW == 0 || extraH == 0 || extraW >= 10 || extraH >= 40) {
+    if (extraW == 0 || extraH == 0 || extraW >= 40 || extraH >= 80) {
         extraW = 10;
         extraH = 40;
     }
@@ -142,8 +145,7 @@ QSize contentsSize(QWidget *form, int width)
     QSize screenRoom(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (QScreen *screen = form->screen()) {
         const QRect desk = screen->availableGeometry();
-        const QSize frame = frameAllowances();
-        screenRoom = QSize(desk.width() - 2 * frame.width(), desk.height() - frame.height() - frame.width());
+        screenRoom = desk.size() - frameAllowances();
     }
     // Never below what the contents cannot do without, even on a screen too small for them.
     const QSize least = form->minimumSizeHint();
@@ -209,6 +211,7 @@ TVelnorForm::TVelnorForm(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
+    installKeyboardGuard();
 }
 
 void TVelnorForm::setPreferredSize(int width, int height)
@@ -291,6 +294,7 @@ TVelnorShowForm::TVelnorShowForm(QWidget *parent, Qt::WindowFlags flags)
     : QFrame(parent, flags), IMessageRoutines(parent), flagsHelper(this, flags)
 {
     setProperty("mobile", false);
+    installKeyboardGuard();
 }
 
 void TVelnorShowForm::setPreferredSize(int width, int height)

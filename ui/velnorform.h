@@ -20,7 +20,8 @@ QRect frameWithinDesk(QRect frame, const QRect &desk);
 // The frame (a client of `size` with the frame allowances `extra`) of a window centred on `centre`,
 // kept within `desk` by frameWithinDesk.
 QRect frameOverParent(const QSize &size, const QSize &extra, const QPoint &centre, const QRect &desk);
-// The frame allowances positionOverParent uses (10 and 40 unless a visible window shows others).
+// The frame a window gets around its client area, borders and title bar together: as a shown
+// (unmaximised) window has it, else 10 wide and 40 high.
 QSize frameAllowances();
 
 class TVelnorForm : public QDialog, public IMessageRoutines

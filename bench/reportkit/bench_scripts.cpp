@@ -1,8 +1,13 @@
 // Report scripts at three sizes: ordinary work (writing rows as JSON, sorting numbers) and deep
-// nesting, which the engine does natively until its worker runs out of stack; and what one script and
-// a new evaluator's first script cost. Scripts run in the evaluator's worker process.
+// nesting, which the engine does natively until its worker runs out of stack; what one script and
+// a new evaluator's first script cost; and how long a report whose rows' condition loops takes to
+// end. Scripts run in the evaluator's worker process.
+#include "reportkit/report.h"
+#include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportevaluator.h"
+#include "reportkit/recordingoutput.h"
+#include "reportkit/tabledatasource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,5 +95,35 @@ void BM_FirstScript(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstScript)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A report of n rows whose detail's condition loops for ever, at the kit's script time limit: the run
+// ends with the first script stopped for its time. Counter: rows drawn (none).
+void BM_RunawayConditionReport(benchmark::State &state)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < state.range(0); ++i)
+        rows << QVariantList{QString("n%1").arg(i)};
+    const QString xml = QStringLiteral(
+        "<RKReport version=\"2.19.0\" name=\"r\" type=\"report\"><options><pagesize width=\"210\" "
+        "height=\"297\">A4</pagesize></options><datasources/><details><detail id=\"D\" height=\"5\" "
+        "datasource=\"ds\" printWhen=\"for (;;) {}\"><items><field id=\"f\" posX=\"0\" posY=\"0\" "
+        "width=\"20\" height=\"5\" type=\"txt\" ftype=\"ds\">NAME</field></items></detail></details>"
+        "</RKReport>");
+    int drawn = 0;
+    for (auto _ : state) {
+        RecordingOutput out;
+        RKReport report;
+        auto *source = new TableDataSource("ds", {"NAME"}, rows);
+        source->setDataSourceType(RKReportDataSource::CustomSource);
+        report.addCustomDataSource(source);
+        report.setReportDef(xml);
+        report.setOutput(&out, false);
+        report.runReport();
+        drawn = out.records.size();
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_RunawayConditionReport)->Arg(3)->Arg(6)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

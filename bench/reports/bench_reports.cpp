@@ -257,15 +257,5 @@ BENCHMARK(BM_EvaluatorFirstScript)->Unit(benchmark::kMillisecond)->Iterations(20
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    theWorld.reset();   // the connections go while the application still stands
-    benchmark::Shutdown();
-    return 0;
+    return velnor::test::runDatabaseBenchmarks<QApplication>(argc, argv, [] { theWorld.reset(); });
 }

@@ -7,10 +7,12 @@
 //   theorant-reportscript <memory limit in MB>
 //
 // Before the first script it limits itself: no core file, an address space the memory limit sizes,
-// processor time per script, and a system call filter that leaves it reading and writing the socket,
-// managing its own memory, threads and clocks: it cannot open a file or a socket or start a program.
-// The engine's built-ins are left as they are.
+// processor time per script within a hard limit for its whole life, and a system call filter that
+// leaves it reading and writing the socket, managing its own memory, threads and clocks: it cannot
+// open a file or a socket, start a program or touch another process. The engine's built-ins are left
+// as they are. A result or thrown text larger than the memory limit allows is answered TooLarge.
 #include "reportkit/reportscriptwire.h"
+#include "reportkit/scripthelper/scriptfilter.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -18,19 +20,13 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
-#include <vector>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/syscall.h>
@@ -205,15 +201,21 @@ bool writeFully(const QByteArray &data)
     return true;
 }
 
+// The largest reply the program takes (RKScriptWire::maxReplyBytes).
+qint64 largestReply = 0;
+
 bool sendReply(RKScriptWire::Reply kind, const QVariant &value = QVariant())
 {
-    const QByteArray body = RKScriptWire::reply(kind, value);
+    QByteArray body = RKScriptWire::reply(kind, value);
+    if (body.size() > largestReply)
+        body = RKScriptWire::reply(RKScriptWire::TooLarge);
     return writeFully(RKScriptWire::frameHeader(quint32(body.size())) + body);
 }
 
 // Processor time for the next script: what it has used so far, the script's limit and a second more.
-// Past it the kernel ends the process, should the program not have done so already. The limit is
-// moved on only when what is left of it is too little for the script.
+// Past it the kernel ends the process, should the program not have done so already. The (soft) limit
+// is moved on only when what is left of it is too little for the script, and never past the hard limit
+// set at the start.
 void limitProcessorTime(int milliseconds)
 {
     struct rusage usage {};
@@ -230,58 +232,6 @@ void limitProcessorTime(int milliseconds)
         limit.rlim_cur = limit.rlim_max;
     if (setrlimit(RLIMIT_CPU, &limit) == 0)
         current = limit.rlim_cur;
-}
-
-#if defined(__x86_64__)
-constexpr quint32 kArchitecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr quint32 kArchitecture = AUDIT_ARCH_AARCH64;
-#else
-#error "The script worker's system call filter knows x86-64 and AArch64."
-#endif
-
-// Every system call not listed fails with EACCES and does nothing. Signals may be sent to this
-// process alone (abort raises one).
-bool installFilter()
-{
-    static const int kAllowed[] = {
-        __NR_read, __NR_write, __NR_readv, __NR_writev, __NR_pread64, __NR_close, __NR_lseek,
-        __NR_mmap, __NR_munmap, __NR_mprotect, __NR_mremap, __NR_madvise, __NR_brk,
-        __NR_futex, __NR_sched_yield, __NR_membarrier, __NR_rseq, __NR_setitimer,
-        __NR_clock_gettime, __NR_clock_getres, __NR_clock_nanosleep, __NR_nanosleep, __NR_gettimeofday,
-        __NR_getrusage, __NR_getrlimit, __NR_setrlimit, __NR_prlimit64,
-        __NR_rt_sigreturn, __NR_rt_sigprocmask, __NR_rt_sigaction, __NR_sigaltstack, __NR_restart_syscall,
-        __NR_getpid, __NR_gettid, __NR_getrandom, __NR_exit, __NR_exit_group,
-    };
-    const quint32 pid = quint32(getpid());
-    std::vector<sock_filter> program;
-    auto add = [&program](sock_filter f) { program.push_back(f); };
-    add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)));
-    add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0));
-    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
-    add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
-#if defined(__x86_64__)
-    // The x32 calls of the same numbers are not this program's.
-    add(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
-    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
-#endif
-    for (int call : kAllowed) {
-        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
-        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    }
-    for (int call : {int(__NR_kill), int(__NR_tgkill)}) {
-        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 4));
-        add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])));
-        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, pid, 0, 1));
-        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-        add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
-    }
-    add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
-    // Every thread of the process, should the libraries have started any.
-    return syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter) == 0;
 }
 
 // A script that takes more memory than the address space allows ends the worker: quietly, with an exit
@@ -310,6 +260,16 @@ int main(int argc, char **argv)
     syscall(__NR_close_range, 3u, ~0u, 0u);
     const struct rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // Processor time for the worker's whole life, as both limits: no call can raise the hard one.
+    struct rlimit processor {};
+    if (getrlimit(RLIMIT_CPU, &processor) != 0)
+        return 2;
+    const rlim_t budget = RKScriptWire::kProcessorSeconds;
+    if (processor.rlim_max == RLIM_INFINITY || processor.rlim_max > budget)
+        processor.rlim_max = budget;
+    processor.rlim_cur = processor.rlim_max;
+    if (setrlimit(RLIMIT_CPU, &processor) != 0)
+        return 2;
     const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (statm < 0)
         return 2;
@@ -327,6 +287,7 @@ int main(int argc, char **argv)
         return 2;
 
     const qint64 memoryBytes = qint64(memoryMb) * 1024 * 1024;
+    largestReply = std::min<qint64>(RKScriptWire::maxReplyBytes(int(memoryMb)), RKScriptWire::kMaxFrame);
     const qint64 base = addressSpaceBytes(statm);
     if (base > 0) {
         // Room for the memory a script may take twice over: the watchdog stops a script that keeps

@@ -485,14 +485,18 @@ private slots:
         QCOMPARE(stored(1000041), QString());
     }
 
-    // How long a check takes tells nothing about which names exist: an unknown name costs what a known
-    // one with a wrong password costs, and so does a known one whose stored text verifies faster, and
-    // so does an empty password (refused without a hash) on either.
-    void unknownNamesCostTheSameTime()
+    // How long a check takes tells nothing about which names exist nor how their passwords are stored:
+    // an unknown name costs what a known one with a wrong password costs, and so does a known one whose
+    // stored text is plain, an argon2i hash of earlier versions or a hash of a lower cost, typed as it
+    // comes or in capitals (an argon2i hash is also tried with the password as typed). An empty
+    // password (refused without a hash) costs the same on either.
+    void checksCostTheSameTime()
     {
         const TUserPassword::Local local;
         addUser(1000051, "known", local.encode("right"));
         addUser(1000052, "plainly", "RIGHT");
+        addUser(1000053, "older", "$argon2i$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$cI0UGaDj5zubWnHKQcpx60uGnFe09kUq4iDMtM6XBSo");
+        addUser(1000054, "cheaper", "$argon2id$v=19$m=4096,t=3,p=1$c29tZXNhbHRzb21lc2FsdA$zo0Kr+6KLRVdvz4Bgm1m/kgHtrkbR+xbauIBvtakJ1c");
         const auto milliseconds = [this](const QString &name, const QString &password) {
             TTaskResult result;
             int user = 0, access = -1;
@@ -508,29 +512,61 @@ private slots:
             const char *label;
             QString name;
             QString password;
+            bool reference;
             std::vector<double> times;
+            double ratio = 0;
         };
-        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", {}},
-                                {"unknown", "NOBODY-AT-ALL", "wrong", {}},
-                                {"plain text", "PLAINLY", "wrong", {}},
-                                {"known, empty password", "KNOWN", "", {}},
-                                {"unknown, empty password", "NOBODY-AT-ALL", " ", {}}};
-        // Alternated, so that a busy moment of the machine falls on every kind alike; medians compared.
-        for (int i = 0; i < 9; ++i)
-            for (Kind &kind : kinds)
+        // Users whose check costs one verification of today's hash (the reference), and others whose
+        // stored texts verify faster or slower.
+        std::vector<Kind> kinds{{"known", "KNOWN", "wrong", true, {}},
+                                {"unknown", "NOBODY-AT-ALL", "wrong", true, {}},
+                                {"plain text", "PLAINLY", "wrong", true, {}},
+                                {"argon2i", "OLDER", "wrong", false, {}},
+                                {"lower cost", "CHEAPER", "wrong", false, {}},
+                                {"known", "KNOWN", "WRONG", true, {}},
+                                {"unknown", "NOBODY-AT-ALL", "WRONG", true, {}},
+                                {"argon2i", "OLDER", "WRONG", false, {}},
+                                {"known, empty password", "KNOWN", "", true, {}},
+                                {"unknown, empty password", "NOBODY-AT-ALL", " ", true, {}}};
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        // Round by round, so that a busy moment of the machine falls on every kind of the round alike:
+        // each kind's time against the mean of the reference's for the same password in its round,
+        // and the median of those over the rounds.
+        constexpr int rounds = 9;
+        for (int round = 0; round < rounds; ++round)
+            for (Kind &kind : kinds) {
                 kind.times.push_back(milliseconds(kind.name, kind.password));
+                QVERIFY(kind.times.back() >= 0);
+            }
         QStringList figures;
-        std::vector<double> medians;
         for (Kind &kind : kinds) {
-            std::sort(kind.times.begin(), kind.times.end());
-            medians.push_back(kind.times[kind.times.size() / 2]);
-            figures << QString("%1 %2 ms").arg(kind.label).arg(medians.back());
+            std::vector<double> ratios;
+            for (int round = 0; round < rounds; ++round) {
+                double sum = 0;
+                int count = 0;
+                for (const Kind &other : kinds)
+                    if (other.reference && other.password == kind.password) {
+                        sum += other.times[size_t(round)];
+                        ++count;
+                    }
+                ratios.push_back(kind.times[size_t(round)] * count / sum);
+            }
+            kind.ratio = median(ratios);
+            figures << QString("%1 (%2) %3 ms, %4").arg(kind.label, kind.password).arg(median(kind.times)).arg(kind.ratio, 0, 'f', 3);
         }
-        const QByteArray text = figures.join(", ").toLatin1();
+        const QByteArray text = figures.join("; ").toLatin1();
         qInfo("%s", text.constData());
-        const double known = medians.front();
-        for (double m : medians)
-            QVERIFY2(m > 0.5 * known && m < 2 * known, text.constData());
+        // A password typed the same way costs every user what it costs the reference, give or take
+        // 15 % (a hash of earlier versions added 25 % or more); any password costs what a wrong one
+        // costs a known user, give or take a half.
+        const double known = median(kinds.front().times);
+        for (const Kind &kind : kinds) {
+            QVERIFY2(median(kind.times) > 0.5 * known && median(kind.times) < 2 * known, text.constData());
+            QVERIFY2(kind.ratio > 0.85 && kind.ratio < 1.15, text.constData());
+        }
     }
 
     void changePassword()

@@ -1,10 +1,11 @@
 // Whole runs: definitions over fixture data through the facade and the director into a recording
-// output (what is drawn where), the run's errors, cancelling, and the PDF, PDF writer and preview
-// outputs with the page widgets.
+// output (what is drawn where), the run's errors, a run stopped by a runaway script, cancelling (also
+// while a script runs), and the PDF, PDF writer and preview outputs with the page widgets.
 #include "reportkit/report.h"
 #include "reportkit/reportdatasource.h"
 #include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
+#include "reportkit/reportevaluator.h"
 #include "reportkit/reportlabelitem.h"
 #include "reportkit/reportoutput.h"
 #include "reportkit/reportpreviewoutput.h"
@@ -13,10 +14,12 @@
 #include "support/testmain.h"
 #include "recordingoutput.h"
 #include "reportfixture.h"
+#include "scriptworkers.h"
 #include "tabledatasource.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
@@ -32,6 +35,8 @@
 
 #include <cmath>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace ReportFixture;
 
@@ -279,6 +284,68 @@ private slots:
         QCOMPARE(report->lastErrorMsg(), QString("Report process cancelled."));
         QVERIFY(out->page <= 4);
         QVERIFY(report->director() == nullptr);
+    }
+
+    // A run stops the first time one of its scripts or templates is stopped for its time, with a
+    // message that says so: six rows whose condition loops, in a script, natively in a built-in or in
+    // a template, end within one script limit and a second, and the page footer's looping script
+    // does not run after the stop.
+    void runStopsAtItsFirstRunawayScript_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("script") << "for (;;) {}";
+        QTest::newRow("built-in looping natively") << "Array.prototype.includes.call({length: 4294967295}, 'x')";
+        QTest::newRow("template") << "&lt;% for (;;) {} %&gt;";
+    }
+    void runStopsAtItsFirstRunawayScript()
+    {
+        QFETCH(QString, condition);
+        addRows(numberedRows(6));
+        RKReportEvaluator evaluator;
+        evaluator.setScriptTimeLimit(1000);
+        report->setEvaluator(&evaluator);
+        const QString xml = definition(
+            "<pageheader id=\"PH\" height=\"10\">" + label("head", "Head") + "</pageheader><pagefooter id=\"PF\" "
+            "height=\"10\">" + field("loop", "for (;;) {}", "exp") + "</pagefooter><details><detail id=\"Detail1\" "
+            "height=\"10\" datasource=\"ds\" printWhen=\"" + condition + "\"><items>" + field("name", "NAME") +
+            "</items></detail></details>");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!run(xml));
+        const qint64 elapsed = clock.elapsed();
+        report->setEvaluator(nullptr);
+        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(report->lastErrorMsg(), RKReportDirector::scriptTimeMessage(1000));
+        QVERIFY2(out->records.filter(":name:").isEmpty(), qPrintable(out->records.join(' ')));
+    }
+
+    // A cancel reaches a run while one of its scripts runs, not only between rows: the script is
+    // stopped at once, long before its limit.
+    void cancelReachesARunningScript()
+    {
+        addRows(numberedRows(2));
+        RKReportEvaluator evaluator;
+        evaluator.setScriptTimeLimit(20000);
+        report->setEvaluator(&evaluator);
+        report->setProcessEvents(true);
+        // Once the worker has spent half a second on the looping script (its start takes less).
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [this] {
+            const QList<qint64> workers = ScriptWorkers::running();
+            if (workers.size() == 1 && ScriptWorkers::processorTicks(workers.first()) >= sysconf(_SC_CLK_TCK) / 2)
+                report->cancel();
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!run(definition(kPageParts + "<details><detail id=\"Detail1\" height=\"10\" datasource=\"ds\" "
+                                "printWhen=\"for (;;) {}\"><items>" + field("name", "NAME") + "</items></detail></details>")));
+        const qint64 elapsed = clock.elapsed();
+        watch.stop();
+        report->setEvaluator(nullptr);
+        QCOMPARE(report->lastErrorMsg(), QString("Report process cancelled."));
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(ScriptWorkers::running().isEmpty());
     }
 
     void noOutputLeavesErrorAlone()

@@ -1,12 +1,15 @@
 // Report scripts run in a worker process of their own: a script that loops natively inside a built-in,
 // takes memory or ends its engine is stopped within its limit and the evaluator answers the next
-// script; the worker can do nothing but evaluate; the engine's built-ins give the engine's own results;
-// and a template's expansion is bounded in time and size like a script.
+// script; the worker can do nothing but evaluate, nor reach another process; the engine's built-ins
+// give the engine's own results; a result and a template's expansion are bounded in size, and a
+// template's in time like a script; the program starts the helper beside it.
 #include "reportkit/reportdef.h"
 #include "reportkit/reportdirector.h"
 #include "reportkit/reportevaluator.h"
+#include "reportkit/reportscriptwire.h"
 #include "reportkit/reportscriptworker.h"
 #include "reportkit/reporttextdatasource.h"
+#include "scriptworkers.h"
 #include "support/processusage.h"
 #include "support/testmain.h"
 
@@ -15,37 +18,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <cerrno>
+#include <sys/syscall.h>
+
 namespace {
 
-// The running script workers this process started.
-QList<qint64> workers()
-{
-    QList<qint64> found;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &pid : children.readAll().simplified().split(' ')) {
-            if (pid.isEmpty())
-                continue;
-            const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid))).symLinkTarget();
-            if (exe.endsWith(QLatin1String("/theorant-reportscript")))
-                found << pid.toLongLong();
-        }
-    }
-    return found;
-}
-
-QString procText(qint64 pid, const char *name)
-{
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
+using ScriptWorkers::procText;
+using ScriptWorkers::running;
 
 // The fuzzed template of a report run: scan blocks over the text source, stray bytes, references.
 // Its first byte is not part of it.
@@ -65,6 +51,9 @@ class ReportScriptWorkerTest : public QObject
 
     std::unique_ptr<RKReportDef> def;
     std::unique_ptr<RKReportDirector> director;
+    // What the filter probe found, call by call, and the folder of the installed copies of the probe.
+    QMap<QString, int> m_filterCalls;
+    QTemporaryDir m_installed;
 
     RKReportEvaluator *evaluator() { return director->evaluator(); }
 
@@ -91,7 +80,8 @@ private slots:
 
     // Built-ins that loop natively over a length the script chose, directly or through an array-like
     // object, and scripts that end the engine by native recursion: each is stopped within its limit
-    // and a second, and the next script runs.
+    // and a second, and the next script runs. Scripts that only time stops get a shorter limit; the
+    // others a second, time to reach the native step that takes memory or ends the engine.
     void hostileScriptIsStopped_data()
     {
         QTest::addColumn<QString>("code");
@@ -129,14 +119,15 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, onlyTime);
         RKReportEvaluator *e = evaluator();
-        e->setScriptTimeLimit(1000);
+        const int limit = onlyTime ? 400 : 1000;
+        e->setScriptTimeLimit(limit);
         verifyEngineServes();
         QElapsedTimer clock;
         clock.start();
         QVariant value;
         const bool ok = e->evaluateScript(code, value);
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < limit + 1000, qPrintable(QString::number(elapsed)));
         const QStringList stops{RKReportEvaluator::scriptStoppedMessage(), RKReportScriptWorker::memoryStoppedMessage(256),
                                 RKReportScriptWorker::engineEndedMessage()};
         if (onlyTime) {
@@ -149,7 +140,7 @@ private slots:
                      qPrintable(value.toString()));
         }
         verifyEngineServes();
-        QCOMPARE(workers().size(), 1);
+        QCOMPARE(running().size(), 1);
     }
 
     // Growing memory in a loop is stopped at the memory limit, long before the time limit.
@@ -172,14 +163,15 @@ private slots:
     }
 
     // The worker can only evaluate: a system call filter that leaves it no files, sockets or
-    // programs, no core file, an address space sized by the memory limit, nothing of this process's
-    // open files; it ends with its evaluator.
+    // programs, no core file, an address space sized by the memory limit, processor time it cannot
+    // raise past a hard limit, nothing of this process's open files, its error output included; it
+    // ends with its evaluator.
     void workerIsConfined()
     {
         verifyEngineServes();
-        const QList<qint64> running = workers();
-        QCOMPARE(running.size(), 1);
-        const qint64 pid = running.first();
+        const QList<qint64> workers = running();
+        QCOMPARE(workers.size(), 1);
+        const qint64 pid = workers.first();
         const QString status = procText(pid, "status");
         QVERIFY2(status.contains(QRegularExpression("\\nSeccomp:\\s+2\\n")), qPrintable(status));
         QVERIFY2(status.contains(QRegularExpression("\\nNoNewPrivs:\\s+1\\n")), qPrintable(status));
@@ -189,19 +181,155 @@ private slots:
             QRegularExpression("Max address space\\s+(\\d+)\\s+(\\d+)").match(limits);
         QVERIFY2(space.hasMatch(), qPrintable(limits));
         QVERIFY(space.captured(1).toLongLong() < 2048ll * 1024 * 1024);
-        // Past the standard streams (the socket, the null device, this process's error output) only the
-        // memory counters it reads and the engine's own wake-up counter.
+        const QRegularExpressionMatch processor =
+            QRegularExpression("Max cpu time\\s+(\\d+)\\s+(\\d+)\\s+seconds").match(limits);
+        QVERIFY2(processor.hasMatch(), qPrintable(limits));
+        QVERIFY2(processor.captured(1).toLongLong() <= processor.captured(2).toLongLong(), qPrintable(limits));
+        QVERIFY2(processor.captured(2).toLongLong() <= RKScriptWire::kProcessorSeconds, qPrintable(limits));
+        // Past the standard streams (the socket, the null device twice) only the memory counters it
+        // reads and the engine's own wake-up counter.
         for (const QFileInfo &fd : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::System | QDir::Files)) {
             const QString target = QFile::symLinkTarget(fd.filePath());
             if (fd.fileName().toInt() == 0)
                 QVERIFY2(target.contains("socket:"), qPrintable(target));
-            else if (fd.fileName().toInt() == 1)
+            else if (fd.fileName().toInt() <= 2)
                 QCOMPARE(target, QString("/dev/null"));
-            else if (fd.fileName().toInt() > 2)
+            else
                 QVERIFY2(target == QString("/proc/%1/statm").arg(pid) || target.contains("anon_inode:"), qPrintable(target));
         }
         director.reset();
-        QVERIFY(workers().isEmpty());
+        QVERIFY(running().isEmpty());
+    }
+
+    // The filter as the worker installs it, in a probe: limits are read and set on the probe itself
+    // alone (as the C library asks for them, with pid 0), never on another process of the user,
+    // which keeps its limits and runs on; the older calls for limits, which nothing uses, are refused.
+    void filterKeepsToItsOwnProcess_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("error");
+        QTest::newRow("processor limit of another process") << "prlimit-other-cpu" << EACCES;
+        QTest::newRow("open-files limit of another process") << "prlimit-other-files" << EACCES;
+        QTest::newRow("limits of another process read") << "prlimit-other-read" << EACCES;
+        QTest::newRow("own limits by number") << "prlimit-own-pid" << EACCES;
+        QTest::newRow("signal to another process") << "kill-other" << EACCES;
+        QTest::newRow("own limit read") << "getrlimit" << 0;
+        QTest::newRow("own limit set") << "setrlimit" << 0;
+#if defined(__NR_getrlimit)
+        QTest::newRow("older call to read a limit") << "getrlimit-call" << EACCES;
+#endif
+#if defined(__NR_setrlimit)
+        QTest::newRow("older call to set a limit") << "setrlimit-call" << EACCES;
+#endif
+    }
+    void filterKeepsToItsOwnProcess()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, error);
+        if (m_filterCalls.isEmpty()) {
+            QProcess sibling;
+            sibling.start("sleep", {"60"});
+            QVERIFY(sibling.waitForStarted());
+            const QString before = procText(sibling.processId(), "limits");
+            QProcess probe;
+            probe.start(VELNOR_REPORTSCRIPT_PROBE, {"filter", QString::number(sibling.processId())});
+            QVERIFY(probe.waitForFinished(30000));
+            QCOMPARE(probe.exitCode(), 0);
+            for (const QString &line : QString::fromLatin1(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                m_filterCalls.insert(line.section(' ', 0, 0), line.section(' ', 1).toInt());
+            QCOMPARE(procText(sibling.processId(), "limits"), before);
+            QCOMPARE(sibling.state(), QProcess::Running);
+            sibling.kill();
+            sibling.waitForFinished();
+        }
+        QVERIFY2(m_filterCalls.contains(call), qPrintable(m_filterCalls.keys().join(' ')));
+        QCOMPARE(m_filterCalls.value(call), error);
+    }
+
+    // A result or thrown text may be as large as a text of a sixteenth of the memory limit in
+    // characters, as a template's expansion (16 Mi characters at the 256 MB of the default): a larger
+    // one is refused, and the worker goes on with its globals.
+    void resultIsBounded_data()
+    {
+        QTest::addColumn<int>("memory");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text of 20 million characters") << 256 << "var t = 'x'.repeat(20000000); t" << true;
+        // 2 Mi characters at 32 MB.
+        QTest::newRow("text at the limit") << 32 << "var t = 'x'.repeat(2097152); t" << false;
+        QTest::newRow("text past the limit") << 32 << "var t = 'x'.repeat(2097153); t" << true;
+        QTest::newRow("list of texts past the limit") << 32 << "var t = 'y'.repeat(1100000); [t, t]" << true;
+        QTest::newRow("thrown text past the limit") << 32 << "var t = 'z'.repeat(3000000); throw t" << true;
+    }
+    void resultIsBounded()
+    {
+        QFETCH(int, memory);
+        QFETCH(QString, code);
+        QFETCH(bool, refused);
+        RKReportEvaluator *e = evaluator();
+        e->setScriptMemoryLimit(memory);
+        const qint64 characters = memory == 256 ? 16 * 1024 * 1024 : 2 * 1024 * 1024;
+        QCOMPARE(e->templateSizeLimit(), characters);
+        verifyEngineServes();
+        const qint64 worker = running().value(0);
+        QVariant value;
+        const bool ok = e->evaluateScript(code, value);
+        if (refused) {
+            QVERIFY(!ok);
+            QCOMPARE(value.toString(), RKReportScriptWorker::resultTooLargeMessage(characters));
+        } else {
+            QVERIFY2(ok, qPrintable(value.toString().left(200)));
+            QCOMPARE(value.toString().size(), int(characters));
+        }
+        QVERIFY(e->evaluateScript("typeof t", value));
+        QCOMPARE(value.toString(), QString("string"));
+        QCOMPARE(running(), QList<qint64>{worker});
+    }
+
+    // The program's side of the wire as an installed copy of a program has it (a probe copied out of
+    // the build folder): it starts only the helper beside it, says where one is missing, and tells
+    // what was wrong with a reply the helper should never give; the helper's error output is not the
+    // program's. Run from the build folder, it takes the helper the build made.
+    void installedProgramTakesTheHelperBesideIt_data()
+    {
+        QTest::addColumn<QString>("worker");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("run from the build folder") << "" << "42";
+        QTest::newRow("installed without a helper") << "none"
+                                                    << "The report's scripts cannot run: the program "
+                                                       "theorant-reportscript is not in %1.";
+        QTest::newRow("installed with a helper") << "value" << "from the worker beside";
+        QTest::newRow("a frame longer than any reply")
+            << "oversized" << RKReportScriptWorker::resultTooLargeMessage(RKScriptWire::textLimit(64));
+        QTest::newRow("an empty frame") << "empty" << RKReportScriptWorker::brokenReplyMessage();
+        QTest::newRow("a reply of no known kind") << "unreadable" << RKReportScriptWorker::brokenReplyMessage();
+    }
+    void installedProgramTakesTheHelperBesideIt()
+    {
+        QFETCH(QString, worker);
+        QFETCH(QString, expected);
+        QString program = VELNOR_REPORTSCRIPT_PROBE;
+        if (!worker.isEmpty()) {
+            QVERIFY(m_installed.isValid());
+            const QString folder = m_installed.filePath(worker == "none" ? "alone" : "paired");
+            program = folder + "/reportscriptprobe";
+            if (!QFileInfo::exists(program)) {
+                QVERIFY(QDir().mkpath(folder));
+                QVERIFY(QFile::copy(VELNOR_REPORTSCRIPT_PROBE, program));
+                if (worker != "none")
+                    QVERIFY(QFile::copy(VELNOR_REPORTSCRIPT_PROBE, folder + "/theorant-reportscript"));
+            }
+            expected = expected.arg(QFileInfo(folder).canonicalFilePath());
+        }
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VELNOR_PROBE_WORKER", worker);
+        probe.setProcessEnvironment(environment);
+        probe.start(program, {"script", "6 * 7"});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
+        const QByteArray errors = probe.readAllStandardError();
+        QVERIFY2(!errors.contains("stand-in worker"), errors.constData());
     }
 
     // A worker killed for a script past its time is replaced: its startup scripts run again, the
@@ -215,14 +343,14 @@ private slots:
         QCOMPARE(value.toInt(), 42);
         QVERIFY(e->evaluateScript("base + made", value));
         QCOMPARE(value.toInt(), 42);
-        const qint64 first = workers().value(0);
+        const qint64 first = running().value(0);
         e->setScriptTimeLimit(300);
         QVERIFY(!e->evaluateScript("Array.prototype.includes.call({length: 4294967295}, 'x')", value));
         QCOMPARE(value.toString(), RKReportEvaluator::scriptStoppedMessage());
         QVERIFY(e->evaluateScript("typeof made + ' ' + base", value));
         QCOMPARE(value.toString(), QString("undefined 40"));
-        QCOMPARE(workers().size(), 1);
-        QVERIFY(workers().first() != first);
+        QCOMPARE(running().size(), 1);
+        QVERIFY(running().first() != first);
     }
 
     // Ordinary scripts give what the engine itself gives: direct eval sees the caller's scope, sorts

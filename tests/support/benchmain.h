@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -82,27 +83,31 @@ void timeSeededGeneration(benchmark::State &state, Drill &drill, int seeds, Seed
 }
 
 // Runs the registered benchmarks inside an application object of type App; a GUI application runs
-// offscreen unless a platform is set.
+// offscreen unless a platform is set. `finish` runs after them while the application still stands
+// (what holds database connections goes then).
 template <class App = QCoreApplication>
-int runBenchmarks(int argc, char **argv)
+int runBenchmarks(int argc, char **argv, const std::function<void()> &finish = {})
 {
     if (!std::is_same<App, QCoreApplication>::value && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (finish)
+        finish();
     benchmark::Shutdown();
     return 0;
 }
 
 // For a program that opens the embedded database: Firebird gets its own lock folder (unless one is
 // set), so a run never meets the lock files of tests or of the program.
-inline int runDatabaseBenchmarks(int argc, char **argv)
+template <class App = QCoreApplication>
+int runDatabaseBenchmarks(int argc, char **argv, const std::function<void()> &finish = {})
 {
     QTemporaryDir lock(QDir::tempPath() + "/velnor-bench-XXXXXX");
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
-    return runBenchmarks(argc, argv);
+    return runBenchmarks<App>(argc, argv, finish);
 }
 
 } // namespace velnor::test

@@ -1,4 +1,5 @@
 #include "support/testmain.h"
+#include "support/testdesktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,11 +45,22 @@ unsigned testSeed()
 
 } // namespace velnor::test
 
+static int runTests(int argc, char *argv[]);
+
 int main(int argc, char *argv[])
 {
     using namespace velnor::test;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int status = runTests(argc, argv);
+    // The application's connection to the display is closed by now.
+    stopTestDesktop();
+    return status;
+}
+
+static int runTests(int argc, char *argv[])
+{
+    using namespace velnor::test;
 
     // Every test process gets its own home-like folders and Firebird lock folder, so parallel test
     // processes never share state and nothing touches the real user's files.
@@ -68,6 +80,14 @@ int main(int argc, char *argv[])
     qunsetenv("LC_ALL");
     qputenv("LANG", "en_US.UTF-8");
     qputenv("LC_CTYPE", "C.UTF-8");
+
+    if (!qEnvironmentVariableIsEmpty("VELNOR_TEST_DESKTOP")) {
+        const QString error = startTestDesktop();
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "SKIP: no test desktop (X server with a window manager): %s\n", qPrintable(error));
+            return kDesktopSkipCode;
+        }
+    }
 
     QApplication app(argc, argv);
     app.setOrganizationName("Velnor Software");

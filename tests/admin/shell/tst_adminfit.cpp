@@ -1,7 +1,7 @@
 // Every administration window the System Administrator reaches (each page of the page tool bar, each
 // Settings entry, each administration menu entry) shows its whole column headers and fits a
-// 1366x768 screen. With $VELNOR_SCREENSHOT_DIR set (a run under Xvfb and a window manager) each
-// window is also kept there as a picture of the screen.
+// 1366x768 screen, frame included (the test runs on the test desktop). With $VELNOR_SCREENSHOT_DIR
+// set each window is also kept there as a picture of the screen.
 #include "shellfixture.h"
 
 #include "adminframework/adminmanager.h"
@@ -20,6 +20,7 @@
 #include "uiwidgets/ttreewidget.h"
 #include "support/modalanswerer.h"
 #include "support/screenshots.h"
+#include "support/testdesktop.h"
 #include "support/testmain.h"
 #include "ui/textfit.h"
 
@@ -133,6 +134,14 @@ QStringList examine(QWidget *window, const QString &name)
     if (window->isWindow() && !qobject_cast<QMainWindow *>(window)
         && (window->height() > limit.height() || window->width() > limit.width()))
         out << QStringLiteral("%1: %2x%3 is larger than the screen").arg(name).arg(window->width()).arg(window->height());
+    // On the test desktop the window manager's frame, title bar included, stays on the screen too.
+    if (window->isWindow() && velnor::test::onTestDesktop()) {
+        const QRect frame = velnor::test::placedFrame(window);
+        const QRect desk = window->screen()->availableGeometry();
+        if (!desk.contains(frame))
+            out << QStringLiteral("%1: frame %2,%3 %4x%5 reaches past the screen").arg(name).arg(frame.x()).arg(frame.y())
+                       .arg(frame.width()).arg(frame.height());
+    }
     keepPicture(window, name);
     return out;
 }
