@@ -15,7 +15,6 @@ PACKAGES=(
   libbenchmark-dev iso-codes fonts-liberation fonts-noto-core fonts-open-sans
   xvfb xauth x11-utils imagemagick openbox xdotool libxcb1-dev
   openssl
-  libxcb1-dev openbox
   abcmidi midicsv python3-mido
   sox
   vorbis-tools opus-tools ffmpeg sndfile-programs libavformat-dev libavcodec-dev libavutil-dev

@@ -1,6 +1,6 @@
 // The program's start on the embedded database, as a user starts it on a desktop: from the exec of the
-// process to its main window mapped on an X server of the benchmark's own (Xvfb with a window
-// manager), on a new machine (the database extracted) and on later starts, beside a bare Qt main
+// process to its main window mapped on the test desktop (a private X display with a window manager),
+// on a new machine (the database extracted) and on later starts, beside a bare Qt main
 // window started in turn, with the processor time used and the resident memory at that moment and the
 // time the start-up waited for the engine's warm-up; the idle program's processor use and memory on
 // its home page and on its sign-in dialog; and the reference-data load after sign-in on its own.
@@ -13,13 +13,15 @@
 #include "records/appsession.h"
 #include "support/processusage.h"
 #include "support/testdatabase.h"
-#include "xdesktop.h"
+#include "support/testdesktop.h"
+#include "mapwatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -68,7 +70,7 @@ struct StartOptions
     int idleSeconds = 0; // 0: only a second's settling before the memory is read
     // On a desktop the start ends when a main window of the process whose title starts so is mapped;
     // without one, offscreen, when the program writes the marker.
-    TXDesktop *desktop = nullptr;
+    TMapWatch *desktop = nullptr;
     QString windowTitle;
     bool opensDatabase = true; // it logs its start-up (not the bare window)
 };
@@ -169,7 +171,7 @@ StartFigures startProgram(const QString &home, const StartOptions &options)
 }
 
 // A start of the bare Qt window, on a home of its own.
-StartFigures startBareWindow(int idleSeconds, TXDesktop *desktop = nullptr)
+StartFigures startBareWindow(int idleSeconds, TMapWatch *desktop = nullptr)
 {
     QTemporaryDir home;
     StartOptions bare;
@@ -206,7 +208,13 @@ void BM_ProgramStart(benchmark::State &state)
 {
     const bool firstStart = state.range(0) == 0;
     const double loadBefore = loadAverage();
-    TXDesktop desktop;
+    const QString desktopError = velnor::test::startTestDesktop();
+    const auto stopDesktop = qScopeGuard([] { velnor::test::stopTestDesktop(); });
+    if (!desktopError.isEmpty()) {
+        state.SkipWithError(qPrintable(desktopError));
+        return;
+    }
+    TMapWatch desktop(qEnvironmentVariable("DISPLAY"));
     if (!desktop.isReady()) {
         state.SkipWithError(qPrintable(desktop.error()));
         return;
@@ -263,7 +271,6 @@ void BM_ProgramStart(benchmark::State &state)
     }
     const double bare = std::max(1e-9, median(bareSeconds));
     state.counters["bare_ms"] = bare * 1000.0;
-    state.counters["window_manager"] = desktop.hasWindowManager() ? 1 : 0;
     state.counters["load1_before"] = loadBefore;
     state.counters["load1_after"] = loadAverage();
     for (size_t i = 0; i < contenders.size(); ++i) {

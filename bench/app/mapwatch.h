@@ -1,30 +1,25 @@
 #pragma once
-// A desktop of the benchmark's own: an Xvfb server on a free display with a window manager on it,
-// and a watch on its top-level windows that says when a process's window with a given title has been
-// mapped (shown on the screen). A start is timed from outside up to that moment.
+// A watch on the top-level windows of an X display: it says when a process's main window with a given
+// title has been mapped (shown on the screen), as seen from outside the process. A start is timed
+// from the exec of the program to that moment.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 
-#include <memory>
-
 struct xcb_connection_t;
 
-class TXDesktop
+class TMapWatch
 {
 public:
-    TXDesktop();
-    ~TXDesktop();
-    TXDesktop(const TXDesktop &) = delete;
-    TXDesktop &operator=(const TXDesktop &) = delete;
+    explicit TMapWatch(const QString &display);
+    ~TMapWatch();
+    TMapWatch(const TMapWatch &) = delete;
+    TMapWatch &operator=(const TMapWatch &) = delete;
 
-    // The server runs and the watch is in place; otherwise error() says why.
+    // Connected and watching; otherwise error() says why.
     bool isReady() const { return m_connection != nullptr; }
     QString error() const { return m_error; }
-    // ":N", for the DISPLAY of the programs started on it.
     QString display() const { return m_display; }
-    // Whether a window manager took the screen (openbox, when installed).
-    bool hasWindowManager() const { return m_windowManager.state() == QProcess::Running; }
 
     // Forgets the map events so far: the next wait sees only windows mapped from now on.
     void discardEvents();
@@ -38,8 +33,6 @@ public:
 private:
     bool isWindowOf(quint32 window, qint64 pid, const QByteArray &title, int depth);
 
-    QProcess m_server;
-    QProcess m_windowManager;
     QString m_display;
     QString m_error;
     xcb_connection_t *m_connection = nullptr;
@@ -48,5 +41,4 @@ private:
     quint32 m_nameAtom = 0;
     quint32 m_typeAtom = 0;
     quint32 m_normalTypeAtom = 0;
-    quint32 m_wmCheckAtom = 0;
 };

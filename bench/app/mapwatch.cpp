@@ -1,7 +1,4 @@
-#include "xdesktop.h"
-
-#include <QProcessEnvironment>
-#include <QStandardPaths>
+#include "mapwatch.h"
 
 #include <xcb/xcb.h>
 
@@ -9,9 +6,6 @@
 #include <poll.h>
 
 namespace {
-// A server or window manager that does not come up within this is taken as failed.
-constexpr int startBoundMs = 20000;
-
 // Waits for something to read on the connection, at most the given time.
 void waitForConnection(xcb_connection_t *connection, int timeoutMs)
 {
@@ -42,27 +36,8 @@ QByteArray property(xcb_connection_t *connection, quint32 window, quint32 atom)
 }
 } // namespace
 
-TXDesktop::TXDesktop()
+TMapWatch::TMapWatch(const QString &display) : m_display(display)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        m_error = QStringLiteral("Xvfb is not installed");
-        return;
-    }
-    // -displayfd 1 writes the display number the server chose once it accepts connections.
-    m_server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    QByteArray number;
-    QElapsedTimer clock;
-    clock.start();
-    while (!number.contains('\n') && clock.elapsed() < startBoundMs && m_server.state() != QProcess::NotRunning) {
-        m_server.waitForReadyRead(200);
-        number += m_server.readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start: %1").arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
-        return;
-    }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
@@ -74,52 +49,20 @@ TXDesktop::TXDesktop()
     m_nameAtom = internAtom(connection, "_NET_WM_NAME");
     m_typeAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE");
     m_normalTypeAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
-    m_wmCheckAtom = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     // Every top-level window (or a window manager's frame around it) is mapped as a child of the root.
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     m_connection = connection;
-
-    // A window manager, as on a user's desktop: it frames, places and maximises the windows.
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (openbox.isEmpty())
-        return;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    m_windowManager.setProcessEnvironment(env);
-    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.start(openbox, {"--sm-disable"});
-    m_windowManager.waitForStarted(startBoundMs);
-    // It has taken the screen once it names its check window on the root.
-    clock.restart();
-    while (property(m_connection, m_root, m_wmCheckAtom).isEmpty() && clock.elapsed() < startBoundMs
-           && m_windowManager.state() != QProcess::NotRunning)
-        waitForConnection(m_connection, 100);
-    if (property(m_connection, m_root, m_wmCheckAtom).isEmpty()) {
-        m_windowManager.kill();
-        m_windowManager.waitForFinished(5000);
-    }
-    discardEvents();
 }
 
-TXDesktop::~TXDesktop()
+TMapWatch::~TMapWatch()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
-    for (QProcess *process : {&m_windowManager, &m_server}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
 }
 
-void TXDesktop::discardEvents()
+void TMapWatch::discardEvents()
 {
     if (!m_connection)
         return;
@@ -127,7 +70,7 @@ void TXDesktop::discardEvents()
         std::free(event);
 }
 
-bool TXDesktop::isWindowOf(quint32 window, qint64 pid, const QByteArray &title, int depth)
+bool TMapWatch::isWindowOf(quint32 window, qint64 pid, const QByteArray &title, int depth)
 {
     const QByteArray windowPid = property(m_connection, window, m_pidAtom);
     if (windowPid.size() == 4) {
@@ -156,7 +99,7 @@ bool TXDesktop::isWindowOf(quint32 window, qint64 pid, const QByteArray &title, 
     return found;
 }
 
-qint64 TXDesktop::waitForMappedWindow(QProcess &process, QByteArray &output, const QString &title,
+qint64 TMapWatch::waitForMappedWindow(QProcess &process, QByteArray &output, const QString &title,
                                       const QElapsedTimer &clock, qint64 boundMs)
 {
     if (!m_connection)
