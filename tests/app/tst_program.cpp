@@ -178,8 +178,9 @@ private slots:
         second.setProcessEnvironment(program.process().processEnvironment());
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QStringLiteral(VELNOR_PROGRAM_PATH), {"theorant://launch?token=abc"});
-        QVERIFY(second.waitForFinished(RunningProgram::endBoundMs));
+        const bool ended = second.waitForFinished(RunningProgram::endBoundMs);
         const QByteArray output = second.readAll();
+        QVERIFY2(ended, (output + "\n--- the running program:\n" + program.output()).constData());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QVERIFY2(second.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("already running: arguments handed over"), output.constData());
