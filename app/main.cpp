@@ -1,15 +1,18 @@
-// Program entry of the music-theory edition: the application, one main window that runs the start-up
-// and the sign-in, the event loop, and an orderly end of the database engine.
+// Program entry of the music-theory edition: the application, the database engine's first attach on a
+// thread of its own, one main window that runs the start-up and the sign-in, the event loop, and an
+// orderly end of the database engine.
 #include "app/programhooks.h"
 #include "app/programstartup.h"
 #include "app/quitsignals.h"
 #include "app/singleinstance.h"
 #include "app/startuplog.h"
 #include "app/velnormain.h"
+#include "core/programsettings.h"
 #include "database/database.h"
 #include "database/enginesetup.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <memory>
@@ -26,8 +29,6 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Velnor Software"));
     app.setApplicationName(QStringLiteral(VELNOR_PROGRAM_NAME));
     app.setApplicationVersion(QStringLiteral(VELNOR_PROGRAM_VERSION));
-    installProgramHooks();
-    installInteractiveHooks();
 
     // A second start hands its arguments (a launch URL) to the running program and ends.
     QString instanceError;
@@ -39,6 +40,19 @@ int main(int argc, char *argv[])
     }
     if (!instance)
         qCWarning(lcStartup).noquote() << "no single-start guard:" << instanceError;
+
+    // The one part of the start-up off the GUI thread: the embedded engine's first attach (loading its
+    // libraries, with a long search for them) runs on a thread of its own while the GUI starts, and
+    // the start-up joins it before it opens the database. It starts once this process is the running
+    // program (a second start never touches the database, which the first may be about to open) and
+    // after the application object, which sets the process's locale and changes its environment,
+    // both of which the engine reads; the engine's own environment is set before. A lock folder that
+    // cannot be had is reported by the start-up itself.
+    if (TDatabase::serverHost().isEmpty() && TEngineSetup::prepareEnvironment(nullptr))
+        TEngineSetup::startWarmUp(TProgramSettings::instance()->localDatabasePath());
+    const auto joinWarmUp = qScopeGuard([] { TEngineSetup::finishWarmUp(); });
+    installProgramHooks();
+    installInteractiveHooks();
 
     // Ctrl+C and kill end the event loop like a close of the window, from the start on.
     TQuitSignals quitSignals;

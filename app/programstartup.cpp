@@ -38,7 +38,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -382,16 +381,15 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
         settings->databaseCloud = false;
         settings->saveCloudSettings(false);
     }
+    // The engine's first attach, started on a thread of its own at the program's entry, ends before
+    // the program's own.
+    const TEngineSetup::WarmUp warmUp = TEngineSetup::finishWarmUp();
+    if (warmUp.started)
+        qCInfo(lcStartup).noquote() << QStringLiteral("engine warm-up joined: waited %1 ms, it took %2 ms%3")
+                                           .arg(warmUp.waitedMs)
+                                           .arg(warmUp.tookMs)
+                                           .arg(warmUp.error.isEmpty() ? QString() : QStringLiteral(", failed: %1").arg(warmUp.error));
     setStep(QStringLiteral("Connecting to local database"));
-    // The embedded engine's first attach in the process looks for its ICU libraries, under names the
-    // loader mostly does not find; each miss costs more the more threads run beside it. So the
-    // database is open before the start-up starts any thread of its own (the sound fonts' job, the
-    // synthesizer and its workers, the MIDI timer), and the log says how many ran.
-    static bool attachedBefore = false;
-    const bool firstAttach = !attachedBefore && host.isEmpty();
-    const int threadsBefore = TEngineSetup::runningThreads();
-    QElapsedTimer attachClock;
-    attachClock.start();
     if (!handle.open()) {
         // A first copy cut short by another release of the program is known by the engine's complaint.
         if (!file.foundCutShort(handle.lastError()))
@@ -400,12 +398,6 @@ bool TProgramStartup::openLocalDatabase(TTaskResult &result, const QString &conn
             return false;
         if (!handle.open())
             return file.openFailed(result, handle.lastError());
-    }
-    if (firstAttach) {
-        attachedBefore = true;
-        qCInfo(lcStartup).noquote() << QStringLiteral("first engine attach: %1 ms, %2 thread(s) running before it")
-                                           .arg(attachClock.elapsed())
-                                           .arg(threadsBefore);
     }
     int version = -1;
     int contentVersion = -1;

@@ -1,10 +1,13 @@
 #include "database/enginesetup.h"
 
 #include "database/dbconstants.h"
+#include "database/fbengine.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QStringList>
@@ -13,6 +16,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,14 +100,60 @@ bool prepareEnvironment(QString *error)
     return true;
 }
 
-int runningThreads()
+namespace {
+struct WarmUpRun
 {
-    // One entry per thread of the process.
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    std::thread thread;
+    QElapsedTimer clock;
+    WarmUp outcome; // the thread's until it has been joined
+};
+
+std::unique_ptr<WarmUpRun> &runningWarmUp()
+{
+    static std::unique_ptr<WarmUpRun> run;
+    return run;
+}
+} // namespace
+
+void startWarmUp(const QString &databasePath)
+{
+    // A first start copies the database file later: nothing of its path is touched before that. A
+    // scratch database would load the same libraries, but creating one searches them twice, and the
+    // search holds up every library the GUI loads meanwhile.
+    if (runningWarmUp() || !QFileInfo(databasePath).isFile())
+        return;
+    auto run = std::make_unique<WarmUpRun>();
+    run->outcome.started = true;
+    run->clock.start();
+    WarmUpRun *state = run.get();
+    state->thread = std::thread([state, databasePath] {
+        try {
+            FbEngine::Database database(QString(), databasePath, firebirdUser, QString());
+            database.connect();
+            database.disconnect();
+        } catch (const std::exception &e) {
+            state->outcome.error = QString::fromLocal8Bit(e.what());
+        }
+        state->outcome.tookMs = state->clock.elapsed();
+    });
+    runningWarmUp() = std::move(run);
+}
+
+WarmUp finishWarmUp()
+{
+    const std::unique_ptr<WarmUpRun> run = std::move(runningWarmUp());
+    if (!run)
+        return WarmUp();
+    QElapsedTimer wait;
+    wait.start();
+    run->thread.join();
+    run->outcome.waitedMs = wait.elapsed();
+    return run->outcome;
 }
 
 void shutdown(int timeoutMs)
 {
+    finishWarmUp();
     for (const QString &name : QSqlDatabase::connectionNames()) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);

@@ -19,14 +19,29 @@ QString privateLockFolder(QString *error);
 // the environment already names them; false with the reason when no private lock folder can be had.
 bool prepareEnvironment(QString *error);
 
-// The threads this process runs now (0 where the system does not tell). The embedded engine's first
-// attach in a process looks for its ICU libraries under some 240 names the dynamic loader does not
-// find; each failed search costs the loader more the more threads run beside it, so the program
-// attaches before it starts threads of its own.
-int runningThreads();
+// The embedded engine's first attach in a process loads the engine and looks for its ICU libraries
+// under some 240 names the dynamic loader does not find, each miss dearer the busier the machine; none
+// of it needs the GUI. So the program has it done on a thread of its own while the GUI starts, and
+// joins that thread before it opens its own connection.
+struct WarmUp
+{
+    bool started = false; // false: no warm-up ran (none was started, or it was joined before)
+    qint64 tookMs = 0;    // the warm-up's own time
+    qint64 waitedMs = 0;  // the time the caller waited for it at the join
+    QString error;        // the engine's message when it failed (the program's own open reports its own)
+};
 
-// Closes every Firebird connection of the process, then lets the engine shut down (waiting at most
-// the given time), so that nothing of it is left for the exit handlers.
+// Starts the warm-up, an attach and detach of the embedded database file, when the file is there; a
+// first start, which copies it later, has none. Call it once the engine's environment is set
+// (prepareEnvironment) and change no environment variable before finishWarmUp.
+void startWarmUp(const QString &databasePath);
+
+// Waits for the warm-up to end, at once when none runs, and says what it did. Nothing of the
+// database is held afterwards: the engine has detached.
+WarmUp finishWarmUp();
+
+// Joins the warm-up, closes every Firebird connection of the process, then lets the engine shut down
+// (waiting at most the given time), so that nothing of it is left for the exit handlers.
 void shutdown(int timeoutMs = 5000);
 
 } // namespace TEngineSetup

@@ -1,8 +1,9 @@
-// The program's start on the embedded database, as a user starts it: from the process's entry to the
-// main window with the signed-in user, on a new machine (the database extracted) and on later starts,
-// beside a bare Qt main window started in turn, with the processor time used until then and the
-// resident memory of the idle program once it is there; the idle program's processor use on its home
-// page and on its sign-in dialog; and the reference-data load after sign-in on its own.
+// The program's start on the embedded database, as a user starts it on a desktop: from the exec of the
+// process to its main window mapped on the test desktop (a private X display with a window manager),
+// on a new machine (the database extracted) and on later starts, beside a bare Qt main
+// window started in turn, with the processor time used and the resident memory at that moment and the
+// time the start-up waited for the engine's warm-up; the idle program's processor use and memory on
+// its home page and on its sign-in dialog; and the reference-data load after sign-in on its own.
 #include "app/programhooks.h"
 #include "app/programstartup.h"
 #include "core/programsettings.h"
@@ -12,11 +13,15 @@
 #include "records/appsession.h"
 #include "support/processusage.h"
 #include "support/testdatabase.h"
+#include "support/testdesktop.h"
+#include "mapwatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -34,10 +39,12 @@ using velnor::test::residentKb;
 
 struct StartFigures
 {
-    double seconds = -1;    // until the page was there; -1 when it was not
+    double seconds = -1;    // until the window or page was there; -1 when it was not
     double cpuSeconds = -1; // processor time used until then (less swayed by a busy machine)
-    long idleKb = -1;       // resident memory a second after that
+    long kb = -1;           // resident memory then (on a desktop) or a second after (offscreen)
     double idleCpuPercent = -1; // processor time of the idle program, in % of one core
+    double warmUpWaitMs = -1;   // how long the start-up waited for the engine's warm-up, when it says
+    double warmUpMs = -1;       // how long the warm-up took
 };
 
 // The program measured: the build's own, or the one VELNOR_BENCH_PROGRAM names (a release build,
@@ -61,7 +68,27 @@ struct StartOptions
     QString program;
     QByteArray marker = "main window ready";
     int idleSeconds = 0; // 0: only a second's settling before the memory is read
+    // On a desktop the start ends when a main window of the process whose title starts so is mapped;
+    // without one, offscreen, when the program writes the marker.
+    TMapWatch *desktop = nullptr;
+    QString windowTitle;
+    bool opensDatabase = true; // it logs its start-up (not the bare window)
 };
+
+// The main window's title, as the program sets it.
+QString programWindowTitle()
+{
+    return TProgramSettings::appName(VELNOR_EDITION);
+}
+
+// Ends a started program as the user's session would (SIGTERM). A process that has ended has no id
+// any more: kill() with 0 would signal the benchmark's own process group.
+void endProgram(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning && process.processId() > 0)
+        ::kill(pid_t(process.processId()), SIGTERM);
+    process.waitForFinished(10000);
+}
 
 // One start of a program on a home folder (its sound fonts loaded, as the settings' default asks;
 // the sound card plays into nothing, so the synthesizer opens its real-time driver).
@@ -77,7 +104,13 @@ StartFigures startProgram(const QString &home, const StartOptions &options)
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_CACHE_HOME", home + "/cache");
     env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-bench-pulse");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (options.desktop) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", options.desktop->display());
+        options.desktop->discardEvents();
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     env.insert("QT_LOGGING_RULES", "velnor.startup.info=true");
     env.remove("FIREBIRD_LOCK");
     QProcess process;
@@ -88,6 +121,29 @@ StartFigures startProgram(const QString &home, const StartOptions &options)
     process.start(options.program, QStringList());
     QByteArray output;
     StartFigures figures;
+    if (options.desktop) {
+        const qint64 mapped = options.desktop->waitForMappedWindow(process, output, options.windowTitle, clock, 60000);
+        if (mapped >= 0) {
+            figures.seconds = double(mapped) / 1e9;
+            figures.cpuSeconds = processorSeconds(process.processId());
+            figures.kb = residentKb(process.processId());
+        }
+        // The start-up's log of its database came before the window; it may still be in the pipe.
+        while (mapped >= 0 && options.opensDatabase && !output.contains("local database open")
+               && clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(100);
+            output += process.readAll();
+        }
+        const QRegularExpressionMatch warmUp =
+            QRegularExpression(QStringLiteral("engine warm-up joined: waited (\\d+) ms, it took (\\d+) ms"))
+                .match(QString::fromLocal8Bit(output));
+        if (warmUp.hasMatch()) {
+            figures.warmUpWaitMs = warmUp.captured(1).toDouble();
+            figures.warmUpMs = warmUp.captured(2).toDouble();
+        }
+        endProgram(process);
+        return figures;
+    }
     while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
         process.waitForReadyRead(5);
         output += process.readAll();
@@ -108,21 +164,30 @@ StartFigures startProgram(const QString &home, const StartOptions &options)
         } else {
             process.waitForFinished(1000);
         }
-        figures.idleKb = residentKb(process.processId());
+        figures.kb = residentKb(process.processId());
     }
-    ::kill(pid_t(process.processId()), SIGTERM);
-    process.waitForFinished(10000);
+    endProgram(process);
     return figures;
 }
 
 // A start of the bare Qt window, on a home of its own.
-StartFigures startBareWindow(int idleSeconds)
+StartFigures startBareWindow(int idleSeconds, TMapWatch *desktop = nullptr)
 {
     QTemporaryDir home;
     StartOptions bare;
     bare.program = QStringLiteral(VELNOR_BARE_WINDOW_PATH);
     bare.idleSeconds = idleSeconds;
+    bare.desktop = desktop;
+    bare.windowTitle = QStringLiteral("Bare window");
+    bare.opensDatabase = false;
     return startProgram(home.path(), bare);
+}
+
+// The system's load average over the last minute.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 double median(std::vector<double> values)
@@ -134,18 +199,31 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The program's start to its main window, each run paired with a start of a bare Qt main window on
-// the same machine at the same moment: the ratio of the medians is the figure that a busy machine
-// sways least. VELNOR_BENCH_BASELINE may name another build of the program (the one before a change)
-// to run in the same turns, each on a home of its own.
+// The program's start to its main window mapped on the desktop, each run paired with a start of a
+// bare Qt main window on the same desktop at the same moment: the ratio of the medians is the figure
+// that a busy machine sways least. VELNOR_BENCH_BASELINE may name another build of the program (the
+// one before a change) to run in the same turns, each on a home of its own. The load average at the
+// start and the end says how quiet the machine was.
 void BM_ProgramStart(benchmark::State &state)
 {
     const bool firstStart = state.range(0) == 0;
+    const double loadBefore = loadAverage();
+    const QString desktopError = velnor::test::startTestDesktop();
+    const auto stopDesktop = qScopeGuard([] { velnor::test::stopTestDesktop(); });
+    if (!desktopError.isEmpty()) {
+        state.SkipWithError(qPrintable(desktopError));
+        return;
+    }
+    TMapWatch desktop(qEnvironmentVariable("DISPLAY"));
+    if (!desktop.isReady()) {
+        state.SkipWithError(qPrintable(desktop.error()));
+        return;
+    }
     struct Contender
     {
         StartOptions options;
         QTemporaryDir home;
-        std::vector<double> seconds, cpuSeconds;
+        std::vector<double> seconds, cpuSeconds, warmUpWaitMs, warmUpMs;
         long maxKb = 0;
     };
     std::vector<std::unique_ptr<Contender>> contenders;
@@ -154,6 +232,8 @@ void BM_ProgramStart(benchmark::State &state)
             continue;
         contenders.push_back(std::make_unique<Contender>());
         contenders.back()->options.program = path;
+        contenders.back()->options.desktop = &desktop;
+        contenders.back()->options.windowTitle = programWindowTitle();
         // Later starts: the database is extracted once.
         if (!firstStart && startProgram(contenders.back()->home.path(), contenders.back()->options).seconds < 0) {
             state.SkipWithError("the program did not start");
@@ -169,32 +249,42 @@ void BM_ProgramStart(benchmark::State &state)
             const StartFigures figures =
                 startProgram(firstStart ? fresh->path() : contender->home.path(), contender->options);
             if (figures.seconds < 0) {
-                state.SkipWithError("the program did not reach its main window");
+                state.SkipWithError("the program's main window was not mapped");
                 return;
             }
             if (contender == contenders.front())
                 state.SetIterationTime(figures.seconds);
             contender->seconds.push_back(figures.seconds);
             contender->cpuSeconds.push_back(figures.cpuSeconds);
-            contender->maxKb = std::max(contender->maxKb, figures.idleKb);
+            contender->maxKb = std::max(contender->maxKb, figures.kb);
+            if (figures.warmUpWaitMs >= 0) {
+                contender->warmUpWaitMs.push_back(figures.warmUpWaitMs);
+                contender->warmUpMs.push_back(figures.warmUpMs);
+            }
         }
-        const StartFigures yardstick = startBareWindow(0);
+        const StartFigures yardstick = startBareWindow(0, &desktop);
         if (yardstick.seconds < 0) {
-            state.SkipWithError("the bare window did not show");
+            state.SkipWithError("the bare window was not mapped");
             return;
         }
         bareSeconds.push_back(yardstick.seconds);
     }
     const double bare = std::max(1e-9, median(bareSeconds));
     state.counters["bare_ms"] = bare * 1000.0;
+    state.counters["load1_before"] = loadBefore;
+    state.counters["load1_after"] = loadAverage();
     for (size_t i = 0; i < contenders.size(); ++i) {
         const std::string prefix = i == 0 ? "" : "baseline_";
         state.counters[prefix + "median_ms"] = median(contenders[i]->seconds) * 1000.0;
         state.counters[prefix + "cpu_ms"] = median(contenders[i]->cpuSeconds) * 1000.0;
         state.counters[prefix + "x_bare"] = median(contenders[i]->seconds) / bare;
-        // The most any start kept resident once idle (the program was near 100 MB; a sound font
-        // loaded whole once added 145 MB).
-        state.counters[prefix + "idle_rss_MB"] = double(contenders[i]->maxKb) / 1024.0;
+        // The most any start had resident when its window was mapped.
+        state.counters[prefix + "rss_MB"] = double(contenders[i]->maxKb) / 1024.0;
+        // A program that warms its engine on a thread of its own says how long the start-up waited.
+        if (!contenders[i]->warmUpWaitMs.empty()) {
+            state.counters[prefix + "join_wait_ms"] = median(contenders[i]->warmUpWaitMs);
+            state.counters[prefix + "warm_up_ms"] = median(contenders[i]->warmUpMs);
+        }
     }
 }
 BENCHMARK(BM_ProgramStart)->Arg(0)->Arg(1)->ArgName("later")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -219,8 +309,8 @@ bool requireSignIn(const QString &home)
     return ok;
 }
 
-// The idle program's processor use, over VELNOR_IDLE_SECONDS from the moment its page is there:
-// the home page (nobody signs in) and the sign-in dialog, beside a bare Qt window's.
+// The idle program's processor use and memory, over VELNOR_IDLE_SECONDS from the moment its page
+// is there: the home page (nobody signs in) and the sign-in dialog, beside a bare Qt window's.
 void BM_IdleAtRest(benchmark::State &state)
 {
     const bool signIn = state.range(0) == 1;
@@ -240,6 +330,7 @@ void BM_IdleAtRest(benchmark::State &state)
     }
     program.idleSeconds = idleSeconds();
     std::vector<double> percents, barePercents;
+    long maxKb = 0;
     for (auto _ : state) {
         const StartFigures figures = startProgram(home.path(), program);
         if (figures.idleCpuPercent < 0) {
@@ -250,10 +341,14 @@ void BM_IdleAtRest(benchmark::State &state)
         state.SetIterationTime(figures.idleCpuPercent / 100.0 * program.idleSeconds);
         const StartFigures yardstick = startBareWindow(program.idleSeconds);
         percents.push_back(figures.idleCpuPercent);
+        maxKb = std::max(maxKb, figures.kb);
         barePercents.push_back(yardstick.idleCpuPercent);
     }
     state.counters["idle_cpu_pct"] = median(percents);
     state.counters["bare_idle_cpu_pct"] = median(barePercents);
+    // The most the idle program kept resident (near 100 MB; a sound font loaded whole once added
+    // 145 MB).
+    state.counters["idle_rss_MB"] = double(maxKb) / 1024.0;
 }
 BENCHMARK(BM_IdleAtRest)->Arg(0)->Arg(1)->ArgName("signin")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

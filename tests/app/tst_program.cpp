@@ -143,32 +143,29 @@ private slots:
         QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
     }
 
-    // The database engine's first attach in the process, which looks for its ICU libraries under some
-    // 240 names the loader mostly does not find, comes before the program starts a thread of its own:
-    // each miss costs the loader more the more threads run beside it. The program's threads (the sound
-    // fonts' job, the synthesizer, its workers, the MIDI timer) start after it.
-    void attachesBeforeItsOwnThreads()
+    // The database engine's first attach, which loads the engine and looks for its ICU libraries under
+    // some 240 names the loader mostly does not find, runs on a thread of its own from the program's
+    // entry and is joined before the start-up's own connection. A first start has none: the database
+    // file is yet to be copied, and the start-up's own attach is the first.
+    void warmsTheEngineBeforeConnecting()
     {
-        QTemporaryDir soundHome;
-        QFile rc(soundHome.filePath(".asoundrc"));
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("pcm.!default { type null }\n");
-        rc.close();
+        QTemporaryDir shared;
         QProcessEnvironment env;
-        env.insert("HOME", soundHome.path());
-        env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-test-pulse");
-        RunningProgram program(env);
-        QVERIFY2(program.waitForOutput("main window ready", 120000), program.output().constData());
-        const QRegularExpressionMatch attach =
-            QRegularExpression("first engine attach: (\\d+) ms, (\\d+) thread\\(s\\) running before it")
-                .match(QString::fromLocal8Bit(program.output()));
-        QVERIFY2(attach.hasMatch(), program.output().constData());
-        QCOMPARE(attach.captured(2).toInt(), 1);
-        const int threadsNow =
-            QDir(QString("/proc/%1/task").arg(program.process().processId())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        QVERIFY2(threadsNow > 1, qPrintable(QString("%1 threads").arg(threadsNow)));
-        ::kill(pid_t(program.process().processId()), SIGTERM);
-        QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
+        env.insert("XDG_DATA_HOME", shared.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", shared.filePath("config"));
+        const QRegularExpression joined("engine warm-up joined: waited \\d+ ms, it took \\d+ ms\n");
+        for (const bool firstStart : {true, false}) {
+            RunningProgram program(env);
+            QVERIFY2(program.waitForOutput("local database open", 120000), program.output().constData());
+            const QString output = QString::fromLocal8Bit(program.output());
+            QCOMPARE(output.contains("step Extracting database"), firstStart);
+            const QRegularExpressionMatch match = joined.match(output);
+            QVERIFY2(match.hasMatch() != firstStart, qPrintable(output));
+            if (!firstStart)
+                QVERIFY2(match.capturedStart() < output.indexOf("step Connecting to local database"), qPrintable(output));
+            ::kill(pid_t(program.process().processId()), SIGTERM);
+            QVERIFY(program.waitForEnd(RunningProgram::endBoundMs) >= 0);
+        }
     }
 
     // A second start on the same user's data hands its arguments (a launch URL) to the running
@@ -181,8 +178,9 @@ private slots:
         second.setProcessEnvironment(program.process().processEnvironment());
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QStringLiteral(VELNOR_PROGRAM_PATH), {"theorant://launch?token=abc"});
-        QVERIFY(second.waitForFinished(RunningProgram::endBoundMs));
+        const bool ended = second.waitForFinished(RunningProgram::endBoundMs);
         const QByteArray output = second.readAll();
+        QVERIFY2(ended, (output + "\n--- the running program:\n" + program.output()).constData());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QVERIFY2(second.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("already running: arguments handed over"), output.constData());

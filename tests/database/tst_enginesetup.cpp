@@ -1,18 +1,18 @@
 // The embedded engine's lock folder: private to the user, made and checked before the engine starts;
-// the loader the engine finds its libraries with is the system's own.
+// the loader the engine finds its libraries with is the system's own; the warm-up of its first
+// attach holds nothing once joined.
 #include "database/enginesetup.h"
 
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -50,6 +50,16 @@ private:
     QByteArray m_was;
     bool m_set;
 };
+
+// Whether a descriptor of this process names the file.
+bool openHere(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (entry.symLinkTarget() == wanted)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -172,26 +182,62 @@ private slots:
         QVERIFY2(library.startsWith("libc.so") || library.startsWith("libdl.so"), qPrintable(library));
     }
 
-    // The count the start-up logs before its first attach: every thread of the process.
-    void runningThreadsCounted()
+    // The engine's warm-up holds nothing once joined: the file it attached is closed again. Where the
+    // database file is not there yet (a first start copies it later) it does nothing at all, and a
+    // file the engine refuses is a failed warm-up that leaves the file as it was.
+    void warmUpHoldsNothing_data()
     {
-        const int before = TEngineSetup::runningThreads();
-        QVERIFY(before >= 1);
-        std::mutex lock;
-        std::condition_variable wake;
-        bool done = false;
-        std::thread other([&] {
-            std::unique_lock<std::mutex> hold(lock);
-            wake.wait(hold, [&] { return done; });
-        });
-        const int during = TEngineSetup::runningThreads();
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            done = true;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("database file there") << "database" << true << false;
+        QTest::newRow("no database file yet") << "none" << false << false;
+        QTest::newRow("not a database") << "other" << true << true;
+    }
+    void warmUpHoldsNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, started);
+        QFETCH(bool, fails);
+        velnor::test::TestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.error()));
+        QTemporaryDir home;
+        QString path = home.filePath("data/velnor5.fdb");
+        const QByteArray otherBytes(64 * 1024, 'x');
+        if (file == "database") {
+            path = database.path();
+        } else if (file == "other") {
+            QVERIFY(QDir().mkpath(home.filePath("data")));
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write(otherBytes) == otherBytes.size());
         }
-        wake.notify_one();
-        other.join();
-        QCOMPARE(during, before + 1);
+
+        TEngineSetup::startWarmUp(path);
+        const TEngineSetup::WarmUp warmUp = TEngineSetup::finishWarmUp();
+        QCOMPARE(warmUp.started, started);
+        QVERIFY2(warmUp.error.isEmpty() != fails, qPrintable(warmUp.error));
+        QVERIFY2(!openHere(path), qPrintable(path));
+        // Joined once: nothing is left to wait for.
+        QVERIFY(!TEngineSetup::finishWarmUp().started);
+
+        if (file == "database") {
+            QSqlQuery query(database.open());
+            QVERIFY2(query.exec("select VERSION_NUM from G_VERSION") && query.next(), qPrintable(query.lastError().text()));
+        } else if (file == "none") {
+            QVERIFY(!QFileInfo::exists(home.filePath("data")));
+        } else {
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), otherBytes);
+        }
+    }
+
+    // Nothing to join when nothing was started.
+    void noWarmUp()
+    {
+        const TEngineSetup::WarmUp warmUp = TEngineSetup::finishWarmUp();
+        QVERIFY(!warmUp.started);
+        QCOMPARE(warmUp.waitedMs, 0);
     }
 };
 
