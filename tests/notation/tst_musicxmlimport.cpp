@@ -889,31 +889,61 @@ private slots:
         QVERIFY(score.anacrusisCompensating);
     }
 
-    // A target key moves the music: the tonic up within a fifth, otherwise down.
+    // A target key moves the music: the tonic up within a fifth, otherwise down. A transposing part's
+    // key is the one it sounds in (written key and transposition together).
     void keyTransposition_data()
     {
         QTest::addColumn<int>("fifths");
         QTest::addColumn<QString>("mode");
+        // The part's transpose element, diatonic and chromatic steps; none when both are 0.
+        QTest::addColumn<int>("diatonic");
+        QTest::addColumn<int>("chromatic");
         QTest::addColumn<int>("targetAccidentals");
         QTest::addColumn<bool>("targetSharps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("C to D major") << 0 << "major" << 2 << true << "[0 2 5] 2D5 2F#5";
-        QTest::newRow("C to A-flat major") << 0 << "major" << 4 << false << "[0 -4 5] 2Ab4 2C5";
-        QTest::newRow("no mode: C to D") << 0 << QString() << 2 << true << "[0 2 5] 2D5 2F#5";
+        QTest::newRow("C to D major") << 0 << "major" << 0 << 0 << 2 << true << "[0 2 5] 2D5 2F#5";
+        QTest::newRow("C to A-flat major") << 0 << "major" << 0 << 0 << 4 << false << "[0 -4 5] 2Ab4 2C5";
+        QTest::newRow("no mode: C to D") << 0 << QString() << 0 << 0 << 2 << true << "[0 2 5] 2D5 2F#5";
         QTest::newRow("minor written, major wanted")
-            << 0 << "minor" << 2 << true << "Mismatching transposition tonality expected";
+            << 0 << "minor" << 0 << 0 << 2 << true << "Mismatching transposition tonality expected";
+        // At the turning point: a tonic a fifth above is reached upwards, as is one a fourth above (a
+        // fifth below); one further up (C to A-flat above) is reached downwards.
+        QTest::newRow("C to G major: a fifth up") << 0 << "major" << 0 << 0 << 1 << true << "[0 1 5] 2G5 2B5";
+        QTest::newRow("C to F major: a fourth up") << 0 << "major" << 0 << 0 << 1 << false << "[0 -1 5] 2F5 2A5";
+        QTest::newRow("G to C major: a fifth down, so a fourth up")
+            << 1 << "major" << 0 << 0 << 0 << true << "[0 0 5] 2F5 2A5";
+        QTest::newRow("G to D major: a fourth down, so a fifth up")
+            << 1 << "major" << 0 << 0 << 2 << true << "[0 2 5] 2G5 2B5";
+        // A part in B-flat written in D major sounds in C major; its written C and E sound B-flat and D.
+        QTest::newRow("B-flat part sounding C, to G major: a fifth up")
+            << 2 << "major" << -1 << -2 << 1 << true << "[0 1 5] 2F5 2A5";
+        QTest::newRow("B-flat part sounding C, to F major: a fourth up")
+            << 2 << "major" << -1 << -2 << 1 << false << "[0 -1 5] 2Eb5 2G5";
+        // A part in F written in C major sounds in F major.
+        QTest::newRow("F part sounding F, to C major: a fifth up")
+            << 0 << "major" << -4 << -7 << 0 << true << "[0 0 5] 2C5 2E5";
+        QTest::newRow("F part sounding F, to B-flat major: a fourth up")
+            << 0 << "major" << -4 << -7 << 2 << false << "[0 -2 5] 2Bb4 2D5";
     }
     void keyTransposition()
     {
         QFETCH(int, fifths);
         QFETCH(QString, mode);
+        QFETCH(int, diatonic);
+        QFETCH(int, chromatic);
         QFETCH(int, targetAccidentals);
         QFETCH(bool, targetSharps);
         QFETCH(QString, expected);
         const QString key = QStringLiteral("<key><fifths>%1</fifths>%2</key>")
                                 .arg(fifths)
                                 .arg(mode.isEmpty() ? QString() : QStringLiteral("<mode>%1</mode>").arg(mode));
-        const QByteArray xml = partwise({"<attributes><divisions>1</divisions>" + key + "</attributes>" +
+        const QString transpose =
+            diatonic == 0 && chromatic == 0
+                ? QString()
+                : QStringLiteral("<transpose><diatonic>%1</diatonic><chromatic>%2</chromatic></transpose>")
+                      .arg(diatonic)
+                      .arg(chromatic);
+        const QByteArray xml = partwise({"<attributes><divisions>1</divisions>" + key + transpose + "</attributes>" +
                                          noteXml("C4", 2, "half") + noteXml("E4", 2, "half")});
         TNotationScore score;
         const QString error =

@@ -155,6 +155,23 @@ QString total(const TReportGrid *grid, int column)
     return item ? item->text() : QString();
 }
 
+// The texts of a row, or of the totals row, from the given column on, joined by " | ".
+QString rowTexts(const TReportGrid *grid, int row, int from)
+{
+    QStringList texts;
+    for (int c = from; c < grid->body()->columnCount(); ++c)
+        texts << cell(grid, row, c);
+    return texts.join(" | ");
+}
+
+QString totalTexts(const TReportGrid *grid, int from)
+{
+    QStringList texts;
+    for (int c = from; c < grid->body()->columnCount(); ++c)
+        texts << total(grid, c);
+    return texts.join(" | ");
+}
+
 QStringList headers(const TReportGrid *grid)
 {
     QStringList titles;
@@ -234,6 +251,15 @@ private slots:
         const QString share = qEnvironmentVariable("VELNOR_SHARE_DIR");
         QResource::registerResource(share + "/lessons/lessons-en-US.rcc");
     }
+
+    // The rows of one table share a world; a world holds the program's named connections, so it goes
+    // before any other test makes its own.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "practiceTotalsByScoreDisplay") != 0)
+            sharedWorld.reset();
+    }
+    void cleanupTestCase() { sharedWorld.reset(); }
 
     // The tree after the first reload: the default task chosen, the right side on activity.
     void taskTreeAndDefaultTask()
@@ -690,6 +716,47 @@ private slots:
         QCOMPARE(cell(&grid, 0, 4), QString("2"));
     }
 
+    // The practice grids by score display. Under display 2 a row counts the questions attempted, while
+    // the totals row shows correct over attempted as under displays 0 and 1.
+    void practiceTotalsByScoreDisplay_data()
+    {
+        QTest::addColumn<int>("display");
+        // The topic grid's row from its minutes column on, and its totals row.
+        QTest::addColumn<QString>("topicRow");
+        QTest::addColumn<QString>("topicTotals");
+        QTest::newRow("questions") << 0 << "0:03 | 11 / 14 | 78.57" << "Total | 0:03 | 11 / 14 | 78.57";
+        QTest::newRow("both") << 1 << "0:03 | 11 / 14 | 78.57 | 7 / 10 | 70.00"
+                              << "Total | 0:03 | 11 / 14 | 78.57 | 7 / 10 | 70.00";
+        QTest::newRow("detailed") << 2 << "0:03 | 14 | 7 / 10 | 70.00" << "Total | 0:03 | 11 / 14 | 7 / 10 | 70.00";
+        QTest::newRow("none") << 3 << "0:03" << "Total | 0:03";
+    }
+    void practiceTotalsByScoreDisplay()
+    {
+        QFETCH(int, display);
+        QFETCH(QString, topicRow);
+        QFETCH(QString, topicTotals);
+        if (!sharedWorld) {
+            sharedWorld = std::make_unique<HomeWorld>();
+            QVERIFY2(sharedWorld->loaded, qPrintable(sharedWorld->error));
+            // Detailed scores in both levels, so that every score column has a total of its own.
+            VERIFY_RUN(sharedWorld->sdb.main(), "UPDATE G_STATS SET COMPLEX_CORRECT = 5, COMPLEX_INCORRECT = 3 "
+                                                "WHERE LEVEL_DEF_NUM = 150012");
+            VERIFY_RUN(sharedWorld->sdb.main(), "UPDATE G_STATS SET COMPLEX_CORRECT = 2 WHERE LEVEL_DEF_NUM = 150013");
+        }
+        QVERIFY2(sharedWorld->loaded, qPrintable(sharedWorld->error));
+        velnor::test::SettingsScope scope;
+        TProgramSettings::instance()->scoreDisplay = display;
+        auto page = sharedWorld->page();
+        TStudentHomeGrid *topics = page->practiceTopicsGrid();
+        QCOMPARE(topics->body()->rowCount(), 1);
+        QCOMPARE(rowTexts(topics, 0, 1), topicRow);
+        QCOMPARE(totalTexts(topics, 0), topicTotals);
+        // The level grid's two rows add up to the same totals, one column further right.
+        TStudentHomeGrid *levels = page->practiceLevelsGrid();
+        QCOMPARE(levels->body()->rowCount(), 2);
+        QCOMPARE(totalTexts(levels, 2), totalTexts(topics, 1));
+    }
+
     // The latest attempt is the highest-numbered one, whatever the order of the list.
     void latestAttemptByNumber()
     {
@@ -727,6 +794,9 @@ private slots:
         QVERIFY2(world.loaded, qPrintable(world.error));
         QVERIFY(world.session->syllabusList()->find(cataloguenumbers::fallbackSyllabus));
     }
+
+private:
+    std::unique_ptr<HomeWorld> sharedWorld;
 };
 
 VELNOR_TEST_CLASS(StudentHomeTest);

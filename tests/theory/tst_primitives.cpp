@@ -43,6 +43,15 @@ private slots:
         QCOMPARE(s.percentText(true), text2);
         QCOMPARE(s.scoreText(false), QStringLiteral("%1 / %2 = %3%").arg(correct).arg(attempted).arg(text));
         QCOMPARE(TScoreCounts::ratioPercentText(correct, attempted, true), text2);
+        // The parts of complex answers round and show alike, to two decimals when asked.
+        TScoreCounts c;
+        c.cxcorrect = correct;
+        c.cxincorrect = attempted - correct;
+        QCOMPARE(c.complexPercent(), percent);
+        QCOMPARE(c.complexPercentText(false), text);
+        QCOMPARE(c.complexPercentText(true), text2);
+        QCOMPARE(c.complexScoreText(false), QStringLiteral("%1 / %2 = %3%").arg(correct).arg(attempted).arg(text));
+        QCOMPARE(c.complexScoreText(true), QStringLiteral("%1 / %2 = %3%").arg(correct).arg(attempted).arg(text2));
     }
 
     void arithmeticAndComplex()

@@ -443,22 +443,38 @@ private slots:
         g.clearChordsBetween(nullptr);
     }
 
+    // Answers are counted slot by slot in any key; a chord's equivalent is a right answer only outside
+    // a major key.
+    void answers_data()
+    {
+        QTest::addColumn<int>("tonality");
+        QTest::addColumn<int>("accidentals");
+        QTest::addColumn<bool>("sharps");
+        QTest::addColumn<int>("equivalentErrors");
+        QTest::newRow("C major") << int(TTonalityClass::tonMajor) << 0 << true << 1;
+        QTest::newRow("E-flat major") << int(TTonalityClass::tonMajor) << 3 << false << 1;
+        QTest::newRow("A minor") << int(TTonalityClass::tonHarmonicMinor) << 0 << true << 0;
+        QTest::newRow("E minor") << int(TTonalityClass::tonHarmonicMinor) << 1 << true << 0;
+    }
     void answers()
     {
+        QFETCH(int, tonality);
+        QFETCH(int, accidentals);
+        QFETCH(bool, sharps);
+        QFETCH(int, equivalentErrors);
         velnor::test::HarmonyFixture f;
         f.basicChords();
         f.data.chord(13)->equivChordNum = 113;
         THar_Generator g;
+        g.setKey(TKey(TTonality(tonality), accidentals, sharps));
         g.appendPhraseSlots(f.phrase(1, "|CCC|", "S"));
         const QList<int> chords{1, 13, 1};
         for (int i = 0; i < 3; ++i)
             g.slotAt(THar_Position(1, i + 1))->dbChord = f.data.chord(chords.at(i));
         QCOMPARE(g.countChordErrors(QList<int>()), 3);
         QCOMPARE(g.countChordErrors(QList<int>{1, 13, 1}), 0);
-        QCOMPARE(g.countChordErrors(QList<int>{1, 113, 1}), 1);
+        QCOMPARE(g.countChordErrors(QList<int>{1, 113, 1}), equivalentErrors);
         QCOMPARE(g.countChordErrors(QList<int>{1, 13, 1, 4, 5}), 2);
-        g.setKey(TKey::aMinor());
-        QCOMPARE(g.countChordErrors(QList<int>{1, 113, 1}), 0);
         QCOMPARE(g.countChordErrors(QList<int>{1, 0}), 2);
     }
 

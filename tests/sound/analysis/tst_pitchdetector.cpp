@@ -210,6 +210,35 @@ private slots:
         QVERIFY(back.useFirstDifference && back.useWindow);
     }
 
+    // The bands tried are 1, 2, 4 and 8. On band 8 (the spectrum folded from an eighth of its width)
+    // a note of the high register is never trusted, a middle one is; the window's period still
+    // names the note.
+    void highNotesNotTrustedOnBandEight_data()
+    {
+        QTest::addColumn<int>("startBand");
+        QTest::addColumn<int>("note");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("high note from band 4") << 4 << 76 << true;
+        QTest::newRow("high note on band 8") << 8 << 76 << false;
+        QTest::newRow("lowest high note on band 8") << 8 << 71 << false;
+        QTest::newRow("highest middle note on band 8") << 8 << 70 << true;
+    }
+    void highNotesNotTrustedOnBandEight()
+    {
+        QFETCH(int, startBand);
+        QFETCH(int, note);
+        QFETCH(bool, trusted);
+        TPitchDetector d;
+        d.setup(4096, 44100.0f);
+        d.setStartBand(unsigned(startBand));
+        QCOMPARE(d.detect(harmonicTone(noteToFrequency(float(note)), 44100.0, 4096, partials)), note);
+        QCOMPARE(d.cepstralNote(), trusted ? note : -1);
+        // The last band's salience is convincing: below band 8 its contrasts alone decide, so the band
+        // is what refuses a high note.
+        QVERIFY(d.acceptNote(note, 7));
+        QCOMPARE(d.acceptNote(note, 8), note <= 70);
+    }
+
     void wideSpreadingStillFindsTheNote()
     {
         TPitchDetector d;
