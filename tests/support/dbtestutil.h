@@ -28,6 +28,11 @@ QStringList shortQuestionExtractOptions();
 // Statements that give a database the shape an installation made before the latest supplied-content
 // mends keeps (reports, lessons, help rows, chords and guitar symbols), at the same version.
 QStringList olderContentShape();
+// The test, course and activity reports before completion followed the course runner (part of the
+// older shape); with practiceTime the activity report reads the practice rows' time.
+QStringList reportsBeforeCompletion(bool practiceTime);
+// The practice rows procedure before it read all selected users in one walk.
+QStringList practiceRowsUserByUser();
 // The course report procedure before it read a test entry's figures from the test's run.
 QStringList courseReportsBeforeTestRuns();
 // The course results procedure and the course entries view before a test entry took its test's name,
