@@ -249,7 +249,8 @@ const std::vector<OwnOlderDatabase> &ownOlderDatabases()
         // Completion by each report's own rule, on practice rows that keep their time (the practice-time
         // repair writes the completion reports with the time).
         {"report_completion", [](const QSqlDatabase &) { return velnor::test::reportsBeforeCompletion(true); }},
-        // A course's test entry counted from the course's own row (the completion reports count its run).
+        // A course's test entry counted from the course's own row, in the course and the activity reports
+        // (the completion repair writes them counting its test run).
         {"report_course_tests", [](const QSqlDatabase &) { return velnor::test::courseReportsBeforeTestRuns(); }},
         // A course's test entry named by its stored title.
         {"report_test_entry_names", &velnor::test::courseEntriesBeforeTestNames}};

@@ -33,7 +33,7 @@ QStringList olderContentShape();
 QStringList reportsBeforeCompletion(bool practiceTime);
 // The practice rows procedure before it read all selected users in one walk.
 QStringList practiceRowsUserByUser();
-// The course report procedure before it read a test entry's figures from the test's run.
+// The course and activity report procedures before they read a test entry's figures from the test's run.
 QStringList courseReportsBeforeTestRuns();
 // The course results procedure and the course entries view before a test entry took its test's name,
 // made from the database's present ones.
