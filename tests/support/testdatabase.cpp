@@ -24,14 +24,18 @@ static QAtomicInt s_counter;
 // Unpacking the database resource costs most of a second (a 15 MB entry inflated); many tests make a
 // copy per test function. The first copy of a process is extracted exactly as the program does it
 // and kept as a template; later copies of the same resource are plain file copies of it. So are the
-// copies of a preparation (the fixture rows and tables a test's cases all start from), whose
-// statements each commit and cost a copy more than the rest of its set-up.
+// copies of a preparation (the tables and rows a test's cases all start from, each statement a
+// commit of its own): the last few preparations used are kept.
 namespace {
+constexpr int kKeptPreparations = 4;
+
 struct ExtractedTemplates
 {
     QMutex mutex;
     std::unique_ptr<QTemporaryDir> dir;
-    QHash<QString, QString> files; // resource path and its time stamp -> template file
+    QHash<QString, QString> files; // resource path, its time stamp (and preparation) -> template file
+    QStringList prepared;          // the keys of the prepared templates, the latest used last
+    int made = 0;
 };
 
 ExtractedTemplates &templates()
@@ -71,8 +75,11 @@ QString templateFile(ExtractedTemplates &t, const QString &resource, const QStri
                          + QString::number(info.size());
     const QString key = preparationName.isEmpty() ? base : base + QLatin1Char('|') + preparationName;
     QString file = t.files.value(key);
-    if (!file.isEmpty() && QFile::exists(file))
+    if (!file.isEmpty() && QFile::exists(file)) {
+        if (!preparationName.isEmpty())
+            t.prepared.move(t.prepared.indexOf(key), t.prepared.size() - 1);
         return file;
+    }
     // A preparation starts from the extracted template.
     const QString extracted =
         preparationName.isEmpty() ? QString() : templateFile(t, resource, QString(), TestDatabase::Preparation(), error);
@@ -84,7 +91,7 @@ QString templateFile(ExtractedTemplates &t, const QString &resource, const QStri
         *error = QStringLiteral("no temporary folder: %1").arg(t.dir->errorString());
         return QString();
     }
-    file = t.dir->filePath(QStringLiteral("template-%1.fdb").arg(t.files.size()));
+    file = t.dir->filePath(QStringLiteral("template-%1.fdb").arg(++t.made));
     if (preparationName.isEmpty()) {
         TTaskResult result;
         if (!TDatabase::extractDatabase(result, file, localDatabaseFileName, true)) {
@@ -102,6 +109,10 @@ QString templateFile(ExtractedTemplates &t, const QString &resource, const QStri
             QFile::remove(file);
             return QString();
         }
+        t.prepared.removeAll(key);
+        t.prepared.append(key);
+        while (t.prepared.size() > kKeptPreparations)
+            QFile::remove(t.files.take(t.prepared.takeFirst()));
     }
     t.files.insert(key, file);
     return file;
