@@ -22,6 +22,8 @@ ctest -j "$TEST_JOBS" --output-on-failure --timeout 600 2>&1 | tee "$log" || sta
 tests_end=$(date +%s)
 echo "Test time: $((tests_end - end)) s on $TEST_JOBS processes; build and tests: $((tests_end - start)) s"
 echo "Slowest tests:"
+# awk reads the whole list: a reader that stops early (head) can end the pipeline with SIGPIPE, which
+# pipefail turns into a failed run.
 grep -E 'Test +#[0-9]+: .* sec$' "$log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' \
-  | sort -rn | head -n 20 | awk '{printf "  %8.2f s  %s\n", $1, $2}'
+  | sort -rn | awk 'NR <= 20 {printf "  %8.2f s  %s\n", $1, $2}'
 exit "$status"

@@ -12,6 +12,7 @@
 #include "database/schemacache.h"
 #include "records/appsession.h"
 #include "support/processusage.h"
+#include "support/programhome.h"
 #include "support/testdatabase.h"
 #include "support/testdesktop.h"
 #include "mapwatch.h"
@@ -94,25 +95,12 @@ void endProgram(QProcess &process)
 // the sound card plays into nothing, so the synthesizer opens its real-time driver).
 StartFigures startProgram(const QString &home, const StartOptions &options)
 {
-    QFile rc(home + "/.asoundrc");
-    if (!rc.exists() && rc.open(QIODevice::WriteOnly))
-        rc.write("pcm.!default { type null }\n");
-    rc.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-bench-pulse");
+    QProcessEnvironment env = velnor::test::programHomeEnvironment(home);
     if (options.desktop) {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", options.desktop->display());
         options.desktop->discardEvents();
-    } else {
-        env.insert("QT_QPA_PLATFORM", "offscreen");
     }
-    env.insert("QT_LOGGING_RULES", "velnor.startup.info=true");
-    env.remove("FIREBIRD_LOCK");
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);

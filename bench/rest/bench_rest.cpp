@@ -10,6 +10,7 @@
 #include "database/dbconstants.h"
 #include "database/resourcefiles.h"
 #include "database/userpassword.h"
+#include "support/programhome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,15 +82,7 @@ struct Rest
 // seconds 0 it only starts (a first start extracts the database) and ends it.
 Rest atRest(const QString &program, const QString &home, int seconds)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("PULSE_SERVER", "unix:/nonexistent/velnor-bench-pulse");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "velnor.startup.info=true");
-    env.remove("FIREBIRD_LOCK");
+    const QProcessEnvironment env = velnor::test::programHomeEnvironment(home);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -169,11 +162,6 @@ void BM_RestSignedIn(benchmark::State &state)
     const QString chosen = qEnvironmentVariable("VELNOR_BENCH_PROGRAM");
     const QString program = chosen.isEmpty() ? QStringLiteral(VELNOR_PROGRAM_PATH) : chosen;
     QTemporaryDir home, bareHome;
-    for (const QTemporaryDir *dir : {&home, &bareHome}) {
-        QFile rc(dir->path() + "/.asoundrc");
-        if (rc.open(QIODevice::WriteOnly))
-            rc.write("pcm.!default { type null }\n");
-    }
     atRest(program, home.path(), 0);
     if (!signInAutomatically(home.path())) {
         state.SkipWithError("cannot set up the automatic sign-in");

@@ -196,20 +196,19 @@ bool ShellFixture::waitForSignIn(const TVelnorMain &window, int timeoutMs) const
 bool ShellFixture::installDatabase(const QStringList &sql, QString *error)
 {
     {
-        TestDatabase copy;
+        // The statements are run once a process; homes given the same ones get copies.
+        TestDatabase copy(sql.isEmpty() ? QString() : QStringLiteral("statements:\n") + sql.join(QStringLiteral(";\n")),
+                          [sql](const QSqlDatabase &db) {
+                              QString failed;
+                              for (const QString &statement : sql)
+                                  if (!run(db, statement, &failed))
+                                      break;
+                              return failed;
+                          });
         if (!copy.ok()) {
             *error = copy.error();
             return false;
         }
-        QSqlDatabase db = copy.open();
-        if (!db.isOpen()) {
-            *error = copy.error();
-            return false;
-        }
-        for (const QString &statement : sql)
-            if (!run(db, statement, error))
-                return false;
-        db.close();
         QFile::remove(databasePath());
         if (!QFile::copy(copy.path(), databasePath())) {
             *error = QStringLiteral("cannot copy the database to %1").arg(databasePath());

@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <memory>
+
 using velnor::test::TestDatabase;
 
 namespace {
@@ -144,7 +146,34 @@ class SchemaRepairTest : public QObject
 {
     Q_OBJECT
 
+    // The built database as it comes, only read: the present shape the repairs must reach.
+    std::unique_ptr<TestDatabase> m_fresh;
+    QSqlDatabase freshDb;
+
+    // A copy of the built database in the older content shape (made once, copied for each test).
+    static TestDatabase *olderContent()
+    {
+        return new TestDatabase(QStringLiteral("older content shape"), [](const QSqlDatabase &db) {
+            QString error;
+            for (const QString &sql : velnor::test::olderContentShape())
+                if (!velnor::test::run(db, sql, &error))
+                    break;
+            return error;
+        });
+    }
+
 private slots:
+    void initTestCase()
+    {
+        m_fresh = std::make_unique<TestDatabase>();
+        VERIFY_OPEN(*m_fresh, freshDb);
+    }
+    void cleanupTestCase()
+    {
+        freshDb = QSqlDatabase();
+        m_fresh.reset();
+    }
+
     void presentShapeIsLeftAlone()
     {
         TestDatabase fixture;
@@ -161,17 +190,14 @@ private slots:
     // built database has them, and keeps the school's rows and results and its version.
     void olderContentIsBroughtUp()
     {
-        TestDatabase fresh;
-        QSqlDatabase freshDb;
-        VERIFY_OPEN(fresh, freshDb);
         QList<QStringList> expected;
         for (const QString &sql : mendedContent())
             expected << rows(freshDb, sql);
 
-        TestDatabase fixture;
+        const std::unique_ptr<TestDatabase> fixture(olderContent());
         QSqlDatabase db;
-        VERIFY_OPEN(fixture, db);
-        for (const QString &sql : velnor::test::olderContentShape() + schoolRows())
+        VERIFY_OPEN(*fixture, db);
+        for (const QString &sql : schoolRows())
             VERIFY_RUN(db, sql);
         const QStringList school = schoolState(db);
         // The older shape as each step sees it, and the earlier completion rule.
@@ -205,11 +231,9 @@ private slots:
     // Supplied rows a school changed stay as the school left them; the rest is mended.
     void schoolChangesAreKept()
     {
-        TestDatabase fixture;
+        const std::unique_ptr<TestDatabase> fixture(olderContent());
         QSqlDatabase db;
-        VERIFY_OPEN(fixture, db);
-        for (const QString &sql : velnor::test::olderContentShape())
-            VERIFY_RUN(db, sql);
+        VERIFY_OPEN(*fixture, db);
         const QStringList changes{
             QStringLiteral("UPDATE C_GUITAR_SYMBOL SET E_STRING_LOW = 'P3' WHERE GS_NUM = 31"),
             QStringLiteral("DELETE FROM L_GUITAR_SYMBOL WHERE LEVEL_DEF_NUM = 162005 AND GS_NUM = 27"),
@@ -377,9 +401,6 @@ private slots:
 
     void shortTextBecomesBlob()
     {
-        TestDatabase fresh;
-        QSqlDatabase freshDb;
-        VERIFY_OPEN(fresh, freshDb);
         const OptionsColumn present = optionsColumn(freshDb);
         const QString presentProcedure = copyProcedureSource(freshDb);
         QVERIFY(presentProcedure.contains(QLatin1String("C_QUESTION_EXTRACT")));
@@ -440,9 +461,6 @@ private slots:
     {
         const QString definitions = QStringLiteral("select REPORT_TYPE_NUM, REPORT_TYPE_INDEX, LANGUAGE_CODE, "
                                                    "REPORT_FILENAME, REPORT_XML from G_REPORT_XML order by 1, 2, 3");
-        TestDatabase fresh;
-        QSqlDatabase freshDb;
-        VERIFY_OPEN(fresh, freshDb);
         const QStringList supplied = rows(freshDb, definitions);
         QCOMPARE(supplied.size(), 24);
 
@@ -467,9 +485,6 @@ private slots:
     // again, with the same rows in the same order, the school's practice kept.
     void practiceRowsReadInOneWalk()
     {
-        TestDatabase fresh;
-        QSqlDatabase freshDb;
-        VERIFY_OPEN(fresh, freshDb);
         const QString source = QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
                                               "where RDB$PROCEDURE_NAME = 'REP_PRAC_ROWS'");
         const QStringList present = rows(freshDb, source);

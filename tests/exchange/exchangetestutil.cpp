@@ -248,6 +248,8 @@ QString awkwardText()
 }
 
 ExchangeDatabase::ExchangeDatabase(bool withFixtures, bool withRows)
+    : m_fixture(!withFixtures ? QString() : withRows ? QStringLiteral("exchange fixtures and school rows") : QStringLiteral("exchange fixtures"),
+                [withRows](const QSqlDatabase &prepared) { return prepareExchangeDatabase(prepared, withRows); })
 {
     if (!m_fixture.ok()) {
         m_error = m_fixture.error();
@@ -257,11 +259,6 @@ ExchangeDatabase::ExchangeDatabase(bool withFixtures, bool withRows)
     if (!db.isOpen()) {
         m_error = m_fixture.error();
         return;
-    }
-    if (withFixtures) {
-        m_error = prepareExchangeDatabase(db, withRows);
-        if (!m_error.isEmpty())
-            return;
     }
     topics = QSharedPointer<TTopicManager>::create();
     TTaskResult result;

@@ -81,7 +81,7 @@ class ExchangeDatabase
 public:
     // Opens a fresh database; with `withFixtures` creates the older test tables and the level tables
     // of the topics whose modules are not built and links those to their topics, and with `withRows`
-    // adds the school's rows. `error` says what failed.
+    // adds the school's rows (once a process: later databases are copies). `error` says what failed.
     explicit ExchangeDatabase(bool withFixtures = true, bool withRows = true);
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

@@ -48,18 +48,26 @@ class XmlImportHostileTest : public QObject
     Q_OBJECT
     std::unique_ptr<ExchangeDatabase> m_data;
     std::unique_ptr<velnor::test::CloudFixture> m_cloud;
+    // The tables as the last row of a test function left them, and of which function and database:
+    // nothing else writes between two rows, so it stands for the next row's before.
+    QString m_lastSnapshot;
+    QString m_lastSnapshotOf;
 
     void runCase(const QSqlDatabase &target, const QSqlDatabase &storage)
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, root);
         QFETCH(QString, expected);
-        const QString before = tableSnapshot(storage);
+        const QString of = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('|') + storage.connectionName();
+        const QString before = m_lastSnapshotOf == of ? m_lastSnapshot : tableSnapshot(storage);
+        m_lastSnapshotOf.clear();
         const ImportRun run = importBytes(target, file, root);
+        m_lastSnapshot = tableSnapshot(storage);
+        m_lastSnapshotOf = of;
         QVERIFY2(!run.message.isEmpty(), "the file was imported");
         QVERIFY2(run.message.contains(expected), qPrintable(run.message));
         QVERIFY(run.importedNumber <= 0);
-        const QString difference = snapshotDifference(before, tableSnapshot(storage));
+        const QString difference = snapshotDifference(before, m_lastSnapshot);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

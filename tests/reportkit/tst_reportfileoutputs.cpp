@@ -67,13 +67,6 @@ walk(doc, False)
 json.dump({'cells': cells, 'tags': sorted(tags), 'images': images, 'title': title}, sys.stdout)
 )";
 
-QJsonObject parseHtml(const QString &python, const QString &file)
-{
-    QProcess process;
-    process.start(python, {"-c", kParseScript, file});
-    process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
 
 // The texts of the non-empty cells (spacer cells hold a no-break space only).
 QStringList cellTexts(const QJsonObject &parsed)
@@ -153,6 +146,9 @@ int unmatchedInk(const QImage &a, const QImage &b, int radius, int *inkCount)
 class ReportFileOutputsTest : public QObject
 {
     Q_OBJECT
+
+    velnor::test::Html5libRunner m_parser{kParseScript};
+    QJsonObject parseHtml(const QString &file) { return m_parser.run(file, 60000); }
 
     std::unique_ptr<RKReport> report;
     std::unique_ptr<QTemporaryDir> dir;
@@ -381,8 +377,8 @@ private slots:
         report->runReportToExcelHtml(path("r.xls"));
         QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
         QVERIFY(report->output() == nullptr);
-        const QJsonObject html = parseHtml(python, path("r.html"));
-        const QJsonObject sheet = parseHtml(python, path("r.xls"));
+        const QJsonObject html = parseHtml(path("r.html"));
+        const QJsonObject sheet = parseHtml(path("r.xls"));
         QCOMPARE(html.value("title").toString(), QString("r"));
         QCOMPARE(cellTexts(html), expected);
         QCOMPARE(cellTexts(sheet), sheetExpected);
@@ -479,7 +475,7 @@ private slots:
         else
             report->runReportToHtml(file);
         QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
-        const QJsonObject parsed = parseHtml(python, file);
+        const QJsonObject parsed = parseHtml(file);
         QCOMPARE(cellTexts(parsed), QStringList({"static", hostile}));
         const QJsonArray tags = parsed.value("tags").toArray();
         QVERIFY(tags.contains("i"));
@@ -531,7 +527,7 @@ private slots:
         else
             report->runReportToHtml(file);
         QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
-        const QJsonObject parsed = parseHtml(python, file);
+        const QJsonObject parsed = parseHtml(file);
         QStringList inner;
         for (const QJsonValue &cell : parsed.value("cells").toArray())
             if (cell.toObject().value("nested").toBool())
@@ -592,7 +588,7 @@ private slots:
             attributes + ">SCORE</field></items></detail></details>"));
         report->runReportToExcelHtml(path("r.xls"));
         QVERIFY2(report->succeeded(), qPrintable(report->lastErrorMsg()));
-        const QJsonObject parsed = parseHtml(python, path("r.xls"));
+        const QJsonObject parsed = parseHtml(path("r.xls"));
         QCOMPARE(cellTexts(parsed), QStringList{text});
         const QJsonObject cell = parsed.value("cells").toArray().first().toObject();
         QCOMPARE(cell.value("style").toString(), style);

@@ -82,13 +82,6 @@ style = ''.join(''.join(s.itertext()) for s in doc.iter('style'))
 json.dump({'tables': tables, 'style': style}, sys.stdout)
 )";
 
-QJsonObject parseTables(const QString &python, const QString &file)
-{
-    QProcess process;
-    process.start(python, {"-c", kTablesScript, file});
-    process.waitForFinished(120000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
 
 // One cell of a parsed document in reading order, with the table it stands in.
 struct Cell
@@ -228,6 +221,8 @@ class SuppliedReportOutputsTest : public QObject
 
     std::unique_ptr<SessionDatabase> m_db;
     QTemporaryDir m_dir;
+    velnor::test::Html5libRunner m_tables{kTablesScript};
+    QJsonObject parseTables(const QString &file) { return m_tables.run(file); }
 
     void addCases()
     {
@@ -313,8 +308,8 @@ private slots:
                 QFile::remove(kept);
                 QFile::copy(file, kept);
             }
-        const QJsonObject parsedHtml = parseTables(python, html);
-        const QJsonObject parsedSheet = parseTables(python, sheet);
+        const QJsonObject parsedHtml = parseTables(html);
+        const QJsonObject parsedSheet = parseTables(sheet);
         QVERIFY2(parsedHtml.value("style").toString().contains("table.ncr{table-layout:fixed;"),
                  "the tables of the HTML document are not laid out by their columns");
         for (const QJsonObject &parsed : {parsedHtml, parsedSheet}) {

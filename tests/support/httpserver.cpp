@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace velnor::test {
 
 // ---------------------------------------------------------------------------------------------------
@@ -294,6 +298,14 @@ void HttpServer::incomingConnection(qintptr socketDescriptor)
 void HttpServer::onReadyRead(QTcpSocket *socket)
 {
     const QByteArray bytes = socket->readAll();
+    // Qt's HTTP client writes a request's headers and its body to an unbuffered socket in two sends,
+    // without TCP_NODELAY: the body waits for the headers' acknowledgement, which Linux delays by 40 ms
+    // on a connection in use. Acknowledging at once spares each plain request those 40 ms.
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor >= 0) {
+        const int on = 1;
+        ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
     m_bytesReceived += bytes.size();
     m_buffers[socket].append(bytes);
     processBuffer(socket);

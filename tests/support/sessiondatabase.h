@@ -17,7 +17,10 @@ namespace velnor::test {
 class SessionDatabase
 {
 public:
-    explicit SessionDatabase(int edition = 2)
+    // With a preparation, the copy is of the prepared database (TestDatabase).
+    explicit SessionDatabase(int edition = 2, const QString &preparationName = QString(),
+                             const TestDatabase::Preparation &prepare = TestDatabase::Preparation())
+        : tdb(preparationName, prepare)
     {
         settings->setAppNum(edition);
         for (const QString &name : {mainConnectionName, localConnectionName}) {

@@ -23,13 +23,19 @@ static QAtomicInt s_counter;
 
 // Unpacking the database resource costs most of a second (a 15 MB entry inflated); many tests make a
 // copy per test function. The first copy of a process is extracted exactly as the program does it
-// and kept as a template; later copies of the same resource are plain file copies of it.
+// and kept as a template; later copies of the same resource are plain file copies of it. So are the
+// copies of a preparation (the tables and rows a test's cases all start from, each statement a
+// commit of its own): the last few preparations used are kept.
 namespace {
+constexpr int kKeptPreparations = 4;
+
 struct ExtractedTemplates
 {
     QMutex mutex;
     std::unique_ptr<QTemporaryDir> dir;
-    QHash<QString, QString> files; // resource path and its time stamp -> template file
+    QHash<QString, QString> files; // resource path, its time stamp (and preparation) -> template file
+    QStringList prepared;          // the keys of the prepared templates, the latest used last
+    int made = 0;
 };
 
 ExtractedTemplates &templates()
@@ -38,30 +44,89 @@ ExtractedTemplates &templates()
     return t;
 }
 
-bool copyFromTemplate(const QString &resource, const QString &target, QString *error)
+// A prepared template: a copy of the extracted one, prepared on a connection that is closed again
+// before the file is copied.
+QString prepareTemplate(const QString &file, const TestDatabase::Preparation &prepare)
+{
+    const QString connection = QStringLiteral("testdb_template_%1").arg(s_counter.fetchAndAddRelaxed(1));
+    QString error;
+    {
+        QSqlDatabase db = TDatabase::addFirebirdConnection(connection, TDatabase::serverHost(), file, firebirdUser,
+                                                           TDatabase::serverHost().isEmpty() ? QString()
+                                                                                             : firebirdPassword());
+        if (!db.open())
+            error = QStringLiteral("cannot open the database to prepare: %1").arg(db.lastError().text());
+        else
+            error = prepare(db);
+        db.close();
+    }
+    dropSchema(connection);
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+// The template file of a resource (and preparation), made when the process has none yet.
+QString templateFile(ExtractedTemplates &t, const QString &resource, const QString &preparationName,
+                     const TestDatabase::Preparation &prepare, QString *error)
 {
     const QFileInfo info(resource);
-    const QString key = info.absoluteFilePath() + QLatin1Char('|')
-                        + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
-                        + QString::number(info.size());
-    ExtractedTemplates &t = templates();
-    QMutexLocker lock(&t.mutex);
+    const QString base = info.absoluteFilePath() + QLatin1Char('|')
+                         + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+                         + QString::number(info.size());
+    const QString key = preparationName.isEmpty() ? base : base + QLatin1Char('|') + preparationName;
     QString file = t.files.value(key);
-    if (file.isEmpty() || !QFile::exists(file)) {
-        if (!t.dir)
-            t.dir = std::make_unique<QTemporaryDir>();
-        if (!t.dir->isValid()) {
-            *error = QStringLiteral("no temporary folder: %1").arg(t.dir->errorString());
-            return false;
-        }
-        file = t.dir->filePath(QStringLiteral("template-%1.fdb").arg(t.files.size()));
+    if (!file.isEmpty() && QFile::exists(file)) {
+        if (!preparationName.isEmpty())
+            t.prepared.move(t.prepared.indexOf(key), t.prepared.size() - 1);
+        return file;
+    }
+    // A preparation starts from the extracted template.
+    const QString extracted =
+        preparationName.isEmpty() ? QString() : templateFile(t, resource, QString(), TestDatabase::Preparation(), error);
+    if (!preparationName.isEmpty() && extracted.isEmpty())
+        return QString();
+    if (!t.dir)
+        t.dir = std::make_unique<QTemporaryDir>();
+    if (!t.dir->isValid()) {
+        *error = QStringLiteral("no temporary folder: %1").arg(t.dir->errorString());
+        return QString();
+    }
+    file = t.dir->filePath(QStringLiteral("template-%1.fdb").arg(++t.made));
+    if (preparationName.isEmpty()) {
         TTaskResult result;
         if (!TDatabase::extractDatabase(result, file, localDatabaseFileName, true)) {
             *error = result.fullText();
-            return false;
+            return QString();
         }
-        t.files.insert(key, file);
+    } else {
+        if (!QFile::copy(extracted, file)) {
+            *error = QStringLiteral("could not copy the initial database to %1").arg(file);
+            return QString();
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        *error = prepareTemplate(file, prepare);
+        if (!error->isEmpty()) {
+            QFile::remove(file);
+            return QString();
+        }
+        t.prepared.removeAll(key);
+        t.prepared.append(key);
+        while (t.prepared.size() > kKeptPreparations)
+            QFile::remove(t.files.take(t.prepared.takeFirst()));
     }
+    t.files.insert(key, file);
+    return file;
+}
+
+bool copyFromTemplate(const QString &resource, const QString &target, QString *error,
+                      const QString &preparationName = QString(),
+                      const TestDatabase::Preparation &prepare = TestDatabase::Preparation())
+{
+    ExtractedTemplates &t = templates();
+    QMutexLocker lock(&t.mutex);
+    const QString file = templateFile(t, resource, preparationName, prepare, error);
+    if (file.isEmpty())
+        return false;
     if (!QFile::copy(file, target)) {
         *error = QStringLiteral("could not copy the initial database to %1").arg(target);
         return false;
@@ -83,7 +148,11 @@ QString TestDatabase::databaseResourcePath()
     return env.isEmpty() ? QStringLiteral(VELNOR_DATABASE_RCC_DEFAULT) : env;
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(QString(), Preparation())
+{
+}
+
+TestDatabase::TestDatabase(const QString &preparationName, const Preparation &prepare)
 {
     const QString resource = databaseResourcePath();
     if (resource.isEmpty() || !QFile::exists(resource)) {
@@ -96,7 +165,7 @@ TestDatabase::TestDatabase()
     }
     setResourceFolder(QFileInfo(resource).absolutePath());
     m_path = m_dir.path() + "/" + localDatabaseFileName;
-    copyFromTemplate(resource, m_path, &m_error);
+    copyFromTemplate(resource, m_path, &m_error, preparationName, prepare);
 }
 
 TestDatabase::~TestDatabase()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace velnor::test {
 
 class TestDatabase
@@ -13,6 +15,12 @@ public:
     // Extracts the initial database from the built database resource (VELNOR_DATABASE_RCC) into a new
     // temporary folder; `ok` tells whether that worked and `error` why not.
     TestDatabase();
+    // The same, with a preparation applied: the first copy of a process with this preparation's name
+    // is prepared by `prepare` (on a connection of its own; it gives the error text, empty when all
+    // went well) and kept; later ones are plain file copies of it. The name stands for what `prepare`
+    // does: two preparations of one name must do the same.
+    using Preparation = std::function<QString(const QSqlDatabase &)>;
+    TestDatabase(const QString &preparationName, const Preparation &prepare);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;

@@ -37,9 +37,38 @@ inline const QList<Question> &standardQuestions()
     return list;
 }
 
+// The statements that store the questions.
+inline QStringList questionRows(const QList<Question> &questions)
+{
+    QStringList sql;
+    for (const Question &q : questions) {
+        sql << QStringLiteral("insert into C_CONTENT_QUESTION (QUESTION_NUM, APP_NUM, QUESTION_NAME, QUESTION_TYPE, EDITABLE) "
+                              "values (%1, %2, '%3', %4, %5)")
+                   .arg(q.number)
+                   .arg(q.edition)
+                   .arg(QLatin1String(q.name))
+                   .arg(q.type)
+                   .arg(q.editable ? 1 : 0);
+        for (int rating : q.ratings)
+            sql << QStringLiteral("insert into C_QUESTION_RATING (QUESTION_NUM, RATING_NUM) values (%1, %2)")
+                       .arg(q.number)
+                       .arg(rating);
+    }
+    return sql;
+}
+
 struct LibraryWorld
 {
-    explicit LibraryWorld(const QList<Question> &questions = standardQuestions(), int edition = 2) : db(edition)
+    // The questions are stored once a process; worlds with the same questions get copies.
+    explicit LibraryWorld(const QList<Question> &questions = standardQuestions(), int edition = 2)
+        : db(edition, QStringLiteral("library questions:\n") + questionRows(questions).join(QStringLiteral(";\n")),
+             [questions](const QSqlDatabase &prepared) {
+                 QString failed;
+                 for (const QString &sql : questionRows(questions))
+                     if (!velnor::test::run(prepared, sql, &failed))
+                         break;
+                 return failed;
+             })
     {
         TLibraryHooks::setButtonIcon([](const QString &name) { return TButtonImages::instance()->icon(name); });
         if (!db.ok()) {
@@ -49,26 +78,6 @@ struct LibraryWorld
         session.attachDatabases();
         // No one signs in here: the pages act as under no security unless a test says otherwise.
         TProgramSettings::instance()->securityLevel = 0;
-        for (const Question &q : questions) {
-            QString e;
-            if (!velnor::test::run(db.main(),
-                                   QStringLiteral("insert into C_CONTENT_QUESTION (QUESTION_NUM, APP_NUM, QUESTION_NAME, "
-                                                  "QUESTION_TYPE, EDITABLE) values (%1, %2, '%3', %4, %5)")
-                                       .arg(q.number)
-                                       .arg(q.edition)
-                                       .arg(QLatin1String(q.name))
-                                       .arg(q.type)
-                                       .arg(q.editable ? 1 : 0),
-                                   &e)) {
-                error = e;
-                return;
-            }
-            for (int rating : q.ratings)
-                velnor::test::run(db.main(), QStringLiteral("insert into C_QUESTION_RATING (QUESTION_NUM, RATING_NUM) "
-                                                            "values (%1, %2)")
-                                                 .arg(q.number)
-                                                 .arg(rating));
-        }
         loaded = reload();
     }
     ~LibraryWorld()

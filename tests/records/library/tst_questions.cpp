@@ -849,7 +849,8 @@ private slots:
     {
         TContentFileData &files = TContentFileData::instance();
         files.retranslate();
-        TContentFile *image = velnor::test::catalogueFile(velnor::test::makeFile(1000400, ctImage, QStringLiteral("Violin"), 300));
+        // The image the multiple-choice row names by its id.
+        velnor::test::catalogueFile(velnor::test::makeFile(1000400, ctImage, QStringLiteral("Violin"), 300));
         TContentFile *score = velnor::test::catalogueFile(velnor::test::makeFile(1000401, ctNotation, QStringLiteral("Minuet"), 16, 1));
         TContentExtract *part = velnor::test::addExtract(score, 1000402, 1, 8);
         part->EXTRACT_NAME = QStringLiteral("First half");

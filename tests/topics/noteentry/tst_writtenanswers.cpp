@@ -472,6 +472,9 @@ struct Topic {
     std::function<TfrmNotePalette *(TDrillForm *)> palette;
     // Anything else the answer needs besides the notes.
     std::function<void(TDrillForm *)> finish;
+    // For a topic whose level settings alone decide it: whether every question of the level asks for
+    // written notes (1) or none does (0); -1, or no function, where the drill draws it per question.
+    std::function<int(TTopicLevel *)> levelWrites;
 };
 
 template <class Form>
@@ -565,7 +568,17 @@ const QList<Topic> &topics()
                     [](TDrillForm *f) { return progressionAnswer(static_cast<TChoProDrillForm *>(f)); },
                     [](TDrillForm *f) -> TNotation * { return static_cast<TChoProDrillForm *>(f)->progression; },
                     [](TDrillForm *f) { return static_cast<TChoProDrillForm *>(f)->notePalette; },
-                    [](TDrillForm *f) { nameProgressionChords(static_cast<TChoProDrillForm *>(f)); }};
+                    [](TDrillForm *f) { nameProgressionChords(static_cast<TChoProDrillForm *>(f)); },
+                    // A voice set to be entered is entered in every question; no other voice ever is.
+                    [](TTopicLevel *l) {
+                        auto *level = qobject_cast<TChoProLevel *>(l);
+                        if (!level)
+                            return -1;
+                        for (int voice = progressions::Bass; voice <= progressions::Soprano; ++voice)
+                            if (level->elements[voice].enter)
+                                return 1;
+                        return 0;
+                    }};
             t << p;
         }
         return t;
@@ -678,13 +691,21 @@ private slots:
         auto *registered = dynamic_cast<TRegisteredTopic *>(findTopicInList(TRegisteredTopic::registry(), topic).data());
         std::unique_ptr<TDrill> drill(registered->createDrill(nullptr));
         drill->useTopicLevel(l.get(), {});
-        // Levels that ask for no written notes are told apart from the drill's own questions.
+        // Levels that ask for no written notes are told apart from the drill's own questions. Where the
+        // level's settings decide it, a few questions must agree with them (each progression costs a
+        // generator run, so two hundred of them only to find none writes are spared).
         seedRandom(velnor::test::testSeed() + unsigned(level));
+        const int decided = t->levelWrites ? t->levelWrites(l.get()) : -1;
         bool asks = false;
-        for (int i = 0; i < 200 && !asks; ++i) {
+        for (int i = 0; i < (decided < 0 ? 200 : 3) && !asks; ++i) {
             const QString problem = drill->generateQuestion();
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             asks = t->writes(drill.get());
+            if (decided >= 0)
+                QVERIFY2(asks == (decided == 1),
+                         qPrintable(QStringLiteral("question %1 %2 written notes against the level's settings")
+                                        .arg(i + 1)
+                                        .arg(asks ? QStringLiteral("asks for") : QStringLiteral("asks for no"))));
         }
         if (!asks)
             QSKIP("The level asks for no written notes.");
