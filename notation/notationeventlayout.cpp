@@ -34,6 +34,8 @@ int ceilTo5(int v)
 // quaver flag, the further ones stacked a whole staff space apart on a stem lengthened to carry them (the
 // canvas parts them with white).
 constexpr int flagSpacing = 10;
+// White between a down flag and the heads above it: a few pixels at the drills' size.
+constexpr int flagHeadGap = 3;
 
 int flagCountOf(int duration)
 {
@@ -317,15 +319,24 @@ void TNotationEvent::layoutStemDown()
     stem.y2 = high->staffPosition + stemLength;
     stem.width = 1;
     stemOffset = TNotationPoint(stemX, stem.y2);
-    flagShift = hasFlag ? (flagCountOf(duration) - 1) * flagSpacing : 0;
+    flagShift = 0;
     if (hasFlag) {
         const int glyph = 28;
         const TNotationRect box = musicGlyphBounds(glyph);
+        // A down flag rises on the heads' side of the stem, its tail as high as the head nearest the stem
+        // end on a stem of ordinary length; touching that head the tail reads as a second stem and the
+        // flags below it run into it. The stem grows until the flag nearest the heads ends clear of them.
+        int headsBottom = INT_MIN;
+        for (int i = 0; i < notes.count(); ++i)
+            headsBottom = std::max(headsBottom, notes.note(i)->head.bounds.bottom);
+        const int clearance = std::max(0, headsBottom + flagHeadGap + box.height() - stem.y2);
+        const int further = (flagCountOf(duration) - 1) * flagSpacing;
+        flagShift = further + clearance;
         flagGlyph.glyph = glyph;
         flagGlyph.x = stemX - box.left;
         flagGlyph.y = stem.y2 + flagShift - box.bottom;
         flagGlyph.bounds = glyphRecordBounds(flagGlyph);
-        flagGlyph.bounds.top -= flagShift;
+        flagGlyph.bounds.top -= further;
         if (tupletBracket == 1)
             placeTupletTextAt(high->head.bounds.right + 2, low->staffPosition + 10);
     } else if (tupletBracket == 1) {

@@ -13,6 +13,7 @@
 #include "topicsframework/drill.h"
 #include "topicsframework/drillrecords.h"
 #include "ui/uiutils.h"
+#include "ui/velnorform.h"
 #include "uiwidgets/tlabelwidget.h"
 
 #include <QApplication>
@@ -450,6 +451,7 @@ void TResultPageMobile::setDrill(TDrill *drill)
     m_drill = drill;
     m_blockSpaceOnContinue = false;
     headingMinimumWidth = 400;
+    scoresFitScreen = false;
     m_playFeedbackSound = true;
     windowSize = QSize(-1, -1);
     m_scoreTwoCaptionsSmall = false;
@@ -540,9 +542,7 @@ void TResultPageMobile::prepareToShow()
 
     QWidget *currentPage = m_pages->currentWidget();
     if (currentPage && currentPage->objectName() == QLatin1String("pageTwoScore")) {
-        for (TNotation *n : {m_scoreTwoTop, m_scoreTwoBottom}) {
-            if (n == m_scoreTwoBottom && n->isHidden())
-                continue;
+        for (TNotation *n : shownTwoScores()) {
             n->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             n->setMinimumHeight(n->requiredHeight(n->score()->barCount() > 1));
         }
@@ -565,7 +565,7 @@ void TResultPageMobile::prepareToShow()
 
     if (!(windowSize.width() == 0 && windowSize.height() == 0)) {
         adjustSize();
-        if (currentPage && currentPage->objectName() == QLatin1String("pageTwoScore") && fitScoreTwoScroll())
+        if (twoScorePageShown() && fitScoreTwoScroll())
             adjustSize();
     }
     emit active();
@@ -576,10 +576,29 @@ void TResultPageMobile::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The window hosting the page may give it another width than the page chose, and the frame's
     // wrapped texts then need another height.
-    QWidget *currentPage = m_pages->currentWidget();
-    if (event->size().width() != event->oldSize().width() && currentPage
-        && currentPage->objectName() == QLatin1String("pageTwoScore"))
+    if (event->size().width() != event->oldSize().width() && twoScorePageShown())
         fitScoreTwoScroll();
+}
+
+void TResultPageMobile::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!twoScorePageShown() || (windowSize.width() == 0 && windowSize.height() == 0))
+        return;
+    // Only now, laid out in the window that hosts it, do the page's parts have their real sizes: until
+    // shown they keep those of the window the page was last lent to, which may be as wide (so no resize
+    // refits it) but taller or lower. The window, shown after its contents, takes the height asked for.
+    fitScoreTwoScroll();
+    // The frame's contents changed while the page was hidden, which its scroll area only learns from a
+    // layout request: without one an area of the same height as last time keeps last time's scroll bar.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scoreTwoScroll, &request);
+}
+
+bool TResultPageMobile::twoScorePageShown() const
+{
+    const QWidget *currentPage = m_pages->currentWidget();
+    return currentPage && currentPage->objectName() == QLatin1String("pageTwoScore");
 }
 
 bool TResultPageMobile::fitScoreTwoScroll()
@@ -589,25 +608,74 @@ bool TResultPageMobile::fitScoreTwoScroll()
     // frame's height at the width it has now, as far as the screen leaves room for it.
     if (QLayout *l = layout())
         l->activate();
-    // What the area must show to need no scroll bar: the frame's minimum (a wrapped label counts at its
-    // narrowest) and its height at the area's width.
-    const int width = m_scoreTwoScroll->contentsRect().width();
-    int needed = m_pageTwoScoreFrame->minimumSizeHint().expandedTo(m_pageTwoScoreFrame->minimumSize()).height();
-    if (m_pageTwoScoreFrame->hasHeightForWidth())
-        needed = qMax(needed, m_pageTwoScoreFrame->heightForWidth(width));
-    const QScreen *shownOn = screen();
-    const int available = shownOn ? shownOn->availableGeometry().height() : needed;
-    // Room for the title bar and frame of the window: that of the window holding the page when it is
-    // on the screen, else a guess.
-    int frameAllowance = 40;
+    // Room for the title bar and frame of the window: that of the window holding the page once the
+    // window manager has framed it, else the frames of the windows already on the screen.
+    int frameAllowance = 0;
     if (const QWidget *w = window(); w != this && w->isVisible())
         frameAllowance = w->frameGeometry().height() - w->geometry().height();
-    const int others = height() - m_scoreTwoScroll->height();
-    const int wanted = qMax(0, qMin(needed, available - others - frameAllowance));
-    if (wanted <= m_scoreTwoScroll->height())
-        return false;
-    m_scoreTwoScroll->setMinimumHeight(wanted);
+    if (frameAllowance <= 0)
+        frameAllowance = frameAllowances().height();
+    const QScreen *shownOn = screen();
+    const int before = m_scoreTwoScroll->minimumHeight();
+    for (;;) {
+        // What the area must show to need no scroll bar: the frame's minimum (a wrapped label counts at
+        // its narrowest) and its height at the area's width.
+        const int width = m_scoreTwoScroll->contentsRect().width();
+        int needed = m_pageTwoScoreFrame->minimumSizeHint().expandedTo(m_pageTwoScoreFrame->minimumSize()).height();
+        if (m_pageTwoScoreFrame->hasHeightForWidth())
+            needed = qMax(needed, m_pageTwoScoreFrame->heightForWidth(width));
+        if (!shownOn) {
+            setScoreTwoScrollHeight(needed);
+            break;
+        }
+        // The rest of the page from its layouts' hints, with the area at the height it asks for: the
+        // sizes the parts have are no measure while the page is hidden (they are those of the window it
+        // was last lent to) or its window is still being sized. A shown page's area already asks for the
+        // height an earlier fit gave it; a hidden one is asked to need all it must show.
+        if (!isVisible())
+            setScoreTwoScrollHeight(needed);
+        const int others = sizeHint().height() - m_scoreTwoScroll->minimumHeight();
+        const int room = shownOn->availableGeometry().height() - frameAllowance - others;
+        if (needed <= room || !scoresFitScreen || !zoomOutTwoScores()) {
+            setScoreTwoScrollHeight(qBound(0, room, needed));
+            break;
+        }
+    }
+    return m_scoreTwoScroll->minimumHeight() != before;
+}
+
+QList<TNotation *> TResultPageMobile::shownTwoScores() const
+{
+    QList<TNotation *> shown{m_scoreTwoTop};
+    if (!m_scoreTwoBottom->isHidden())
+        shown << m_scoreTwoBottom;
+    return shown;
+}
+
+bool TResultPageMobile::zoomOutTwoScores()
+{
+    // Half size is the least at which a score still reads.
+    constexpr int leastZoom = 50;
+    const QList<TNotation *> shown = shownTwoScores();
+    for (TNotation *n : shown)
+        if (n->zoom() <= leastZoom)
+            return false;
+    for (TNotation *n : shown) {
+        n->setZoom(qMax(leastZoom, notation::zoomOutStep(n->zoom())));
+        n->setMinimumHeight(n->requiredHeight(n->score()->barCount() > 1));
+    }
     return true;
+}
+
+void TResultPageMobile::setScoreTwoScrollHeight(int height)
+{
+    if (m_scoreTwoScroll->minimumHeight() == height)
+        return;
+    m_scoreTwoScroll->setMinimumHeight(height);
+    // Every layout up to the window learns the new height at once, so the page's hint and the window's
+    // size hold it before either is shown.
+    for (QWidget *w = m_scoreTwoScroll->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
 }
 
 // -------------------------------------------------------------------------------------------------

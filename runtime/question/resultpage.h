@@ -68,6 +68,9 @@ public:
     QSize windowSize{-1, -1};
     // Minimum width of the heading applied by prepareToShow; 0 or less applies none.
     int headingMinimumWidth = 400;
+    // Two scores the screen cannot hold at their zoom are drawn smaller, step by step down to half
+    // size, before the page scrolls them. Drills set it directly.
+    bool scoresFitScreen = false;
 
     // ---- message page
     void showMessagePage(const QString &text, Qt::Alignment alignment);
@@ -194,6 +197,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct RoleScore
@@ -206,6 +210,12 @@ private:
     void buildWidgets();
     // Gives the two-score scroll area the height its frame needs; true when that changed it.
     bool fitScoreTwoScroll();
+    bool twoScorePageShown() const;
+    void setScoreTwoScrollHeight(int height);
+    // The two-score page's scores that show.
+    QList<TNotation *> shownTwoScores() const;
+    // Both shown scores one zoom step smaller, with the heights that takes; false at the least zoom.
+    bool zoomOutTwoScores();
     void setZoomButtonsVisible(bool visible);
     void registerNotation(RoleScore &slot, TNotation *notation, int part, int bar, bool byBar);
     void connectScoreClicks(TNotation *notation);

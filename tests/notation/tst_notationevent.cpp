@@ -545,7 +545,9 @@ private slots:
         QCOMPARE(up->beamPoint(10, 20, 2), TNotationPoint(15, 2));
 
         auto down = laidOut("32F6");
-        QCOMPARE(down->flagShift, 20);
+        // Two spaces for the further flags, and seven pixels more so that the highest ends clear of the head.
+        QCOMPARE(down->flagShift, 27);
+        QCOMPARE(down->flagGlyph.bounds.top, down->notes.note(0)->head.bounds.bottom + 3);
         QCOMPARE(down->flagGlyph.glyph, 28);
         QCOMPARE(down->stemOffset, TNotationPoint(-6, 14));
         QCOMPARE(down->beamPoint(0, 0, 1), TNotationPoint(-6, 5));
@@ -611,9 +613,10 @@ private slots:
                                          "glyph(110,4,25,#000000)", "glyph(110,14,25,#000000)",
                                          "glyph(100,49,24,#000000)"}));
         auto down = laidOut("32F6");
-        // The stem is two spaces longer at its flag end; each further flag sits a space higher.
-        QCOMPARE(drawn(*down), (QStringList{"line(94,31,94,84,1,#000000)", "glyph(100,83,28,#000000)",
-                                            "glyph(100,73,28,#000000)", "glyph(100,63,28,#000000)",
+        // The stem is two spaces and the flags' room from the head longer at its flag end; each further
+        // flag sits a space higher.
+        QCOMPARE(drawn(*down), (QStringList{"line(94,31,94,91,1,#000000)", "glyph(100,90,28,#000000)",
+                                            "glyph(100,80,28,#000000)", "glyph(100,70,28,#000000)",
                                             "glyph(100,29,24,#000000)"}));
     }
 

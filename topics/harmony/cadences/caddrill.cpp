@@ -187,6 +187,9 @@ IDrillResultPage *TMCadDrill::buildResultForm(QWidget *parent)
 {
     TResultForm *page = TResultForm::instance(this, parent);
     fitWindowOnFirstShow = true;
+    // Two grand staves and their captions take most of a laptop's screen: where the screen cannot hold
+    // them whole, the staves are drawn smaller rather than scrolled.
+    page->scoresFitScreen = true;
     page->showTwoScorePage();
     showCopy(page->scoreTwoTop(), questionScore, questionGrouping);
     page->setQuestionNotation(page->scoreTwoTop(), -1);

@@ -34,7 +34,9 @@ TMRhyNotDrillForm::TMRhyNotDrillForm(TMRhyNotDrill *drill, QWidget *parent)
 
     notation = new TNotation(this);
     notation->setObjectName(QStringLiteral("notation"));
-    notation->setMinimumSize(500, 140);
+    // Tall enough for the longest stems the drill draws, a demisemiquaver's with its three flags above
+    // the staff or below it, without a scroll bar.
+    notation->setMinimumSize(500, 150);
     notation->setFrameShape(QFrame::Box);
     notation->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     grid->addWidget(notation, 3, 0);

@@ -4,6 +4,7 @@
 // builds the result page; a level goes through the database with its sub-tables, and the editor saves a
 // supplied level unchanged and an edit that a reload shows.
 #include "../harmonytheory.h"
+#include "../harmonytopictest.h"
 
 #include "database/topiclevelbatch.h"
 #include "leveledit/panes/tleveleditorharmony.h"
@@ -55,74 +56,17 @@ const QString romanOf(int degree)
 
 } // namespace
 
-class DiatonicChordTest : public QObject
+class DiatonicChordTest : public harmonytest::TopicTest<TMDiaChoLevel, TMDiaChoDrill>
 {
     Q_OBJECT
 
-    TestDatabase m_db;
-    QSqlDatabase db;
-    TTopicManager manager;
-    QObject owner;
-    std::vector<std::unique_ptr<TTopicLevel>> m_levels;
+public:
+    DiatonicChordTest() : TopicTest(128, QStringLiteral("M_DIACHO")) {}
 
-    QList<int> suppliedLevels()
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 128 and LEVEL_DEF_NUM < 1000000 "
-                              "order by LEVEL_SEQ_NUM"));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
-
-    // The level as the framework reads it from this connection.
-    std::unique_ptr<TMDiaChoLevel> readLevel(int number, QString *error)
-    {
-        TLevel level;
-        TTaskResult result;
-        if (!level.readByNumber(result, db, number, false)) {
-            *error = result.fullText();
-            return nullptr;
-        }
-        std::unique_ptr<TMDiaChoLevel> topicLevel(static_cast<TMDiaChoLevel *>(manager.createLevel(128)));
-        topicLevel->setLevel(level);
-        TTopicLevelBatch batch(db);
-        batch.addLevel(number, 128, QStringLiteral("M_DIACHO"));
-        if (!batch.load(result, false) || !topicLevel->read(result, batch, QStringLiteral("M_DIACHO"), TPitchRange())) {
-            *error = result.fullText();
-            return nullptr;
-        }
-        return topicLevel;
-    }
-
-    TMDiaChoDrill *drillOn(int number, QString *error)
-    {
-        auto level = readLevel(number, error);
-        if (!level)
-            return nullptr;
-        auto *drill = qobject_cast<TMDiaChoDrill *>(manager.createDrill(128, &owner));
-        if (!drill) {
-            *error = QStringLiteral("no diatonic chord drill");
-            return nullptr;
-        }
-        drill->database = db;
-        drill->useTopicLevel(level.get(), {});
-        m_levels.push_back(std::move(level));
-        return drill;
-    }
-
+private:
     static bool generateOfType(TMDiaChoDrill *drill, int type, QString *error)
     {
-        for (int i = 0; i < 200; ++i) {
-            *error = drill->generateQuestion();
-            if (!error->isEmpty())
-                return false;
-            if (drill->questionType == type)
-                return true;
-        }
-        *error = QStringLiteral("no question of type %1 in 200 draws").arg(type);
-        return false;
+        return generateWith(drill, &TMDiaChoDrill::questionType, type, error);
     }
 
     static void grab(QWidget *widget, const char *name)

@@ -3,6 +3,7 @@
 // interval, and heard in the passage's last bass note); the drill window takes right and wrong answers
 // through its radio buttons and builds the result page; a level goes through the database, and the
 // editor saves a supplied level unchanged and an edit that a reload shows.
+#include "../harmonytopictest.h"
 #include "database/topiclevelbatch.h"
 #include "notation/notationscore.h"
 #include "notationview/notationwidget.h"
@@ -59,73 +60,17 @@ int tonicOf(int signedCount, bool major)
 
 } // namespace
 
-class ModulationTest : public QObject
+class ModulationTest : public harmonytest::TopicTest<TMModLevel, TMModDrill>
 {
     Q_OBJECT
 
-    TestDatabase m_db;
-    QSqlDatabase db;
-    TTopicManager manager;
-    QObject owner;
-    std::vector<std::unique_ptr<TTopicLevel>> m_levels;
+public:
+    ModulationTest() : TopicTest(118, QStringLiteral("M_MOD")) {}
 
-    QList<int> suppliedLevels()
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = 118 "
-                              "and LEVEL_DEF_NUM < 1000000 order by LEVEL_SEQ_NUM"));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
-
-    std::unique_ptr<TMModLevel> readLevel(int number, QString *error)
-    {
-        TLevel level;
-        TTaskResult result;
-        if (!level.readByNumber(result, db, number, false)) {
-            *error = result.fullText();
-            return nullptr;
-        }
-        std::unique_ptr<TMModLevel> topicLevel(static_cast<TMModLevel *>(manager.createLevel(118)));
-        topicLevel->setLevel(level);
-        TTopicLevelBatch batch(db);
-        batch.addLevel(number, 118, QStringLiteral("M_MOD"));
-        if (!batch.load(result, false) || !topicLevel->read(result, batch, QStringLiteral("M_MOD"), TPitchRange())) {
-            *error = result.fullText();
-            return nullptr;
-        }
-        return topicLevel;
-    }
-
-    TMModDrill *drillOn(int number, QString *error)
-    {
-        auto level = readLevel(number, error);
-        if (!level)
-            return nullptr;
-        auto *drill = qobject_cast<TMModDrill *>(manager.createDrill(118, &owner));
-        if (!drill) {
-            *error = QStringLiteral("no modulation drill");
-            return nullptr;
-        }
-        drill->database = db;
-        drill->useTopicLevel(level.get(), {});
-        m_levels.push_back(std::move(level));
-        return drill;
-    }
-
+private:
     static bool generateOfType(TMModDrill *drill, int type, QString *error)
     {
-        for (int i = 0; i < 200; ++i) {
-            *error = drill->generateQuestion();
-            if (!error->isEmpty())
-                return false;
-            if (drill->questionType == type)
-                return true;
-        }
-        *error = QStringLiteral("no question of type %1 in 200 draws").arg(type);
-        return false;
+        return generateWith(drill, &TMModDrill::questionType, type, error);
     }
 
     static void grab(QWidget *widget, const char *name)
