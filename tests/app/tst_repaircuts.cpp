@@ -118,12 +118,13 @@ QStringList tablesWritten(const QStringList &statements)
 std::map<QString, QStringList> shape(const QSqlDatabase &db)
 {
     static const std::map<QString, QString> queries{
-        // A default's source by its length and hash: its blob read for each of the thousand columns
-        // that have one took longer than the rest of the shape together.
+        // A default's source is read as text in the catalogue's own character set: as a blob in the
+        // connection's, each of the thousand defaults was converted on its own, which took longer than
+        // the rest of the shape together.
         {"columns", "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, f.RDB$FIELD_TYPE, "
                     "f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, coalesce(rf.RDB$NULL_FLAG, 0), "
-                    "char_length(coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE)), "
-                    "hash(coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE)) from RDB$RELATION_FIELDS rf "
+                    "cast(coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) as varchar(1000) character set unicode_fss) "
+                    "from RDB$RELATION_FIELDS rf "
                     "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                     "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
                     "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"},
@@ -319,6 +320,10 @@ private slots:
             for (const QString &sql : schoolRows())
                 VERIFY_RUN(expected.db(), sql);
             m_expectedShape = shape(expected.db());
+            // A part that cannot be read on the built database would compare equal to one that cannot be
+            // read after a start.
+            for (const auto &part : m_expectedShape)
+                QVERIFY2(!part.second.value(0).startsWith(QLatin1String("error: ")), qPrintable(part.second.value(0)));
             m_school = schoolState(expected.db());
             // The tables the older shape and the school's rows wrote are compared row by row at each
             // start, every other one by its row count.
