@@ -4,6 +4,7 @@
 #include "database/dbconstants.h"
 #include "database/dbupgrade.h"
 #include "database/fbengine.h"
+#include "database/resourcefiles.h"
 #include "database/versionsfile.h"
 #include "musicvalues/intervalcolumns.h"
 
@@ -723,6 +724,26 @@ private slots:
         QVERIFY2(text.isEmpty(), qPrintable(text));
         QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM L_INTERVAL"), before);
         QCOMPARE(velnor::test::count(m_db, "SELECT COUNT(*) FROM T_UPGRADE_NOTE"), 2);
+    }
+
+    // The step's statements run on the upgrade's own attachment alone: the connection is closed while
+    // they run, and open again after the run, also after one that failed.
+    void connectionClosedWhileStatementsRun()
+    {
+        TScopedResourceFile resource(databaseResourceFile);
+        QVERIFY(resource.isRegistered());
+        TDBUpgrade upgrade;
+        QList<bool> openWhileRunning;
+        connect(&upgrade, &TDBUpgrade::upgradeProgress, this,
+                [&openWhileRunning, this] { openWhileRunning << m_db.isOpen(); });
+        QCOMPARE(upgrade.DBUpgrade(m_db, 113, 114, 1, 0), QString());
+        QVERIFY(!openWhileRunning.isEmpty());
+        QCOMPARE(openWhileRunning.count(true), 0);
+        QVERIFY(m_db.isOpen());
+
+        TDBUpgrade failing;
+        QVERIFY(!failing.DBUpgrade(m_db, 113, 114, 0, 0).isEmpty()); // no content version
+        QVERIFY(m_db.isOpen());
     }
 
     void contentUpdatesAreVerified()
