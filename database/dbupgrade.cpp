@@ -85,13 +85,20 @@ QString TDBUpgrade::repairSchema(QSqlDatabase &db)
 QString TDBUpgrade::runAndReopen(QSqlDatabase &db, const QString &prefix)
 {
     connection = db;
-    db.close();
+    // The engine attaches before the connection closes (execute() closes it) and detaches after it is
+    // open again: the embedded engine shuts a database down when its last attachment goes, its cache
+    // and metadata with it, and starts it again at the next attach, each costing more than a short
+    // repair. Only the engine's attachment is there while statements run.
+    handOverConnection = true;
     QString result = run();
+    handOverConnection = false;
+    db.close();
     if (!db.open()) {
         if (!result.isEmpty())
             result += QLatin1Char('\n');
         result += tr("Unable to reopen database");
     }
+    releaseEngine();
     if (!result.isEmpty())
         result.prepend(prefix);
     return result;
@@ -110,11 +117,12 @@ QString TDBUpgrade::db_execute(QSqlDatabase &db, const QString &script)
 
 // ---------------------------------------------------------------------------------------------
 
-void TDBUpgrade::releaseEngine()
+void TDBUpgrade::releaseEngine(bool keepAttachment)
 {
     engineStatement.reset();
     engineTransaction.reset(); // rolls back what was not committed
-    engineDatabase.reset();
+    if (!keepAttachment)
+        engineDatabase.reset();
 }
 
 QString TDBUpgrade::run()
@@ -138,7 +146,7 @@ QString TDBUpgrade::run()
         result = tr("An unknown system exception occured.");
     }
     if (failed)
-        releaseEngine();
+        releaseEngine(handOverConnection);
     if (statementLine > 0) {
         QString lineText;
         const int at = result.lastIndexOf(QLatin1String(" line "));
@@ -176,6 +184,8 @@ QString TDBUpgrade::execute()
         return QString();
     }
     engineDatabase->connect();
+    if (handOverConnection)
+        connection.close();
     engineTransaction = std::make_unique<FbEngine::Transaction>(*engineDatabase);
     engineStatement = std::make_unique<FbEngine::Statement>(*engineTransaction);
     QString result;
@@ -197,7 +207,8 @@ QString TDBUpgrade::execute()
     if (engineTransaction->isStarted())
         engineTransaction->rollback();
     engineTransaction.reset();
-    engineDatabase->disconnect();
+    if (!handOverConnection)
+        engineDatabase->disconnect();
     return result;
 }
 

@@ -100,6 +100,9 @@ public:
     // Whether the script being run is a schema script run again by a repair (schema=).
     bool schemaScript = false;
     bool repairOnly = false;
+    // Set by runAndReopen: the connection closes once the engine has attached, which stays attached
+    // until the connection is open again.
+    bool handOverConnection = false;
     std::unique_ptr<FbEngine::Database> engineDatabase;
     std::unique_ptr<FbEngine::Transaction> engineTransaction;
     std::unique_ptr<FbEngine::Statement> engineStatement;
@@ -134,7 +137,7 @@ private:
     void commitAndRestart();
     void statementRan();
     bool objectExists(const QString &query);
-    void releaseEngine();
+    void releaseEngine(bool keepAttachment = false);
 };
 
 // Shows the upgrade's progress in the given progress window (its setProgressValueMaximum slot).

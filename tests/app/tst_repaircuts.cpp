@@ -2,14 +2,19 @@
 // program had ended there (a power cut, a kill): the program's next start, on that database, brings it
 // whole, to the shape of the built database, and keeps the school's rows and results.
 //
-// The repairs are read from the program's own list, so a repair added later is cut too. The older
-// database is the one the repair tests use (olderContentShape and the short question extract options):
-// every repair must be due on it, and each one that the program then runs is cut (a repair whose work
-// an earlier one does, as the practice-time repair does the completion repair's, is not due by its turn).
+// Each repair is cut on an older database on which it is due, so that the stop leaves it work to do.
+// The older database is the one the repair tests use (olderContentShape and the short question extract
+// options): every repair is due on it, and each one that the program then runs is cut there. A repair
+// whose work an earlier one does by its turn (the practice-time repair writes the completion repair's
+// reports) is cut on a database of its own instead: the built one with only what that repair restores
+// put back as it was, where it is the first repair due. The repairs cut are checked against the
+// program's own list, so a repair added later without an older database to cut it on fails the test.
 //
 // A stop leaves what the repair had committed before it: the engine throws away the rest. Stops after
 // statements with the same commits before them therefore leave the same database; each such database
 // is tried once, the one of the latest of those statements.
+//
+// Each older database is made once; every stop works on a copy of its file.
 #include "app/programstartup.h"
 #include "core/programsettings.h"
 #include "database/dbupgrade.h"
@@ -113,9 +118,12 @@ QStringList tablesWritten(const QStringList &statements)
 std::map<QString, QStringList> shape(const QSqlDatabase &db)
 {
     static const std::map<QString, QString> queries{
+        // A default's source by its length and hash: its blob read for each of the thousand columns
+        // that have one took longer than the rest of the shape together.
         {"columns", "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, f.RDB$FIELD_TYPE, "
                     "f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, coalesce(rf.RDB$NULL_FLAG, 0), "
-                    "coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) from RDB$RELATION_FIELDS rf "
+                    "char_length(coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE)), "
+                    "hash(coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE)) from RDB$RELATION_FIELDS rf "
                     "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                     "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
                     "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"},
@@ -207,11 +215,47 @@ QString runRepairs(const QString &path, const QString &stopIn, int stopAfter, TD
 
 struct Cut
 {
+    QString database;    // the older database it starts from, by name
     QString repair;
     int statement = 0;   // stopped right after this one (from 1)
     int statements = 0;  // of the repair
     int commits = 0;     // made before it
 };
+
+// The stops worth trying in a repair that ran to its end: the last statement of each run of statements
+// with the same commits before them.
+QList<Cut> cutsOf(const QString &database, const QString &repair, const QVector<int> &commits)
+{
+    QList<Cut> cuts;
+    for (int n = 1; n <= commits.size(); ++n)
+        if (n == commits.size() || commits.at(n) != commits.at(n - 1))
+            cuts.append({database, repair, n, int(commits.size()), commits.at(n - 1)});
+    return cuts;
+}
+
+// The older databases of the repairs that the older database's run leaves nothing to do by their turn:
+// the built database with the school's rows, and what the repair restores put back as it was.
+struct OwnOlderDatabase
+{
+    const char *repair;
+    QStringList (*statements)(const QSqlDatabase &db);
+};
+
+const std::vector<OwnOlderDatabase> &ownOlderDatabases()
+{
+    static const std::vector<OwnOlderDatabase> databases{
+        // Practice rows read user by user (the practice order repair writes them in one walk already).
+        {"report_practice_rows", [](const QSqlDatabase &) { return velnor::test::practiceRowsUserByUser(); }},
+        // Completion by each report's own rule, on practice rows that keep their time (the practice-time
+        // repair writes the completion reports with the time).
+        {"report_completion", [](const QSqlDatabase &) { return velnor::test::reportsBeforeCompletion(true); }},
+        // A course's test entry counted from the course's own row, in the course and the activity reports
+        // (the completion repair writes them counting its test run).
+        {"report_course_tests", [](const QSqlDatabase &) { return velnor::test::courseReportsBeforeTestRuns(); }},
+        // A course's test entry named by its stored title.
+        {"report_test_entry_names", &velnor::test::courseEntriesBeforeTestNames}};
+    return databases;
+}
 
 } // namespace repaircuts
 
@@ -226,10 +270,10 @@ class RepairCutsTest : public QObject
     std::map<QString, QStringList> m_expectedShape;
     std::map<QString, QStringList> m_expectedTables;
     QStringList m_school;
-    // For each repair, the older database as it is when that repair begins.
+    // The older databases, by name: the older database as it is when each repair it runs begins, and
+    // the repairs' own ones.
     std::map<QString, QString> m_before;
-    // The repairs that run on the older database, in order, and the stops tried.
-    QStringList m_ran;
+    // The stops tried.
     QList<repaircuts::Cut> m_cuts;
 
     QStringList schoolState(const QSqlDatabase &db) const
@@ -262,9 +306,13 @@ private slots:
 
         // What a start must end in: the built database with the school's rows.
         const QString expectedPath = m_files.filePath("expected.fdb");
-        QVERIFY(copyFile(TestDatabase::initialDatabasePath(), expectedPath));
         const QString olderPath = m_files.filePath("older.fdb");
-        QVERIFY(copyFile(TestDatabase::initialDatabasePath(), olderPath));
+        // Every database of the test is a copy of these two, and every copy commits dozens of times.
+        for (const QString &path : {expectedPath, olderPath}) {
+            QVERIFY(copyFile(TestDatabase::initialDatabasePath(), path));
+            QString error;
+            QVERIFY2(TestDatabase::turnForcedWritesOff(path, &error), qPrintable(error));
+        }
         {
             FileConnection expected(expectedPath);
             QVERIFY2(expected.db().isOpen(), qPrintable(expected.error()));
@@ -297,29 +345,50 @@ private slots:
             FileConnection repaired(recordPath);
             QCOMPARE(repairsDue(repaired.db()), QStringList());
         }
+        QStringList ran;
         for (const auto &repair : record.repairCommitsAtStatements) {
-            m_ran << repair.first;
-            const QVector<int> &commits = repair.second;
-            QVERIFY2(!commits.isEmpty(), qPrintable(repair.first + " ran no statement"));
-            for (int n = 1; n <= commits.size(); ++n)
-                if (n == commits.size() || commits.at(n) != commits.at(n - 1))
-                    m_cuts.append({repair.first, n, commits.size(), commits.at(n - 1)});
+            ran << repair.first;
+            QVERIFY2(!repair.second.isEmpty(), qPrintable(repair.first + " ran no statement"));
+            m_cuts += cutsOf(repair.first + QStringLiteral(" on the older database"), repair.first, repair.second);
         }
-        for (const QString &folder : repairFolders())
-            if (!m_ran.contains(folder))
-                qInfo("%s: done by an earlier repair on this database", qPrintable(folder));
 
         // The older database as each repair finds it: the one before, run to its end (a stop after a
         // repair's first statement keeps nothing of it: no commit of it had anything to write).
         QString previous = olderPath;
-        for (const QString &folder : qAsConst(m_ran)) {
+        for (const QString &folder : qAsConst(ran)) {
             const QString path = m_files.filePath(folder + ".fdb");
             QVERIFY(copyFile(previous, path));
             TDBUpgrade upgrade;
             const QString stopped = runRepairs(path, folder, 1, upgrade);
             QVERIFY2(stopped.contains(QStringLiteral("stopped after statement 1")), qPrintable(stopped));
-            m_before[folder] = path;
+            m_before[folder + QStringLiteral(" on the older database")] = path;
             previous = path;
+        }
+
+        // The repairs' own older databases, on which each is the first repair due.
+        for (const OwnOlderDatabase &own : ownOlderDatabases()) {
+            const QString repair = QLatin1String(own.repair);
+            const QString name = repair + QStringLiteral(" on its own older database");
+            const QString path = m_files.filePath(repair + "-own.fdb");
+            QVERIFY(copyFile(expectedPath, path));
+            {
+                FileConnection older(path);
+                QVERIFY2(older.db().isOpen(), qPrintable(older.error()));
+                for (const QString &sql : own.statements(older.db()))
+                    VERIFY_RUN(older.db(), sql);
+                QVERIFY2(repairsDue(older.db()).value(0) == repair,
+                         qPrintable(repair + " is not the first repair due on its own older database: "
+                                    + repairsDue(older.db()).join(QLatin1Char(' '))));
+                QCOMPARE(schoolState(older.db()), m_school);
+            }
+            TDBUpgrade ownRecord;
+            QVERIFY(copyFile(path, recordPath));
+            const QString ownText = runRepairs(recordPath, QString(), 0, ownRecord);
+            QVERIFY2(ownText.isEmpty(), qPrintable(ownText));
+            QVERIFY(!ownRecord.repairCommitsAtStatements.isEmpty());
+            QCOMPARE(ownRecord.repairCommitsAtStatements.first().first, repair);
+            m_cuts += cutsOf(name, repair, ownRecord.repairCommitsAtStatements.first().second);
+            m_before[name] = path;
         }
     }
 
@@ -333,24 +402,45 @@ private slots:
         m_fixture.reset();
     }
 
+    // Every repair of the program's list is cut on an older database where it is due.
+    void everyRepairIsCut()
+    {
+        QStringList cut;
+        for (const repaircuts::Cut &stop : qAsConst(m_cuts))
+            if (!cut.contains(stop.repair))
+                cut << stop.repair;
+        QStringList never;
+        for (const QString &folder : repaircuts::repairFolders())
+            if (!cut.contains(folder))
+                never << folder;
+        QVERIFY2(never.isEmpty(), qPrintable("never cut (done by an earlier repair on the older database, and no "
+                                             "older database of its own): " + never.join(QLatin1String(", "))));
+        QStringList all = repaircuts::repairFolders();
+        all.sort();
+        cut.sort();
+        QCOMPARE(cut, all);
+    }
+
     void stoppedRepairIsCompletedAtTheNextStart_data()
     {
         using namespace repaircuts;
+        QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("repair");
         QTest::addColumn<int>("statement");
         for (const repaircuts::Cut &cut : qAsConst(m_cuts))
-            QTest::addRow("%s after statement %d of %d (%d commits before)", qPrintable(cut.repair), cut.statement,
+            QTest::addRow("%s, after statement %d of %d (%d commits before)", qPrintable(cut.database), cut.statement,
                           cut.statements, cut.commits)
-                << cut.repair << cut.statement;
+                << cut.database << cut.repair << cut.statement;
     }
     void stoppedRepairIsCompletedAtTheNextStart()
     {
         using namespace repaircuts;
+        QFETCH(QString, database);
         QFETCH(QString, repair);
         QFETCH(int, statement);
         const QString path = TProgramSettings::instance()->localDatabasePath();
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QVERIFY(copyFile(m_before.at(repair), path));
+        QVERIFY(copyFile(m_before.at(database), path));
         {
             TDBUpgrade upgrade;
             const QString stopped = runRepairs(path, repair, statement, upgrade);

@@ -37,9 +37,11 @@ QStringList rows(const QSqlDatabase &db, const QString &sql)
     if (!q.exec(sql))
         return {QStringLiteral("error: ") + q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']')};
     QStringList all;
+    // Taken once: the driver builds a record by asking the catalogue about each of its columns.
+    const int columns = q.record().count();
     while (q.next()) {
         QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString().trimmed());
         all << values.join(QLatin1Char('|'));
     }

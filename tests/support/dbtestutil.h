@@ -28,7 +28,12 @@ QStringList shortQuestionExtractOptions();
 // Statements that give a database the shape an installation made before the latest supplied-content
 // mends keeps (reports, lessons, help rows, chords and guitar symbols), at the same version.
 QStringList olderContentShape();
-// The course report procedure before it read a test entry's figures from the test's run.
+// The test, course and activity reports before completion followed the course runner (part of the
+// older shape); with practiceTime the activity report reads the practice rows' time.
+QStringList reportsBeforeCompletion(bool practiceTime);
+// The practice rows procedure before it read all selected users in one walk.
+QStringList practiceRowsUserByUser();
+// The course and activity report procedures before they read a test entry's figures from the test's run.
 QStringList courseReportsBeforeTestRuns();
 // The course results procedure and the course entries view before a test entry took its test's name,
 // made from the database's present ones.

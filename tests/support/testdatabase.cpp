@@ -3,6 +3,7 @@
 #include "core/taskresult.h"
 #include "database/database.h"
 #include "database/dbconstants.h"
+#include "database/fbengine.h"
 #include "database/resourcefiles.h"
 #include "database/schemacache.h"
 
@@ -135,6 +136,39 @@ bool copyFromTemplate(const QString &resource, const QString &target, QString *e
     return true;
 }
 } // namespace
+
+bool TestDatabase::turnForcedWritesOff(const QString &path, QString *error)
+{
+    const QString host = TDatabase::serverHost();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), firebirdUser.toUtf8());
+    if (!host.isEmpty())
+        add(char(isc_dpb_password), firebirdPassword().toUtf8());
+    add(char(isc_dpb_force_write), QByteArray(1, '\0'));
+    const QByteArray name = QFile::encodeName(host.isEmpty() ? path : host + QLatin1Char(':') + path);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0) {
+        if (error) {
+            char text[512];
+            const ISC_STATUS *vector = status;
+            QString message;
+            while (fb_interpret(text, sizeof text, &vector) > 0)
+                message += QString::fromUtf8(text) + QLatin1Char(' ');
+            *error = message.trimmed();
+        }
+        return false;
+    }
+    isc_detach_database(status, &handle);
+    return true;
+}
 
 QString TestDatabase::initialDatabasePath()
 {

@@ -41,6 +41,12 @@ public:
     static QString initialDatabasePath();
     static QString databaseResourcePath();
 
+    // Turns the engine's forced writes off in a database file's header, so that the copies made of it
+    // keep them off too: a commit then leaves its pages to the system's cache instead of waiting for the
+    // disk, which on a busy machine takes most of the time of a test that commits a lot. A test that
+    // ends the program (not the machine) loses nothing by it. False with the engine's text in `error`.
+    static bool turnForcedWritesOff(const QString &path, QString *error = nullptr);
+
 private:
     QTemporaryDir m_dir;
     QString m_path;
