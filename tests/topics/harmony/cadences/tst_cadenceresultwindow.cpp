@@ -30,7 +30,7 @@ class CadenceResultWindowTest : public CadenceTestBase
     // What keeps a score of the page from showing whole in the window, as "where: what". The lower score
     // shows the student's cadence when one was prepared (there is no file for every pair of cadences
     // in every presentation, and then that score stays empty).
-    static QStringList hiddenMusic(TResultPageMobile *page, QWidget *window, bool answerPrepared)
+    static QStringList hiddenMusic(TResultPageMobile *page, const QRect &frame, bool answerPrepared)
     {
         QStringList found;
         auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("scoreTwoScroll"));
@@ -42,7 +42,6 @@ class CadenceResultWindowTest : public CadenceTestBase
                          .arg(scroll->widget()->height());
         const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
         const QRect screen(0, 0, velnor::test::kDesktopWidth, velnor::test::kDesktopHeight);
-        const QRect frame = velnor::test::desktopFrame(window);
         if (!screen.contains(frame))
             found << QStringLiteral("the window %1,%2 %3x%4 leaves the screen")
                          .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
@@ -132,9 +131,10 @@ private slots:
             withAnswer += answerPrepared;
             bool looked = false;
             velnor::test::MessageBoxAnswerer hand([&](QWidget *window) {
-                if (!velnor::test::placedFrame(window).isEmpty()) {
+                const QRect frame = velnor::test::placedFrame(window);
+                if (!frame.isEmpty()) {
                     velnor::test::settle();
-                    for (const QString &f : hiddenMusic(page, window, answerPrepared))
+                    for (const QString &f : hiddenMusic(page, frame, answerPrepared))
                         found << where + QStringLiteral(": ") + f;
                     looked = true;
                     if (answerPrepared && withAnswer == 1)
