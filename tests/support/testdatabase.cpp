@@ -46,11 +46,14 @@ ExtractedTemplates &templates()
 }
 
 // A prepared template: a copy of the extracted one, prepared on a connection that is closed again
-// before the file is copied.
+// before the file is copied. The preparation's commits do not wait for the disk; the template gets
+// forced writes back, as the built database has them, before any copy is made of it.
 QString prepareTemplate(const QString &file, const TestDatabase::Preparation &prepare)
 {
     const QString connection = QStringLiteral("testdb_template_%1").arg(s_counter.fetchAndAddRelaxed(1));
     QString error;
+    if (!TestDatabase::setForcedWrites(file, false, &error))
+        return error;
     {
         QSqlDatabase db = TDatabase::addFirebirdConnection(connection, TDatabase::serverHost(), file, firebirdUser,
                                                            TDatabase::serverHost().isEmpty() ? QString()
@@ -63,6 +66,9 @@ QString prepareTemplate(const QString &file, const TestDatabase::Preparation &pr
     }
     dropSchema(connection);
     QSqlDatabase::removeDatabase(connection);
+    QString restored;
+    if (!TestDatabase::setForcedWrites(file, true, &restored) && error.isEmpty())
+        error = restored;
     return error;
 }
 
@@ -139,6 +145,11 @@ bool copyFromTemplate(const QString &resource, const QString &target, QString *e
 
 bool TestDatabase::turnForcedWritesOff(const QString &path, QString *error)
 {
+    return setForcedWrites(path, false, error);
+}
+
+bool TestDatabase::setForcedWrites(const QString &path, bool on, QString *error)
+{
     const QString host = TDatabase::serverHost();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -150,7 +161,7 @@ bool TestDatabase::turnForcedWritesOff(const QString &path, QString *error)
     add(char(isc_dpb_user_name), firebirdUser.toUtf8());
     if (!host.isEmpty())
         add(char(isc_dpb_password), firebirdPassword().toUtf8());
-    add(char(isc_dpb_force_write), QByteArray(1, '\0'));
+    add(char(isc_dpb_force_write), QByteArray(1, on ? '\1' : '\0'));
     const QByteArray name = QFile::encodeName(host.isEmpty() ? path : host + QLatin1Char(':') + path);
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;

@@ -46,6 +46,8 @@ public:
     // disk, which on a busy machine takes most of the time of a test that commits a lot. A test that
     // ends the program (not the machine) loses nothing by it. False with the engine's text in `error`.
     static bool turnForcedWritesOff(const QString &path, QString *error = nullptr);
+    // Turns them on (as the built database has them) or off.
+    static bool setForcedWrites(const QString &path, bool on, QString *error = nullptr);
 
 private:
     QTemporaryDir m_dir;
