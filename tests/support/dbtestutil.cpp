@@ -30,6 +30,17 @@ int count(const QSqlDatabase &db, const QString &sql)
     return v.isValid() ? v.toInt() : -1;
 }
 
+QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
+{
+    QList<int> numbers;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
+                          "and LEVEL_DEF_NUM < 1000000 order by LEVEL_SEQ_NUM").arg(topicNumber));
+    while (q.next())
+        numbers << q.value(0).toInt();
+    return numbers;
+}
+
 QStringList rows(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);

@@ -1,6 +1,7 @@
 #pragma once
 // One-line statements and single values on a test's database connection, and checks that print the
 // database's or the task result's error text when they fail. Shared by every database-backed test.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ int count(const QSqlDatabase &db, const QString &sql);
 // Every row of a query, its columns joined by "|" (null as "<null>", text trimmed), in the order the
 // query gives; one row "error: ..." when it fails.
 QStringList rows(const QSqlDatabase &db, const QString &sql);
+// The supplied levels of a topic in syllabus 15 (levels made in a test left out), in sequence order.
+QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber);
 // Whether the database's catalogue holds a table (or view) of this exact, upper-case name; false also
 // when the catalogue cannot be read.
 bool hasTable(const QSqlDatabase &db, const QString &table);

@@ -4,6 +4,7 @@
 // test keeps the levels), and questions drawn until one is of the kind wanted.
 #include "database/topiclevelbatch.h"
 #include "records/curriculum/level.h"
+#include "support/dbtestutil.h"
 #include "support/testdatabase.h"
 #include "theory/pitchrange.h"
 #include "topicsframework/topicmanager.h"
@@ -29,16 +30,7 @@ protected:
     QObject owner;
     std::vector<std::unique_ptr<TTopicLevel>> m_levels;
 
-    QList<int> suppliedLevels()
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                              "and LEVEL_DEF_NUM < 1000000 order by LEVEL_SEQ_NUM").arg(m_topicNumber));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
+    QList<int> suppliedLevels() { return velnor::test::suppliedLevels(db, m_topicNumber); }
 
     std::unique_ptr<Level> readLevel(int number, QString *error)
     {

@@ -4,6 +4,7 @@
 // own.
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
+#include "support/dbtestutil.h"
 #include "theory/pitchrange.h"
 #include "topicsframework/registeredtopic.h"
 
@@ -23,16 +24,7 @@ inline TRegisteredTopic *topic(int number)
     return nullptr;
 }
 
-inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
-{
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
+using velnor::test::suppliedLevels;
 
 // Null with the result set when the level cannot be read.
 template <class Level>

@@ -166,16 +166,7 @@ class ChordTopicTest : public QObject
     TTopicManager manager;
     QObject owner;
 
-    QList<int> suppliedLevels(int topic)
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                              "order by LEVEL_SEQ_NUM").arg(topic));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
+    QList<int> suppliedLevels(int topic) { return velnor::test::suppliedLevels(db, topic); }
 
     // A drill of the topic on the one stored level; null (with a failed check) when it cannot be read.
     TMChoDrill *drillOn(int topic, int levelNumber, QString *error)

@@ -61,16 +61,7 @@ class ChordScaleTest : public QObject
     std::vector<std::unique_ptr<TTopicLevel>> m_levels;
     std::vector<std::unique_ptr<TChordScaleRelation>> m_relations;
 
-    QList<int> suppliedLevelNumbers()
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                              "order by LEVEL_SEQ_NUM").arg(topicNumber));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
+    QList<int> suppliedLevelNumbers() { return velnor::test::suppliedLevels(db, topicNumber); }
 
     TMChoScaRelLevel *readLevel(int number, QString *error)
     {

@@ -100,16 +100,7 @@ class GuitarSymbolTest : public QObject
     QObject owner;
     std::vector<std::unique_ptr<TTopicLevel>> m_levels;
 
-    QList<int> suppliedLevels()
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                              "order by LEVEL_SEQ_NUM").arg(topicNumber));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
+    QList<int> suppliedLevels() { return velnor::test::suppliedLevels(db, topicNumber); }
 
     TMGuiSymLevel *readLevel(int number, QString *error)
     {

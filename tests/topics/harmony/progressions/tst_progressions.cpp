@@ -168,16 +168,7 @@ class ChordProgressionTest : public QObject
     QObject owner;
     std::vector<std::unique_ptr<TTopicLevel>> m_levels;
 
-    QList<int> suppliedLevels(int topic)
-    {
-        QList<int> numbers;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 and LEVEL_DEF_NUM < 1000000 "
-                              "order by LEVEL_SEQ_NUM").arg(topic));
-        while (q.next())
-            numbers << q.value(0).toInt();
-        return numbers;
-    }
+    QList<int> suppliedLevels(int topic) { return velnor::test::suppliedLevels(db, topic); }
 
     static QString tableOf(int topic) { return topic == 157 ? QStringLiteral("M_CHOPRO") : QStringLiteral("M_ADVCHOPRO"); }
 

@@ -4,6 +4,7 @@
 // duration tables).
 #include "core/taskresult.h"
 #include "database/topiclevelbatch.h"
+#include "support/dbtestutil.h"
 #include "theory/duration.h"
 #include "generators/rhythmfragment.h"
 #include "theory/timesig.h"
@@ -62,17 +63,7 @@ inline bool loadRhythmReference(TTaskResult &result, const QSqlDatabase &db)
     return TTimeSigData::instance().readDB(result, db) && loadRhythmFragments(rhythmFragments(), result, db);
 }
 
-// The supplied levels of a topic in syllabus 15, in sequence order.
-inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
-{
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
+using velnor::test::suppliedLevels;
 
 // Reads one stored level of a topic; null with the result set when it cannot.
 template <class Level>

@@ -5,6 +5,7 @@
 #include "database/topiclevelbatch.h"
 #include "sound/analysis/tappingquestion.h"
 #include "soundmidi/midiplaynote.h"
+#include "support/dbtestutil.h"
 #include "topicsframework/drill.h"
 #include "topicsframework/registeredtopic.h"
 #include "topicsframework/topiclevel.h"
@@ -62,16 +63,7 @@ std::unique_ptr<Drill> drillOn(int topicNumber, TTopicLevel *level)
     return drill;
 }
 
-inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
-{
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where SYLLABUS_NUM = 15 and TOPIC_NUM = %1 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
+using velnor::test::suppliedLevels;
 
 // One stored level of a topic, read the way the drills read it; null with the result set when it cannot.
 template <class Level>
