@@ -44,16 +44,7 @@ inline std::unique_ptr<TTopicLevel> readLevel(const QSqlDatabase &db, int levelN
     return level;
 }
 
-inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
-{
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where TOPIC_NUM = %1 and SYLLABUS_NUM = 15 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
+using velnor::test::suppliedLevels;
 
 // Semitones of a scientific note text ("Bb3", "F#6", "C4" = 60), parsed here from the letters.
 inline int semitonesOf(const QString &text)

@@ -51,16 +51,7 @@ inline std::unique_ptr<TTopicLevel> readLevel(const QSqlDatabase &db, int levelN
     return level;
 }
 
-inline QList<int> suppliedLevels(const QSqlDatabase &db, int topicNumber)
-{
-    QList<int> numbers;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select LEVEL_DEF_NUM from G_LEVEL where TOPIC_NUM = %1 and SYLLABUS_NUM = 15 "
-                          "order by LEVEL_SEQ_NUM").arg(topicNumber));
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
+using velnor::test::suppliedLevels;
 
 // Text compared as the content rules compare it: case and blanks ignored.
 inline QString folded(const QString &text)
