@@ -58,7 +58,7 @@ QString Database::connectionString() const
     return m_host.isEmpty() ? m_name : m_host + QLatin1Char(':') + m_name;
 }
 
-void Database::connect()
+void Database::connect(const QByteArray &moreParameters)
 {
     if (m_handle)
         return;
@@ -73,6 +73,7 @@ void Database::connect()
     if (!m_password.isEmpty())
         add(char(isc_dpb_password), m_password.toUtf8());
     add(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+    dpb.append(moreParameters);
     const QByteArray path = QFile::encodeName(connectionString());
     ISC_STATUS_ARRAY status;
     isc_attach_database(status, 0, path.constData(), &m_handle, short(dpb.size()), dpb.constData());

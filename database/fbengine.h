@@ -38,7 +38,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    void connect();
+    // Attaches; moreParameters are further attachment parameter items (tag, length, value) after the
+    // user, password and character set.
+    void connect(const QByteArray &moreParameters = QByteArray());
     void disconnect();
     bool isConnected() const { return m_handle != 0; }
     // Creates the database with SQL dialect 3 and the given creation parameters.

@@ -198,13 +198,7 @@ bool ShellFixture::installDatabase(const QStringList &sql, QString *error)
     {
         // The statements are run once a process; homes given the same ones get copies.
         TestDatabase copy(sql.isEmpty() ? QString() : QStringLiteral("statements:\n") + sql.join(QStringLiteral(";\n")),
-                          [sql](const QSqlDatabase &db) {
-                              QString failed;
-                              for (const QString &statement : sql)
-                                  if (!run(db, statement, &failed))
-                                      break;
-                              return failed;
-                          });
+                          TestDatabase::statements(sql));
         if (!copy.ok()) {
             *error = copy.error();
             return false;

@@ -312,7 +312,7 @@ private slots:
         for (const QString &path : {expectedPath, olderPath}) {
             QVERIFY(copyFile(TestDatabase::initialDatabasePath(), path));
             QString error;
-            QVERIFY2(TestDatabase::turnForcedWritesOff(path, &error), qPrintable(error));
+            QVERIFY2(TestDatabase::setForcedWrites(path, false, &error), qPrintable(error));
         }
         {
             FileConnection expected(expectedPath);

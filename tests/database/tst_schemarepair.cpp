@@ -153,13 +153,8 @@ class SchemaRepairTest : public QObject
     // A copy of the built database in the older content shape (made once, copied for each test).
     static TestDatabase *olderContent()
     {
-        return new TestDatabase(QStringLiteral("older content shape"), [](const QSqlDatabase &db) {
-            QString error;
-            for (const QString &sql : velnor::test::olderContentShape())
-                if (!velnor::test::run(db, sql, &error))
-                    break;
-            return error;
-        });
+        return new TestDatabase(QStringLiteral("older content shape"),
+                                TestDatabase::statements(velnor::test::olderContentShape()));
     }
 
 private slots:

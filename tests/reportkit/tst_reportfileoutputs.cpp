@@ -67,7 +67,6 @@ walk(doc, False)
 json.dump({'cells': cells, 'tags': sorted(tags), 'images': images, 'title': title}, sys.stdout)
 )";
 
-
 // The texts of the non-empty cells (spacer cells hold a no-break space only).
 QStringList cellTexts(const QJsonObject &parsed)
 {

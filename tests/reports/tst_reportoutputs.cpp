@@ -82,7 +82,6 @@ style = ''.join(''.join(s.itertext()) for s in doc.iter('style'))
 json.dump({'tables': tables, 'style': style}, sys.stdout)
 )";
 
-
 // One cell of a parsed document in reading order, with the table it stands in.
 struct Cell
 {

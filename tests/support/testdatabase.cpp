@@ -6,6 +6,7 @@
 #include "database/fbengine.h"
 #include "database/resourcefiles.h"
 #include "database/schemacache.h"
+#include "support/dbtestutil.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -143,42 +144,31 @@ bool copyFromTemplate(const QString &resource, const QString &target, QString *e
 }
 } // namespace
 
-bool TestDatabase::turnForcedWritesOff(const QString &path, QString *error)
-{
-    return setForcedWrites(path, false, error);
-}
-
 bool TestDatabase::setForcedWrites(const QString &path, bool on, QString *error)
 {
     const QString host = TDatabase::serverHost();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto add = [&dpb](char tag, const QByteArray &value) {
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(char(isc_dpb_user_name), firebirdUser.toUtf8());
-    if (!host.isEmpty())
-        add(char(isc_dpb_password), firebirdPassword().toUtf8());
-    add(char(isc_dpb_force_write), QByteArray(1, on ? '\1' : '\0'));
-    const QByteArray name = QFile::encodeName(host.isEmpty() ? path : host + QLatin1Char(':') + path);
-    ISC_STATUS_ARRAY status;
-    isc_db_handle handle = 0;
-    isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData());
-    if (status[0] == 1 && status[1] != 0) {
-        if (error) {
-            char text[512];
-            const ISC_STATUS *vector = status;
-            QString message;
-            while (fb_interpret(text, sizeof text, &vector) > 0)
-                message += QString::fromUtf8(text) + QLatin1Char(' ');
-            *error = message.trimmed();
-        }
+    FbEngine::Database database(host, path, firebirdUser, host.isEmpty() ? QString() : firebirdPassword());
+    const char forcedWrites[] = {char(isc_dpb_force_write), 1, on ? '\1' : '\0'};
+    try {
+        database.connect(QByteArray(forcedWrites, sizeof forcedWrites));
+        database.disconnect();
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
-    isc_detach_database(status, &handle);
     return true;
+}
+
+TestDatabase::Preparation TestDatabase::statements(const QStringList &sql)
+{
+    return [sql](const QSqlDatabase &db) {
+        QString error;
+        for (const QString &statement : sql)
+            if (!run(db, statement, &error))
+                break;
+        return error;
+    };
 }
 
 QString TestDatabase::initialDatabasePath()

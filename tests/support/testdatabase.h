@@ -3,6 +3,7 @@
 // database resource and opened exactly as the program does it (TDatabase).
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -21,6 +22,9 @@ public:
     // does: two preparations of one name must do the same.
     using Preparation = std::function<QString(const QSqlDatabase &)>;
     TestDatabase(const QString &preparationName, const Preparation &prepare);
+    // A preparation that runs the statements in order, each a commit of its own, and stops at the first
+    // that fails.
+    static Preparation statements(const QStringList &sql);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -41,12 +45,11 @@ public:
     static QString initialDatabasePath();
     static QString databaseResourcePath();
 
-    // Turns the engine's forced writes off in a database file's header, so that the copies made of it
-    // keep them off too: a commit then leaves its pages to the system's cache instead of waiting for the
-    // disk, which on a busy machine takes most of the time of a test that commits a lot. A test that
-    // ends the program (not the machine) loses nothing by it. False with the engine's text in `error`.
-    static bool turnForcedWritesOff(const QString &path, QString *error = nullptr);
-    // Turns them on (as the built database has them) or off.
+    // Turns the engine's forced writes on (as the built database has them) or off in a database file's
+    // header; the copies made of it keep the setting. Off, a commit leaves its pages to the system's
+    // cache instead of waiting for the disk, which on a busy machine takes most of the time of a test
+    // that commits a lot; a test that ends the program (not the machine) loses nothing by it. False
+    // with the engine's text in `error`.
     static bool setForcedWrites(const QString &path, bool on, QString *error = nullptr);
 
 private:

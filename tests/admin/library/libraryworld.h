@@ -62,13 +62,7 @@ struct LibraryWorld
     // The questions are stored once a process; worlds with the same questions get copies.
     explicit LibraryWorld(const QList<Question> &questions = standardQuestions(), int edition = 2)
         : db(edition, QStringLiteral("library questions:\n") + questionRows(questions).join(QStringLiteral(";\n")),
-             [questions](const QSqlDatabase &prepared) {
-                 QString failed;
-                 for (const QString &sql : questionRows(questions))
-                     if (!velnor::test::run(prepared, sql, &failed))
-                         break;
-                 return failed;
-             })
+             velnor::test::TestDatabase::statements(questionRows(questions)))
     {
         TLibraryHooks::setButtonIcon([](const QString &name) { return TButtonImages::instance()->icon(name); });
         if (!db.ok()) {
